@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <array>
+#include <functional>
+#include <span>
+
+namespace engine {
+
+class ProgramState;
+class SpriteFrame;
+class Texture;
+
+enum class BlendFactor {
+    Zero,
+    One,
+    SourceAlpha,
+    OneMinusSourceAlpha,
+    SourceColor,
+    OneMinusSourceColor,
+    DestinationColor,
+    DestinationAlpha
+};
+
+struct Blend {
+    BlendFactor source = BlendFactor::One;
+    BlendFactor destination = BlendFactor::OneMinusSourceAlpha;
+
+    constexpr bool operator==(const Blend&) const = default;
+};
+
+namespace blends {
+inline constexpr Blend normal;
+inline constexpr Blend additive{BlendFactor::One, BlendFactor::One};
+inline constexpr Blend erase{BlendFactor::Zero, BlendFactor::OneMinusSourceAlpha};
+} // namespace blends
+
+/// A corner in world space. Texture coordinates count from the top left; the colour is premultiplied.
+struct Vertex {
+    Vec2 position;
+    Vec2 texCoord;
+    Color color;
+};
+
+/// Bottom left, bottom right, top right, top left.
+using Quad = std::array<Vertex, 4>;
+
+/// How quads are drawn. Consecutive quads that differ at most in a few textures share one draw call.
+struct Material {
+    /// Null is plain white.
+    Texture* texture = nullptr;
+    Blend blend;
+    ProgramState* program = nullptr;
+};
+
+struct DrawStatistics {
+    int drawCalls = 0;
+    int quads = 0;
+};
+
+/// Gathers the quads of a frame into batches and hands them to the GPU.
+class Renderer {
+public:
+    static Renderer* getInstance();
+
+    void drawQuads(const Material& material, std::span<const Quad> quads);
+    /// Fills `box`, given in the space of `toWorld`, with a frame; its sliced borders keep their size. A null frame
+    /// fills it with the colour, which is not premultiplied.
+    void drawFrame(const SpriteFrame* frame, const Rect& box, const Transform& toWorld, Color color, Blend blend = {},
+                   ProgramState* program = nullptr);
+    /// Runs `command` at this point of the draw order, with everything before it drawn.
+    void drawCustom(const std::function<void()>& command);
+
+    /// Whether any of this world rectangle could be seen, given the screen and the clips.
+    bool isInView(const Rect& world) const;
+    void pushClip(const Rect& world);
+    void popClip();
+    /// How many pixels of the target one design point covers.
+    float getPixelsPerPoint() const;
+
+    /// Of the last frame drawn.
+    DrawStatistics getStatistics() const;
+};
+
+} // namespace engine

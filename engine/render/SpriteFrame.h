@@ -1,0 +1,40 @@
+#pragma once
+
+#include "engine/render/Texture.h"
+
+#include <string>
+
+namespace engine {
+
+/// A named rectangle of a texture.
+class SpriteFrame : public Counted {
+public:
+    std::string name;
+    Ref<Texture> texture;
+    /// In pixels, counted from the texture's top left. One pixel is one design point.
+    Rect rect;
+    /// The borders that keep their size when the picture is stretched; all zero for a plain picture.
+    Insets slice;
+
+    Size getSize() const { return rect.size; }
+};
+
+/// Finds pictures by name, in sprite sheets and as files of their own.
+///
+/// A sheet is a property list: "texture" names the picture file beside it, and "frames" maps each name to a
+/// dictionary of "x", "y", "width", "height" and, optionally, "slice", an array of left, top, right, bottom.
+/// "images/sheets.plist" maps every frame name to its sheet, so a sheet is loaded when a frame of it is first needed.
+class SpriteFrameCache {
+public:
+    static SpriteFrameCache* getInstance();
+
+    /// Loading a sheet twice is harmless.
+    bool addSheet(std::string_view plistFile);
+    /// A frame of a sheet, or null. Never opens a file of that name, so the name may come from anywhere.
+    SpriteFrame* findFrame(std::string_view name);
+    /// A frame of a sheet, else the whole picture file of that name. Null, and reported, when there is neither.
+    SpriteFrame* get(std::string_view name);
+    void clear();
+};
+
+} // namespace engine

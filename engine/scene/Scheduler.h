@@ -1,0 +1,37 @@
+#pragma once
+
+#include <functional>
+#include <limits>
+#include <string_view>
+
+namespace engine {
+
+/// Takes the scaled seconds since its last call.
+using ScheduleCallback = std::function<void(float dt)>;
+
+inline constexpr unsigned repeatForever = std::numeric_limits<unsigned>::max();
+
+/// Runs callbacks at intervals. Schedules are keyed per target; a target that is not a node outlives scenes.
+class Scheduler {
+public:
+    /// Runs `repeat` + 1 times, first after `delay`, or after one interval when that is 0. Interval 0 is every frame.
+    /// Replaces the target's schedule of the same key. A callback may stop or replace itself.
+    void schedule(const void* target, std::string_view key, ScheduleCallback callback, float interval = 0,
+                  unsigned repeat = repeatForever, float delay = 0);
+    void scheduleOnce(const void* target, std::string_view key, ScheduleCallback callback, float delay);
+    bool isScheduled(const void* target, std::string_view key) const;
+    void unschedule(const void* target, std::string_view key);
+    void unscheduleAll(const void* target);
+
+    void pauseTarget(const void* target);
+    void resumeTarget(const void* target);
+
+    /// Speeds up schedules, actions and skeletons alike.
+    void setTimeScale(float scale);
+    float getTimeScale() const;
+
+    /// Advances by already scaled seconds, targets in the order in which they first scheduled.
+    void update(float dt);
+};
+
+} // namespace engine

@@ -1,0 +1,24 @@
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    return RUN_ALL_TESTS();
+}
+
+/// The system's font, GL and sound libraries keep caches until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:_dri.so\nleak:libEGL\n"
+           "leak:libgallium\nleak:libLLVM\nleak:libdbus\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
