@@ -166,7 +166,15 @@ void appendValue(std::string& out, const Value& value, int indent)
         break;
     case Value::Type::Integer: element("integer", value.asString(), false); break;
     case Value::Type::Real: element("real", value.asString(), false); break;
-    case Value::Type::String: element("string", value.asString(), true); break;
+    case Value::Type::String: {
+        // XML text cannot hold a NUL; such bytes travel as data, which reads back as the same string.
+        const std::string text = value.asString();
+        if (text.find('\0') == std::string::npos)
+            element("string", text, true);
+        else
+            element("data", base64Encode(text), false);
+        break;
+    }
     case Value::Type::Vector:
         appendIndent(out, indent);
         out += "<array>\n";

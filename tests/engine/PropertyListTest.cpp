@@ -26,7 +26,8 @@ TEST(PropertyList, WhatIsPrintedReadsBackTheSame)
     const ValueMap saved{
         {"name", "Kim <\"&'> 김철수"},
         {"lines", "one\ntwo\r\nthree\rfour\ttab  spaced  "},
-        {"control", std::string("bell\a escape\x1b")},
+        {"control", "bell\a escape\x1b"},
+        {"binary", std::string("a\0b", 3)},
         {"empty", ""},
         {"gold", std::int64_t{9007199254740993}},
         {"negative", -42},
