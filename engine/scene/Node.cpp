@@ -52,7 +52,8 @@ Ref<Node> Node::cloneNode() const
 {
     Ref<Node> twin = copy();
     for (const auto& child : children)
-        twin->insertChild(child->cloneNode(), child->z);
+        twin->attachChild(child->cloneNode(), child->z);
+    twin->onCloned();
     return twin;
 }
 
@@ -90,6 +91,12 @@ void Node::insertChild(Node* child, std::int32_t zOrder)
     Node* holder = childHolder();
     if (holder == child || !holder)
         holder = this;
+    holder->attachChild(child, zOrder);
+}
+
+void Node::attachChild(Node* child, std::int32_t zOrder)
+{
+    Node* holder = this;
     if (child->parent) {
         log("a node that has a parent cannot be added again: {}", child->name);
         return;

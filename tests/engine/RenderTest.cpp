@@ -312,6 +312,42 @@ TEST_F(RenderTest, SavesTheFrameAsAPictureOfTheFrameSize)
     EXPECT_EQ(header[22] << 8 | header[23], 200);
 }
 
+TEST_F(RenderTest, LeavesAPictureOfEverythingThatItDraws)
+{
+    scene->addChild(make<ColorLayer>(Color{40, 44, 52}));
+    auto framed = paint(12, 12, [](int x, int y) {
+        const bool border = x < 4 || x > 7 || y < 4 || y > 7;
+        return border ? Color{230, 180, 60} : Color{70, 130, 200};
+    });
+    auto frame = make<SpriteFrame>();
+    frame->texture = framed;
+    frame->rect = {{}, {12, 12}};
+    frame->slice = {4, 4, 4, 4};
+    auto panel = make<Sprite>(frame.get());
+    panel->setContentSize({120, 60});
+    panel->setPosition(100, 160);
+    scene->addChild(panel);
+
+    auto ring = make<ProgressSprite>(solid(colors::green).get());
+    ring->setContentSize({50, 50});
+    ring->setKind(ProgressSprite::Kind::Clockwise);
+    ring->setPercent(70);
+    ring->setPosition(45, 80);
+    scene->addChild(ring);
+
+    auto window = make<ColorLayer>(Color{20, 20, 20}, Size(80, 60));
+    window->setPosition(100, 50);
+    window->setClippingEnabled(true);
+    scene->addChild(window);
+    for (int i = 0; i < 6; ++i) {
+        auto turned = make<Sprite>(paint(16, 16, [i](int x, int) { return Color::hex(0xff4060u + i * 0x2010u * x); }));
+        turned->setPosition(static_cast<float>(10 + i * 14), 30);
+        turned->setRotation(static_cast<float>(i * 15));
+        window->addChild(turned);
+    }
+    EXPECT_TRUE(Director::getInstance()->savePicture(test::screenFile("engine-drawing")));
+}
+
 /// Writes a small sheet, its index and a tile map into a folder of assets.
 class AssetTest : public RenderTest {
 protected:
