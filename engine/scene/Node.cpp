@@ -497,15 +497,23 @@ void Node::stepActions(float dt)
     const auto present = [this](Action* action) {
         return std::ranges::find(actions, action, &Ref<Action>::get) != actions.end();
     };
+    const auto stepOne = [&](const Ref<Action>& action) {
+        action->step(dt);
+        if (action->isDone())
+            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+    };
+    if (actions.size() == 1) {
+        // Most nodes run one action at a time; they need no copy of the list.
+        const Ref<Action> only = actions.front();
+        stepOne(only);
+        return;
+    }
     const auto snapshot = actions;
     for (const auto& action : snapshot) {
         if (!running || paused)
             break;
-        if (!present(action))
-            continue;
-        action->step(dt);
-        if (action->isDone())
-            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+        if (present(action))
+            stepOne(action);
     }
 }
 
