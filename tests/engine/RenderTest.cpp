@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 
 using namespace engine;
+using namespace std::literals;
 
 namespace {
 
@@ -419,6 +420,30 @@ TEST_F(AssetTest, FramesComeFromTheSheetThatTheIndexNames)
     s->setAnchorPoint({0, 0});
     canvas.draw(s);
     EXPECT_EQ(canvas.at(0, 0), blue);
+}
+
+TEST_F(AssetTest, MissingAndDamagedPicturesAreReportedAndDrawNothing)
+{
+    write(folder.path() / "images" / "torn.png",
+          "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x04 and then nothing"sv);
+    write(folder.path() / "images" / "text.png", "not a picture at all");
+    std::vector<std::string> missing;
+    setMissingHandler([&](const std::string& report) { missing.push_back(report); });
+    EXPECT_EQ(TextureCache::getInstance()->get("images/absent.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->get("images/text.png"), nullptr);
+    Texture* torn = TextureCache::getInstance()->get("images/torn.png");
+    ASSERT_NE(torn, nullptr);
+    EXPECT_EQ(torn->getSize(), Size(4, 4));
+    Canvas canvas(4, 4);
+    auto s = make<Sprite>(torn);
+    s->setAnchorPoint({0, 0});
+    canvas.draw(s);
+    EXPECT_EQ(canvas.at(1, 1), colors::clear);
+    setMissingHandler(nullptr);
+    ASSERT_EQ(missing.size(), 3u);
+    EXPECT_EQ(missing[0], "missing picture: images/absent.png");
+    EXPECT_EQ(missing[1], "missing picture: images/text.png");
+    EXPECT_THAT(missing[2], testing::EndsWith("images/torn.png"));
 }
 
 TEST_F(AssetTest, TileMapsLayTheirRowsFromTheTop)
