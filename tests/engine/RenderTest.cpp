@@ -254,6 +254,23 @@ TEST_F(RenderTest, RenderTextureKeepsItsPictureDrawsAtOnceAndErasesAlpha)
     EXPECT_EQ(canvas.at(6, 6), blue);
 }
 
+TEST_F(RenderTest, ARenderTextureShowsItsPictureTheRightWayUp)
+{
+    Canvas drawnInto(8, 8);
+    drawnInto.draw(make<ColorLayer>(red, Size(8, 2)));
+    auto right = make<ColorLayer>(blue, Size(2, 8));
+    right->setPosition(6, 0);
+    drawnInto.draw(right);
+
+    Canvas shown(8, 8);
+    drawnInto.picture->setAnchorPoint({0, 0});
+    shown.draw(drawnInto.picture);
+    EXPECT_EQ(shown.at(1, 0), red);
+    EXPECT_EQ(shown.at(1, 6), colors::clear);
+    EXPECT_EQ(shown.at(7, 6), blue);
+    EXPECT_EQ(shown.pixels, drawnInto.pixels);
+}
+
 TEST_F(RenderTest, EachNodeDrawsWithItsOwnUniforms)
 {
     auto program = make<Program>("", R"(
