@@ -315,11 +315,9 @@ bool offerTopmostFirst(Node* node, const Offer& offer)
 {
     if (!node->isVisible())
         return false;
-    if (node->isClippingEnabled()) {
-        const Rect box = node->getTransformToWorld() * Rect{{}, node->getContentSize()};
-        if (!offer.inside(box))
-            return false;
-    }
+    if (node->isClippingEnabled() &&
+        !Rect{{}, node->getContentSize()}.contains(node->convertToNodeSpace(offer.location())))
+        return false;
     const bool passes = offer.passesOn(node);
     const auto children = passes ? node->getChildren() : std::vector<Ref<Node>>{};
     auto child = children.rbegin();
@@ -348,7 +346,7 @@ void Director::dispatchTouch(TouchPhase phase, Vec2 location)
         touch = {TouchPhase::Began, location, location, location};
         struct Offer {
             State& state;
-            bool inside(const Rect& box) const { return box.contains(state.touch.location); }
+            Vec2 location() const { return state.touch.location; }
             bool passesOn(Node* node) const { return node->passesTouchesOn(); }
             bool take(Node* node) const
             {
@@ -387,11 +385,11 @@ void Director::dispatchWheel(Vec2 location, float steps)
         return;
     const CallbackScope scope;
     struct Offer {
-        Vec2 location;
+        Vec2 point;
         float steps;
-        bool inside(const Rect& box) const { return box.contains(location); }
+        Vec2 location() const { return point; }
         bool passesOn(Node* node) const { return node->passesTouchesOn(); }
-        bool take(Node* node) const { return node->running && !node->paused && node->onWheel(location, steps); }
+        bool take(Node* node) const { return node->running && !node->paused && node->onWheel(point, steps); }
     };
     offerTopmostFirst(state->running, Offer{location, steps});
 }

@@ -661,7 +661,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     const Color passed{cascadeColor ? shown.r : std::uint8_t{255}, cascadeColor ? shown.g : std::uint8_t{255},
                        cascadeColor ? shown.b : std::uint8_t{255}, cascadeOpacity ? shown.a : std::uint8_t{255}};
     if (clipping)
-        renderer.pushClip(toWorld * Rect{{}, contentSize});
+        renderer.pushClip(toWorld, Rect{{}, contentSize});
     sortChildren();
     std::size_t next = 0;
     for (; next < children.size() && children[next]->z < 0; ++next)

@@ -170,6 +170,47 @@ TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
     EXPECT_EQ(canvas.at(6, 1), colors::clear);
 }
 
+TEST_F(RenderTest, ATurnedClipCutsAlongItsEdgesForPixelsAndTouches)
+{
+    auto root = make<Node>();
+    auto diamond = make<Node>();
+    diamond->setContentSize({10, 10});
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setPosition(10, 10);
+    diamond->setRotation(45);
+    diamond->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(40, 40));
+    inside->setPosition(-15, -15);
+    diamond->addChild(inside);
+    root->addChild(diamond);
+    auto after = make<ColorLayer>(blue, Size(2, 2));
+    root->addChild(after);
+
+    Canvas canvas(20, 20);
+    canvas.draw(root);
+    EXPECT_EQ(canvas.at(10, 10), red);
+    EXPECT_EQ(canvas.at(10, 15), red);
+    // Inside the turned box's bounds, but outside the box.
+    EXPECT_EQ(canvas.at(4, 4), colors::clear);
+    EXPECT_EQ(canvas.at(15, 15), colors::clear);
+    // What comes after the clip is drawn whole.
+    EXPECT_EQ(canvas.at(0, 0), blue);
+
+    struct Target : ColorLayer {
+        using ColorLayer::ColorLayer;
+        int touches = 0;
+        bool onTouchBegan(const Touch&) override { return ++touches > 0; }
+    };
+    auto target = make<Target>(red, Size(40, 40));
+    target->setTouchEnabled(true);
+    target->setPosition(-15, -15);
+    diamond->addChild(target);
+    scene->addChild(root);
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {4, 4});
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {10, 12});
+    EXPECT_EQ(target->touches, 1);
+}
+
 TEST_F(RenderTest, NineSliceBordersKeepTheirSize)
 {
     // A 6 x 6 picture: a red border of 2 around a blue middle.
