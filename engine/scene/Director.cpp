@@ -341,7 +341,8 @@ void Director::dispatchTouch(TouchPhase phase, Vec2 location)
     if (phase == TouchPhase::Began) {
         if (!state->touchOwners.empty())
             dispatchTouch(TouchPhase::Cancelled, touch.location);
-        if (!state->running || state->isFading())
+        // No finger lands outside the screen.
+        if (!state->running || state->isFading() || !Rect{{}, state->visibleSize}.contains(location))
             return;
         touch = {TouchPhase::Began, location, location, location};
         struct Offer {

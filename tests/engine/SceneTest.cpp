@@ -323,6 +323,13 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     EXPECT_THAT(journal, ElementsAre("touch covered", "touch button"));
     panel->resume();
 
+    // Nothing off screen can be touched.
+    auto offScreen = probe("offScreen", scene, {-150, 100});
+    journal.clear();
+    tap({-100, 150});
+    EXPECT_TRUE(journal.empty());
+    offScreen->removeFromParent();
+
     // Clipping clips touches too.
     journal.clear();
     panel->setClippingEnabled(true);
