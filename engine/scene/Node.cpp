@@ -123,8 +123,14 @@ void Node::removeFromParent(bool cleanUp)
 
 void Node::removeChild(Node* child, bool cleanUp)
 {
-    if (!child || child->parent != this)
+    if (!child)
         return;
+    if (child->parent != this) {
+        // Children added through the holder are removed through it.
+        if (Node* holder = childHolder(); holder && holder != this && child->parent == holder)
+            holder->removeChild(child, cleanUp);
+        return;
+    }
     const CallbackScope scope;
     CallbackScope::keep(child);
     if (child->running) {
