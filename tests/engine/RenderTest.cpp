@@ -7,6 +7,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "tests/support/TestPaths.h"
 
+#include <GLES2/gl2.h>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -209,6 +210,26 @@ TEST_F(RenderTest, ATurnedClipCutsAlongItsEdgesForPixelsAndTouches)
     Director::getInstance()->dispatchTouch(TouchPhase::Began, {4, 4});
     Director::getInstance()->dispatchTouch(TouchPhase::Began, {10, 12});
     EXPECT_EQ(target->touches, 1);
+}
+
+TEST_F(RenderTest, TheSurfaceIsClippedTheSameWay)
+{
+    // The surface keeps its bottom row first, unlike pictures; its clips must still land in the right place.
+    auto box = make<ColorLayer>(colors::white, Size(8, 4));
+    box->setPosition(0, 4);
+    box->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(16, 16));
+    inside->setPosition(0, -4);
+    box->addChild(inside);
+    scene->addChild(box);
+    Director::getInstance()->draw();
+    std::array<Color, 16 * 16> pixels{};
+    glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 16 + x]; };
+    EXPECT_EQ(at(2, 2), colors::black);
+    EXPECT_EQ(at(2, 5), red);
+    EXPECT_EQ(at(10, 5), colors::black);
+    EXPECT_EQ(at(2, 10), colors::black);
 }
 
 TEST_F(RenderTest, NineSliceBordersKeepTheirSize)
