@@ -250,6 +250,13 @@ void Director::draw()
     const Size frame = state->frameSize;
     renderer.pushTarget({0, static_cast<int>(frame.width), static_cast<int>(frame.height), getDesignToFrame(), false},
                         colors::black);
+    drawScene(renderer);
+    renderer.popTarget();
+    renderer.finishFrame();
+}
+
+void Director::drawScene(Renderer& renderer)
+{
     if (state->running)
         state->running->visit(renderer, {}, colors::white);
     if (state->isFading()) {
@@ -258,8 +265,6 @@ void Director::draw()
         const auto alpha = static_cast<std::uint8_t>(std::clamp(darkness, 0.0f, 1.0f) * 255);
         renderer.drawFrame(nullptr, {{}, state->visibleSize}, {}, colors::black.withAlpha(alpha));
     }
-    renderer.popTarget();
-    renderer.finishFrame();
 }
 
 bool Director::savePicture(const std::filesystem::path& file)
@@ -273,8 +278,7 @@ bool Director::savePicture(const std::filesystem::path& file)
         return false;
     Renderer& renderer = *Renderer::getInstance();
     renderer.pushTarget({target.framebuffer(), width, height, getDesignToFrame(), true}, colors::black);
-    if (state->running)
-        state->running->visit(renderer, {}, colors::white);
+    drawScene(renderer);
     renderer.popTarget();
     renderer.finishFrame();
     std::vector<Color> pixels = target.readPixels();

@@ -107,6 +107,8 @@ private:
     Director();
     ~Director();
     void swapScenes();
+    /// The scene and, between scenes, the fade over it.
+    void drawScene(Renderer& renderer);
     void applyDesignSize();
 
     std::unique_ptr<State> state;
