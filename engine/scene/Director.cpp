@@ -419,7 +419,8 @@ void Director::dispatchKey(Key key)
             const auto children = node->getChildren();
             for (auto child = children.rbegin(); child != children.rend(); ++child)
                 collect(*child);
-            if (node->keypadEnabled)
+            // A paused node halts its own input, not its children's.
+            if (node->keypadEnabled && !node->paused)
                 nodes.emplace_back(node);
         }
     } listeners;

@@ -321,6 +321,7 @@ TEST_F(SceneTest, TheBackKeyIsABroadcastThatReachesHiddenNodesChildrenFirst)
     auto upper = probe("upper", scene);
     auto hidden = probe("hidden", upper);
     hidden->setVisible(false);
+    probe("paused", upper)->pause();
     upper->onBack = [&] { probe("latecomer", scene); };
     journal.clear();
 
