@@ -167,6 +167,14 @@ TEST_F(SceneTest, RemovingByARepeatedTagRemovesOneChildOrNone)
     EXPECT_EQ(parent->getChildren()[0]->getName(), "y");
     parent->removeChildByTag(8);
     EXPECT_EQ(parent->getChildren().size(), 1u);
+
+    // A node has one parent, and never lies inside itself.
+    Node* y = parent->getChildren()[0];
+    scene->addChild(y);
+    EXPECT_EQ(y->getParent(), parent.get());
+    parent->removeFromParent();
+    y->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
 }
 
 TEST_F(SceneTest, OnlyTheOneArgumentAddGoesThroughTheOverride)
