@@ -285,6 +285,8 @@ void Node::setZOrder(std::int32_t value)
     if (z == value)
         return;
     z = value;
+    // A node moved to another order arrives there last.
+    arrival = nextArrival++;
     if (parent)
         parent->childrenSorted = false;
 }

@@ -127,11 +127,17 @@ TEST_F(SceneTest, LookupFindsDirectChildrenAndEqualOrdersKeepTheirArrival)
     for (const auto& child : parent->getChildren())
         order.push_back(child->getName());
     EXPECT_THAT(order, ElementsAre("back", "a", "b", "c", "front"));
+    // Moved to another order, a node arrives there last.
+    parent->getChildByName("a")->setZOrder(5);
+    order.clear();
+    for (const auto& child : parent->getChildren())
+        order.push_back(child->getName());
+    EXPECT_THAT(order, ElementsAre("back", "b", "c", "front", "a"));
 
     // Touches go the other way round: the front child first.
     journal.clear();
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("touch front", "ended front"));
+    EXPECT_THAT(journal, ElementsAre("touch deep", "ended deep"));
 }
 
 TEST_F(SceneTest, TheWheelGoesToTheTopmostNodeUnderItThatTakesIt)
