@@ -154,7 +154,7 @@ private:
     const Element& element;
 };
 
-constexpr std::array<std::string_view, 9> anchorNames{"center", "top",     "bottom",     "left",       "right",
+constexpr std::array<std::string_view, 9> anchorNames{"center",  "top",      "bottom",     "left",       "right",
                                                       "topLeft", "topRight", "bottomLeft", "bottomRight"};
 constexpr std::array<Vec2, 9> anchorPoints{Vec2(0.5, 0.5), Vec2(0.5, 1), Vec2(0.5, 0), Vec2(0, 0.5), Vec2(1, 0.5),
                                            Vec2(0, 1),     Vec2(1, 1),   Vec2(0, 0),   Vec2(1, 0)};
@@ -220,9 +220,9 @@ Ref<Node> makeSprite(const Reader& reader, bool progress)
     Ref<Sprite> sprite;
     if (progress) {
         auto bar = make<ProgressSprite>();
-        if (auto kind = reader.choice("kind", std::array<std::string_view, 6>{"leftToRight", "rightToLeft",
-                                                                            "bottomToTop", "topToBottom", "clockwise",
-                                                                            "anticlockwise"}))
+        if (auto kind =
+                reader.choice("kind", std::array<std::string_view, 6>{"leftToRight", "rightToLeft", "bottomToTop",
+                                                                      "topToBottom", "clockwise", "anticlockwise"}))
             bar->setKind(static_cast<ProgressSprite::Kind>(*kind));
         sprite = bar;
     } else {
@@ -244,8 +244,7 @@ Ref<Node> makeSprite(const Reader& reader, bool progress)
 
 void applyScroll(const Reader& reader, ScrollView& scroll)
 {
-    if (auto direction =
-            reader.choice("direction", std::array<std::string_view, 3>{"vertical", "horizontal", "both"}))
+    if (auto direction = reader.choice("direction", std::array<std::string_view, 3>{"vertical", "horizontal", "both"}))
         scroll.setDirection(static_cast<ScrollView::Direction>(*direction));
     if (auto bounce = reader.flag("bounce"))
         scroll.setBounceEnabled(*bounce);

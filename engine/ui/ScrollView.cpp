@@ -60,54 +60,44 @@ ScrollView::ScrollView()
 ScrollView::~ScrollView() = default;
 
 ScrollView::ScrollView(const ScrollView& other)
-    : Panel(other), copiedInnerSize(other.getInnerContainerSize()), copiedInnerPosition(other.getInnerContainerPosition()),
-      direction(other.direction), bounce(other.bounce), inertia(other.inertia), scrollBar(other.scrollBar),
-      barAutoHide(other.barAutoHide)
-{
-}
+    : Panel(other), copiedInnerSize(other.getInnerContainerSize()),
+      copiedInnerPosition(other.getInnerContainerPosition()), direction(other.direction), bounce(other.bounce),
+      inertia(other.inertia), scrollBar(other.scrollBar), barAutoHide(other.barAutoHide)
+{}
 
 Ref<Node> ScrollView::copy() const
 {
     return Ref<ScrollView>::adopt(new ScrollView(*this));
 }
 
+void ScrollView::findCopiedContainer() const
+{
+    // A copy is handed the clone of the original's container as its first child.
+    for (const Ref<Node>& child : Node::getChildren())
+        if (auto* found = dynamic_cast<Container*>(child.get()))
+            container = found;
+}
+
 ScrollView::Container& ScrollView::inner() const
 {
-    if (container)
-        return *container;
-    // A copy may have been handed its container by the cloning; else it makes one.
-    for (const Ref<Node>& child : Node::getChildren()) {
-        if (auto* found = dynamic_cast<Container*>(child.get())) {
-            container = found;
-            return *container;
-        }
+    if (!container)
+        findCopiedContainer();
+    if (!container) {
+        auto fresh = make<Container>();
+        fresh->setContentSize(copiedInnerSize);
+        fresh->setPosition(copiedInnerPosition);
+        // Without a container, the holder is the view itself.
+        const_cast<ScrollView*>(this)->Node::addChild(fresh.get(), 0);
+        container = fresh;
     }
-    auto fresh = make<Container>();
-    fresh->setContentSize(copiedInnerSize);
-    fresh->setPosition(copiedInnerPosition);
-    auto* self = const_cast<ScrollView*>(this);
-    adopting = true;
-    self->Node::addChild(fresh.get(), 0);
-    adopting = false;
-    container = fresh;
     return *container;
 }
 
 Node* ScrollView::childHolder()
 {
-    return adopting ? static_cast<Node*>(this) : &inner();
-}
-
-void ScrollView::addChild(Node* child)
-{
-    if (auto* found = dynamic_cast<Container*>(child); found && !container) {
-        adopting = true;
-        Node::addChild(child, child->getZOrder());
-        adopting = false;
-        container = found;
-        return;
-    }
-    Panel::addChild(child);
+    if (!container)
+        findCopiedContainer();
+    return container.get();
 }
 
 const std::vector<Ref<Node>>& ScrollView::getChildren() const
@@ -533,21 +523,34 @@ void ListView::pushBackItem(Widget* item)
     insertItem(item, getItemCount());
 }
 
+void ListView::syncItems() const
+{
+    Node* holder = getInnerContainer();
+    std::erase_if(items, [holder](const Ref<Widget>& item) { return item->getParent() != holder; });
+    // Widgets that reached the container by other ways, as in a copy, are items too, in their order.
+    for (const Ref<Node>& child : holder->getChildren())
+        if (auto* widget = dynamic_cast<Widget*>(child.get());
+            widget && std::find(items.begin(), items.end(), widget) == items.end())
+            items.push_back(widget);
+}
+
 void ListView::insertItem(Widget* item, std::size_t index)
 {
     if (!item)
         return;
-    refresh();
+    syncItems();
+    if (item->getParent() == getInnerContainer())
+        std::erase(items, item);
+    else
+        addChild(item);
     index = std::min(index, items.size());
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), item);
-    if (item->getParent() != getInnerContainer())
-        addChild(item);
     refresh();
 }
 
 void ListView::removeItem(std::size_t index)
 {
-    refresh();
+    syncItems();
     if (index >= items.size())
         return;
     const Ref<Widget> item = items[index];
@@ -558,7 +561,7 @@ void ListView::removeItem(std::size_t index)
 
 void ListView::removeAllItems()
 {
-    refresh();
+    syncItems();
     for (const Ref<Widget>& item : std::vector(items))
         item->removeFromParent();
     items.clear();
@@ -567,14 +570,14 @@ void ListView::removeAllItems()
 
 Widget* ListView::getItem(std::size_t index) const
 {
-    return index < items.size() && items[index]->getParent() == getInnerContainer() ? items[index].get() : nullptr;
+    syncItems();
+    return index < items.size() ? items[index].get() : nullptr;
 }
 
 std::size_t ListView::getItemCount() const
 {
-    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [this](const Ref<Widget>& item) {
-        return item->getParent() == getInnerContainer();
-    }));
+    syncItems();
+    return items.size();
 }
 
 void ListView::setItemsMargin(float newMargin)
@@ -590,14 +593,7 @@ float ListView::getItemsMargin() const
 
 void ListView::refresh()
 {
-    Node* holder = getInnerContainer();
-    std::erase_if(items, [holder](const Ref<Widget>& item) { return item->getParent() != holder; });
-    // Widgets that reached the container by other ways, as in a copy, are items too, in their order.
-    for (const Ref<Node>& child : holder->getChildren())
-        if (auto* widget = dynamic_cast<Widget*>(child.get());
-            widget && std::find(items.begin(), items.end(), widget) == items.end())
-            items.push_back(widget);
-
+    syncItems();
     const bool vertical = getDirection() != Direction::Horizontal;
     float length = items.empty() ? 0 : margin * static_cast<float>(items.size() - 1);
     for (const Ref<Widget>& item : items) {
@@ -605,10 +601,9 @@ void ListView::refresh()
         length += vertical ? box.size.height : box.size.width;
     }
     const Size view = getContentSize();
-    const Size before = getInnerContainerSize();
     const Size wanted = vertical ? Size(view.width, length) : Size(length, view.height);
     const Size size{std::max(wanted.width, view.width), std::max(wanted.height, view.height)};
-    if (size != before)
+    if (size != getInnerContainerSize())
         setInnerContainerSize(size);
 
     float cursor = 0;

@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -130,6 +131,11 @@ bool Widget::onTouchBegan(const Touch& began)
     if (!isEnabledInTree() || !hitTest(began.location))
         return false;
     const Ref<Widget> keepAlive(this);
+    // Touching anything else puts the keyboard away.
+    Director* director = Director::getInstance();
+    if (TextInputTarget* typing = director->getTextInputTarget();
+        typing && typing != dynamic_cast<TextInputTarget*>(this))
+        director->setTextInputTarget(nullptr);
     touch = began;
     touchTakenOver = false;
     setHighlighted(true);
