@@ -124,7 +124,7 @@ struct AtlasRegion {
     /// In the page's pixels from its top left, as the picture stands before it was packed turned.
     Vec2 position;
     Size size;
-    /// Turned a quarter clockwise in the page, which then holds it as `size.height` by `size.width`.
+    /// Turned a quarter anticlockwise in the page, which then holds it as `size.height` by `size.width`.
     bool rotated = false;
     /// The picture before its empty borders were cut away, and where the kept part sat in it, from its bottom left.
     Size original;
