@@ -33,6 +33,8 @@ Text::Text(const Text& other)
     relayout();
 }
 
+Text::~Text() = default;
+
 Ref<Node> Text::copy() const
 {
     return Ref<Text>::adopt(new Text(*this));

@@ -14,6 +14,7 @@ class Text : public Widget {
 public:
     Text();
     Text(std::string_view text, std::string_view fontName, float fontSize);
+    ~Text() override;
 
     const std::string& getString() const;
     void setString(std::string_view text);
