@@ -225,8 +225,9 @@ void Text::draw(Renderer& renderer, const Transform& toWorld, Color color)
                 flush();
                 material.texture = entry.texture;
             }
-            const float x = left + margin + (glyph.pen.x + entry.offset.x) * perPixel + shift.x;
-            const float y = top - margin - (glyph.pen.y + entry.offset.y) * perPixel + shift.y;
+            // Glyphs were drawn with the pen on a whole pixel, so they stay sharp there.
+            const float x = left + margin + (std::round(glyph.pen.x) + entry.offset.x) * perPixel + shift.x;
+            const float y = top - margin - (std::round(glyph.pen.y) + entry.offset.y) * perPixel + shift.y;
             const float width = entry.size.width * perPixel;
             const float height = entry.size.height * perPixel;
             const Rect& uv = entry.uv;
