@@ -362,7 +362,9 @@ Ref<Node> buildElement(const Element& element, Size parentSize)
     Ref<Node> node = makeNode(element, reader);
     applyCommon(reader, *node, parentSize);
 
-    Size childSpace = node->getContentSize();
+    // A plain node without a size of its own counts its children's shares from its parent's size.
+    const bool group = element.type == "node" && !reader.find("size");
+    Size childSpace = group ? parentSize : node->getContentSize();
     auto* scroll = dynamic_cast<ScrollView*>(node.get());
     if (scroll) {
         applyScroll(reader, *scroll);

@@ -52,6 +52,8 @@ protected:
     virtual void onHighlightChanged() {}
     /// Whether the widget and every widget above it are enabled.
     bool isEnabledInTree() const;
+    /// A disabled widget keeps touches from its descendants.
+    bool passesTouchesOn() const override { return enabled; }
     /// Shown in the disabled look: not bright, or not enabled.
     bool showsDisabled() const { return !bright || !enabled; }
 

@@ -39,6 +39,7 @@ struct ScrollStage {
         });
     }
 
+    ~ScrollStage() { Director::getInstance()->reset(); }
     static void touch(TouchPhase phase, Vec2 at) { Director::getInstance()->dispatchTouch(phase, at); }
 
     /// Drags by `offset` in `steps` moves, one frame apart, then lets go and waits until the view rests.

@@ -30,6 +30,7 @@ struct FieldStage {
         });
     }
 
+    ~FieldStage() { Director::getInstance()->reset(); }
     static void tap(Vec2 at)
     {
         Director::getInstance()->dispatchTouch(TouchPhase::Began, at);

@@ -21,6 +21,7 @@ struct Stage {
         director->step(0);
     }
 
+    ~Stage() { Director::getInstance()->reset(); }
     static void touch(TouchPhase phase, Vec2 at) { Director::getInstance()->dispatchTouch(phase, at); }
 
     static void tap(Vec2 at)
