@@ -1,7 +1,11 @@
 #include "engine/ui/LayoutDocument.h"
+#include "tests/support/TestPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
 
 using namespace engine::layout;
 using testing::HasSubstr;
@@ -217,4 +221,28 @@ TEST(LayoutDocument, TranslationLeavesFiguresAndSamplesAlone)
     };
     for (const auto& [name, value, translated] : cases)
         EXPECT_EQ(isTranslatedAttribute(name) && needsTranslation(value), translated) << name << "=" << value;
+}
+
+TEST(LayoutDocument, SharedComponentsExpand)
+{
+    const std::filesystem::path folder = test::sourceFolder() / "assets" / "layouts" / "components";
+    Definitions shared;
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(entry.path());
+        const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        const Element document = parseDocument(text, entry.path().filename().string());
+        EXPECT_EQ(document.type, "components");
+        EXPECT_TRUE(shared.add(document).empty()) << entry.path() << " holds only definitions";
+        for (const Element& definition : document.children)
+            if (definition.type == "component")
+                names.push_back(*definition.find("name"));
+    }
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_NO_THROW(expandComponent(name, shared)) << name;
+
+    const Element list = expandComponent("listArea", shared);
+    EXPECT_EQ(*list.find("name"), "scrollNode");
+    EXPECT_EQ(*list.children.at(2).find("size"), "760 16") << "the upright slider is as long as the list is high";
 }
