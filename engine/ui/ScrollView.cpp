@@ -412,11 +412,6 @@ bool ScrollView::interceptTouch(TouchPhase phase, const Touch& touch)
     return false;
 }
 
-void ScrollView::handleTouch(TouchPhase phase, const Touch& touch)
-{
-    interceptTouch(phase, touch);
-}
-
 bool ScrollView::onWheel(Vec2 location, float steps)
 {
     if (!isShown() || !isEnabledInTree() || !hitTest(location))

@@ -63,7 +63,6 @@ protected:
     Ref<Node> copy() const override;
     /// The container; null while a copy waits for its own, which then goes to the view itself.
     Node* childHolder() override;
-    void handleTouch(TouchPhase phase, const Touch& touch) override;
 
 private:
     friend class Widget;

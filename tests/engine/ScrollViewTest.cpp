@@ -207,3 +207,28 @@ TEST(ListView, StacksItemsFromTheTop)
     EXPECT_EQ(list.getItemCount(), 0u);
     EXPECT_EQ(list.getInnerContainerSize(), Size(100, 100));
 }
+
+TEST(ScrollView, NestedViewsEachTakeTheirOwnDirection)
+{
+    ScrollStage stage;
+    stage.view->jumpToBottom();
+    // A horizontal strip at the bottom of the vertical view, holding the row.
+    auto strip = make<ScrollView>();
+    strip->setDirection(ScrollView::Direction::Horizontal);
+    strip->setContentSize({100, 100});
+    strip->setInnerContainerSize({400, 100});
+    stage.row->removeFromParent();
+    stage.row->setPosition(50, 50);
+    strip->addChild(stage.row);
+    stage.view->addChild(strip);
+
+    stage.drag({150, 450}, {-60, 0}, 3);
+    EXPECT_LT(strip->getInnerContainerPosition().x, -50) << "a sideways drag moves the strip";
+    EXPECT_FLOAT_EQ(stage.view->getInnerContainerPosition().y, 0);
+
+    // The row has moved away with the strip, so this drag starts on the strip itself.
+    stage.view->setInertiaEnabled(false);
+    stage.drag({150, 450}, {0, -60}, 3);
+    EXPECT_FLOAT_EQ(stage.view->getInnerContainerPosition().y, -60) << "an upright drag moves the outer view";
+    EXPECT_EQ(stage.rowLog, "cancelled ");
+}
