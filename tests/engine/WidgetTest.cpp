@@ -2,6 +2,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,9 @@ TEST(Widget, CloneIsDeepAndKeepsWhatTheLayoutSet)
     icon->setName("icon");
     icon->setFlippedX(true);
     button->addChild(icon);
+    auto label = make<Text>("Buy", "Bold.ttf", 30);
+    label->setName("label");
+    icon->addChild(label);
     int taps = 0;
     button->onTap([&taps] { ++taps; });
 
@@ -175,6 +179,11 @@ TEST(Widget, CloneIsDeepAndKeepsWhatTheLayoutSet)
     ASSERT_NE(copiedIcon, nullptr);
     EXPECT_NE(copiedIcon, icon.get());
     EXPECT_TRUE(copiedIcon->isFlippedX());
+    auto* copiedLabel = copiedIcon->findChild<Text>("label");
+    ASSERT_NE(copiedLabel, nullptr);
+    EXPECT_EQ(copiedLabel->getString(), "Buy");
+    EXPECT_EQ(copiedLabel->getFontName(), "Bold.ttf");
+    EXPECT_FLOAT_EQ(copiedLabel->getFontSize(), 30);
 
     Stage stage;
     copy->setEnabled(true);
