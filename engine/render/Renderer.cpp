@@ -274,7 +274,7 @@ void Renderer::flush()
                      indices.data(), GL_STATIC_DRAW);
     }
 
-    Program* program = state->program ? state->program->getProgram()
+    Program* program = state->program            ? state->program->getProgram()
                        : state->textureCount > 1 ? state->mixed.get()
                                                  : state->single.get();
     const GLuint name = program ? program->getName() : 0;
@@ -287,7 +287,7 @@ void Renderer::flush()
         const float sx = 2.0f / static_cast<float>(target.width);
         const float sy = (target.rowsFromTop ? -2.0f : 2.0f) / static_cast<float>(target.height);
         const float oy = target.rowsFromTop ? 1.0f : -1.0f;
-        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c, sy * t.d, 0, 0,
+        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c,      sy * t.d,       0, 0,
                                                0,        0,        1, 0, sx * t.tx - 1, sy * t.ty + oy, 0, 1};
         glUniformMatrix4fv(program->uniformLocation("u_projection"), 1, GL_FALSE, projection.data());
 
@@ -388,8 +388,8 @@ void Renderer::drawFrame(const SpriteFrame* frame, const Rect& box, const Transf
     const Size textureSize = frame->texture->getSize();
     const Rect& r = frame->rect;
     const Insets slice = frame->slice;
-    const bool sliced = (slice.left > 0 || slice.top > 0 || slice.right > 0 || slice.bottom > 0) &&
-                        !(box.size == r.size);
+    const bool sliced =
+        (slice.left > 0 || slice.top > 0 || slice.right > 0 || slice.bottom > 0) && !(box.size == r.size);
 
     // Columns and rows of the picture and of the box; a plain picture has just its two edges.
     std::array<float, 4> u{r.left(), r.left() + slice.left, r.right() - slice.right, r.right()};

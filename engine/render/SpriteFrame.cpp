@@ -33,7 +33,8 @@ bool SpriteFrameCache::addSheet(std::string_view plistFile)
         return known->second;
     const ValueMap sheet = readPropertyList(plistFile);
     const std::string textureName = valueAt(sheet, "texture").asString();
-    Texture* texture = textureName.empty() ? nullptr : TextureCache::getInstance()->get(besideSheet(plistFile, textureName));
+    Texture* texture =
+        textureName.empty() ? nullptr : TextureCache::getInstance()->get(besideSheet(plistFile, textureName));
     sheets.emplace(std::string(plistFile), texture != nullptr);
     if (!texture) {
         reportMissing("sheet", plistFile);

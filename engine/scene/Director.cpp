@@ -1,5 +1,6 @@
 #include "engine/scene/Director.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/base/Tasks.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
@@ -214,6 +215,7 @@ void Director::step(float dt)
         ActionRunner::get().update(scaled);
         scheduler.update(scaled);
     }
+    audio::update();
     swapScenes();
 }
 

@@ -29,14 +29,12 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Counted(other), name(other.name), tag(other.tag), userData(other.userData), object(other.object),
-      position(other.position), z(other.z), anchor(other.anchor), contentSize(other.contentSize),
-      scaleX(other.scaleX), scaleY(other.scaleY), rotation(other.rotation), visible(other.visible),
-      color(other.color), opacity(other.opacity), cascadeColor(other.cascadeColor),
-      cascadeOpacity(other.cascadeOpacity), clipping(other.clipping), programState(other.programState),
-      paused(other.paused), touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches),
-      keypadEnabled(other.keypadEnabled)
-{
-}
+      position(other.position), z(other.z), anchor(other.anchor), contentSize(other.contentSize), scaleX(other.scaleX),
+      scaleY(other.scaleY), rotation(other.rotation), visible(other.visible), color(other.color),
+      opacity(other.opacity), cascadeColor(other.cascadeColor), cascadeOpacity(other.cascadeOpacity),
+      clipping(other.clipping), programState(other.programState), paused(other.paused),
+      touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches), keypadEnabled(other.keypadEnabled)
+{}
 
 Node::~Node()
 {
