@@ -422,10 +422,7 @@ struct LayoutCache {
             shared = std::make_unique<layout::Definitions>();
             if (auto text = files::read(layout::componentsFile)) {
                 try {
-                    const layout::Element document = layout::parseDocument(*text, layout::componentsFile);
-                    for (const layout::Element& stray : shared->add(document))
-                        throw layout::LayoutError(stray.file, stray.line,
-                                                  fmt::format("<{}> is no colour, style or component", stray.type));
+                    layout::addComponents(*shared, *text, layout::componentsFile);
                 } catch (const layout::LayoutError& error) {
                     reportMissing("layout", error.what());
                 }
