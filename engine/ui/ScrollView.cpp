@@ -482,20 +482,30 @@ void ScrollView::visit(Renderer& renderer, const Transform& parentToWorld, Color
     Panel::visit(renderer, parentToWorld, inherited);
     if (!scrollBar || !isVisible())
         return;
-    float alpha = 1;
+    float alpha = static_cast<float>(inherited.a) * static_cast<float>(getOpacity()) / (255.0f * 255.0f);
     if (barAutoHide && barIdle > barShownSeconds)
-        alpha = std::max(0.0f, 1 - (barIdle - barShownSeconds) / barFadeSeconds);
+        alpha *= std::max(0.0f, 1 - (barIdle - barShownSeconds) / barFadeSeconds);
+    if (alpha <= 0)
+        return;
+    const Color shade = barColor.withAlpha(static_cast<std::uint8_t>(static_cast<float>(barColor.a) * alpha));
+    const Transform toWorld = parentToWorld * getTransformToParent();
     const Size view = getContentSize();
     const Size size = getInnerContainerSize();
+    const Vec2 low = lowestPosition();
     const Vec2 position = getInnerContainerPosition();
-    if (alpha <= 0 || direction == Direction::Horizontal || size.height <= view.height)
-        return;
-    const float length = std::max(barMinLength, view.height * view.height / size.height);
-    const float travel = view.height - length;
-    const float share = std::clamp(1 - position.y / lowestPosition().y, 0.0f, 1.0f);
-    const Rect bar{{view.width - barWidth - barMargin, travel * (1 - share)}, {barWidth, length}};
-    const Color shade = barColor.withAlpha(static_cast<std::uint8_t>(barColor.a * alpha * inherited.a / 255));
-    renderer.drawFrame(nullptr, bar, parentToWorld * getTransformToParent(), shade);
+    if (direction != Direction::Horizontal && size.height > view.height) {
+        // The bar's top stands at the top while the view is at the top.
+        const float length = std::max(barMinLength, view.height * view.height / size.height);
+        const float share = std::clamp(1 - position.y / low.y, 0.0f, 1.0f);
+        const Rect bar{{view.width - barWidth - barMargin, (view.height - length) * (1 - share)}, {barWidth, length}};
+        renderer.drawFrame(nullptr, bar, toWorld, shade);
+    }
+    if (direction != Direction::Vertical && size.width > view.width) {
+        const float length = std::max(barMinLength, view.width * view.width / size.width);
+        const float share = std::clamp(position.x / low.x, 0.0f, 1.0f);
+        const Rect bar{{(view.width - length) * share, barMargin}, {length, barWidth}};
+        renderer.drawFrame(nullptr, bar, toWorld, shade);
+    }
 }
 
 ListView::ListView() = default;

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
 
     int faults = 0;
     setMissingHandler([&faults](const std::string& report) {
-        std::fprintf(stderr, "preview-layout: missing %s\n", report.c_str());
+        std::fprintf(stderr, "preview-layout: %s\n", report.c_str());
         ++faults;
     });
 
