@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 #include "engine/text/FontLibrary.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +14,7 @@ class TextTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        FontLibrary::getInstance().setFaces({{"EncodeSansNormal-600-SemiBold.ttf", "Roboto Condensed, Bold"},
-                                             {"GodoM.ttf", "Noto Sans CJK KR, Bold"},
-                                             {"SystemFont", "Noto Sans"}});
+        FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
     }
 };
 
