@@ -1,5 +1,7 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "tests/support/TestPaths.h"
 
 #include <cmath>
@@ -198,4 +200,30 @@ TEST(Skeleton, CloneAndNewDataKeepOrResetWhatPlays)
     skeleton->setData(fighterData().get());
     EXPECT_EQ(skeleton->getAnimationName(), "");
     EXPECT_NEAR(skeleton->getBonePosition("body")->x, 0, 1e-4) << "back in the setup pose";
+}
+
+TEST(Skeleton, OnStageItPlaysWithTheGlobalTimeScaleAndStopsWhenPaused)
+{
+    Director& director = *Director::getInstance();
+    director.reset();
+    const auto scene = make<Scene>();
+    director.replaceScene(scene);
+    director.step(0);
+    const auto skeleton = make<Skeleton>(fighterData().get());
+    skeleton->setAnimation("Idle", true);
+    scene->addChild(skeleton);
+
+    director.getScheduler().setTimeScale(0.5f);
+    skeleton->setTimeScale(2);
+    director.step(0.05f);
+    director.step(0.05f);
+    EXPECT_NEAR(skeleton->getAnimationTime(), 0.1f, 1e-5);
+
+    skeleton->pause();
+    director.step(0.05f);
+    EXPECT_NEAR(skeleton->getAnimationTime(), 0.1f, 1e-5);
+    skeleton->resume();
+    director.step(0.05f);
+    EXPECT_NEAR(skeleton->getAnimationTime(), 0.15f, 1e-5);
+    director.reset();
 }
