@@ -62,25 +62,20 @@ FontLibrary::~FontLibrary()
     g_object_unref(state->map);
 }
 
-void FontLibrary::setFaces(std::map<std::string, std::string, std::less<>> table)
-{
-    faces = std::move(table);
-    tableLoaded = true;
-}
-
-void FontLibrary::loadTable()
+void FontLibrary::readTable(std::string_view file)
 {
     tableLoaded = true;
-    for (const auto& [file, face] : readPropertyList(tableFile))
-        faces.emplace(file, face.asString());
+    faces.clear();
+    for (const auto& [name, face] : readPropertyList(file))
+        faces.emplace(name, face.asString());
     if (faces.empty())
-        log("No fonts in {}: every text uses the system face", tableFile);
+        log("No fonts in {}: every text uses the system face", file);
 }
 
 std::string FontLibrary::faceFor(std::string_view fontName)
 {
     if (!tableLoaded)
-        loadTable();
+        readTable(tableFile);
     const std::string_view file = withoutFolder(fontName);
     if (const auto found = faces.find(file); found != faces.end())
         return found->second;

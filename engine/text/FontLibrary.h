@@ -32,8 +32,8 @@ public:
 
     /// The face description for a font name; the system face for "SystemFont" and, once reported, for unknown names.
     std::string faceFor(std::string_view fontName);
-    /// Replaces the table from "fonts/fonts.plist", which is otherwise read on first use.
-    void setFaces(std::map<std::string, std::string, std::less<>> faces);
+    /// Replaces the table with the one in this file; "fonts/fonts.plist" is otherwise read on first use.
+    void readTable(std::string_view file);
 
     /// The glyph of a font that a layout used, widened by `outline` pixels on every side when that is above 0.
     GlyphBitmap rasterize(std::uint32_t font, std::uint32_t glyph, float outline) const;
@@ -49,7 +49,6 @@ public:
 
 private:
     FontLibrary();
-    void loadTable();
 
     std::unique_ptr<Fonts> state;
     std::map<std::string, std::string, std::less<>> faces;

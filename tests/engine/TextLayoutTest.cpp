@@ -2,6 +2,7 @@
 #include "engine/base/Log.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8.h"
+#include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +13,7 @@ namespace {
 /// The table that the game ships, so that the tests see the faces the players see.
 void useGameFaces()
 {
-    FontLibrary::getInstance().setFaces({
-        {"EncodeSansNormal-600-SemiBold.ttf", "Roboto Condensed, Bold"},
-        {"wqy-microhei.ttf", "Noto Sans CJK SC"},
-        {"GodoM.ttf", "Noto Sans CJK KR, Bold"},
-        {"GenShinGothic-Bold.ttf", "Noto Sans CJK JP, Bold"},
-        {"LomaBold.ttf", "Noto Sans Thai, Bold"},
-        {"SystemFont", "Noto Sans"},
-    });
+    FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
 }
 
 TextLayout::Settings font(std::string_view name, float size = 24)
