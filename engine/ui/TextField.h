@@ -46,8 +46,8 @@ protected:
 
 private:
     void raise(Event event);
-    /// Where the end of the text stands in the box, for the caret and the composition.
-    Vec2 endOfText() const;
+    /// Where the caret stands, after the text's last character; the composition starts there too.
+    Rect caretBox() const;
     Text& overlay() const;
 
     std::string placeholder;
