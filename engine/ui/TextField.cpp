@@ -123,6 +123,7 @@ void TextField::attachKeyboard()
         return;
     Director::getInstance()->setTextInputTarget(this);
     attached = true;
+    caretFromEnd = 0;
     caretTime = 0;
     schedule("caret", [this](float dt) { caretTime += dt; });
     raise(Event::Attached);
@@ -169,6 +170,13 @@ void TextField::handleTouch(TouchPhase phase, const Touch& /*touch*/)
         attachKeyboard();
 }
 
+std::size_t TextField::caretOffset() const
+{
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    return utf8::prefix(text, length - std::min(caretFromEnd, length)).size();
+}
+
 void TextField::insertText(std::string_view text)
 {
     std::string added(text);
@@ -186,7 +194,10 @@ void TextField::insertText(std::string_view text)
     composition.clear();
     if (added.empty())
         return;
-    setString(current + added);
+    // The caret counts from the end, so it stays after what was inserted.
+    const std::size_t at = caretOffset();
+    setString(current.substr(0, at) + added + current.substr(at));
+    caretTime = 0;
     raise(Event::Inserted);
 }
 
@@ -197,13 +208,30 @@ void TextField::setComposition(std::string_view text)
 
 void TextField::pressKey(Key key)
 {
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    caretFromEnd = std::min(caretFromEnd, length);
+    const std::size_t at = caretOffset();
+    caretTime = 0;
     switch (key) {
     case Key::Backspace:
-        if (!getString().empty()) {
-            setString(utf8::dropLast(getString()));
+        if (at > 0) {
+            setString(std::string(utf8::dropLast(text.substr(0, at))) + text.substr(at));
             raise(Event::Deleted);
         }
         break;
+    case Key::Delete:
+        if (caretFromEnd > 0) {
+            const std::size_t next = at + utf8::prefix(std::string_view(text).substr(at), 1).size();
+            --caretFromEnd;
+            setString(text.substr(0, at) + text.substr(next));
+            raise(Event::Deleted);
+        }
+        break;
+    case Key::Left: caretFromEnd = std::min(caretFromEnd + 1, length); break;
+    case Key::Right: caretFromEnd -= caretFromEnd > 0 ? 1 : 0; break;
+    case Key::Home: caretFromEnd = length; break;
+    case Key::End: caretFromEnd = 0; break;
     case Key::Enter:
         if (isMultiLine())
             insertText("\n");
@@ -227,13 +255,12 @@ Text& TextField::overlay() const
 Rect TextField::caretBox() const
 {
     const Size box = getContentSize();
-    const std::string& text = getString();
-    // The last line is measured alone; a line that the box wraps is not told apart.
+    const std::string_view text = std::string_view(getString()).substr(0, caretOffset());
+    // The caret's line is measured alone; a line that the box wraps is not told apart.
     const std::size_t lineStart = text.rfind('\n');
     Text& measure = overlay();
     measure.clearBox();
-    measure.setString(lineStart == std::string::npos ? std::string_view(text)
-                                                     : std::string_view(text).substr(lineStart + 1));
+    measure.setString(lineStart == std::string_view::npos ? text : text.substr(lineStart + 1));
     const Size last = measure.getNeededSize();
     const float lineHeight = last.height > 0 ? last.height : getStyle().fontSize;
     const float blockHeight = std::max(getNeededSize().height, lineHeight);
