@@ -351,7 +351,8 @@ void finish(Element& element, const Definitions& definitions)
     std::vector<std::string> seen;
     // Fields are texts too, and take the texts' defaults unless they have their own.
     const bool field = element.type == "field" || element.type == "editBox";
-    const std::string_view defaults = field && !definitions.findStyle(element.type) ? "text" : element.type;
+    const std::string_view defaults =
+        field && !definitions.findStyle(element.type) ? std::string_view("text") : std::string_view(element.type);
     if (definitions.findStyle(defaults))
         collectStyles(element, defaults, definitions, styled, seen);
     if (const std::string* names = element.find("style"))
