@@ -1,0 +1,72 @@
+#include "tools/assets/Builder.h"
+
+#include "tools/assets/Cipher.h"
+#include "tools/assets/Sheet.h"
+#include "tools/assets/Tables.h"
+#include "tools/assets/Texts.h"
+
+#include <fstream>
+
+namespace assets {
+
+namespace fs = std::filesystem;
+
+Builder::Builder(fs::path sources, fs::path output, std::string dataKey)
+    : sources(std::move(sources)), output(std::move(output)), dataKey(std::move(dataKey))
+{
+}
+
+bool Builder::build()
+{
+    return buildTablesAndTexts();
+}
+
+bool Builder::buildTablesAndTexts()
+{
+    Problems problems;
+    TextSources texts = TextSources::read(sources / "text", problems);
+    checkTexts(texts, problems);
+    TableSet tables = TableSet::read(sources / "tables", problems);
+    checkTables(tables, texts.korean(), problems);
+    if (!problems.empty()) {
+        for (const Problem& problem : problems.all())
+            found.add(problem.file, problem.line, "{}", problem.reason);
+        return false;
+    }
+    fs::path data = output / "data";
+    bool written = true;
+    for (const auto& [name, table] : tables.all())
+        written &= writeIfChanged(data / table.schema->storedName,
+                                  encipherDataFile(dataKey, tableDocument(table, texts.korean())));
+    for (const Language& language : languages()) {
+        if (language.code == 8)
+            written &= writeIfChanged(data / textkeyStoredName,
+                                      encipherDataFile(dataKey, textkeyDocument(texts.korean())));
+        else
+            written &= writeIfChanged(data / language.file,
+                                      localTextDocument(texts.korean(), texts.of(language.folder)));
+    }
+    if (!written)
+        found.add(data.string(), 0, "could not be written");
+    return written;
+}
+
+bool writeIfChanged(const fs::path& path, std::string_view bytes)
+{
+    if (auto old = readFile(path); old && *old == bytes)
+        return true;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    fs::path temporary = path;
+    temporary += ".new";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return false;
+    }
+    fs::rename(temporary, path, error);
+    return !error;
+}
+
+} // namespace assets

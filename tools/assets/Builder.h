@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tools/assets/Problems.h"
+
+#include <filesystem>
+#include <string>
+
+namespace assets {
+
+/// Turns the readable sources under assets/ into the files the game loads.
+class Builder {
+public:
+    Builder(std::filesystem::path sources, std::filesystem::path output, std::string dataKey);
+
+    /// Checks everything and writes what changed. False, with the problems filled, when a source is broken; then
+    /// nothing of the failed step is written.
+    bool build();
+
+    const Problems& problems() const { return found; }
+
+private:
+    std::filesystem::path sources;
+    std::filesystem::path output;
+    std::string dataKey;
+    Problems found;
+
+    bool buildTablesAndTexts();
+};
+
+/// Writes a file unless it already holds these bytes, so that what depends on it is not rebuilt.
+bool writeIfChanged(const std::filesystem::path& path, std::string_view bytes);
+
+} // namespace assets
