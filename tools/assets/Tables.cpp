@@ -67,6 +67,10 @@ const std::set<std::string, std::less<>> effectKeys = {
     "sfx_ui_lottery_lose",     "sfx_ui_lottery_scratch",   "sfx_ui_lottery_win",       "sfx_ui_popclose",
     "sfx_ui_popopen",          "sfx_ui_slide",             "sfx_ui_victory"};
 
+/// Skills that act without a carrier: the fighter guards itself or strikes with its hand.
+constexpr std::string_view selfSkills[] = {"HandWind",  "MeleeDef", "RangeDef", "AllDef",
+                                           "SkillDmgX", "AtkDmgX",  "NotDeath", "Immune"};
+
 /// The loudest music that does not clip once the game fades it in.
 constexpr double maxMusicVolume = 0.47;
 
@@ -433,8 +437,10 @@ void Checker::checkGangsters()
         if (rarity == 1 && hasSkill(masks, "RecallGang"))
             fail("RecallGang on a rarity 1 gangster would summon without end");
         bool shootsSkill = hasSkill(masks, "RangeD") || hasSkill(masks, "RangeH");
-        if (!hasSkill(masks, "Melee") && !shootsSkill && !hasSkill(masks, "Buff"))
-            fail("skillType needs Melee, RangeD, RangeH or Buff to carry the skill");
+        bool guards = std::any_of(std::begin(selfSkills), std::end(selfSkills),
+                                  [&](std::string_view skill) { return hasSkill(masks, skill); });
+        if (!hasSkill(masks, "Melee") && !shootsSkill && !hasSkill(masks, "Buff") && !guards)
+            fail("skillType needs Melee, RangeD, RangeH or Buff to carry the skill, or a skill of its own kind");
         auto checkShot = [&](std::string_view bone, std::string_view bullet, std::string_view speed, bool shoots) {
             if (shoots) {
                 if (!names::bulletBone.find(text(bone)))
