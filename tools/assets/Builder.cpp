@@ -13,8 +13,7 @@ namespace fs = std::filesystem;
 
 Builder::Builder(fs::path sources, fs::path output, std::string dataKey)
     : sources(std::move(sources)), output(std::move(output)), dataKey(std::move(dataKey))
-{
-}
+{}
 
 bool Builder::build()
 {
@@ -40,11 +39,11 @@ bool Builder::buildTablesAndTexts()
                                   encipherDataFile(dataKey, tableDocument(table, texts.korean())));
     for (const Language& language : languages()) {
         if (language.code == 8)
-            written &= writeIfChanged(data / textkeyStoredName,
-                                      encipherDataFile(dataKey, textkeyDocument(texts.korean())));
+            written &=
+                writeIfChanged(data / textkeyStoredName, encipherDataFile(dataKey, textkeyDocument(texts.korean())));
         else
-            written &= writeIfChanged(data / language.file,
-                                      localTextDocument(texts.korean(), texts.of(language.folder)));
+            written &=
+                writeIfChanged(data / language.file, localTextDocument(texts.korean(), texts.of(language.folder)));
     }
     if (!written)
         found.add(data.string(), 0, "could not be written");

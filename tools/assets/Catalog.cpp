@@ -143,8 +143,8 @@ void Catalog::add(const std::vector<PoEntry>& entries, Problems& problems)
         if (!entry.key.empty()) {
             auto [at, added] = keyedTexts.try_emplace(entry.key, Keyed{entry.english, entry.translation, origin});
             if (!added && (at->second.english != entry.english || at->second.translation != entry.translation))
-                problems.add(entry.file, entry.line, "key \"{}\" differs from {}:{}", entry.key,
-                             at->second.origin.file, at->second.origin.line);
+                problems.add(entry.file, entry.line, "key \"{}\" differs from {}:{}", entry.key, at->second.origin.file,
+                             at->second.origin.line);
             continue;
         }
         auto [at, added] = plainTexts.try_emplace(entry.english, entry.translation, origin);
@@ -179,7 +179,8 @@ std::vector<std::string> conversions(std::string_view format)
             i = end;
             continue;
         }
-        while (end < format.size() && std::string_view("-+ #0123456789.hlLqjzt").find(format[end]) != std::string_view::npos)
+        while (end < format.size() &&
+               std::string_view("-+ #0123456789.hlLqjzt").find(format[end]) != std::string_view::npos)
             ++end;
         if (end < format.size())
             ++end;

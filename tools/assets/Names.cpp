@@ -24,21 +24,21 @@ NameTable numbered(std::string_view title, std::initializer_list<std::string_vie
 }
 
 constexpr std::string_view firstSeries[] = {
-    "Melee",       "RangeD",     "RangeH",      "Def",       "Rapid2",     "Rapid3",        "Rapid4",
-    "Rapid5",      "Rapid6",     "Fan",         "Explosion", "Penetration", "Stun",         "Knock",
-    "Immune",      "MeleeDef",   "RangeDef",    "AllDef",    "Trap",       "AtkBuff",       "SkillBuff",
-    "Buff",        "PenetSuck",  "FireRand",    "DmgReflect", "Comeon",    "DotDmg",        "ReturnHome",
-    "LDmgReflect", "ToMyCountry", "GroupHeal",  "Target3",   "LongTarget", "SuckBlood",     "FanHP",
-    "SkillDelay",  "Death",      "SkillAdd",    "DefRemove", "AtkAdd",     "SkillDmgX",     "AtkDmgX",
-    "AtkDelay",    "DmgDebuff",  "Magic",       "HandWind",  "EyeAttack",  "Knock2X",       "Support",
-    "Resurrect",   "Drum",       "SpeedDebuff", "SkillDef",  "SupportReturn", "RecallGang", "CallDeath",
-    "NotAttack",   "SleepDebuff", "DamageCurse", "NotMove",  "NotDeath",   "Dynamite",      "ExpandSkill",
+    "Melee",       "RangeD",      "RangeH",      "Def",        "Rapid2",        "Rapid3",     "Rapid4",
+    "Rapid5",      "Rapid6",      "Fan",         "Explosion",  "Penetration",   "Stun",       "Knock",
+    "Immune",      "MeleeDef",    "RangeDef",    "AllDef",     "Trap",          "AtkBuff",    "SkillBuff",
+    "Buff",        "PenetSuck",   "FireRand",    "DmgReflect", "Comeon",        "DotDmg",     "ReturnHome",
+    "LDmgReflect", "ToMyCountry", "GroupHeal",   "Target3",    "LongTarget",    "SuckBlood",  "FanHP",
+    "SkillDelay",  "Death",       "SkillAdd",    "DefRemove",  "AtkAdd",        "SkillDmgX",  "AtkDmgX",
+    "AtkDelay",    "DmgDebuff",   "Magic",       "HandWind",   "EyeAttack",     "Knock2X",    "Support",
+    "Resurrect",   "Drum",        "SpeedDebuff", "SkillDef",   "SupportReturn", "RecallGang", "CallDeath",
+    "NotAttack",   "SleepDebuff", "DamageCurse", "NotMove",    "NotDeath",      "Dynamite",   "ExpandSkill",
 };
 
 constexpr std::string_view secondSeries[] = {
-    "HeadShot", "Flowerpot", "HeadShotHalf", "SkillReUse",   "PainHalf", "Boomerang", "AddAtkFromSkill",
-    "TimeBomb", "AtkMelee",  "Sacrifice",    "Clone",        "AtkSkillDebuff", "SkillEvasion", "Skill999",
-    "Hammer",   "Blood",     "Skill300",     "Flame",
+    "HeadShot",        "Flowerpot", "HeadShotHalf", "SkillReUse", "PainHalf", "Boomerang",
+    "AddAtkFromSkill", "TimeBomb",  "AtkMelee",     "Sacrifice",  "Clone",    "AtkSkillDebuff",
+    "SkillEvasion",    "Skill999",  "Hammer",       "Blood",      "Skill300", "Flame",
 };
 
 NameTable skills()
@@ -62,15 +62,32 @@ const NameTable battleType = numbered("battle type", {"Tank", "Warrior", "Ranger
 const NameTable atkType = numbered("attack type", {"Melee", "RangeD", "RangeH", "Range"});
 const NameTable skill = skills();
 const NameTable medalType =
-    numbered("medal type", {"None", "AtkIncrese", "AtkAdd", "HpIncrese", "HpAdd", "SkillIncrese", "SkillAdd",
-                            "CriDmg", "CriProb", "CoolTime", "StunIgnore", "Evasion", "ShockIgnore", "BuffDebuffUp"});
+    numbered("medal type", {"None", "AtkIncrese", "AtkAdd", "HpIncrese", "HpAdd", "SkillIncrese", "SkillAdd", "CriDmg",
+                            "CriProb", "CoolTime", "StunIgnore", "Evasion", "ShockIgnore", "BuffDebuffUp"});
 const NameTable outType = numbered("outgoing type", {"OutClub", "OutGroup"});
-const NameTable rewardType = numbered(
-    "reward type", {"Gold", "Gem", "Ticket", "GoldupDay", "Goldup5Min", "AbilityupDay", "Abilityup5Min",
-                    "Goldup3Hour", "Abilityup3Hour", "AbilityRound5Min", "AbilityRound3Hour", "AbilityRoundDay",
-                    "Levelup3Hour", "Levelup5Min", "Skull", "AbilityAutoOpen30Min", "GameSpeed15Min",
-                    "GameSpeed3Hour", "MonthPackageItem", "Mark", "Fame"},
-    1);
+const NameTable rewardType = numbered("reward type",
+                                      {"Gold",
+                                       "Gem",
+                                       "Ticket",
+                                       "GoldupDay",
+                                       "Goldup5Min",
+                                       "AbilityupDay",
+                                       "Abilityup5Min",
+                                       "Goldup3Hour",
+                                       "Abilityup3Hour",
+                                       "AbilityRound5Min",
+                                       "AbilityRound3Hour",
+                                       "AbilityRoundDay",
+                                       "Levelup3Hour",
+                                       "Levelup5Min",
+                                       "Skull",
+                                       "AbilityAutoOpen30Min",
+                                       "GameSpeed15Min",
+                                       "GameSpeed3Hour",
+                                       "MonthPackageItem",
+                                       "Mark",
+                                       "Fame"},
+                                      1);
 const NameTable buyType = numbered("buy type", {"ADL", "ADI", "Cash", "Gem", "Skull", "Fame"});
 const NameTable packageType = numbered("package type", {"Limit", "One", "Normal", "Package600", "Three"});
 const NameTable systemKey =
@@ -78,8 +95,8 @@ const NameTable systemKey =
 const NameTable gangsterSet =
     numbered("set bonus", {"None", "Attack", "Skill", "Critical", "Mark", "HP", "LongSkillDebuff", "ReduceDebuff",
                            "BuffTimeUp", "KnockReduce", "AttackHP", "AtkCriProb", "AtkCriDmg"});
-const NameTable guildBuilding = numbered(
-    "guild building", {"Headquarters", "Warehouse", "GS25", "Factory", "Office", "Department", "Gochulso"});
+const NameTable guildBuilding =
+    numbered("guild building", {"Headquarters", "Warehouse", "GS25", "Factory", "Office", "Department", "Gochulso"});
 const NameTable warShopType =
     numbered("war shop type", {"ToolSlot", "GsterSlot", "GsterFaceoff", "GsterBoss", "SkullAdd", "GemAdd",
                                "ChangeGemTool", "ChangeAllTool", "AutoBoxOpen"});

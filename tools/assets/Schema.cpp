@@ -90,23 +90,48 @@ std::vector<TableSchema> makeSchemas()
                    {num("id"), words("name"), words("desc"), num("prob"), num("minValue"), num("maxValue")}});
     all.push_back({"GangsterSet",
                    "b4c0a9a0ds576a2c55628ca37309645j.z",
-                   {num("id"), words("name"), words("desc"), named("gangsterSet", names::gangsterSet),
-                    num("maxLevel"), num("level1"), num("level2"), num("level3"), num("level4"), ids("listStr")}});
+                   {num("id"), words("name"), words("desc"), named("gangsterSet", names::gangsterSet), num("maxLevel"),
+                    num("level1"), num("level2"), num("level3"), num("level4"), ids("listStr")}});
     TableSchema tool{"Tool",
                      "dc76a34832e64d76a2c556215b6d0bc6.z",
                      {num("id"), words("name"), num("rarity"), words("toolText"), text("icon")}};
-    for (std::string_view stat :
-         {"atk", "health", "special", "goldSupplyBattle", "goldSupplyArea", "markSupplyReborn", "criProb", "criDmg",
-          "cooltime", "speed", "skull", "shortAtkDebuff", "longAtkDebuff", "shortHpDebuff", "longHpDebuff",
-          "shortSkillDebuff", "longSkillDebuff", "criProbDebuff", "cooltimeDebuff", "speedDebuff", "criDmgDebuff",
-          "atkDelay", "atkDelayDebuff", "gibu", "debuff", "faint", "boxSkull", "longRange", "knock", "roundAdd"})
+    for (std::string_view stat : {"atk",
+                                  "health",
+                                  "special",
+                                  "goldSupplyBattle",
+                                  "goldSupplyArea",
+                                  "markSupplyReborn",
+                                  "criProb",
+                                  "criDmg",
+                                  "cooltime",
+                                  "speed",
+                                  "skull",
+                                  "shortAtkDebuff",
+                                  "longAtkDebuff",
+                                  "shortHpDebuff",
+                                  "longHpDebuff",
+                                  "shortSkillDebuff",
+                                  "longSkillDebuff",
+                                  "criProbDebuff",
+                                  "cooltimeDebuff",
+                                  "speedDebuff",
+                                  "criDmgDebuff",
+                                  "atkDelay",
+                                  "atkDelayDebuff",
+                                  "gibu",
+                                  "debuff",
+                                  "faint",
+                                  "boxSkull",
+                                  "longRange",
+                                  "knock",
+                                  "roundAdd"})
         tool.fields.push_back(num(stat));
     all.push_back(std::move(tool));
     TableSchema medal{"Medal",
                       "3fsd4902b9ed837726a07bfd94d120ad.z",
                       {num("id"), words("name"), named("medalType", names::medalType)}};
-    for (std::string_view grade : {"r1_s", "r1_offset", "r2_s", "r2_offset", "r3_s", "r3_offset", "r4_s",
-                                   "r4_offset", "r5_s", "r5_offset"})
+    for (std::string_view grade :
+         {"r1_s", "r1_offset", "r2_s", "r2_offset", "r3_s", "r3_offset", "r4_s", "r4_offset", "r5_s", "r5_offset"})
         medal.fields.push_back(num(grade));
     for (Field field : {num("rarity"), num("startRarity"), num("endRarity"), words("desc"), words("valueStr"),
                         text("icon"), num("gradeProb")})
@@ -114,9 +139,17 @@ std::vector<TableSchema> makeSchemas()
     all.push_back(std::move(medal));
     all.push_back({"Outgoing",
                    "1924407bf021049a07083d0a1da59a71.z",
-                   {num("id"), words("name"), {"dropMedal", FieldKind::NameList, &names::medalType}, ids("prob1"),
-                    ids("prob2"), ids("prob3"), text("frontImage"), text("backImage"), text("icon"),
-                    named("outType", names::outType), text("levelKey")}});
+                   {num("id"),
+                    words("name"),
+                    {"dropMedal", FieldKind::NameList, &names::medalType},
+                    ids("prob1"),
+                    ids("prob2"),
+                    ids("prob3"),
+                    text("frontImage"),
+                    text("backImage"),
+                    text("icon"),
+                    named("outType", names::outType),
+                    text("levelKey")}});
     TableSchema stage{"Stage",
                       "68c0180e9a3046ee810e1c753e51994f.z",
                       {num("seq"), num("stageMin"), num("stageMax"), real("rebornBonus"), num("enemyUpgrade"),
@@ -140,12 +173,12 @@ std::vector<TableSchema> makeSchemas()
     all.push_back({"Item", "f59f20c0f8df4947b58887a1d120a375.z", {num("id"), text("itemName")}});
     for (auto [name, stored] : {std::pair{"Shop_Gem", "69aa882d209b4c0a9a00f998472c4647.z"},
                                 std::pair{"Shop_Skull", "232fdsdsf3fsds58839f4sdf3f3eridf.z"}})
-        all.push_back({name,
-                       stored,
-                       {text("key"), words("name"), words("desc"),
-                        named("rewardType", names::rewardType), num("rewardAmount"), named("buyType", names::buyType),
-                        num("buyPrice"), text("icon"), num("giftReward"), text("giftMark")},
-                       true});
+        all.push_back(
+            {name,
+             stored,
+             {text("key"), words("name"), words("desc"), named("rewardType", names::rewardType), num("rewardAmount"),
+              named("buyType", names::buyType), num("buyPrice"), text("icon"), num("giftReward"), text("giftMark")},
+             true});
     all.push_back({"Shop_Item",
                    "e0190dfc7aab414abcfed241ca8210e2.z",
                    {num("seq"), words("name"), words("desc"), named("rewardType", names::rewardType),
@@ -176,15 +209,15 @@ std::vector<TableSchema> makeSchemas()
                     num("toolSlotBonus"),
                     num("medal")},
                    true});
-    all.push_back({"Quest",
-                   "5a148c6d4271481ea4e8cc498cafe31f.z",
-                   {num("seq"), words("name"), words("desc"), text("icon"), num("quantity"), num("quantityStep"),
-                    num("gem")}});
+    all.push_back(
+        {"Quest",
+         "5a148c6d4271481ea4e8cc498cafe31f.z",
+         {num("seq"), words("name"), words("desc"), text("icon"), num("quantity"), num("quantityStep"), num("gem")}});
     all.push_back({"Event", "58839f4191294a23add627e9f9d80b99.z", {num("seq"), text("image"), text("url")}});
-    all.push_back({"Ticket",
-                   "2758069902104937895b68b2fe9554a7.z",
-                   {num("seq"), {"rewardName", FieldKind::TextKey}, text("rewardImage"), num("rewardRate"),
-                    num("gem")}});
+    all.push_back(
+        {"Ticket",
+         "2758069902104937895b68b2fe9554a7.z",
+         {num("seq"), {"rewardName", FieldKind::TextKey}, text("rewardImage"), num("rewardRate"), num("gem")}});
     all.push_back({"Etc",
                    "73bc15a95c894da59a71d8768ca5b125.z",
                    {named("systemKey", names::systemKey), text("name"), text("desc"), num("buyGem")}});
@@ -195,8 +228,14 @@ std::vector<TableSchema> makeSchemas()
                    {num("seq"), num("rank"), num("range"), num("rewardGem")}});
     all.push_back({"GuildBuilding",
                    "95c894da53598377268ca373094a23ad.z",
-                   {num("id"), words("name"), named("guildBuilding", names::guildBuilding), words("desc"),
-                    words("nextDesc"), {"costStock", FieldKind::IntList}, ids("value"), text("image")}});
+                   {num("id"),
+                    words("name"),
+                    named("guildBuilding", names::guildBuilding),
+                    words("desc"),
+                    words("nextDesc"),
+                    {"costStock", FieldKind::IntList},
+                    ids("value"),
+                    text("image")}});
     all.push_back({"WarShop",
                    "046ee81s573010498839f4sd0a895b68.z",
                    {num("key"), words("name"), named("warShopType", names::warShopType), words("desc"), text("icon"),

@@ -73,8 +73,7 @@ Sheet parseSheet(std::string_view text, const std::string& file, Problems& probl
             continue;
         }
         if (cells.size() > sheet.columns.size()) {
-            problems.add(file, number, "{} cells, but the header names {} columns", cells.size(),
-                         sheet.columns.size());
+            problems.add(file, number, "{} cells, but the header names {} columns", cells.size(), sheet.columns.size());
             continue;
         }
         SheetRow row;

@@ -33,39 +33,39 @@ constexpr int distinctHireRows[] = {2, 2, 2, 5, 4};
 
 /// The tool pictures, in the order the game indexes them.
 const std::set<std::string, std::less<>> toolImages = {
-    "bag_tool.png",         "belt_tools.png",         "benz_tools.png",          "blackhat_tool.png",
-    "bracelet _tools.png",  "bronzebadge_tools.png",  "comb_tool.png",           "crocodile_tools.png",
-    "dolceshirt_tools.png", "flowershirt_tools.png",  "gbook_tools.png",         "glass_tool.png",
-    "goldbadge_tools.png",  "goldsafe_tools.png",     "goldturtle_tools.png",    "golfclub_tools.png",
-    "grandeur_tools.png",   "handaxe_tools.png",      "harley_tools.png",        "icon_tool_odesuhammer.png",
-    "ironbag_tool.png",     "lighter_tools.png",      "luxurybag_tools.png",     "matiz_tools.png",
-    "mic_tools.png",        "moneybag_tools.png",     "muse_tool.png",           "necklace_tools.png",
-    "nunchuck_tool.png",    "phonebook_tools.png",    "phone_tools.png",         "pipe_tools.png",
-    "pot_tools.png",        "prisoner_tools.png",     "roadmanshirt_tools.png",  "sapphirebadge_tools.png",
-    "scooter_tools.png",    "silverbadge_tools.png",  "skullring_tools.png",     "stechkin_tool.png",
-    "sunglass_tools.png",   "toyring_tools.png",      "wallet_tools.png",        "Waltherppk_tools.png",
+    "bag_tool.png",         "belt_tools.png",        "benz_tools.png",         "blackhat_tool.png",
+    "bracelet _tools.png",  "bronzebadge_tools.png", "comb_tool.png",          "crocodile_tools.png",
+    "dolceshirt_tools.png", "flowershirt_tools.png", "gbook_tools.png",        "glass_tool.png",
+    "goldbadge_tools.png",  "goldsafe_tools.png",    "goldturtle_tools.png",   "golfclub_tools.png",
+    "grandeur_tools.png",   "handaxe_tools.png",     "harley_tools.png",       "icon_tool_odesuhammer.png",
+    "ironbag_tool.png",     "lighter_tools.png",     "luxurybag_tools.png",    "matiz_tools.png",
+    "mic_tools.png",        "moneybag_tools.png",    "muse_tool.png",          "necklace_tools.png",
+    "nunchuck_tool.png",    "phonebook_tools.png",   "phone_tools.png",        "pipe_tools.png",
+    "pot_tools.png",        "prisoner_tools.png",    "roadmanshirt_tools.png", "sapphirebadge_tools.png",
+    "scooter_tools.png",    "silverbadge_tools.png", "skullring_tools.png",    "stechkin_tool.png",
+    "sunglass_tools.png",   "toyring_tools.png",     "wallet_tools.png",       "Waltherppk_tools.png",
     "watch_tools.png"};
 
 /// Tool stats and the most that counts of each; the rest turns into health.
 const std::map<std::string, std::int64_t, std::less<>> toolCaps = {
-    {"cooltime", 30},        {"criProb", 30},        {"criDmg", 3000},       {"speed", 40},
-    {"shortAtkDebuff", 70},  {"longAtkDebuff", 70},  {"shortHpDebuff", 70},  {"longHpDebuff", 70},
+    {"cooltime", 30},         {"criProb", 30},         {"criDmg", 3000},      {"speed", 40},
+    {"shortAtkDebuff", 70},   {"longAtkDebuff", 70},   {"shortHpDebuff", 70}, {"longHpDebuff", 70},
     {"shortSkillDebuff", 70}, {"longSkillDebuff", 70}, {"criProbDebuff", 20}, {"cooltimeDebuff", 30},
-    {"speedDebuff", 40},     {"criDmgDebuff", 60},   {"atkDelay", 40},       {"atkDelayDebuff", 50},
-    {"faint", 200},          {"boxSkull", 100},      {"longRange", 30},      {"knock", 100},
+    {"speedDebuff", 40},      {"criDmgDebuff", 60},    {"atkDelay", 40},      {"atkDelayDebuff", 50},
+    {"faint", 200},           {"boxSkull", 100},       {"longRange", 30},     {"knock", 100},
     {"roundAdd", 90}};
 
-const std::set<std::string, std::less<>> musicKeys = {
-    "bgm_ingame_normal", "bgm_ingame_def", "bgm_ingame_pvp", "bgm_ingame_pvp_group",
-    "bgm_ingame_train",  "bgm_ingame_war", "bgm_ingame_out", "bgm_ingame_club"};
+const std::set<std::string, std::less<>> musicKeys = {"bgm_ingame_normal",    "bgm_ingame_def",   "bgm_ingame_pvp",
+                                                      "bgm_ingame_pvp_group", "bgm_ingame_train", "bgm_ingame_war",
+                                                      "bgm_ingame_out",       "bgm_ingame_club"};
 
 const std::set<std::string, std::less<>> effectKeys = {
-    "sfx_ingame_business",     "sfx_ingame_crowdfoot",     "sfx_ingame_crowdvoice",    "sfx_ingame_death",
-    "sfx_ingame_def_end",      "sfx_ingame_explosion",     "sfx_ingame_goldget",       "sfx_ingame_hit",
-    "sfx_spike_ground",        "sfx_ui_button_levelup",    "sfx_ui_button_normal",     "sfx_ui_button_special",
-    "sfx_ui_button_tab",       "sfx_ui_congratulation",    "sfx_ui_failed",            "sfx_ui_itemget",
-    "sfx_ui_lottery_lose",     "sfx_ui_lottery_scratch",   "sfx_ui_lottery_win",       "sfx_ui_popclose",
-    "sfx_ui_popopen",          "sfx_ui_slide",             "sfx_ui_victory"};
+    "sfx_ingame_business", "sfx_ingame_crowdfoot",   "sfx_ingame_crowdvoice", "sfx_ingame_death",
+    "sfx_ingame_def_end",  "sfx_ingame_explosion",   "sfx_ingame_goldget",    "sfx_ingame_hit",
+    "sfx_spike_ground",    "sfx_ui_button_levelup",  "sfx_ui_button_normal",  "sfx_ui_button_special",
+    "sfx_ui_button_tab",   "sfx_ui_congratulation",  "sfx_ui_failed",         "sfx_ui_itemget",
+    "sfx_ui_lottery_lose", "sfx_ui_lottery_scratch", "sfx_ui_lottery_win",    "sfx_ui_popclose",
+    "sfx_ui_popopen",      "sfx_ui_slide",           "sfx_ui_victory"};
 
 /// Skills that act without a carrier: the fighter guards itself or strikes with its hand.
 constexpr std::string_view selfSkills[] = {"HandWind",  "MeleeDef", "RangeDef", "AllDef",
@@ -121,8 +121,7 @@ class Checker {
 public:
     Checker(const TableSet& tables, const Catalog& korean, Problems& problems)
         : tables(tables), korean(korean), problems(problems)
-    {
-    }
+    {}
 
     void run();
 
@@ -288,9 +287,8 @@ void Checker::checkCell(const Field& field, const std::string& value)
                 fail("{}: an empty item ends the list early", field.name);
             else if (field.kind == FieldKind::NameList && !field.names->find(piece))
                 fail("{}: \"{}\" is not a {} name", field.name, piece, field.names->title);
-            else if (field.kind == FieldKind::IntList &&
-                     !parseInteger(piece, std::numeric_limits<std::int64_t>::min(),
-                                   std::numeric_limits<std::int64_t>::max()))
+            else if (field.kind == FieldKind::IntList && !parseInteger(piece, std::numeric_limits<std::int64_t>::min(),
+                                                                       std::numeric_limits<std::int64_t>::max()))
                 fail("{}: \"{}\" is not an integer", field.name, piece);
         }
         break;
@@ -358,8 +356,8 @@ void Checker::checkSequence(std::string_view column, std::string_view what)
     for (const SheetRow& r : rows()) {
         row = &r;
         if (integer(column) != expected)
-            fail("{} {} where {} {} belongs: {} runs 1, 2, 3 without gaps", column, integer(column), column,
-                 expected, what);
+            fail("{} {} where {} {} belongs: {} runs 1, 2, 3 without gaps", column, integer(column), column, expected,
+                 what);
         ++expected;
     }
     row = nullptr;
@@ -407,9 +405,10 @@ void Checker::checkGangsters()
         ids.insert(id);
         if (id < firstGangsterId || id > lastGangsterId)
             fail("id {} is outside {}..{}", id, firstGangsterId, lastGangsterId);
-        require({"name", "job", "category", "battleType", "battleTypeText", "range", "startRarity", "spine", "atlas",
-                 "atlasSuper", "scale", "portraitNormal", "portraitSuper", "atkType", "atkDelay", "skillType",
-                 "skillBone", "skillCool", "skillName", "skillDesc", "dialog01", "dialog02"});
+        require({"name",          "job",       "category", "battleType", "battleTypeText", "range",
+                 "startRarity",   "spine",     "atlas",    "atlasSuper", "scale",          "portraitNormal",
+                 "portraitSuper", "atkType",   "atkDelay", "skillType",  "skillBone",      "skillCool",
+                 "skillName",     "skillDesc", "dialog01", "dialog02"});
         std::int64_t rarity = integer("startRarity");
         if (rarity < 1 || rarity > 5)
             fail("startRarity {} is outside 1..5", rarity);
@@ -535,8 +534,7 @@ void Checker::checkPassives()
         if (integer("prob") < 1)
             fail("prob must be 1 or more");
         if (integer("minValue") < 1 || integer("minValue") > integer("maxValue"))
-            fail("minValue {} and maxValue {} must satisfy 1 <= min <= max", integer("minValue"),
-                 integer("maxValue"));
+            fail("minValue {} and maxValue {} must satisfy 1 <= min <= max", integer("minValue"), integer("maxValue"));
         if (cuts.contains(id) && integer("maxValue") > 100)
             fail("passive {} cuts damage in per cent: maxValue at most 100", id);
         expectConversions("desc", {"%d", "%d", "%d"});
@@ -610,8 +608,8 @@ void Checker::checkTools()
         for (const auto& [stat, cap] : toolCaps)
             if (integer(stat) < 0 || integer(stat) > cap)
                 fail("{} {} is outside 0..{}", stat, integer(stat), cap);
-        for (std::string_view stat : {"atk", "health", "special", "goldSupplyBattle", "goldSupplyArea",
-                                      "markSupplyReborn", "gibu"})
+        for (std::string_view stat :
+             {"atk", "health", "special", "goldSupplyBattle", "goldSupplyArea", "markSupplyReborn", "gibu"})
             if (integer(stat) < 0)
                 fail("{} must not be negative", stat);
     }
@@ -644,8 +642,7 @@ void Checker::checkMedals()
         if (integer("rarity") < 0 || integer("rarity") > 7)
             fail("rarity {} is outside 0..7", integer("rarity"));
         bool flat = flatKinds.contains(text("medalType"));
-        for (std::int64_t grade = std::max<std::int64_t>(start, 1); grade <= std::min<std::int64_t>(end, 5);
-             ++grade) {
+        for (std::int64_t grade = std::max<std::int64_t>(start, 1); grade <= std::min<std::int64_t>(end, 5); ++grade) {
             graded[grade] = true;
             std::int64_t base = integer(fmt::format("r{}_s", grade));
             std::int64_t offset = integer(fmt::format("r{}_offset", grade));
@@ -654,8 +651,8 @@ void Checker::checkMedals()
             if (base < 0)
                 fail("r{}_s must not be negative", grade);
             if (flat && base + offset > maxMedalFlatValue)
-                fail("r{}_s + r{}_offset is {}; flat medals are stored x {} and must stay at or below {}", grade,
-                     grade, base + offset, medalFlatScale, maxMedalFlatValue);
+                fail("r{}_s + r{}_offset is {}; flat medals are stored x {} and must stay at or below {}", grade, grade,
+                     base + offset, medalFlatScale, maxMedalFlatValue);
         }
         std::vector<std::string> figure = {flat ? "%s" : "%d"};
         expectConversions("desc", figure);
@@ -871,9 +868,9 @@ void Checker::checkEtc()
 void Checker::checkShops()
 {
     const std::set<std::string, std::less<>> grantable = {
-        "Gold",           "GoldupDay",        "Goldup5Min",        "AbilityupDay",  "Abilityup5Min",
-        "Goldup3Hour",    "Abilityup3Hour",   "AbilityRound5Min",  "AbilityRound3Hour", "AbilityRoundDay",
-        "Levelup3Hour",   "Levelup5Min",      "AbilityAutoOpen30Min", "GameSpeed15Min", "GameSpeed3Hour",
+        "Gold",         "GoldupDay",      "Goldup5Min",           "AbilityupDay",      "Abilityup5Min",
+        "Goldup3Hour",  "Abilityup3Hour", "AbilityRound5Min",     "AbilityRound3Hour", "AbilityRoundDay",
+        "Levelup3Hour", "Levelup5Min",    "AbilityAutoOpen30Min", "GameSpeed15Min",    "GameSpeed3Hour",
         "Mark"};
     if (open("Shop_Item")) {
         for (const SheetRow& r : rows()) {

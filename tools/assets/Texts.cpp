@@ -4,6 +4,7 @@
 #include "tools/assets/Tables.h"
 
 #include <algorithm>
+#include <set>
 
 namespace assets {
 
@@ -13,12 +14,12 @@ namespace {
 constexpr std::size_t maxKeyBytes = 30;
 
 const Language allLanguages[] = {
-    {8, "ko", "Textkey.xml", true},          {0, "en", "localText_ENGLISH.xml"},
-    {1, "zh", "localText_CHINA.xml", true},  {2, "fr", "localText_FR.xml"},
-    {4, "de", "localText_DE.xml"},           {5, "es", "localText_SP.xml"},
-    {7, "ru", "localText_RU.xml"},           {9, "ja", "localText_JAPANESE.xml", true},
-    {11, "pt", "localText_PO.xml"},          {19, "zh_TW", "localText_TAIWAN.xml", true},
-    {20, "th", "localText_TH.xml", true},    {21, "vi", "localText_VI.xml"},
+    {8, "ko", "Textkey.xml", true},         {0, "en", "localText_ENGLISH.xml"},
+    {1, "zh", "localText_CHINA.xml", true}, {2, "fr", "localText_FR.xml"},
+    {4, "de", "localText_DE.xml"},          {5, "es", "localText_SP.xml"},
+    {7, "ru", "localText_RU.xml"},          {9, "ja", "localText_JAPANESE.xml", true},
+    {11, "pt", "localText_PO.xml"},         {19, "zh_TW", "localText_TAIWAN.xml", true},
+    {20, "th", "localText_TH.xml", true},   {21, "vi", "localText_VI.xml"},
     {22, "id", "localText_ID.xml"},
 };
 
@@ -95,6 +96,8 @@ const Catalog& TextSources::of(std::string_view folder) const
 void checkTexts(const TextSources& texts, Problems& problems)
 {
     const Catalog& korean = texts.korean();
+    // A clash is reported once, in the first language that shows it.
+    std::set<std::pair<std::string, int>> reported;
     for (const Language& language : languages()) {
         const Catalog& catalog = texts.of(language.folder);
         for (const auto& [key, entry] : catalog.keys()) {
@@ -120,11 +123,11 @@ void checkTexts(const TextSources& texts, Problems& problems)
         std::vector<TextRow> rows = localRows(korean, catalog);
         for (const TextRow& row : rows) {
             auto [at, added] = seen.try_emplace(lookupKey(row.key), &row);
-            if (!added && at->second->text != row.text)
-                problems.add(row.origin.file, row.origin.line,
-                             "in {}, \"{}\" meets \"{}\" ({}:{}) under one lookup key with another text",
-                             language.folder, row.key, at->second->key, at->second->origin.file,
-                             at->second->origin.line);
+            if (added || at->second->text == row.text || !reported.insert({row.origin.file, row.origin.line}).second)
+                continue;
+            problems.add(row.origin.file, row.origin.line,
+                         "\"{}\" and \"{}\" ({}:{}) are both \"{}\" in Korean, but {} tells them apart", row.text,
+                         at->second->text, at->second->origin.file, at->second->origin.line, row.key, language.folder);
         }
     }
 }
