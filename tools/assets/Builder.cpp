@@ -1,7 +1,9 @@
 #include "tools/assets/Builder.h"
 
 #include "tools/assets/Cipher.h"
+#include "tools/assets/Layouts.h"
 #include "tools/assets/Sheet.h"
+#include "tools/assets/Sheets.h"
 #include "tools/assets/Tables.h"
 #include "tools/assets/Texts.h"
 
@@ -17,7 +19,33 @@ Builder::Builder(fs::path sources, fs::path output, std::string dataKey)
 
 bool Builder::build()
 {
-    return buildTablesAndTexts();
+    bool built = buildTablesAndTexts();
+    Problems problems;
+    std::set<std::string, std::less<>> frames =
+        buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
+                 output / "images", problems);
+    TextSources texts = TextSources::read(sources / "text", problems);
+    std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
+    if (problems.empty())
+        for (const BuiltLayout& layout : layouts)
+            built &= writeIfChanged(output / "layout" / layout.name, layout.document);
+    built &= copyPlainFiles();
+    for (const Problem& problem : problems.all())
+        found.add(problem.file, problem.line, "{}", problem.reason);
+    return built && problems.empty();
+}
+
+bool Builder::copyPlainFiles()
+{
+    bool copied = true;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(sources / "shaders", error))
+        if (entry.is_regular_file())
+            if (auto bytes = readFile(entry.path()))
+                copied &= writeIfChanged(output / "shaders" / fs::relative(entry.path(), sources / "shaders"), *bytes);
+    if (auto fonts = readFile(sources / "fonts.plist"))
+        copied &= writeIfChanged(output / "fonts" / "fonts.plist", *fonts);
+    return copied;
 }
 
 bool Builder::buildTablesAndTexts()

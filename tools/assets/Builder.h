@@ -25,6 +25,8 @@ private:
     Problems found;
 
     bool buildTablesAndTexts();
+    /// Shaders and the font list, which the game reads as they are.
+    bool copyPlainFiles();
 };
 
 /// Writes a file unless it already holds these bytes, so that what depends on it is not rebuilt.
