@@ -1,5 +1,6 @@
 #include "tools/assets/Builder.h"
 #include "tests/support/TestPaths.h"
+#include "core/plain/DataTable.h"
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Tables.h"
 #include "tools/assets/Texts.h"
@@ -228,9 +229,9 @@ TEST(Builder, TablesRoundTripThroughTheCipherWithTheirKoreanTexts)
     const std::string key = "a data key";
     const TableSource& gangsters = *shipped().tables.find("Gangster");
     std::string file = encipherDataFile(key, tableDocument(gangsters, shipped().texts.korean()));
-    ASSERT_TRUE(file.starts_with(dataFileMarker));
-    EXPECT_EQ(file.size(), dataFileMarker.size() + tableDocument(gangsters, shipped().texts.korean()).size() + 1);
-    EXPECT_EQ(rc4(key, file.substr(dataFileMarker.size())).back(), '\0');
+    ASSERT_TRUE(file.starts_with(DataTable::marker));
+    EXPECT_EQ(file.size(), DataTable::marker.size() + tableDocument(gangsters, shipped().texts.korean()).size() + 1);
+    EXPECT_EQ(rc4(key, file.substr(DataTable::marker.size())).back(), '\0');
 
     std::string text = decipherDataFile(key, file);
     tinyxml2::XMLDocument document(true, tinyxml2::PRESERVE_WHITESPACE);

@@ -1,5 +1,7 @@
 #include "tools/assets/Builder.h"
 
+#include "core/plain/DataTable.h"
+
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Layouts.h"
 #include "tools/assets/Sheet.h"
@@ -63,12 +65,12 @@ bool Builder::buildTablesAndTexts()
     fs::path data = output / "data";
     bool written = true;
     for (const auto& [name, table] : tables.all())
-        written &= writeIfChanged(data / table.schema->storedName,
+        written &= writeIfChanged(data / table.schema->storedName(),
                                   encipherDataFile(dataKey, tableDocument(table, texts.korean())));
     for (const Language& language : languages()) {
         if (language.code == 8)
-            written &=
-                writeIfChanged(data / textkeyStoredName, encipherDataFile(dataKey, textkeyDocument(texts.korean())));
+            written &= writeIfChanged(data / dataFileNames.at("Textkey.xml"),
+                                      encipherDataFile(dataKey, textkeyDocument(texts.korean())));
         else
             written &=
                 writeIfChanged(data / language.file, localTextDocument(texts.korean(), texts.of(language.folder)));

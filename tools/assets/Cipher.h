@@ -5,7 +5,7 @@
 
 namespace assets {
 
-/// The stream cipher of the data files: the same call enciphers and deciphers.
+/// The stream cipher of the data files, the game's own: the same call enciphers and deciphers.
 std::string rc4(std::string_view key, std::string_view bytes);
 
 /// What the game's table loader reads: the marker, then the enciphered text and its terminating NUL.
@@ -13,8 +13,5 @@ std::string encipherDataFile(std::string_view key, std::string_view text);
 
 /// The text of a data file, or nothing when the marker is missing. The terminator is dropped.
 std::string decipherDataFile(std::string_view key, std::string_view file);
-
-/// Marks an enciphered data file.
-inline constexpr std::string_view dataFileMarker = "adobe:ns:meta/";
 
 } // namespace assets

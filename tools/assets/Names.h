@@ -16,24 +16,25 @@ struct NameTable {
     std::optional<std::int64_t> find(std::string_view name) const;
 };
 
-/// Every enumeration that a table field may name. A name the game does not know would silently become 0.
+/// Every enumeration that a table field may name, from the game's own tables. A name the game does not know would
+/// silently become 0.
 namespace names {
-extern const NameTable category;
-extern const NameTable battleType;
-extern const NameTable atkType;
+const NameTable& category();
+const NameTable& battleType();
+const NameTable& atkType();
 /// Skill names: both series share one table; "ExpandSkill" separates them.
-extern const NameTable skill;
-extern const NameTable medalType;
-extern const NameTable outType;
-extern const NameTable rewardType;
-extern const NameTable buyType;
-extern const NameTable packageType;
-extern const NameTable systemKey;
-extern const NameTable gangsterSet;
-extern const NameTable guildBuilding;
-extern const NameTable warShopType;
+const NameTable& skill();
+const NameTable& medalType();
+const NameTable& outType();
+const NameTable& rewardType();
+const NameTable& buyType();
+const NameTable& packageType();
+const NameTable& systemKey();
+const NameTable& gangsterSet();
+const NameTable& guildBuilding();
+const NameTable& warShopType();
 /// Bones a projectile may leave from, and its kind.
-extern const NameTable bulletBone;
+const NameTable& bulletBone();
 } // namespace names
 
 /// The skill names of the second series, which only count after "ExpandSkill".

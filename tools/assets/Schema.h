@@ -32,20 +32,18 @@ struct Field {
 /// A data table: its source, its stored file and its fields. The first field is the key.
 struct TableSchema {
     std::string_view name;
-    std::string_view storedName;
     std::vector<Field> fields;
     /// A key that is a text rather than a number.
     bool textKey = false;
 
     const Field* field(std::string_view element) const;
+    /// The file the game loads the table from.
+    std::string_view storedName() const;
 };
 
 /// The tables that the game loads from enciphered files, Textkey aside.
 std::span<const TableSchema> tableSchemas();
 
 const TableSchema* findSchema(std::string_view name);
-
-/// The stored file of Textkey.xml, the base-language texts.
-inline constexpr std::string_view textkeyStoredName = "577d42a7781d4518871d8fb2461bd9cd.z";
 
 } // namespace assets

@@ -303,7 +303,7 @@ void Checker::checkCell(const Field& field, const std::string& value)
                 if (second)
                     fail("{}: \"ExpandSkill\" twice", field.name);
                 second = true;
-            } else if (!names::skill.find(piece)) {
+            } else if (!names::skill().find(piece)) {
                 fail("{}: \"{}\" is not a skill name", field.name, piece);
             } else if (isSecondSeriesSkill(piece) != second) {
                 fail("{}: \"{}\" belongs {} \"ExpandSkill\"", field.name, piece, second ? "before" : "after");
@@ -375,14 +375,14 @@ std::pair<std::uint64_t, std::uint64_t> skillMasks(std::string_view list)
             series = 1;
             continue;
         }
-        masks[series] |= static_cast<std::uint64_t>(names::skill.find(piece).value_or(0));
+        masks[series] |= static_cast<std::uint64_t>(names::skill().find(piece).value_or(0));
     }
     return {masks[0], masks[1]};
 }
 
 bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view name)
 {
-    auto bit = static_cast<std::uint64_t>(names::skill.find(name).value_or(0));
+    auto bit = static_cast<std::uint64_t>(names::skill().find(name).value_or(0));
     return ((isSecondSeriesSkill(name) ? masks.second : masks.first) & bit) != 0;
 }
 
@@ -430,7 +430,7 @@ void Checker::checkGangsters()
                      text("spine"));
         }
         auto masks = skillMasks(text("skillType"));
-        for (const auto& [skill, bit] : names::skill.values)
+        for (const auto& [skill, bit] : names::skill().values)
             if (bit != 0 && hasSkill(masks, skill))
                 usedSkills.insert(skill);
         if (rarity == 1 && hasSkill(masks, "RecallGang"))
@@ -442,7 +442,7 @@ void Checker::checkGangsters()
             fail("skillType needs Melee, RangeD, RangeH or Buff to carry the skill, or a skill of its own kind");
         auto checkShot = [&](std::string_view bone, std::string_view bullet, std::string_view speed, bool shoots) {
             if (shoots) {
-                if (!names::bulletBone.find(text(bone)))
+                if (!names::bulletBone().find(text(bone)))
                     fail("{} must be \"bullet\" or \"throw\" for a shot", bone);
                 if (text(bullet).empty())
                     fail("a shot needs {}", bullet);
@@ -485,7 +485,7 @@ void Checker::checkGangsters()
         if (perRarity[rarity] < distinctHireRows[rarity - 1])
             fail("{} gangsters of startRarity {}; a hire list needs {}", perRarity[rarity], rarity,
                  distinctHireRows[rarity - 1]);
-    for (const auto& [skill, bit] : names::skill.values)
+    for (const auto& [skill, bit] : names::skill().values)
         if (bit != 0 && skill != "ExpandSkill" && !usedSkills.contains(skill))
             fail("no gangster has the skill {}", skill);
 }
@@ -860,7 +860,7 @@ void Checker::checkEtc()
             fail("buyGem must be 1 or more");
     }
     row = nullptr;
-    for (const auto& [key, value] : names::systemKey.values)
+    for (const auto& [key, value] : names::systemKey().values)
         if (!present.contains(key))
             fail("Etc needs {}", key);
 }
@@ -941,8 +941,8 @@ void Checker::checkGuild()
             expectConversions("nextDesc", {"%d"});
         }
         row = nullptr;
-        if (kinds.size() != names::guildBuilding.values.size())
-            fail("GuildBuilding needs one row of each of the {} kinds", names::guildBuilding.values.size());
+        if (kinds.size() != names::guildBuilding().values.size())
+            fail("GuildBuilding needs one row of each of the {} kinds", names::guildBuilding().values.size());
     }
     if (open("WarShop")) {
         for (const SheetRow& r : rows()) {
