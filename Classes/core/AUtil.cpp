@@ -4,6 +4,7 @@
 #include "core/plain/DataTable.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Utf.h"
+#include "engine/base/Device.h"
 #include "engine/base/WallClock.h"
 #include "engine/scene/Node.h"
 
@@ -32,10 +33,6 @@ constexpr double animationFrameRate = 30;
 constexpr std::int64_t secondsPerMinute = 60;
 constexpr std::int64_t secondsPerHour = 3600;
 constexpr std::int64_t secondsPerDay = 86400;
-
-/// The platform's code of each language it names.
-constexpr std::string_view languageCodes[] = {"en", "zh", "fr", "it", "de", "es", "nl", "ru", "ko", "ja", "hu", "pt",
-                                              "ar", "nb", "pl", "tr", "uk", "ro", "bg", "zh", "th", "vi", "id"};
 
 /// A step of the game's own linear congruential generator, in wrapping signed 64-bit arithmetic.
 std::int64_t lcgStep(std::int64_t state)
@@ -198,9 +195,7 @@ std::string AUtil::getCurrentLanguageCode()
         return "zh-TW";
     if (device == Language::ChineseSimplified)
         return "zh-CN";
-    if (device < 0 || device >= static_cast<int>(std::size(languageCodes)))
-        return "en";
-    return std::string(languageCodes[device]);
+    return std::string(engine::device::languageCode(static_cast<engine::device::Language>(device)));
 }
 
 double AUtil::getLocaleTimeDouble()

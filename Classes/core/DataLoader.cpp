@@ -87,7 +87,7 @@ void DataLoader::loadXMLDataThread(std::function<void()> completion, bool onWork
         return;
     }
     loadDataComplete = true;
-    // SOUND loadSoundData();
+    loadSoundData();
     if (!onWorkerThread) {
         loadXMLData();
         if (completion)

@@ -5,10 +5,9 @@
 #include "core/plain/Format.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Utf.h"
+#include "engine/base/Device.h"
 #include "engine/base/Log.h"
 #include "engine/files/Files.h"
-
-#include <cstdlib>
 
 namespace {
 
@@ -28,38 +27,6 @@ const std::map<int, std::string_view> textFiles = {
     {Language::Vietnamese, "localText_VI.xml"},
     {Language::Indonesian, "localText_ID.xml"},
 };
-
-/// The platform's language numbers by the language part of a locale name.
-const std::map<std::string, int, std::less<>> localeLanguages = {
-    {"en", Language::English},    {"zh", Language::ChineseSimplified},
-    {"fr", Language::French},     {"it", Language::Italian},
-    {"de", Language::German},     {"es", Language::Spanish},
-    {"nl", Language::Dutch},      {"ru", Language::Russian},
-    {"ko", Language::Korean},     {"ja", Language::Japanese},
-    {"hu", Language::Hungarian},  {"pt", Language::Portuguese},
-    {"ar", Language::Arabic},     {"nb", Language::Norwegian},
-    {"no", Language::Norwegian},  {"pl", Language::Polish},
-    {"tr", Language::Turkish},    {"uk", Language::Ukrainian},
-    {"ro", Language::Romanian},   {"bg", Language::Bulgarian},
-    {"th", Language::Thai},       {"vi", Language::Vietnamese},
-    {"id", Language::Indonesian},
-};
-
-/// The desktop's language, from the locale the environment names.
-int environmentLanguage()
-{
-    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const char* value = std::getenv(name);
-        if (!value || !*value)
-            continue;
-        const std::string_view locale(value);
-        if (locale.starts_with("zh_TW") || locale.starts_with("zh_HK"))
-            return Language::ChineseTraditional;
-        const auto found = localeLanguages.find(locale.substr(0, 2));
-        return found == localeLanguages.end() ? Language::English : found->second;
-    }
-    return Language::English;
-}
 
 DataLoader::LanguageChoice& languageChoice()
 {
@@ -93,7 +60,7 @@ void DataLoader::setLanguageChoice(LanguageChoice choice)
 int DataLoader::deviceLanguage()
 {
     const LanguageChoice& choice = languageChoice();
-    return choice.device ? choice.device() : environmentLanguage();
+    return choice.device ? choice.device() : static_cast<int>(engine::device::language());
 }
 
 void DataLoader::initLocalText()

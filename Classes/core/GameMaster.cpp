@@ -77,7 +77,7 @@ void GameMaster::resetGame()
 {
     runResetHooks(ResetStep::StopBattle);
     runResetHooks(ResetStep::LeaveMainScene);
-    // SOUND DataLoader::getInstance()->stopSoundCurBgm(false);
+    DataLoader::getInstance()->stopSoundCurBgm(false);
     runResetHooks(ResetStep::RemoveObjects);
     runResetHooks(ResetStep::ClearPlayer);
     for (stShopPackage& package : DataLoader::getInstance()->shopPackageList) {
