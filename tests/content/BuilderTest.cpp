@@ -1,6 +1,6 @@
 #include "tools/assets/Builder.h"
-#include "tests/support/TestPaths.h"
 #include "core/plain/DataTable.h"
+#include "tests/support/TestPaths.h"
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Tables.h"
 #include "tools/assets/Texts.h"

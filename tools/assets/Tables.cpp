@@ -237,6 +237,8 @@ void Checker::checkFields()
         for (const std::string& column : source.sheet.columns)
             if (!schema.field(column))
                 fail("\"{}\" is not a field of {}", column, schema.name);
+        if (source.sheet.rows.empty())
+            fail("no rows: the game takes an empty table for a failed load");
         std::set<std::string> seenKeys;
         const Field& keyField = schema.fields.front();
         for (const SheetRow& r : source.sheet.rows) {
