@@ -1,6 +1,7 @@
 #include "tools/assets/Sheets.h"
 
 #include "tools/assets/Builder.h"
+#include "tools/assets/Cast.h"
 #include "tools/assets/Sheet.h"
 #include "tools/assets/Tables.h"
 
@@ -355,6 +356,22 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
                          maxSheetWidth);
         else if (renderSheet(placements, width, height, png, problems))
             writeIfChanged(plist, sheetPropertyList(placements, sheet + ".png"));
+    }
+
+    // The cast's portraits make a sheet of their own.
+    if (std::vector<Picture> portraits = castPortraits(art / "cast", problems); !portraits.empty()) {
+        for (const Picture& picture : portraits) {
+            claim(picture);
+            sheetOfFrame[picture.name] = "images/portraits.plist";
+        }
+        fs::path png = images / "portraits.png", plist = images / "portraits.plist";
+        fs::file_time_type sources = newest({art / "cast" / "cast.tsv", art / "cast" / "kit.svg"});
+        if (problems.empty() && (isOlderThan(png, sources) || isOlderThan(plist, sources))) {
+            int width = 0, height = 0;
+            std::vector<Placement> placements = packPictures(portraits, maxSheetWidth, width, height);
+            if (renderSheet(placements, width, height, png, problems))
+                writeIfChanged(plist, sheetPropertyList(placements, "portraits.png"));
+        }
     }
 
     for (const fs::path& file : svgFiles(art / "pictures")) {
