@@ -21,47 +21,31 @@ Builder::Builder(fs::path sources, fs::path output, std::string dataKey)
 
 bool Builder::build()
 {
-    bool built = buildTablesAndTexts();
-    Problems problems;
-    std::set<std::string, std::less<>> frames =
-        buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
-                 output / "images", problems);
-    TextSources texts = TextSources::read(sources / "text", problems);
-    std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
-    if (problems.empty())
-        for (const BuiltLayout& layout : layouts)
-            built &= writeIfChanged(output / "layout" / layout.name, layout.document);
-    built &= copyPlainFiles();
-    for (const Problem& problem : problems.all())
-        found.add(problem.file, problem.line, "{}", problem.reason);
-    return built && problems.empty();
-}
-
-bool Builder::copyPlainFiles()
-{
-    bool copied = true;
-    std::error_code error;
-    for (const auto& entry : fs::recursive_directory_iterator(sources / "shaders", error))
-        if (entry.is_regular_file())
-            if (auto bytes = readFile(entry.path()))
-                copied &= writeIfChanged(output / "shaders" / fs::relative(entry.path(), sources / "shaders"), *bytes);
-    if (auto fonts = readFile(sources / "fonts.plist"))
-        copied &= writeIfChanged(output / "fonts" / "fonts.plist", *fonts);
-    return copied;
-}
-
-bool Builder::buildTablesAndTexts()
-{
     Problems problems;
     TextSources texts = TextSources::read(sources / "text", problems);
     checkTexts(texts, problems);
+    FrameSet frames =
+        buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
+                 output / "images", problems);
     TableSet tables = TableSet::read(sources / "tables", problems);
-    checkTables(tables, texts.korean(), problems);
-    if (!problems.empty()) {
-        for (const Problem& problem : problems.all())
-            found.add(problem.file, problem.line, "{}", problem.reason);
-        return false;
+    checkTables(tables, texts.korean(), problems, frames);
+    std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
+    bool written = true;
+    if (problems.empty()) {
+        written &= writeTablesAndTexts(tables, texts);
+        for (const BuiltLayout& layout : layouts)
+            written &= writeIfChanged(output / "layout" / layout.name, layout.document);
+        written &= copyPlainFiles();
+        if (!written)
+            problems.add(output.string(), 0, "could not be written");
     }
+    for (const Problem& problem : problems.all())
+        found.add(problem.file, problem.line, "{}", problem.reason);
+    return problems.empty();
+}
+
+bool Builder::writeTablesAndTexts(const TableSet& tables, const TextSources& texts)
+{
     fs::path data = output / "data";
     bool written = true;
     for (const auto& [name, table] : tables.all())
@@ -75,9 +59,20 @@ bool Builder::buildTablesAndTexts()
             written &=
                 writeIfChanged(data / language.file, localTextDocument(texts.korean(), texts.of(language.folder)));
     }
-    if (!written)
-        found.add(data.string(), 0, "could not be written");
     return written;
+}
+
+bool Builder::copyPlainFiles()
+{
+    bool copied = true;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(sources / "shaders", error))
+        if (entry.is_regular_file())
+            if (auto bytes = readFile(entry.path()))
+                copied &= writeIfChanged(output / "shaders" / fs::relative(entry.path(), sources / "shaders"), *bytes);
+    if (auto fonts = readFile(sources / "fonts.plist"))
+        copied &= writeIfChanged(output / "fonts" / "fonts.plist", *fonts);
+    return copied;
 }
 
 bool writeIfChanged(const fs::path& path, std::string_view bytes)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "tools/assets/Problems.h"
+#include "tools/assets/Tables.h"
+#include "tools/assets/Texts.h"
 
 #include <filesystem>
 #include <string>
@@ -13,7 +15,7 @@ public:
     Builder(std::filesystem::path sources, std::filesystem::path output, std::string dataKey);
 
     /// Checks everything and writes what changed. False, with the problems filled, when a source is broken; then
-    /// nothing of the failed step is written.
+    /// no table, text or layout is written.
     bool build();
 
     const Problems& problems() const { return found; }
@@ -24,7 +26,7 @@ private:
     std::string dataKey;
     Problems found;
 
-    bool buildTablesAndTexts();
+    bool writeTablesAndTexts(const TableSet& tables, const TextSources& texts);
     /// Shaders and the font list, which the game reads as they are.
     bool copyPlainFiles();
 };

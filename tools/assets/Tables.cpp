@@ -119,8 +119,8 @@ constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
 /// Reads the fields of rows, reporting against their table and line.
 class Checker {
 public:
-    Checker(const TableSet& tables, const Catalog& korean, Problems& problems)
-        : tables(tables), korean(korean), problems(problems)
+    Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
+        : tables(tables), korean(korean), problems(problems), frames(frames)
     {}
 
     void run();
@@ -129,6 +129,7 @@ private:
     const TableSet& tables;
     const Catalog& korean;
     Problems& problems;
+    const FrameSet& frames;
 
     /// The row being checked, for messages.
     const TableSource* table = nullptr;
@@ -172,6 +173,7 @@ private:
     std::set<std::int64_t> keys(std::string_view name, std::string_view column) const;
 
     void checkFields();
+    void checkPictures();
     void checkCell(const Field& field, const std::string& value);
     void checkTranslation(const Field& field, const std::string& english);
     void require(std::initializer_list<std::string_view> columns);
@@ -209,6 +211,7 @@ std::set<std::int64_t> Checker::keys(std::string_view name, std::string_view col
 void Checker::run()
 {
     checkFields();
+    checkPictures();
     checkGangsters();
     checkGangsterPrices();
     checkPassives();
@@ -255,6 +258,41 @@ void Checker::checkFields()
                     checkCell(*field, value);
         }
     }
+}
+
+void Checker::checkPictures()
+{
+    if (frames.empty())
+        return;
+    // The fields that name a picture of a sheet, by table.
+    const std::pair<std::string_view, std::vector<std::string_view>> pictureFields[] = {
+        {"Gangster", {"portraitNormal", "portraitSuper"}},
+        {"Tool", {"icon"}},
+        {"Medal", {"icon"}},
+        {"Area", {"image"}},
+        {"Quest", {"icon"}},
+        {"Ticket", {"rewardImage"}},
+        {"Shop_Item", {"icon"}},
+        {"Shop_Gem", {"icon", "giftMark"}},
+        {"Shop_Skull", {"icon", "giftMark"}},
+        {"Shop_Package", {"icon", "giftMark"}},
+        {"WarShop", {"icon"}},
+        {"WarRegion", {"icon"}},
+        {"GuildBuilding", {"image"}},
+        {"Outgoing", {"icon"}},
+        {"Stage_List", {"front", "back"}},
+    };
+    for (const auto& [name, fields] : pictureFields) {
+        if (!open(name))
+            continue;
+        for (const SheetRow& r : rows()) {
+            row = &r;
+            for (std::string_view field : fields)
+                if (auto picture = r.get(field); picture && !frames.contains(*picture))
+                    fail("{}: no picture \"{}\"", field, *picture);
+        }
+    }
+    row = nullptr;
 }
 
 void Checker::checkCell(const Field& field, const std::string& value)
@@ -1038,9 +1076,9 @@ const TableSource* TableSet::find(std::string_view table) const
     return found == tables.end() ? nullptr : &found->second;
 }
 
-void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems)
+void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
 {
-    Checker(tables, korean, problems).run();
+    Checker(tables, korean, problems, frames).run();
 }
 
 bool isUntranslated(std::string_view text)

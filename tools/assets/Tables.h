@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 
 namespace assets {
@@ -32,8 +33,11 @@ private:
     std::map<std::string, TableSource, std::less<>> tables;
 };
 
+/// Picture names that exist; an empty set leaves pictures unchecked.
+using FrameSet = std::set<std::string, std::less<>>;
+
 /// Checks every field, name, reference and rule that the game relies on. `korean` gives the base-language texts.
-void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems);
+void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames = {});
 
 /// The document the game loads for one table, with its texts in the base language.
 std::string tableDocument(const TableSource& table, const Catalog& korean);

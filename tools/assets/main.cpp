@@ -18,3 +18,14 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "%zu problems in the assets\n", builder.problems().size());
     return 1;
 }
+
+/// The system's font and picture libraries keep caches until the process ends.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:librsvg\nleak:libharfbuzz\n";
+}
+
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
