@@ -111,8 +111,9 @@ void Widget::setHighlighted(bool on)
 std::vector<Ref<ScrollView>> Widget::scrollViewsAround()
 {
     std::vector<Ref<ScrollView>> views;
+    // One that takes no touches leaves its drags to the views around it.
     for (Node* node = this; node; node = node->getParent())
-        if (auto* scroll = dynamic_cast<ScrollView*>(node))
+        if (auto* scroll = dynamic_cast<ScrollView*>(node); scroll && scroll->isTouchEnabled())
             views.emplace_back(scroll);
     return views;
 }

@@ -61,7 +61,7 @@ private:
     friend class ScrollView;
 
     void setHighlighted(bool on);
-    /// This widget if it is a scroll view, and those above it, nearest first.
+    /// This widget if it is a scroll view, and those above it, nearest first, that take touches.
     std::vector<Ref<ScrollView>> scrollViewsAround();
     /// Lets the scroll views around see the touch; true when one of them owns it as its drag.
     bool offerToScrollView(TouchPhase phase, const Touch& touch);
