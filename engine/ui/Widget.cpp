@@ -102,10 +102,7 @@ bool Widget::isEnabledInTree() const
 
 void Widget::setHighlighted(bool on)
 {
-    if (highlighted == on)
-        return;
     highlighted = on;
-    onHighlightChanged();
 }
 
 std::vector<Ref<ScrollView>> Widget::scrollViewsAround()
