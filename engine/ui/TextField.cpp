@@ -172,10 +172,46 @@ bool TextField::onTouchBegan(const Touch& touch)
     return Text::onTouchBegan(touch);
 }
 
-void TextField::handleTouch(TouchPhase phase, const Touch& /*touch*/)
+void TextField::handleTouch(TouchPhase phase, const Touch& touch)
 {
-    if (phase == TouchPhase::Ended)
-        attachKeyboard();
+    if (phase != TouchPhase::Ended)
+        return;
+    attachKeyboard();
+    if (!isMultiLine())
+        placeCaret(convertToNodeSpace(touch.location).x);
+}
+
+void TextField::placeCaret(float x)
+{
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    const float outline = getStyle().outlineWidth;
+    const auto widthOf = [&](std::size_t characters) {
+        const float measured = overlay(Overlay::Measure, utf8::prefix(text, characters), false).getNeededSize().width;
+        return std::max(measured - 2 * outline, 0.0f);
+    };
+    const float whole = widthOf(length);
+    const float box = getContentSize().width;
+    float start = outline;
+    switch (getStyle().horizontal) {
+    case HorizontalAlignment::Left: break;
+    case HorizontalAlignment::Center: start = (box - whole) / 2; break;
+    case HorizontalAlignment::Right: start = box - whole - outline; break;
+    }
+    // The first boundary past the point, then whichever of it and the one before lies nearer.
+    std::size_t low = 0;
+    std::size_t high = length;
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (start + widthOf(middle) < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && x - (start + widthOf(low - 1)) < (start + widthOf(low)) - x)
+        --low;
+    caretFromEnd = length - low;
+    caretTime = 0;
 }
 
 std::size_t TextField::caretOffset() const

@@ -7,8 +7,9 @@
 
 namespace engine {
 
-/// One line that the player types into. Tapping it takes the keyboard; tapping elsewhere or Return gives it up. The
-/// arrow keys, Home and End move the caret, Backspace and Delete remove a character on either side of it.
+/// One line that the player types into. Tapping it takes the keyboard and puts the caret there; tapping elsewhere or
+/// Return gives the keyboard up. The arrow keys, Home and End move the caret, Backspace and Delete remove a character
+/// on either side of it.
 class TextField : public Text, public TextInputTarget {
 public:
     /// Each is reported after the change. Setting the text from code raises none.
@@ -51,6 +52,8 @@ private:
     void raise(Event event);
     /// Where the caret stands; the composition starts there too.
     Rect caretBox() const;
+    /// Puts the caret at the boundary between characters nearest to `x` in the field's space.
+    void placeCaret(float x);
     /// The caret as a byte offset into the text.
     std::size_t caretOffset() const;
     /// The texts drawn over the field with its style: its placeholder and its composition, and one that measures.
