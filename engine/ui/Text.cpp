@@ -174,7 +174,7 @@ const TextLayout& Text::layoutAt(float pixelsPerPoint)
 
 void Text::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
-    if (text.empty())
+    if (text.empty() || color.a == 0)
         return;
     const Size box = getContentSize();
     const float scale = std::max(renderer.getPixelsPerPoint(), 0.01f);
