@@ -164,6 +164,12 @@ Texture* TextureCache::get(std::string_view file)
     return texture;
 }
 
+void TextureCache::remove(std::string_view file)
+{
+    if (const auto found = textures.find(file); found != textures.end())
+        textures.erase(found);
+}
+
 void TextureCache::removeUnused()
 {
     std::erase_if(textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
