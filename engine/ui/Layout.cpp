@@ -154,7 +154,7 @@ private:
     const Element& element;
 };
 
-constexpr std::array<std::string_view, 9> anchorNames{"center", "top",     "bottom",     "left",       "right",
+constexpr std::array<std::string_view, 9> anchorNames{"center",  "top",      "bottom",     "left",       "right",
                                                       "topLeft", "topRight", "bottomLeft", "bottomRight"};
 constexpr std::array<Vec2, 9> anchorPoints{Vec2(0.5, 0.5), Vec2(0.5, 1), Vec2(0.5, 0), Vec2(0, 0.5), Vec2(1, 0.5),
                                            Vec2(0, 1),     Vec2(1, 1),   Vec2(0, 0),   Vec2(1, 0)};
@@ -220,9 +220,9 @@ Ref<Node> makeSprite(const Reader& reader, bool progress)
     Ref<Sprite> sprite;
     if (progress) {
         auto bar = make<ProgressSprite>();
-        if (auto kind = reader.choice("kind", std::array<std::string_view, 6>{"leftToRight", "rightToLeft",
-                                                                            "bottomToTop", "topToBottom", "clockwise",
-                                                                            "anticlockwise"}))
+        if (auto kind =
+                reader.choice("kind", std::array<std::string_view, 6>{"leftToRight", "rightToLeft", "bottomToTop",
+                                                                      "topToBottom", "clockwise", "anticlockwise"}))
             bar->setKind(static_cast<ProgressSprite::Kind>(*kind));
         sprite = bar;
     } else {
@@ -244,8 +244,7 @@ Ref<Node> makeSprite(const Reader& reader, bool progress)
 
 void applyScroll(const Reader& reader, ScrollView& scroll)
 {
-    if (auto direction =
-            reader.choice("direction", std::array<std::string_view, 3>{"vertical", "horizontal", "both"}))
+    if (auto direction = reader.choice("direction", std::array<std::string_view, 3>{"vertical", "horizontal", "both"}))
         scroll.setDirection(static_cast<ScrollView::Direction>(*direction));
     if (auto bounce = reader.flag("bounce"))
         scroll.setBounceEnabled(*bounce);
@@ -363,7 +362,9 @@ Ref<Node> buildElement(const Element& element, Size parentSize)
     Ref<Node> node = makeNode(element, reader);
     applyCommon(reader, *node, parentSize);
 
-    Size childSpace = node->getContentSize();
+    // A plain node without a size of its own counts its children's shares from its parent's size.
+    const bool group = element.type == "node" && !reader.find("size");
+    Size childSpace = group ? parentSize : node->getContentSize();
     auto* scroll = dynamic_cast<ScrollView*>(node.get());
     if (scroll) {
         applyScroll(reader, *scroll);
@@ -421,10 +422,7 @@ struct LayoutCache {
             shared = std::make_unique<layout::Definitions>();
             if (auto text = files::read(layout::componentsFile)) {
                 try {
-                    const layout::Element document = layout::parseDocument(*text, layout::componentsFile);
-                    for (const layout::Element& stray : shared->add(document))
-                        throw layout::LayoutError(stray.file, stray.line,
-                                                  fmt::format("<{}> is no colour, style or component", stray.type));
+                    layout::addComponents(*shared, *text, layout::componentsFile);
                 } catch (const layout::LayoutError& error) {
                     reportMissing("layout", error.what());
                 }

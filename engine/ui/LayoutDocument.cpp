@@ -7,6 +7,8 @@
 #include <cctype>
 #include <charconv>
 #include <fmt/format.h>
+#include <fstream>
+#include <sstream>
 
 namespace engine::layout {
 
@@ -475,6 +477,37 @@ const Element* Definitions::findComponent(std::string_view name) const
     if (auto found = components.find(name); found != components.end())
         return &found->second;
     return fallback ? fallback->findComponent(name) : nullptr;
+}
+
+std::string readSource(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw LayoutError(file.string(), 0, "the file cannot be read");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void addComponentFolder(Definitions& definitions, const std::filesystem::path& folder)
+{
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        if (entry.path().extension() == ".xml")
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const std::filesystem::path& file : files)
+        addComponents(definitions, readSource(file), file.string());
+}
+
+void addComponents(Definitions& definitions, std::string_view text, std::string_view file)
+{
+    const Element document = parseDocument(text, file);
+    if (document.type != "components")
+        fail(document, "a components file starts with <components>");
+    for (const Element& stray : definitions.add(document))
+        fail(stray, fmt::format("<{}> is no colour, style or component", stray.type));
 }
 
 std::vector<Element> expand(const std::vector<Element>& elements, const Definitions& definitions)

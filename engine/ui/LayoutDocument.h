@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -61,6 +62,15 @@ private:
     std::map<std::string, Element, std::less<>> styles;
     std::map<std::string, Element, std::less<>> components;
 };
+
+/// Reads a source file whole. Throws a LayoutError when it cannot.
+std::string readSource(const std::filesystem::path& file);
+
+/// Adds the definitions of a `<components>` document, which holds nothing else. Throws a LayoutError.
+void addComponents(Definitions& definitions, std::string_view text, std::string_view file);
+
+/// Adds every `*.xml` components file of a source folder, in the order of their names. Throws a LayoutError.
+void addComponentFolder(Definitions& definitions, const std::filesystem::path& folder);
 
 /// Expands elements into built-in ones, with styles merged, colour names replaced and attributes checked. Throws a
 /// LayoutError.

@@ -69,7 +69,8 @@ void drawPart(Renderer& renderer, const SpriteFrame& frame, const Rect& box, flo
         return;
     Rect part = box;
     if (frame.slice != Insets{}) {
-        part.size.width = std::max(box.size.width * fraction, std::min(box.size.width, frame.slice.left + frame.slice.right));
+        part.size.width =
+            std::max(box.size.width * fraction, std::min(box.size.width, frame.slice.left + frame.slice.right));
         if (fromRight)
             part.origin.x = box.right() - part.size.width;
         renderer.drawFrame(&frame, part, toWorld, color);

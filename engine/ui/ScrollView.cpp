@@ -60,54 +60,44 @@ ScrollView::ScrollView()
 ScrollView::~ScrollView() = default;
 
 ScrollView::ScrollView(const ScrollView& other)
-    : Panel(other), copiedInnerSize(other.getInnerContainerSize()), copiedInnerPosition(other.getInnerContainerPosition()),
-      direction(other.direction), bounce(other.bounce), inertia(other.inertia), scrollBar(other.scrollBar),
-      barAutoHide(other.barAutoHide)
-{
-}
+    : Panel(other), copiedInnerSize(other.getInnerContainerSize()),
+      copiedInnerPosition(other.getInnerContainerPosition()), direction(other.direction), bounce(other.bounce),
+      inertia(other.inertia), scrollBar(other.scrollBar), barAutoHide(other.barAutoHide)
+{}
 
 Ref<Node> ScrollView::copy() const
 {
     return Ref<ScrollView>::adopt(new ScrollView(*this));
 }
 
+void ScrollView::findCopiedContainer() const
+{
+    // A copy is handed the clone of the original's container as its first child.
+    for (const Ref<Node>& child : Node::getChildren())
+        if (auto* found = dynamic_cast<Container*>(child.get()))
+            container = found;
+}
+
 ScrollView::Container& ScrollView::inner() const
 {
-    if (container)
-        return *container;
-    // A copy may have been handed its container by the cloning; else it makes one.
-    for (const Ref<Node>& child : Node::getChildren()) {
-        if (auto* found = dynamic_cast<Container*>(child.get())) {
-            container = found;
-            return *container;
-        }
+    if (!container)
+        findCopiedContainer();
+    if (!container) {
+        auto fresh = make<Container>();
+        fresh->setContentSize(copiedInnerSize);
+        fresh->setPosition(copiedInnerPosition);
+        // Without a container, the holder is the view itself.
+        const_cast<ScrollView*>(this)->Node::addChild(fresh.get(), 0);
+        container = fresh;
     }
-    auto fresh = make<Container>();
-    fresh->setContentSize(copiedInnerSize);
-    fresh->setPosition(copiedInnerPosition);
-    auto* self = const_cast<ScrollView*>(this);
-    adopting = true;
-    self->Node::addChild(fresh.get(), 0);
-    adopting = false;
-    container = fresh;
     return *container;
 }
 
 Node* ScrollView::childHolder()
 {
-    return adopting ? static_cast<Node*>(this) : &inner();
-}
-
-void ScrollView::addChild(Node* child)
-{
-    if (auto* found = dynamic_cast<Container*>(child); found && !container) {
-        adopting = true;
-        Node::addChild(child, child->getZOrder());
-        adopting = false;
-        container = found;
-        return;
-    }
-    Panel::addChild(child);
+    if (!container)
+        findCopiedContainer();
+    return container.get();
 }
 
 const std::vector<Ref<Node>>& ScrollView::getChildren() const
@@ -422,11 +412,6 @@ bool ScrollView::interceptTouch(TouchPhase phase, const Touch& touch)
     return false;
 }
 
-void ScrollView::handleTouch(TouchPhase phase, const Touch& touch)
-{
-    interceptTouch(phase, touch);
-}
-
 bool ScrollView::onWheel(Vec2 location, float steps)
 {
     if (!isShown() || !isEnabledInTree() || !hitTest(location))
@@ -497,20 +482,30 @@ void ScrollView::visit(Renderer& renderer, const Transform& parentToWorld, Color
     Panel::visit(renderer, parentToWorld, inherited);
     if (!scrollBar || !isVisible())
         return;
-    float alpha = 1;
+    float alpha = static_cast<float>(inherited.a) * static_cast<float>(getOpacity()) / (255.0f * 255.0f);
     if (barAutoHide && barIdle > barShownSeconds)
-        alpha = std::max(0.0f, 1 - (barIdle - barShownSeconds) / barFadeSeconds);
+        alpha *= std::max(0.0f, 1 - (barIdle - barShownSeconds) / barFadeSeconds);
+    if (alpha <= 0)
+        return;
+    const Color shade = barColor.withAlpha(static_cast<std::uint8_t>(static_cast<float>(barColor.a) * alpha));
+    const Transform toWorld = parentToWorld * getTransformToParent();
     const Size view = getContentSize();
     const Size size = getInnerContainerSize();
+    const Vec2 low = lowestPosition();
     const Vec2 position = getInnerContainerPosition();
-    if (alpha <= 0 || direction == Direction::Horizontal || size.height <= view.height)
-        return;
-    const float length = std::max(barMinLength, view.height * view.height / size.height);
-    const float travel = view.height - length;
-    const float share = std::clamp(1 - position.y / lowestPosition().y, 0.0f, 1.0f);
-    const Rect bar{{view.width - barWidth - barMargin, travel * (1 - share)}, {barWidth, length}};
-    const Color shade = barColor.withAlpha(static_cast<std::uint8_t>(barColor.a * alpha * inherited.a / 255));
-    renderer.drawFrame(nullptr, bar, parentToWorld * getTransformToParent(), shade);
+    if (direction != Direction::Horizontal && size.height > view.height) {
+        // The bar's top stands at the top while the view is at the top.
+        const float length = std::max(barMinLength, view.height * view.height / size.height);
+        const float share = std::clamp(1 - position.y / low.y, 0.0f, 1.0f);
+        const Rect bar{{view.width - barWidth - barMargin, (view.height - length) * (1 - share)}, {barWidth, length}};
+        renderer.drawFrame(nullptr, bar, toWorld, shade);
+    }
+    if (direction != Direction::Vertical && size.width > view.width) {
+        const float length = std::max(barMinLength, view.width * view.width / size.width);
+        const float share = std::clamp(position.x / low.x, 0.0f, 1.0f);
+        const Rect bar{{(view.width - length) * share, barMargin}, {length, barWidth}};
+        renderer.drawFrame(nullptr, bar, toWorld, shade);
+    }
 }
 
 ListView::ListView() = default;
@@ -533,21 +528,34 @@ void ListView::pushBackItem(Widget* item)
     insertItem(item, getItemCount());
 }
 
+void ListView::syncItems() const
+{
+    Node* holder = getInnerContainer();
+    std::erase_if(items, [holder](const Ref<Widget>& item) { return item->getParent() != holder; });
+    // Widgets that reached the container by other ways, as in a copy, are items too, in their order.
+    for (const Ref<Node>& child : holder->getChildren())
+        if (auto* widget = dynamic_cast<Widget*>(child.get());
+            widget && std::find(items.begin(), items.end(), widget) == items.end())
+            items.push_back(widget);
+}
+
 void ListView::insertItem(Widget* item, std::size_t index)
 {
     if (!item)
         return;
-    refresh();
+    syncItems();
+    if (item->getParent() == getInnerContainer())
+        std::erase(items, item);
+    else
+        addChild(item);
     index = std::min(index, items.size());
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(index), item);
-    if (item->getParent() != getInnerContainer())
-        addChild(item);
     refresh();
 }
 
 void ListView::removeItem(std::size_t index)
 {
-    refresh();
+    syncItems();
     if (index >= items.size())
         return;
     const Ref<Widget> item = items[index];
@@ -558,7 +566,7 @@ void ListView::removeItem(std::size_t index)
 
 void ListView::removeAllItems()
 {
-    refresh();
+    syncItems();
     for (const Ref<Widget>& item : std::vector(items))
         item->removeFromParent();
     items.clear();
@@ -567,14 +575,14 @@ void ListView::removeAllItems()
 
 Widget* ListView::getItem(std::size_t index) const
 {
-    return index < items.size() && items[index]->getParent() == getInnerContainer() ? items[index].get() : nullptr;
+    syncItems();
+    return index < items.size() ? items[index].get() : nullptr;
 }
 
 std::size_t ListView::getItemCount() const
 {
-    return static_cast<std::size_t>(std::count_if(items.begin(), items.end(), [this](const Ref<Widget>& item) {
-        return item->getParent() == getInnerContainer();
-    }));
+    syncItems();
+    return items.size();
 }
 
 void ListView::setItemsMargin(float newMargin)
@@ -590,14 +598,7 @@ float ListView::getItemsMargin() const
 
 void ListView::refresh()
 {
-    Node* holder = getInnerContainer();
-    std::erase_if(items, [holder](const Ref<Widget>& item) { return item->getParent() != holder; });
-    // Widgets that reached the container by other ways, as in a copy, are items too, in their order.
-    for (const Ref<Node>& child : holder->getChildren())
-        if (auto* widget = dynamic_cast<Widget*>(child.get());
-            widget && std::find(items.begin(), items.end(), widget) == items.end())
-            items.push_back(widget);
-
+    syncItems();
     const bool vertical = getDirection() != Direction::Horizontal;
     float length = items.empty() ? 0 : margin * static_cast<float>(items.size() - 1);
     for (const Ref<Widget>& item : items) {
@@ -605,10 +606,9 @@ void ListView::refresh()
         length += vertical ? box.size.height : box.size.width;
     }
     const Size view = getContentSize();
-    const Size before = getInnerContainerSize();
     const Size wanted = vertical ? Size(view.width, length) : Size(length, view.height);
     const Size size{std::max(wanted.width, view.width), std::max(wanted.height, view.height)};
-    if (size != before)
+    if (size != getInnerContainerSize())
         setInnerContainerSize(size);
 
     float cursor = 0;

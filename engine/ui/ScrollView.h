@@ -53,8 +53,6 @@ public:
     /// Keeps the inner container at least as large as the view, and the view at the top.
     void setContentSize(Size size) override;
     const std::vector<Ref<Node>>& getChildren() const override;
-    void addChild(Node* child) override;
-    using Node::addChild;
     void visit(Renderer& renderer, const Transform& parentToWorld, Color inherited) override;
     bool onWheel(Vec2 location, float steps) override;
     void update(float dt) override;
@@ -63,8 +61,8 @@ public:
 protected:
     ScrollView(const ScrollView& other);
     Ref<Node> copy() const override;
+    /// The container; null while a copy waits for its own, which then goes to the view itself.
     Node* childHolder() override;
-    void handleTouch(TouchPhase phase, const Touch& touch) override;
 
 private:
     friend class Widget;
@@ -77,6 +75,7 @@ private:
     /// A touch on the view or on something in it. True once it has become a drag, which the view then owns.
     bool interceptTouch(TouchPhase phase, const Touch& touch);
     Container& inner() const;
+    void findCopiedContainer() const;
     Vec2 lowestPosition() const;
     Vec2 clamp(Vec2 position) const;
     Vec2 alongAxes(Vec2 offset) const;
@@ -90,8 +89,6 @@ private:
     void showBar();
 
     mutable Ref<Container> container;
-    /// Set while the container itself is being added, which goes to the view.
-    mutable bool adopting = false;
     /// What a copy gives its container until it has one.
     Size copiedInnerSize;
     Vec2 copiedInnerPosition;
@@ -145,7 +142,10 @@ protected:
     void onEnter() override;
 
 private:
-    std::vector<Ref<Widget>> items;
+    /// Drops items that left the container and takes up widgets that came into it otherwise.
+    void syncItems() const;
+
+    mutable std::vector<Ref<Widget>> items;
     float margin = 0;
 };
 

@@ -16,8 +16,7 @@ Slider::Slider()
 Slider::Slider(const Slider& other)
     : Widget(other), track(other.track), fill(other.fill), ball(other.ball), percent(other.percent),
       maxPercent(other.maxPercent), sized(other.sized)
-{
-}
+{}
 
 Ref<Node> Slider::copy() const
 {
@@ -101,7 +100,8 @@ void Slider::handleTouch(TouchPhase phase, const Touch& touch)
     if (phase == TouchPhase::Began || phase == TouchPhase::Moved) {
         const float width = getContentSize().width;
         const float along = width > 0 ? convertToNodeSpace(touch.location).x / width : 0;
-        const int reached = static_cast<int>(std::lround(std::clamp(along, 0.0f, 1.0f) * static_cast<float>(maxPercent)));
+        const int reached =
+            static_cast<int>(std::lround(std::clamp(along, 0.0f, 1.0f) * static_cast<float>(maxPercent)));
         if (reached != percent) {
             percent = reached;
             raise(Event::PercentChanged);

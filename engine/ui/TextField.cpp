@@ -20,8 +20,7 @@ bool isContinuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
 }
 
-} // namespace
-
+/// Counts and cuts UTF-8 text by characters.
 namespace utf8 {
 
 std::size_t length(std::string_view text)
@@ -49,6 +48,8 @@ std::string_view dropLast(std::string_view text)
 
 } // namespace utf8
 
+} // namespace
+
 TextField::TextField()
 {
     setTouchEnabled(true);
@@ -56,8 +57,7 @@ TextField::TextField()
 
 TextField::TextField(const TextField& other)
     : Text(other), TextInputTarget(), placeholder(other.placeholder), maxLength(other.maxLength)
-{
-}
+{}
 
 TextField::~TextField()
 {
@@ -154,6 +154,15 @@ void TextField::onExit()
     Text::onExit();
 }
 
+bool TextField::onTouchBegan(const Touch& touch)
+{
+    if (attached && !hitTest(touch.location)) {
+        detachKeyboard();
+        return false;
+    }
+    return Text::onTouchBegan(touch);
+}
+
 void TextField::handleTouch(TouchPhase phase, const Touch& /*touch*/)
 {
     if (phase == TouchPhase::Ended)
@@ -170,7 +179,8 @@ void TextField::insertText(std::string_view text)
     }
     const std::string& current = getString();
     if (maxLength > 0) {
-        const std::size_t room = static_cast<std::size_t>(maxLength) - std::min<std::size_t>(utf8::length(current), maxLength);
+        const std::size_t room =
+            static_cast<std::size_t>(maxLength) - std::min<std::size_t>(utf8::length(current), maxLength);
         added = utf8::prefix(added, room);
     }
     composition.clear();
@@ -223,7 +233,8 @@ Vec2 TextField::endOfText() const
     const std::size_t lineStart = text.rfind('\n');
     Text& measure = overlay();
     measure.clearBox();
-    measure.setString(lineStart == std::string::npos ? std::string_view(text) : std::string_view(text).substr(lineStart + 1));
+    measure.setString(lineStart == std::string::npos ? std::string_view(text)
+                                                     : std::string_view(text).substr(lineStart + 1));
     const Size last = measure.getNeededSize();
     float x = std::min(last.width, box.width);
     switch (getStyle().horizontal) {

@@ -34,6 +34,8 @@ public:
 
     void visit(Renderer& renderer, const Transform& parentToWorld, Color inherited) override;
     void onExit() override;
+    /// A touch elsewhere gives the keyboard up.
+    bool onTouchBegan(const Touch& touch) override;
 
 protected:
     TextField(const TextField& other);
@@ -69,16 +71,5 @@ protected:
     Ref<Node> copy() const override;
     bool isMultiLine() const override { return true; }
 };
-
-namespace utf8 {
-
-/// The number of characters.
-std::size_t length(std::string_view text);
-/// The first `count` characters.
-std::string_view prefix(std::string_view text, std::size_t count);
-/// The text without its last character.
-std::string_view dropLast(std::string_view text);
-
-} // namespace utf8
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/ui/Widget.h"
 
 #include "engine/render/Renderer.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/ScrollView.h"
 
 namespace engine {
@@ -107,12 +108,42 @@ void Widget::setHighlighted(bool on)
     onHighlightChanged();
 }
 
+std::vector<Ref<ScrollView>> Widget::scrollViewsAround()
+{
+    std::vector<Ref<ScrollView>> views;
+    for (Node* node = this; node; node = node->getParent())
+        if (auto* scroll = dynamic_cast<ScrollView*>(node))
+            views.emplace_back(scroll);
+    return views;
+}
+
 bool Widget::offerToScrollView(TouchPhase phase, const Touch& offered)
 {
-    for (Node* above = getParent(); above; above = above->getParent())
-        if (auto* scroll = dynamic_cast<ScrollView*>(above))
-            return scroll->interceptTouch(phase, offered);
-    return false;
+    if (ScrollView* owner = touchOwner) {
+        owner->interceptTouch(phase, offered);
+        if (phase != TouchPhase::Moved)
+            touchOwner = nullptr;
+        return true;
+    }
+    const std::vector<Ref<ScrollView>> views = scrollViewsAround();
+    if (phase != TouchPhase::Moved) {
+        for (const Ref<ScrollView>& view : views)
+            view->interceptTouch(phase, offered);
+        return false;
+    }
+    // The nearest view that turns the touch into its drag owns it; the others let go of it.
+    for (const Ref<ScrollView>& view : views) {
+        if (view->interceptTouch(phase, offered)) {
+            touchOwner = view.get();
+            break;
+        }
+    }
+    if (!touchOwner)
+        return false;
+    for (const Ref<ScrollView>& view : views)
+        if (view != touchOwner.get())
+            view->interceptTouch(TouchPhase::Cancelled, offered);
+    return true;
 }
 
 void Widget::raise(TouchPhase phase)
@@ -130,8 +161,13 @@ bool Widget::onTouchBegan(const Touch& began)
     if (!isEnabledInTree() || !hitTest(began.location))
         return false;
     const Ref<Widget> keepAlive(this);
+    // Touching anything else puts the keyboard away.
+    Director* director = Director::getInstance();
+    if (TextInputTarget* typing = director->getTextInputTarget();
+        typing && typing != dynamic_cast<TextInputTarget*>(this))
+        director->setTextInputTarget(nullptr);
     touch = began;
-    touchTakenOver = false;
+    touchOwner = nullptr;
     setHighlighted(true);
     offerToScrollView(TouchPhase::Began, began);
     handleTouch(TouchPhase::Began, began);
@@ -143,12 +179,11 @@ void Widget::onTouchMoved(const Touch& moved)
 {
     const Ref<Widget> keepAlive(this);
     touch = moved;
-    if (touchTakenOver) {
+    if (touchOwner) {
         offerToScrollView(TouchPhase::Moved, moved);
         return;
     }
     if (offerToScrollView(TouchPhase::Moved, moved)) {
-        touchTakenOver = true;
         setHighlighted(false);
         touch.phase = TouchPhase::Cancelled;
         handleTouch(TouchPhase::Cancelled, touch);
@@ -164,7 +199,7 @@ void Widget::onTouchEnded(const Touch& ended)
 {
     const Ref<Widget> keepAlive(this);
     touch = ended;
-    const bool takenOver = std::exchange(touchTakenOver, false);
+    const bool takenOver = touchOwner;
     setHighlighted(false);
     offerToScrollView(TouchPhase::Ended, ended);
     if (takenOver)
@@ -180,7 +215,7 @@ void Widget::onTouchCancelled(const Touch& cancelled)
 {
     const Ref<Widget> keepAlive(this);
     touch = cancelled;
-    const bool takenOver = std::exchange(touchTakenOver, false);
+    const bool takenOver = touchOwner;
     setHighlighted(false);
     offerToScrollView(TouchPhase::Cancelled, cancelled);
     if (takenOver)

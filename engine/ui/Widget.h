@@ -52,6 +52,8 @@ protected:
     virtual void onHighlightChanged() {}
     /// Whether the widget and every widget above it are enabled.
     bool isEnabledInTree() const;
+    /// A disabled widget keeps touches from its descendants.
+    bool passesTouchesOn() const override { return enabled; }
     /// Shown in the disabled look: not bright, or not enabled.
     bool showsDisabled() const { return !bright || !enabled; }
 
@@ -59,7 +61,9 @@ private:
     friend class ScrollView;
 
     void setHighlighted(bool on);
-    /// Lets the nearest scroll view above see the touch; true when it has taken the touch over.
+    /// This widget if it is a scroll view, and those above it, nearest first.
+    std::vector<Ref<ScrollView>> scrollViewsAround();
+    /// Lets the scroll views around see the touch; true when one of them owns it as its drag.
     bool offerToScrollView(TouchPhase phase, const Touch& touch);
     void raise(TouchPhase phase);
 
@@ -68,8 +72,8 @@ private:
     bool enabled = true;
     bool bright = true;
     bool highlighted = false;
-    /// A scroll view above has taken the touch under way, so the rest of it is only passed on.
-    bool touchTakenOver = false;
+    /// The scroll view that has taken the touch under way as its drag; the rest of the touch only goes to it.
+    Weak<ScrollView> touchOwner;
 };
 
 /// A box with an optional colour or picture behind its children. Anchored at its bottom left.

@@ -1,7 +1,10 @@
 #include "engine/ui/LayoutDocument.h"
+#include "tests/support/TestPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace engine::layout;
 using testing::HasSubstr;
@@ -217,4 +220,36 @@ TEST(LayoutDocument, TranslationLeavesFiguresAndSamplesAlone)
     };
     for (const auto& [name, value, translated] : cases)
         EXPECT_EQ(isTranslatedAttribute(name) && needsTranslation(value), translated) << name << "=" << value;
+}
+
+TEST(LayoutDocument, SharedComponentsAndEveryLayoutExpand)
+{
+    const std::filesystem::path layouts = test::sourceFolder() / "assets" / "layouts";
+    Definitions shared;
+    addComponentFolder(shared, layouts / "components");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(layouts / "components"))
+        for (const Element& definition : parseDocument(readSource(entry.path()), "components").children)
+            if (definition.type == "component")
+                names.push_back(*definition.find("name"));
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names)
+        EXPECT_NO_THROW(expandComponent(name, shared)) << name;
+
+    const Element list = expandComponent("listArea", shared);
+    EXPECT_EQ(*list.find("name"), "scrollNode");
+    EXPECT_EQ(*list.children.at(2).find("size"), "760 16") << "the upright slider is as long as the list is high";
+
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(layouts)) {
+        if (entry.path().extension() != ".xml" || entry.path().parent_path().filename() == "components")
+            continue;
+        try {
+            const Element document = parseDocument(readSource(entry.path()), entry.path().string());
+            EXPECT_EQ(document.type, "layout") << entry.path();
+            Definitions local(&shared);
+            expand(local.add(document), local);
+        } catch (const LayoutError& error) {
+            ADD_FAILURE() << error.what();
+        }
+    }
 }

@@ -11,11 +11,8 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutBuilder.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 using namespace engine;
@@ -25,37 +22,16 @@ namespace {
 constexpr std::string_view builtSuffix = ".csb";
 constexpr std::string_view sourceSuffix = ".xml";
 
-std::string readWhole(const fs::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-/// The shared components of a source tree: every file of the components folder beside the feature folders.
-void addSourceComponents(const fs::path& layoutFile, layout::Definitions& shared)
-{
-    fs::path folder = fs::absolute(layoutFile).parent_path();
-    while (!folder.empty() && folder.filename() != "layouts" && folder != folder.root_path())
-        folder = folder.parent_path();
-    const fs::path components = folder / "components";
-    if (folder.filename() != "layouts" || !fs::is_directory(components))
-        return;
-    std::vector<fs::path> files;
-    for (const auto& entry : fs::directory_iterator(components))
-        if (entry.path().extension() == sourceSuffix)
-            files.push_back(entry.path());
-    std::sort(files.begin(), files.end());
-    for (const fs::path& file : files)
-        shared.add(layout::parseDocument(readWhole(file), file.string()));
-}
-
+/// The shared components of a source tree are in the components folder beside the feature folders.
 Ref<Node> buildFromSource(const fs::path& file)
 {
+    fs::path folder = fs::absolute(file).parent_path();
+    while (folder.has_relative_path() && folder.filename() != "layouts")
+        folder = folder.parent_path();
     layout::Definitions shared;
-    addSourceComponents(file, shared);
-    return layout::buildLayout(readWhole(file), file.string(), shared);
+    if (folder.filename() == "layouts")
+        layout::addComponentFolder(shared, folder / "components");
+    return layout::buildLayout(layout::readSource(file), file.string(), shared);
 }
 
 } // namespace
@@ -73,7 +49,7 @@ int main(int argc, char** argv)
 
     int faults = 0;
     setMissingHandler([&faults](const std::string& report) {
-        std::fprintf(stderr, "preview-layout: missing %s\n", report.c_str());
+        std::fprintf(stderr, "preview-layout: %s\n", report.c_str());
         ++faults;
     });
 
