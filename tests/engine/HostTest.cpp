@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <sstream>
-#include <stdexcept>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sstream>
+#include <stdexcept>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
