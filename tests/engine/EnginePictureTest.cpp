@@ -171,6 +171,8 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
         figure->update(0.12f * frame);
         if (frame == frames - 1)
             figure->setRootScaleX(-1);
+        if (frame == frames - 2)
+            figure->setColor(colors::red);
         board->addChild(figure);
         figures.push_back(figure);
     }
@@ -189,6 +191,15 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
     }
     EXPECT_NE(picture.cut(cellArea(0)), picture.cut(cellArea(2))) << "the arm swings";
     EXPECT_GT(picture.inked({{cell * 5 + cell / 2 + 25, 70}, {20, 10}}), 100) << "the last one faces right";
+    const auto pixelAt = [&](float x, float y) {
+        return picture.pixels[static_cast<std::size_t>(picture.height - 1 - static_cast<int>(y)) * picture.width +
+                              static_cast<int>(x)];
+    };
+    const Color plainHead = pixelAt(cell * 3 + cell / 2 + 8, 115);
+    const Color tintedHead = pixelAt(cell * 4 + cell / 2 + 8, 115);
+    EXPECT_GT(plainHead.g, 150);
+    EXPECT_GT(tintedHead.r, 200);
+    EXPECT_LT(tintedHead.g, 10) << "the tint reaches every slot";
 }
 
 TEST(EnginePicture, WidgetsTextsAndAMovingSkeletonTogether)
