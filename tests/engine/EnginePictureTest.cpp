@@ -284,3 +284,32 @@ TEST(EnginePicture, WidgetsTextsAndAMovingSkeletonTogether)
     for (const auto& fighter : gang)
         EXPECT_GT(shot.inked(fighter->getParent()->getTransformToWorld() * fighter->getBoundingBox()), 1000);
 }
+
+TEST(EnginePicture, ARegionPackedTurnedDrawsAsTheUprightOne)
+{
+    const auto draw = [](std::string_view atlas) {
+        const auto data =
+            SkeletonData::load(test::fixture("skeleton/fighter.json").string(), test::fixture(atlas).string());
+        EXPECT_TRUE(data);
+        const auto board = make<Node>();
+        const auto figure = make<Skeleton>(data.get());
+        figure->setPosition(80, 10);
+        figure->setAnimation("Attack", false);
+        figure->update(0.1f);
+        board->addChild(figure);
+        return Picture(*board, 160, 140);
+    };
+    const Picture upright = draw("skeleton/fighter.atlas");
+    const Picture turned = draw("skeleton/fighter-turned.atlas");
+    if (upright.pixels.empty())
+        GTEST_SKIP() << "no GL here";
+    const Rect arm{{20, 60}, {70, 40}};
+    ASSERT_GT(upright.inked(arm), 300);
+    int different = 0;
+    for (std::size_t i = 0; i < upright.pixels.size(); ++i) {
+        const Color a = upright.pixels[i];
+        const Color b = turned.pixels[i];
+        different += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    }
+    EXPECT_LT(different, 20);
+}
