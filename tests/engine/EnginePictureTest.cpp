@@ -38,7 +38,8 @@ struct Picture {
     int height;
     std::vector<Color> pixels;
 
-    Picture(Node& node, int width, int height) : width(width), height(height)
+    /// `scale` pixels to a point.
+    Picture(Node& node, int width, int height, float scale = 1) : width(width), height(height)
     {
         if (!surface::ensureContext())
             return;
@@ -46,7 +47,7 @@ struct Picture {
         if (!target.isComplete())
             return;
         Renderer& renderer = *Renderer::getInstance();
-        renderer.pushTarget({target.framebuffer(), width, height, {}, true}, background);
+        renderer.pushTarget({target.framebuffer(), width, height, {scale, 0, 0, scale, 0, 0}, true}, background);
         node.visit(renderer, {}, colors::white);
         renderer.popTarget();
         renderer.finishFrame();
@@ -71,6 +72,21 @@ struct Picture {
             }
         }
         return count;
+    }
+
+    /// The smallest rectangle that holds every inked pixel.
+    Rect inkBounds() const
+    {
+        int left = width, right = -1, bottom = height, top = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (inked({{x, y}, {1, 1}}) == 0)
+                    continue;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        }
+        return right < 0 ? Rect{} : Rect{{left, bottom}, {right - left + 1, top - bottom + 1}};
     }
 
     /// The picture of a rectangle, to compare two parts.
@@ -312,4 +328,30 @@ TEST(EnginePicture, ARegionPackedTurnedDrawsAsTheUprightOne)
         different += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
     }
     EXPECT_LT(different, 20);
+}
+
+TEST(EnginePicture, OnASharperScreenTextIsDrawnInTheSamePlace)
+{
+    FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
+    const auto board = make<Node>();
+    const auto text = make<Text>("Gold 골드 ทอง", "fonts/GodoM.ttf", 20);
+    text->setOutline(colors::black, 2);
+    text->setContentSize({180, 60});
+    text->setAlignment(HorizontalAlignment::Center, VerticalAlignment::Bottom);
+    text->setAnchorPoint({0, 0});
+    text->setPosition(10, 10);
+    board->addChild(text);
+
+    const Picture plain(*board, 200, 80);
+    const Picture sharp(*board, 400, 160, 2);
+    if (plain.pixels.empty())
+        GTEST_SKIP() << "no GL here";
+    const Rect ink = plain.inkBounds();
+    const Rect sharpInk = sharp.inkBounds();
+    ASSERT_GT(ink.size.width, 80);
+    EXPECT_NEAR(sharpInk.left(), ink.left() * 2, 3);
+    EXPECT_NEAR(sharpInk.right(), ink.right() * 2, 3);
+    EXPECT_NEAR(sharpInk.bottom(), ink.bottom() * 2, 3);
+    EXPECT_NEAR(sharpInk.top(), ink.top() * 2, 3);
+    EXPECT_GT(sharp.inked(sharpInk), plain.inked(ink) * 3) << "drawn with four times the pixels, not stretched thin";
 }
