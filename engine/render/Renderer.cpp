@@ -4,6 +4,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -164,9 +165,9 @@ DrawStatistics Renderer::getStatistics() const
 
 float Renderer::getPixelsPerPoint() const
 {
-    if (state->layers.empty())
-        return 1;
-    const Transform& t = state->layers.back().target.worldToPixels;
+    // Outside drawing, text that is laid out should suit the surface.
+    const Transform t =
+        state->layers.empty() ? Director::getInstance()->getDesignToFrame() : state->layers.back().target.worldToPixels;
     return std::hypot(t.a, t.b);
 }
 

@@ -115,7 +115,7 @@ bool Texture::upload()
     if (!path.empty()) {
         Size decodedSize;
         if (!decode(path, decoded, decodedSize)) {
-            log("cannot decode the picture {}: {}", path, IMG_GetError());
+            reportMissing("picture", path);
             return false;
         }
         size = decodedSize;

@@ -450,6 +450,19 @@ Node* Director::getTouchOwner() const
     return nullptr;
 }
 
+void Director::takeTouch(Node* node)
+{
+    const CallbackScope scope;
+    Touch cancelled = state->touch;
+    cancelled.phase = TouchPhase::Cancelled;
+    const auto owners = std::exchange(state->touchOwners, {});
+    if (node)
+        state->touchOwners.emplace_back(node);
+    for (const auto& owner : owners)
+        if (Node* other = owner; other && other != node)
+            other->onTouchCancelled(cancelled);
+}
+
 void Director::setTextInputTarget(TextInputTarget* target)
 {
     TextInputTarget* previous = std::exchange(state->textTarget, target);

@@ -89,6 +89,9 @@ public:
     void dispatchComposition(std::string_view text);
     /// The topmost node that took the touch under way, or null.
     Node* getTouchOwner() const;
+    /// Hands the touch under way to `node` alone; those that had it are told that it was cancelled. A list takes
+    /// the touch from its row this way once the finger drags.
+    void takeTouch(Node* node);
 
     /// Gives the keyboard to `target`, or to nobody; whoever had it is told.
     void setTextInputTarget(TextInputTarget* target);

@@ -52,7 +52,8 @@ Ref<Node> Node::cloneNode() const
 {
     Ref<Node> twin = copy();
     for (const auto& child : children)
-        twin->insertChild(child->cloneNode(), child->z);
+        twin->attachChild(child->cloneNode(), child->z);
+    twin->onCloned();
     return twin;
 }
 
@@ -90,6 +91,12 @@ void Node::insertChild(Node* child, std::int32_t zOrder)
     Node* holder = childHolder();
     if (holder == child || !holder)
         holder = this;
+    holder->attachChild(child, zOrder);
+}
+
+void Node::attachChild(Node* child, std::int32_t zOrder)
+{
+    Node* holder = this;
     if (child->parent) {
         log("a node that has a parent cannot be added again: {}", child->name);
         return;
@@ -490,15 +497,23 @@ void Node::stepActions(float dt)
     const auto present = [this](Action* action) {
         return std::ranges::find(actions, action, &Ref<Action>::get) != actions.end();
     };
+    const auto stepOne = [&](const Ref<Action>& action) {
+        action->step(dt);
+        if (action->isDone())
+            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+    };
+    if (actions.size() == 1) {
+        // Most nodes run one action at a time; they need no copy of the list.
+        const Ref<Action> only = actions.front();
+        stepOne(only);
+        return;
+    }
     const auto snapshot = actions;
     for (const auto& action : snapshot) {
         if (!running || paused)
             break;
-        if (!present(action))
-            continue;
-        action->step(dt);
-        if (action->isDone())
-            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+        if (present(action))
+            stepOne(action);
     }
 }
 
@@ -656,44 +671,6 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
         children[next]->visit(renderer, toWorld, passed);
     if (clipping)
         renderer.popClip();
-}
-
-// Actions of all nodes
-
-ActionRunner& ActionRunner::get()
-{
-    static auto& runner = *new ActionRunner;
-    return runner;
-}
-
-void ActionRunner::add(Node* node)
-{
-    nodes.emplace_back(node);
-}
-
-void ActionRunner::update(float dt)
-{
-    const std::size_t count = nodes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Node* node = nodes[i]) {
-            const CallbackScope scope;
-            node->stepActions(dt);
-        }
-    }
-    std::erase_if(nodes, [](const Weak<Node>& entry) {
-        Node* node = entry;
-        if (node && node->actions.empty())
-            node->actionsRegistered = false;
-        return !node || !node->actionsRegistered;
-    });
-}
-
-void ActionRunner::clear()
-{
-    for (const auto& entry : nodes)
-        if (Node* node = entry)
-            node->actionsRegistered = false;
-    nodes.clear();
 }
 
 } // namespace engine

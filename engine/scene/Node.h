@@ -206,6 +206,8 @@ protected:
     virtual Ref<Node> copy() const;
     /// Where added children really go; a scroll view answers with its inner container.
     virtual Node* childHolder() { return this; }
+    /// Called on a deep copy once its children are copied, which go straight into it, not into its holder.
+    virtual void onCloned() {}
     /// Draws the node itself. `color` is its final tint and opacity, not premultiplied.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*toWorld*/, Color /*color*/) {}
     /// False keeps touches and the wheel from the descendants, as a disabled widget does.
@@ -215,8 +217,10 @@ private:
     friend class Director;
     friend class ActionRunner;
 
-    /// Adds without going through the virtual form.
+    /// Adds to the holder without going through the virtual form.
     void insertChild(Node* child, std::int32_t z);
+    /// Adds to this node itself.
+    void attachChild(Node* child, std::int32_t z);
     void sortChildren() const;
     /// Stops the subtree's actions and schedules for good.
     void cleanUpSubtree();

@@ -50,6 +50,15 @@ public:
             onTouch();
         return true;
     }
+    bool onWheel(Vec2 location, float steps) override
+    {
+        if (!getBoundingBoxInWorld().contains(location))
+            return false;
+        journal.push_back("wheel " + label + " " + std::to_string(static_cast<int>(steps)));
+        return true;
+    }
+    void onTouchEnded(const Touch&) override { journal.push_back("ended " + label); }
+    void onTouchCancelled(const Touch&) override { journal.push_back("cancelled " + label); }
     void onKeyReleased(Key) override
     {
         journal.push_back("back " + label);
@@ -122,7 +131,30 @@ TEST_F(SceneTest, LookupFindsDirectChildrenAndEqualOrdersKeepTheirArrival)
     // Touches go the other way round: the front child first.
     journal.clear();
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("touch front"));
+    EXPECT_THAT(journal, ElementsAre("touch front", "ended front"));
+}
+
+TEST_F(SceneTest, TheWheelGoesToTheTopmostNodeUnderItThatTakesIt)
+{
+    auto list = probe("list", scene);
+    auto row = probe("row", list, {0, 60});
+    journal.clear();
+    Director::getInstance()->dispatchWheel({50, 80}, 2);
+    Director::getInstance()->dispatchWheel({50, 30}, -1);
+    EXPECT_THAT(journal, ElementsAre("wheel row 2", "wheel list -1"));
+}
+
+TEST_F(SceneTest, ANodeBelowCanTakeOverTheTouch)
+{
+    auto list = probe("list", scene);
+    auto row = probe("row", list);
+    journal.clear();
+    Director& director = *Director::getInstance();
+    director.dispatchTouch(TouchPhase::Began, {50, 50});
+    EXPECT_EQ(director.getTouchOwner(), row.get());
+    director.takeTouch(list);
+    director.dispatchTouch(TouchPhase::Ended, {50, 80});
+    EXPECT_THAT(journal, ElementsAre("touch row", "cancelled row", "ended list"));
 }
 
 TEST_F(SceneTest, RemovingByARepeatedTagRemovesOneChildOrNone)
@@ -279,6 +311,7 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     journal.clear();
     tap({300, 150});
     tap({150, 150});
+    std::erase_if(journal, [](const std::string& line) { return line.starts_with("ended"); });
     EXPECT_THAT(journal, ElementsAre("touch button", "touch covered"));
 
     // Pausing is not recursive: a paused parent's children still take touches.
@@ -286,6 +319,7 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     panel->pause();
     tap({150, 150});
     tap({300, 150});
+    std::erase_if(journal, [](const std::string& line) { return line.starts_with("ended"); });
     EXPECT_THAT(journal, ElementsAre("touch covered", "touch button"));
     panel->resume();
 
@@ -443,7 +477,7 @@ TEST_F(SceneTest, AFadeSwapsScenesHalfwayAndTakesNoInputMeanwhile)
     tap({50, 50});
     stepTo(0.25f);
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("leaving old", "exit old", "enter new", "entered new", "touch new"));
+    EXPECT_THAT(journal, ElementsAre("leaving old", "exit old", "enter new", "entered new", "touch new", "ended new"));
 }
 
 TEST_F(SceneTest, TheKeyboardHasOneHolderWhichIsToldWhenItLosesIt)
