@@ -432,10 +432,11 @@ struct LayoutCache {
     }
 };
 
+/// Kept for the whole process, so that no node outlives the scene's machinery at exit.
 LayoutCache& cache()
 {
-    static LayoutCache instance;
-    return instance;
+    static auto* const instance = new LayoutCache;
+    return *instance;
 }
 
 Ref<Node> emptyRoot()

@@ -349,8 +349,12 @@ void finish(Element& element, const Definitions& definitions)
     const ElementKind& kind = *findKind(element.type);
     std::vector<std::pair<std::string, std::string>> styled;
     std::vector<std::string> seen;
-    if (definitions.findStyle(element.type))
-        collectStyles(element, element.type, definitions, styled, seen);
+    // Fields are texts too, and take the texts' defaults unless they have their own.
+    const bool field = element.type == "field" || element.type == "editBox";
+    const std::string_view defaults =
+        field && !definitions.findStyle(element.type) ? std::string_view("text") : std::string_view(element.type);
+    if (definitions.findStyle(defaults))
+        collectStyles(element, defaults, definitions, styled, seen);
     if (const std::string* names = element.find("style"))
         collectStyles(element, *names, definitions, styled, seen);
 

@@ -123,6 +123,7 @@ void TextField::attachKeyboard()
         return;
     Director::getInstance()->setTextInputTarget(this);
     attached = true;
+    caretFromEnd = 0;
     caretTime = 0;
     schedule("caret", [this](float dt) { caretTime += dt; });
     raise(Event::Attached);
@@ -169,6 +170,13 @@ void TextField::handleTouch(TouchPhase phase, const Touch& /*touch*/)
         attachKeyboard();
 }
 
+std::size_t TextField::caretOffset() const
+{
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    return utf8::prefix(text, length - std::min(caretFromEnd, length)).size();
+}
+
 void TextField::insertText(std::string_view text)
 {
     std::string added(text);
@@ -186,7 +194,10 @@ void TextField::insertText(std::string_view text)
     composition.clear();
     if (added.empty())
         return;
-    setString(current + added);
+    // The caret counts from the end, so it stays after what was inserted.
+    const std::size_t at = caretOffset();
+    setString(current.substr(0, at) + added + current.substr(at));
+    caretTime = 0;
     raise(Event::Inserted);
 }
 
@@ -197,13 +208,30 @@ void TextField::setComposition(std::string_view text)
 
 void TextField::pressKey(Key key)
 {
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    caretFromEnd = std::min(caretFromEnd, length);
+    const std::size_t at = caretOffset();
+    caretTime = 0;
     switch (key) {
     case Key::Backspace:
-        if (!getString().empty()) {
-            setString(utf8::dropLast(getString()));
+        if (at > 0) {
+            setString(std::string(utf8::dropLast(text.substr(0, at))) + text.substr(at));
             raise(Event::Deleted);
         }
         break;
+    case Key::Delete:
+        if (caretFromEnd > 0) {
+            const std::size_t next = at + utf8::prefix(std::string_view(text).substr(at), 1).size();
+            --caretFromEnd;
+            setString(text.substr(0, at) + text.substr(next));
+            raise(Event::Deleted);
+        }
+        break;
+    case Key::Left: caretFromEnd = std::min(caretFromEnd + 1, length); break;
+    case Key::Right: caretFromEnd -= caretFromEnd > 0 ? 1 : 0; break;
+    case Key::Home: caretFromEnd = length; break;
+    case Key::End: caretFromEnd = 0; break;
     case Key::Enter:
         if (isMultiLine())
             insertText("\n");
@@ -224,31 +252,32 @@ Text& TextField::overlay() const
     return *overlayText;
 }
 
-Vec2 TextField::endOfText() const
+Rect TextField::caretBox() const
 {
     const Size box = getContentSize();
-    const Size needed = getNeededSize();
-    const std::string& text = getString();
-    // The last line is measured alone, which a wrapped line breaks only at a newline.
+    const std::string_view text = std::string_view(getString()).substr(0, caretOffset());
+    // The caret's line is measured alone; a line that the box wraps is not told apart.
     const std::size_t lineStart = text.rfind('\n');
     Text& measure = overlay();
     measure.clearBox();
-    measure.setString(lineStart == std::string::npos ? std::string_view(text)
-                                                     : std::string_view(text).substr(lineStart + 1));
+    measure.setString(lineStart == std::string_view::npos ? text : text.substr(lineStart + 1));
     const Size last = measure.getNeededSize();
+    const float lineHeight = last.height > 0 ? last.height : getStyle().fontSize;
+    const float blockHeight = std::max(getNeededSize().height, lineHeight);
+
     float x = std::min(last.width, box.width);
     switch (getStyle().horizontal) {
     case HorizontalAlignment::Left: break;
-    case HorizontalAlignment::Center: x += (box.width - last.width) / 2; break;
+    case HorizontalAlignment::Center: x = (box.width + x) / 2; break;
     case HorizontalAlignment::Right: x = box.width; break;
     }
     float top = box.height;
     switch (getStyle().vertical) {
     case VerticalAlignment::Top: break;
-    case VerticalAlignment::Center: top = (box.height + needed.height) / 2; break;
-    case VerticalAlignment::Bottom: top = needed.height; break;
+    case VerticalAlignment::Center: top = (box.height + blockHeight) / 2; break;
+    case VerticalAlignment::Bottom: top = blockHeight; break;
     }
-    return {x, top - needed.height};
+    return {{x, top - blockHeight}, {caretWidth, lineHeight}};
 }
 
 void TextField::visit(Renderer& renderer, const Transform& parentToWorld, Color inherited)
@@ -258,38 +287,34 @@ void TextField::visit(Renderer& renderer, const Transform& parentToWorld, Color 
         return;
     const Transform toWorld = parentToWorld * getTransformToParent();
     const Color color = getColor().withAlpha(getOpacity()) * inherited;
-    const Size box = getContentSize();
 
     if (getString().empty() && composition.empty() && !placeholder.empty()) {
         Text& shown = overlay();
         shown.setString(placeholder);
         shown.setPosition(0, 0);
         if (hasBox())
-            shown.setContentSize(box);
+            shown.setContentSize(getContentSize());
         else
             shown.clearBox();
         shown.setTextColor(getTextColor() * placeholderShade);
         shown.visit(renderer, toWorld, color);
-        if (!attached)
-            return;
     }
     if (!attached)
         return;
 
-    Vec2 end = endOfText();
-    const float lineHeight = std::max(getStyle().fontSize, 1.0f);
+    Rect caret = caretBox();
     if (!composition.empty()) {
         Text& shown = overlay();
         shown.clearBox();
         shown.setString(composition);
         const Size size = shown.getNeededSize();
-        shown.setPosition(end.x, end.y);
+        shown.setPosition(caret.origin);
         shown.visit(renderer, toWorld, color);
-        renderer.drawFrame(nullptr, {end, {size.width, underlineHeight}}, toWorld, getTextColor() * color);
-        end.x += size.width;
+        renderer.drawFrame(nullptr, {caret.origin, {size.width, underlineHeight}}, toWorld, getTextColor() * color);
+        caret.origin.x += size.width;
     }
     if (std::fmod(caretTime, caretPeriod) < caretPeriod / 2)
-        renderer.drawFrame(nullptr, {end, {caretWidth, lineHeight}}, toWorld, getTextColor() * color);
+        renderer.drawFrame(nullptr, caret, toWorld, getTextColor() * color);
 }
 
 EditBox::EditBox()

@@ -5,7 +5,8 @@
 
 namespace engine {
 
-/// One line that the player types into. Tapping it takes the keyboard; tapping elsewhere or Return gives it up.
+/// One line that the player types into. Tapping it takes the keyboard; tapping elsewhere or Return gives it up. The
+/// arrow keys, Home and End move the caret, Backspace and Delete remove a character on either side of it.
 class TextField : public Text, public TextInputTarget {
 public:
     /// Each is reported after the change. Setting the text from code raises none.
@@ -46,8 +47,10 @@ protected:
 
 private:
     void raise(Event event);
-    /// Where the end of the text stands in the box, for the caret and the composition.
-    Vec2 endOfText() const;
+    /// Where the caret stands; the composition starts there too.
+    Rect caretBox() const;
+    /// The caret as a byte offset into the text.
+    std::size_t caretOffset() const;
     Text& overlay() const;
 
     std::string placeholder;
@@ -55,8 +58,10 @@ private:
     Handler handler;
     bool attached = false;
     std::string composition;
-    /// Seconds since the keyboard came, for the caret's blinking.
+    /// Seconds since the keyboard came or the caret moved, for its blinking.
     float caretTime = 0;
+    /// Where typing goes, in characters from the end, so that setting the text from code keeps it sensible.
+    std::size_t caretFromEnd = 0;
     /// Draws the placeholder and the composition with the field's style.
     mutable Ref<Text> overlayText;
 };

@@ -161,11 +161,6 @@ bool Widget::onTouchBegan(const Touch& began)
     if (!isEnabledInTree() || !hitTest(began.location))
         return false;
     const Ref<Widget> keepAlive(this);
-    // Touching anything else puts the keyboard away.
-    Director* director = Director::getInstance();
-    if (TextInputTarget* typing = director->getTextInputTarget();
-        typing && typing != dynamic_cast<TextInputTarget*>(this))
-        director->setTextInputTarget(nullptr);
     touch = began;
     touchOwner = nullptr;
     setHighlighted(true);
@@ -207,6 +202,11 @@ void Widget::onTouchEnded(const Touch& ended)
     const bool inside = !cancelsOutside() || hitTest(ended.location);
     const TouchPhase phase = inside ? TouchPhase::Ended : TouchPhase::Cancelled;
     touch.phase = phase;
+    // Tapping anything else puts the keyboard away; dragging a list does not.
+    Director* director = Director::getInstance();
+    if (TextInputTarget* typing = director->getTextInputTarget();
+        phase == TouchPhase::Ended && typing && typing != dynamic_cast<TextInputTarget*>(this))
+        director->setTextInputTarget(nullptr);
     handleTouch(phase, touch);
     raise(phase);
 }

@@ -105,6 +105,7 @@ TEST(LayoutDocument, StylesMergeUnderOwnAttributes)
       <text name="a" style="title"/>
       <text name="b" style="title red" fontSize="40"/>
       <image name="c" style="bold" image="x.png"/>
+      <field name="d"/>
     </layout>)");
     const Element& a = layout.elements[0];
     EXPECT_EQ(attribute(a, "fontSize"), "32");
@@ -120,6 +121,7 @@ TEST(LayoutDocument, StylesMergeUnderOwnAttributes)
     const Element& c = layout.elements[2];
     EXPECT_EQ(attribute(c, "size"), "10 10");
     EXPECT_EQ(attribute(c, "font"), "<none>") << "what the element does not take is left out";
+    EXPECT_EQ(attribute(layout.elements[3], "fontSize"), "24") << "a field takes the texts' defaults";
 }
 
 TEST(LayoutDocument, RepeatNumbersAndMovesCopiesIntoAGrid)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <variant>
+
 using namespace engine;
 
 namespace {
@@ -131,4 +133,29 @@ TEST(EditBox, ReturnArrivesAsANewline)
     EXPECT_EQ(stage.field->getString(), "one\ntwo\nthree");
     EXPECT_EQ(stage.log, (Log{"attached:", "inserted:one", "inserted:one\n", "inserted:one\ntwo\nthree"}));
     EXPECT_TRUE(stage.field->isWrapping());
+}
+
+TEST(TextField, KeysEditAroundTheCaret)
+{
+    const struct {
+        std::vector<std::variant<std::string_view, Key>> input;
+        std::string kept;
+    } cases[] = {
+        {{"abc", Key::Left, "X"}, "abXc"},
+        {{"가나다", Key::Left, Key::Left, Key::Backspace}, "나다"},
+        {{"abc", Key::Home, Key::Delete, Key::Right, "-"}, "b-c"},
+        {{"abc", Key::Home, Key::Backspace, Key::End, Key::Delete, "!"}, "abc!"},
+        {{"ab", Key::Left, Key::Left, Key::Left, "<", Key::Right, Key::Right, Key::Right, ">"}, "<ab>"},
+    };
+    for (const auto& [input, kept] : cases) {
+        FieldStage<TextField> stage;
+        stage.field->attachKeyboard();
+        for (const auto& step : input) {
+            if (const auto* text = std::get_if<std::string_view>(&step))
+                Director::getInstance()->dispatchText(*text);
+            else
+                Director::getInstance()->dispatchKey(std::get<Key>(step));
+        }
+        EXPECT_EQ(stage.field->getString(), kept);
+    }
 }

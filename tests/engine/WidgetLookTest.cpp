@@ -4,7 +4,11 @@
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/LayoutBuilder.h"
 #include "engine/ui/LoadingBar.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
 #include "tests/support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -96,4 +100,63 @@ TEST(WidgetLook, DisabledButtonTurnsGreyAndBarsCut)
     shown = LookStage::draw(bar);
     EXPECT_EQ(LookStage::at(shown, 75, 100).a, 0);
     EXPECT_EQ(LookStage::at(shown, 145, 100), red);
+}
+
+TEST(WidgetLook, PictureOfEveryWidget)
+{
+    LookStage stage;
+    const std::pair<std::string_view, Color> pictures[] = {
+        {"green.png", Color::hex(0x46c46e)}, {"track.png", Color::hex(0x14101c)}, {"fill.png", Color::hex(0xffc53d)},
+        {"ball.png", Color::hex(0xf6efe2)},  {"row.png", Color::hex(0x372f4a)},
+    };
+    for (const auto& [name, color] : pictures) {
+        RenderTexture picture(32, 32);
+        picture.clear(color);
+        ASSERT_TRUE(picture.saveToFile(stage.folder.path() / name));
+    }
+    constexpr std::string_view layout = R"(<layout>
+      <color name="cream" value="#f6efe2"/>
+      <style name="text" fontSize="26" color="cream" outline="2" outlineColor="#14101c"/>
+      <component name="bigButton" caption="">
+        <button image="green.png" size="220 76" zoom="-0.1"><text name="label" text="{caption}" at="50% 50%"/></button>
+      </component>
+      <panel name="back" size="100% 100%" color="#1b1726">
+        <text name="title" text="Widgets" fontSize="40" color="#ffc53d" at="50% 100%-60"/>
+        <bigButton name="normal" caption="Hire" at="25% 100%-170"/>
+        <bigButton name="pressed" caption="Pressed" at="75% 100%-170"/>
+        <bigButton name="disabled" caption="Disabled" at="25% 100%-270" enabled="false"/>
+        <image name="picture" image="ball.png" size="120 60" at="75% 100%-270"/>
+        <slider name="slider" track="track.png" fill="fill.png" ball="ball.png" size="500 16" percent="60"
+                at="50% 100%-360"/>
+        <bar name="bar" image="fill.png" size="500 24" percent="35" at="50% 100%-420"/>
+        <field name="name" placeholder="Your name" size="500 50" at="50% 100%-500"/>
+        <field name="typed" size="500 50" at="50% 100%-570"/>
+        <editBox name="note" size="500 110" at="50% 100%-690" valign="top"/>
+        <list name="list" size="500 400" at="125 180" gap="8" color="#2a2438">
+          <repeat count="9"><panel name="row{i}" image="row.png" size="100% 80">
+            <text name="label" text="=Row {i}" at="24 50%" anchor="left"/></panel></repeat>
+        </list>
+      </panel>
+    </layout>)";
+    Director* director = Director::getInstance();
+    director->setFrameSize(layoutRootSize);
+    director->setDesignSize(layoutRootSize, ResolutionPolicy::ShowAll);
+    const Ref<Node> root = layout::buildLayout(layout, "Widgets.xml", layout::Definitions{});
+    stage.scene->addChild(root);
+    director->step(0);
+
+    auto* list = root->child<ListView>("back/list");
+    list->jumpToPercentVertical(40);
+    auto* note = root->child<EditBox>("back/note");
+    note->setString("One line\nand another that is long enough to wrap in its box");
+    // Pressing puts any keyboard away, so the field takes it afterwards.
+    const Vec2 pressed = root->child("back/pressed")->convertToWorldSpace({110, 38});
+    director->dispatchTouch(TouchPhase::Began, pressed);
+    auto* typed = root->child<TextField>("back/typed");
+    typed->attachKeyboard();
+    director->dispatchText("Don Corleto");
+    director->dispatchComposition("ne");
+    director->step(1.0f / 60);
+    EXPECT_TRUE(director->savePicture(test::screenFile("widgets")));
+    director->dispatchTouch(TouchPhase::Ended, pressed);
 }
