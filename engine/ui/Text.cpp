@@ -153,7 +153,8 @@ void Text::relayout()
         settings.wrapWidth = std::max(getContentSize().width - margin, 1.0f);
     layout = std::make_unique<TextLayout>(text, settings);
     sharpLayout.reset();
-    needed = {layout->getSize().width + margin, layout->getSize().height + margin};
+    // An empty text takes no width, but keeps the height of a line.
+    needed = {text.empty() ? 0 : layout->getSize().width + margin, layout->getSize().height + margin};
     if (!ownBox)
         Widget::setContentSize(needed);
 }
