@@ -65,7 +65,7 @@ std::unique_ptr<RigSkin> loadSkin(std::string_view file, const Rig& rig)
             if (const AtlasRegion* packed = skin->atlas.find(region.path))
                 skin->regions[slot].emplace(name, packed);
             else
-                log("Atlas {} has no region {}", file, region.path);
+                reportMissing("frame", fmt::format("{} in {}", region.path, file));
         }
     }
     return skin;

@@ -64,12 +64,15 @@ FontLibrary::~FontLibrary()
 
 void FontLibrary::readTable(std::string_view file)
 {
-    tableLoaded = true;
     faces.clear();
     for (const auto& [name, face] : readPropertyList(file))
         faces.emplace(name, face.asString());
-    if (faces.empty())
-        log("No fonts in {}: every text uses the system face", file);
+    // Without a table, it is looked for again, since the assets may not have been found yet.
+    tableLoaded = !faces.empty();
+    if (!tableLoaded && !tableMissingLogged) {
+        log("No fonts in {}: texts use the system face", file);
+        tableMissingLogged = true;
+    }
 }
 
 std::string FontLibrary::faceFor(std::string_view fontName)

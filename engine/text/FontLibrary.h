@@ -53,6 +53,7 @@ private:
     std::unique_ptr<Fonts> state;
     std::map<std::string, std::string, std::less<>> faces;
     bool tableLoaded = false;
+    bool tableMissingLogged = false;
 };
 
 } // namespace engine

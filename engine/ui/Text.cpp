@@ -10,8 +10,9 @@ namespace engine {
 
 namespace {
 
-/// Screens this close to one pixel a point draw with the measuring layout.
-constexpr float sameScale = 0.01f;
+/// Glyphs are drawn for screens in steps of this many pixels to a point, so that resizing a window fills the glyph
+/// atlas with a few sizes rather than with one for every width the window passed through.
+constexpr float scaleStep = 0.25f;
 
 } // namespace
 
@@ -153,14 +154,15 @@ void Text::relayout()
         settings.wrapWidth = std::max(getContentSize().width - margin, 1.0f);
     layout = std::make_unique<TextLayout>(text, settings);
     sharpLayout.reset();
-    needed = {layout->getSize().width + margin, layout->getSize().height + margin};
+    // An empty text takes no width, but keeps the height of a line.
+    needed = {text.empty() ? 0 : layout->getSize().width + margin, layout->getSize().height + margin};
     if (!ownBox)
         Widget::setContentSize(needed);
 }
 
 const TextLayout& Text::layoutAt(float pixelsPerPoint)
 {
-    if (std::abs(pixelsPerPoint - 1) < sameScale)
+    if (pixelsPerPoint == 1)
         return *layout;
     if (!sharpLayout || sharpScale != pixelsPerPoint) {
         TextLayout::Settings settings{style.fontName, style.fontSize * pixelsPerPoint, style.horizontal, std::nullopt};
@@ -174,10 +176,10 @@ const TextLayout& Text::layoutAt(float pixelsPerPoint)
 
 void Text::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
-    if (text.empty())
+    if (text.empty() || color.a == 0)
         return;
     const Size box = getContentSize();
-    const float scale = std::max(renderer.getPixelsPerPoint(), 0.01f);
+    const float scale = std::max(std::round(renderer.getPixelsPerPoint() / scaleStep), 1.0f) * scaleStep;
     const TextLayout& shaped = layoutAt(scale);
     const bool wrapped = wrapping && ownBox;
 

@@ -1,8 +1,11 @@
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/Surface.h"
+#include "engine/scene/Layer.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/text/FontLibrary.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/support/TestPaths.h"
 
@@ -14,13 +17,29 @@ namespace {
 
 constexpr Color background{28, 30, 40};
 
+/// A line in each script the game is translated into, in the font its language uses.
+constexpr struct {
+    std::string_view font;
+    std::string_view text;
+} lines[] = {
+    {"fonts/EncodeSansNormal-600-SemiBold.ttf", "Latin: The boss of Corner Street falls! 1,234,567"},
+    {"fonts/wqy-microhei.ttf", "Кириллица: Босс квартала повержен!"},
+    {"fonts/wqy-microhei.ttf", "Tiếng Việt: Trùm khu phố đã gục ngã!"},
+    {"fonts/LomaBold.ttf", "ภาษาไทย: บอสประจำย่านพ่ายแพ้แล้ว!"},
+    {"fonts/wqy-microhei.ttf", "中文：街区老大被打倒了！"},
+    {"fonts/GenShinGothic-Bold.ttf", "日本語：街のボスを倒した！"},
+    {"fonts/GodoM.ttf", "한국어: 골목 보스를 쓰러뜨렸다!"},
+    {"SystemFont", "Player 玩家 プレイヤー 플레이어 ผู้เล่น Игрок"},
+};
+
 /// A picture of a node and its children, drawn off screen with one pixel to a point. Rows from the top.
 struct Picture {
     int width;
     int height;
     std::vector<Color> pixels;
 
-    Picture(Node& node, int width, int height) : width(width), height(height)
+    /// `scale` pixels to a point.
+    Picture(Node& node, int width, int height, float scale = 1) : width(width), height(height)
     {
         if (!surface::ensureContext())
             return;
@@ -28,7 +47,7 @@ struct Picture {
         if (!target.isComplete())
             return;
         Renderer& renderer = *Renderer::getInstance();
-        renderer.pushTarget({target.framebuffer(), width, height, {}, true}, background);
+        renderer.pushTarget({target.framebuffer(), width, height, {scale, 0, 0, scale, 0, 0}, true}, background);
         node.visit(renderer, {}, colors::white);
         renderer.popTarget();
         renderer.finishFrame();
@@ -55,6 +74,21 @@ struct Picture {
         return count;
     }
 
+    /// The smallest rectangle that holds every inked pixel.
+    Rect inkBounds() const
+    {
+        int left = width, right = -1, bottom = height, top = -1;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                if (inked({{x, y}, {1, 1}}) == 0)
+                    continue;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        }
+        return right < 0 ? Rect{} : Rect{{left, bottom}, {right - left + 1, top - bottom + 1}};
+    }
+
     /// The picture of a rectangle, to compare two parts.
     std::vector<Color> cut(const Rect& area) const
     {
@@ -71,19 +105,6 @@ struct Picture {
 TEST(EnginePicture, ALineInEachScriptAndEachTextStyle)
 {
     FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
-    const struct {
-        std::string_view font;
-        std::string_view text;
-    } lines[] = {
-        {"fonts/EncodeSansNormal-600-SemiBold.ttf", "Latin: The boss of Corner Street falls! 1,234,567"},
-        {"fonts/wqy-microhei.ttf", "Кириллица: Босс квартала повержен!"},
-        {"fonts/wqy-microhei.ttf", "Tiếng Việt: Trùm khu phố đã gục ngã!"},
-        {"fonts/LomaBold.ttf", "ภาษาไทย: บอสประจำย่านพ่ายแพ้แล้ว!"},
-        {"fonts/wqy-microhei.ttf", "中文：街区老大被打倒了！"},
-        {"fonts/GenShinGothic-Bold.ttf", "日本語：街のボスを倒した！"},
-        {"fonts/GodoM.ttf", "한국어: 골목 보스를 쓰러뜨렸다!"},
-        {"SystemFont", "Player 玩家 プレイヤー 플레이어 ผู้เล่น Игрок"},
-    };
     constexpr float lineHeight = 52;
     constexpr int width = 750;
     constexpr int height = 720;
@@ -166,6 +187,8 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
         figure->update(0.12f * frame);
         if (frame == frames - 1)
             figure->setRootScaleX(-1);
+        if (frame == frames - 2)
+            figure->setColor(colors::red);
         board->addChild(figure);
         figures.push_back(figure);
     }
@@ -184,4 +207,151 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
     }
     EXPECT_NE(picture.cut(cellArea(0)), picture.cut(cellArea(2))) << "the arm swings";
     EXPECT_GT(picture.inked({{cell * 5 + cell / 2 + 25, 70}, {20, 10}}), 100) << "the last one faces right";
+    const auto pixelAt = [&](float x, float y) {
+        return picture.pixels[static_cast<std::size_t>(picture.height - 1 - static_cast<int>(y)) * picture.width +
+                              static_cast<int>(x)];
+    };
+    const Color plainHead = pixelAt(cell * 3 + cell / 2 + 8, 115);
+    const Color tintedHead = pixelAt(cell * 4 + cell / 2 + 8, 115);
+    EXPECT_GT(plainHead.g, 150);
+    EXPECT_GT(tintedHead.r, 200);
+    EXPECT_LT(tintedHead.g, 10) << "the tint reaches every slot";
+}
+
+TEST(EnginePicture, WidgetsTextsAndAMovingSkeletonTogether)
+{
+    FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
+    constexpr int width = 750;
+    constexpr int height = 900;
+    constexpr std::string_view condensed = "fonts/EncodeSansNormal-600-SemiBold.ttf";
+    const auto screen = make<ColorLayer>(Color::hex(0x1b1726), Size(width, height));
+
+    const auto panel = make<Panel>();
+    panel->setBackgroundColor(Color::hex(0x2a2438));
+    panel->setContentSize({width - 20, height - 20});
+    panel->setPosition(10, 10);
+    screen->addChild(panel);
+
+    const auto title = make<Text>("Corner Kings", condensed, 44);
+    title->setTextColor(Color::hex(0xffc53d));
+    title->setOutline(Color::hex(0x14101c), 3);
+    title->setPosition(width / 2 - 10, height - 60);
+    panel->addChild(title);
+
+    const auto street = make<ColorLayer>(Color::hex(0x372f4a), Size(width - 40, 150));
+    street->setPosition(10, height - 260);
+    panel->addChild(street);
+    const auto data = SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
+                                         test::fixture("skeleton/fighter.atlas").string());
+    ASSERT_TRUE(data);
+    data->setMix("Attack", "Idle", 0.2f);
+    std::vector<Ref<Skeleton>> gang;
+    for (int i = 0; i < 4; ++i) {
+        const auto fighter = make<Skeleton>(data.get());
+        fighter->setPosition(90 + 170 * i, 10);
+        fighter->setAnimation(i == 3 ? "Move" : "Attack", i == 3);
+        fighter->addAnimation("Idle", true);
+        fighter->setRootScaleX(i == 3 ? -1 : 1);
+        street->addChild(fighter);
+        gang.push_back(fighter);
+    }
+    for (int frame = 0; frame < 20; ++frame)
+        for (std::size_t i = 0; i < gang.size(); ++i)
+            gang[i]->update(0.012f * static_cast<float>(i + 1));
+
+    float y = height - 310;
+    std::vector<Ref<Text>> texts{title};
+    for (const auto& line : lines) {
+        const auto text = make<Text>(line.text, line.font, 26);
+        text->setTextColor(Color::hex(0xf6efe2));
+        text->setAnchorPoint({0, 0.5f});
+        text->setPosition(20, y);
+        panel->addChild(text);
+        texts.push_back(text);
+        y -= 48;
+    }
+
+    const std::string picture = test::fixture("button.png").string();
+    const struct {
+        std::string_view caption;
+        std::uint32_t colour;
+    } buttons[] = {{"Sets", 0x4c7dff}, {"Rebirth", 0xa96bff}, {"Hire", 0x46c46e}};
+    for (std::size_t i = 0; i < std::size(buttons); ++i) {
+        const auto button = make<Button>(picture);
+        button->setColor(Color::hex(buttons[i].colour));
+        button->setCascadeColorEnabled(false);
+        button->setPosition(130 + 235 * static_cast<float>(i), 60);
+        const auto caption = make<Text>(buttons[i].caption, condensed, 30);
+        caption->setOutline(Color::hex(0x14101c), 3);
+        caption->setPosition(100, 36);
+        button->addChild(caption);
+        panel->addChild(button);
+        texts.push_back(caption);
+    }
+
+    const Picture shot(*screen, width, height);
+    if (shot.pixels.empty())
+        GTEST_SKIP() << "no GL here";
+    ASSERT_TRUE(shot.save("engine-showcase"));
+    for (const auto& text : texts) {
+        const Rect box = text->getTransformToWorld() * Rect{{}, text->getContentSize()};
+        EXPECT_GT(shot.inked(box), box.size.width * box.size.height / 20) << text->getString();
+    }
+    for (const auto& fighter : gang)
+        EXPECT_GT(shot.inked(fighter->getParent()->getTransformToWorld() * fighter->getBoundingBox()), 1000);
+}
+
+TEST(EnginePicture, ARegionPackedTurnedDrawsAsTheUprightOne)
+{
+    const auto draw = [](std::string_view atlas) {
+        const auto data =
+            SkeletonData::load(test::fixture("skeleton/fighter.json").string(), test::fixture(atlas).string());
+        EXPECT_TRUE(data);
+        const auto board = make<Node>();
+        const auto figure = make<Skeleton>(data.get());
+        figure->setPosition(80, 10);
+        figure->setAnimation("Attack", false);
+        figure->update(0.1f);
+        board->addChild(figure);
+        return Picture(*board, 160, 140);
+    };
+    const Picture upright = draw("skeleton/fighter.atlas");
+    const Picture turned = draw("skeleton/fighter-turned.atlas");
+    if (upright.pixels.empty())
+        GTEST_SKIP() << "no GL here";
+    const Rect arm{{20, 60}, {70, 40}};
+    ASSERT_GT(upright.inked(arm), 300);
+    int different = 0;
+    for (std::size_t i = 0; i < upright.pixels.size(); ++i) {
+        const Color a = upright.pixels[i];
+        const Color b = turned.pixels[i];
+        different += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 24;
+    }
+    EXPECT_LT(different, 20);
+}
+
+TEST(EnginePicture, OnASharperScreenTextIsDrawnInTheSamePlace)
+{
+    FontLibrary::getInstance().readTable((test::sourceFolder() / "assets/fonts.plist").string());
+    const auto board = make<Node>();
+    const auto text = make<Text>("Gold 골드 ทอง", "fonts/GodoM.ttf", 20);
+    text->setOutline(colors::black, 2);
+    text->setContentSize({180, 60});
+    text->setAlignment(HorizontalAlignment::Center, VerticalAlignment::Bottom);
+    text->setAnchorPoint({0, 0});
+    text->setPosition(10, 10);
+    board->addChild(text);
+
+    const Picture plain(*board, 200, 80);
+    const Picture sharp(*board, 400, 160, 2);
+    if (plain.pixels.empty())
+        GTEST_SKIP() << "no GL here";
+    const Rect ink = plain.inkBounds();
+    const Rect sharpInk = sharp.inkBounds();
+    ASSERT_GT(ink.size.width, 80);
+    EXPECT_NEAR(sharpInk.left(), ink.left() * 2, 3);
+    EXPECT_NEAR(sharpInk.right(), ink.right() * 2, 3);
+    EXPECT_NEAR(sharpInk.bottom(), ink.bottom() * 2, 3);
+    EXPECT_NEAR(sharpInk.top(), ink.top() * 2, 3);
+    EXPECT_GT(sharp.inked(sharpInk), plain.inked(ink) * 3) << "drawn with four times the pixels, not stretched thin";
 }

@@ -1,5 +1,6 @@
 #include "engine/text/TextLayout.h"
 #include "engine/base/Log.h"
+#include "engine/files/PropertyList.h"
 #include "engine/text/FontLibrary.h"
 #include "engine/text/Utf8.h"
 #include "tests/support/TestPaths.h"
@@ -180,4 +181,19 @@ TEST(FontLibrary, RasterisesGlyphsAndWidensThemForAnOutline)
     const TextLayout space(" ", font("SystemFont", 32));
     for (const auto& blank : space.getGlyphs())
         EXPECT_EQ(FontLibrary::getInstance().rasterize(blank.font, blank.index, 0).width, 0);
+}
+
+TEST(FontLibrary, EveryFaceOfTheShippedTableIsInstalled)
+{
+    const auto table = readPropertyList((test::sourceFolder() / "assets/fonts.plist").string());
+    ASSERT_GE(table.size(), 7u);
+    useGameFaces();
+    for (const auto& [file, face] : table) {
+        const std::string family = face.asString().substr(0, face.asString().find(','));
+        // A face for one script alone, such as Thai, leaves the Latin letters to another.
+        const bool thai = family.find("Thai") != std::string::npos;
+        const TextLayout layout(thai ? "ทอง" : "Gold 123", font(file));
+        ASSERT_FALSE(layout.getGlyphs().empty()) << file;
+        EXPECT_EQ(FontLibrary::getInstance().familyOf(layout.getGlyphs().front().font), family) << file;
+    }
 }
