@@ -158,6 +158,22 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
     }
 }
 
+TEST(Builder, RefusesAPictureThatNoSheetHolds)
+{
+    Problems problems;
+    FrameSet frames = {"portrait_BennyKnuckles.png"};
+    TableSet tables = shipped().tables;
+    tables.add(
+        *findSchema("Tool"),
+        "id\tname\trarity\ttoolText\ticon\n100020001\tCanvas Bag\t1\tCarries a little more loot home.\tbag_tool.png\n",
+        "Tool.tsv", problems);
+    checkTables(tables, shipped().texts.korean(), problems, frames);
+    EXPECT_NE(problems.describe().find("Tool.tsv:2: icon: no picture \"bag_tool.png\""), std::string::npos)
+        << problems.describe();
+    EXPECT_NE(problems.describe().find("portraitSuper: no picture \"portrait_BennyKnuckles_super.png\""),
+              std::string::npos);
+}
+
 TEST(Builder, NamesTheLineOfTheBrokenRow)
 {
     std::string text = withCell("Medal", "5", "gradeProb", "0");
