@@ -115,15 +115,16 @@ bool replace(const std::filesystem::path& path, std::string_view bytes)
 
     if (!proceed(Step::KeepPrevious, none))
         return false;
-    const auto previous = previousPath(path);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) {
-        // A second name for the current version, made under a temporary name and renamed, so that the previous
-        // version is always whole.
-        const auto link = previous.string() + ".tmp";
-        ::unlink(link.c_str());
-        if (::link(path.c_str(), link.c_str()) == 0)
-            ::rename(link.c_str(), previous.c_str());
+    // A copy, not a second name: whatever rewrites the current file in place must not reach the previous one.
+    if (const auto current = read(path)) {
+        const auto previous = previousPath(path);
+        const auto copy = temporaryPath(previous);
+        const int copyDescriptor = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, fileMode);
+        bool copied = copyDescriptor >= 0 && writeAll(copyDescriptor, *current) && ::fsync(copyDescriptor) == 0;
+        if (copyDescriptor >= 0)
+            copied = ::close(copyDescriptor) == 0 && copied;
+        if (!copied || ::rename(copy.c_str(), previous.c_str()) != 0)
+            ::unlink(copy.c_str());
     }
 
     if (!proceed(Step::Replace, none))

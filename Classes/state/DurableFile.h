@@ -16,7 +16,7 @@ enum class Step {
     WriteTemporary,
     /// Flushing the temporary file to the disk.
     SyncTemporary,
-    /// Making the current version the previous one (a second name for the same file).
+    /// Copying the current version to the previous one.
     KeepPrevious,
     /// Renaming the temporary file over the target.
     Replace,
