@@ -3,7 +3,9 @@
 #include "engine/render/Texture.h"
 
 #include <array>
+#include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,6 +21,20 @@ public:
     Program(std::string vertexSource, std::string fragmentSource);
     /// Null, and reported, when a file is missing.
     static Ref<Program> fromFiles(std::string_view vertexFile, std::string_view fragmentFile);
+    ~Program() override;
+
+    /// Engine side: the linked GL program, or 0 when it does not compile, which is reported once.
+    unsigned getName();
+    /// Engine side: -1 when the program has no such uniform.
+    int uniformLocation(std::string_view uniform);
+
+private:
+    std::string vertexSource;
+    std::string fragmentSource;
+    unsigned name = 0;
+    unsigned generation = 0;
+    bool broken = false;
+    std::map<std::string, int, std::less<>> locations;
 };
 
 /// Keeps programs by name.
@@ -31,6 +47,11 @@ public:
 
     Program* find(std::string_view name);
     void add(std::string_view name, Ref<Program> program);
+
+private:
+    ProgramCache();
+
+    std::map<std::string, Ref<Program>, std::less<>> programs;
 };
 
 /// A program with the uniform values of one node.
@@ -44,6 +65,12 @@ public:
     Program* getProgram() const;
     void setUniform(std::string_view name, Uniform value);
     const Uniform* findUniform(std::string_view name) const;
+    /// In the order in which they were first set.
+    const std::vector<std::pair<std::string, Uniform>>& getUniforms() const { return uniforms; }
+
+private:
+    Ref<Program> program;
+    std::vector<std::pair<std::string, Uniform>> uniforms;
 };
 
 } // namespace engine

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <span>
 
 namespace engine {
@@ -59,10 +61,27 @@ struct DrawStatistics {
     int quads = 0;
 };
 
+/// Where drawing goes: a framebuffer, and how world points map to its pixels.
+struct RenderTarget {
+    /// 0 is the surface.
+    unsigned framebuffer = 0;
+    int width = 0;
+    int height = 0;
+    Transform worldToPixels;
+    /// Keeps the top row of the picture first in memory, as pictures loaded from files are; else the bottom row.
+    bool rowsFromTop = false;
+};
+
 /// Gathers the quads of a frame into batches and hands them to the GPU.
 class Renderer {
 public:
     static Renderer* getInstance();
+
+    /// Draws into `target` until the matching pop, with clips of its own; clears it first if a colour is given.
+    void pushTarget(const RenderTarget& target, std::optional<Color> clear = std::nullopt);
+    void popTarget();
+    /// Ends a frame: what was drawn since the last one becomes the last frame's statistics.
+    void finishFrame();
 
     void drawQuads(const Material& material, std::span<const Quad> quads);
     /// Fills `box`, given in the space of `toWorld`, with a frame; its sliced borders keep their size. A null frame
@@ -81,6 +100,15 @@ public:
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;
+
+private:
+    struct State;
+
+    Renderer();
+    ~Renderer();
+    void flush();
+
+    std::unique_ptr<State> state;
 };
 
 } // namespace engine

@@ -22,8 +22,22 @@ public:
     bool isFlippedX() const;
     void setFlippedX(bool flipped);
     void setFlippedY(bool flipped);
+    bool isFlippedY() const;
     Blend getBlend() const;
     void setBlend(Blend blend);
+
+protected:
+    Sprite(const Sprite&) = default;
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+    /// Mirrors the box as the flips ask.
+    Transform flipped(const Transform& toWorld) const;
+
+private:
+    Ref<SpriteFrame> frame;
+    bool flipX = false;
+    bool flipY = false;
+    Blend blend;
 };
 
 /// A sprite of which only a part is shown.
@@ -32,11 +46,22 @@ public:
     enum class Kind { LeftToRight, RightToLeft, BottomToTop, TopToBottom, Clockwise, Anticlockwise };
 
     using Sprite::Sprite;
+    ProgressSprite() = default;
 
     void setKind(Kind kind);
     /// 0 to 100.
     float getPercent() const;
     void setPercent(float percent);
+    Kind getKind() const { return kind; }
+
+protected:
+    ProgressSprite(const ProgressSprite&) = default;
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+
+private:
+    Kind kind = Kind::LeftToRight;
+    float percent = 100;
 };
 
 } // namespace engine

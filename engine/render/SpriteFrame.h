@@ -2,6 +2,8 @@
 
 #include "engine/render/Texture.h"
 
+#include <map>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -35,6 +37,15 @@ public:
     /// A frame of a sheet, else the whole picture file of that name. Null, and reported, when there is neither.
     SpriteFrame* get(std::string_view name);
     void clear();
+
+private:
+    /// The sheet that holds each frame, read from the index when it is first needed.
+    const std::map<std::string, std::string, std::less<>>& sheetIndex();
+
+    std::map<std::string, Ref<SpriteFrame>, std::less<>> frames;
+    std::map<std::string, Ref<SpriteFrame>, std::less<>> pictures;
+    std::map<std::string, bool, std::less<>> sheets;
+    std::optional<std::map<std::string, std::string, std::less<>>> index;
 };
 
 } // namespace engine

@@ -3,8 +3,11 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <map>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -14,10 +17,29 @@ class Texture : public Counted {
 public:
     /// Transparent, to be filled with `setPixels`.
     Texture(int width, int height);
+    ~Texture() override;
 
     Size getSize() const;
     /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels.
     void setPixels(int x, int y, int width, int height, std::span<const Color> pixels);
+
+    /// Engine side: the GL name, uploaded first when need be, or 0 when the picture cannot be had.
+    unsigned getName();
+
+private:
+    friend class TextureCache;
+
+    /// A picture file, decoded when it is first drawn.
+    Texture(std::string path, Size size);
+    bool upload();
+
+    Size size;
+    std::string path;
+    /// What `setPixels` gave, kept so that a new GL context can have it again. Empty when all is transparent.
+    std::vector<Color> pixels;
+    unsigned name = 0;
+    unsigned generation = 0;
+    bool broken = false;
 };
 
 /// Keeps one texture per picture file.
@@ -29,6 +51,9 @@ public:
     Texture* get(std::string_view file);
     /// Frees the textures that nothing else holds.
     void removeUnused();
+
+private:
+    std::map<std::string, Ref<Texture>, std::less<>> textures;
 };
 
 } // namespace engine

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace engine {
@@ -79,6 +80,7 @@ public:
     /// Removes the scene and every schedule, and restores the defaults, as at the start of the process.
     void reset();
 
+    /// Locations are in design points; the host converts them with `convertFromFrame`.
     void dispatchTouch(TouchPhase phase, Vec2 location);
     void dispatchWheel(Vec2 location, float steps);
     /// The back key goes to the scene; the others to whoever has the keyboard.
@@ -91,6 +93,20 @@ public:
     /// Gives the keyboard to `target`, or to nobody; whoever had it is told.
     void setTextInputTarget(TextInputTarget* target);
     TextInputTarget* getTextInputTarget() const;
+
+    /// The transform from design points to the surface's pixels, y up.
+    Transform getDesignToFrame() const;
+
+private:
+    struct State;
+
+    Director();
+    ~Director();
+    void swapScenes();
+    void applyDesignSize();
+
+    std::unique_ptr<State> state;
+    Scheduler scheduler;
 };
 
 } // namespace engine

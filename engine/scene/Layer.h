@@ -8,6 +8,10 @@ namespace engine {
 class Layer : public Node {
 public:
     Layer();
+
+protected:
+    Layer(const Layer&) = default;
+    Ref<Node> copy() const override;
 };
 
 /// The root of what is on stage.
@@ -18,6 +22,11 @@ class ColorLayer : public Layer {
 public:
     explicit ColorLayer(Color color = colors::black);
     ColorLayer(Color color, Size size);
+
+protected:
+    ColorLayer(const ColorLayer&) = default;
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
 };
 
 } // namespace engine

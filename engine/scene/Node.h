@@ -208,6 +208,56 @@ protected:
     virtual Node* childHolder() { return this; }
     /// Draws the node itself. `color` is its final tint and opacity, not premultiplied.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*toWorld*/, Color /*color*/) {}
+    /// False keeps touches and the wheel from the descendants, as a disabled widget does.
+    virtual bool passesTouchesOn() const { return true; }
+
+private:
+    friend class Director;
+    friend class ActionRunner;
+
+    /// Adds without going through the virtual form.
+    void insertChild(Node* child, std::int32_t z);
+    void sortChildren() const;
+    /// Stops the subtree's actions and schedules for good.
+    void cleanUpSubtree();
+    void stepActions(float dt);
+    void markTransformDirty();
+
+    Node* parent = nullptr;
+    mutable std::vector<Ref<Node>> children;
+    mutable bool childrenSorted = true;
+    std::uint64_t arrival = 0;
+
+    std::string name;
+    int tag = noTag;
+    std::int64_t userData = 0;
+    std::any object;
+
+    Vec2 position;
+    std::int32_t z = 0;
+    Vec2 anchor;
+    Size contentSize;
+    float scaleX = 1;
+    float scaleY = 1;
+    float rotation = 0;
+    mutable Transform toParent;
+    mutable bool transformDirty = true;
+
+    bool visible = true;
+    Color color;
+    std::uint8_t opacity = 255;
+    bool cascadeColor = true;
+    bool cascadeOpacity = true;
+    bool clipping = false;
+    Ref<ProgramState> programState;
+
+    std::vector<Ref<Action>> actions;
+    bool running = false;
+    bool paused = false;
+    bool touchEnabled = false;
+    bool swallowTouches = true;
+    bool keypadEnabled = false;
+    bool actionsRegistered = false;
 };
 
 /// A deep copy of the same class.

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -22,6 +25,17 @@ public:
     void removeAllObservers(const void* observer);
     /// Calls the handlers now, in the order in which they were added. One removed meanwhile is skipped.
     void post(std::string_view name, const std::any& payload = {});
+
+private:
+    struct Observation {
+        std::uint64_t id;
+        const void* observer;
+        std::string name;
+        Handler handler;
+    };
+
+    std::vector<Observation> observations;
+    std::uint64_t nextId = 1;
 };
 
 } // namespace engine

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +18,11 @@ inline constexpr unsigned repeatForever = std::numeric_limits<unsigned>::max();
 /// Runs callbacks at intervals. Schedules are keyed per target; a target that is not a node outlives scenes.
 class Scheduler {
 public:
+    Scheduler();
+    ~Scheduler();
+    Scheduler(const Scheduler&) = delete;
+    Scheduler& operator=(const Scheduler&) = delete;
+
     /// Runs `repeat` + 1 times, first after `delay`, or after one interval when that is 0. Interval 0 is every frame.
     /// Replaces the target's schedule of the same key. A callback may stop or replace itself.
     void schedule(const void* target, std::string_view key, ScheduleCallback callback, float interval = 0,
@@ -23,6 +32,7 @@ public:
     void unschedule(const void* target, std::string_view key);
     void unscheduleAll(const void* target);
 
+    /// Applies to the schedules that the target has now.
     void pauseTarget(const void* target);
     void resumeTarget(const void* target);
 
@@ -32,6 +42,24 @@ public:
 
     /// Advances by already scaled seconds, targets in the order in which they first scheduled.
     void update(float dt);
+
+    /// Forgets every schedule and restores the time scale.
+    void clear();
+
+private:
+    struct Timer;
+    struct Target;
+
+    Target* findTarget(const void* target) const;
+    Timer* findTimer(const void* target, std::string_view key) const;
+    void removeFinished();
+
+    /// In the order in which they first scheduled.
+    std::vector<std::unique_ptr<Target>> targets;
+    std::unordered_map<const void*, Target*> index;
+    float timeScale = 1;
+    std::uint64_t nextTimerId = 1;
+    int updating = 0;
 };
 
 } // namespace engine

@@ -1,0 +1,69 @@
+#include "engine/render/GraphicsContext.h"
+
+#include "engine/base/Log.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+namespace engine {
+
+OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture) : width(width), height(height)
+{
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    if (!texture) {
+        glGenTextures(1, &ownTexture);
+        glBindTexture(GL_TEXTURE_2D, ownTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        texture = ownTexture;
+    }
+    glGenFramebuffers(1, &frameBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!complete)
+        log("an off-screen target of {}x{} cannot be made", width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+}
+
+OffscreenTarget::~OffscreenTarget()
+{
+    glDeleteFramebuffers(1, &frameBuffer);
+    if (ownTexture)
+        glDeleteTextures(1, &ownTexture);
+}
+
+std::vector<Color> OffscreenTarget::readPixels() const
+{
+    std::vector<Color> pixels(static_cast<std::size_t>(width) * height);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    return pixels;
+}
+
+bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<Color>& pixels)
+{
+    if (pixels.size() < static_cast<std::size_t>(width) * height)
+        return false;
+    std::error_code ignored;
+    if (file.has_parent_path())
+        std::filesystem::create_directories(file.parent_path(), ignored);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(pixels.data()), width, height, 32,
+                                                              width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return false;
+    const bool written = IMG_SavePNG(surface, file.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!written)
+        log("cannot write {}: {}", file.string(), IMG_GetError());
+    return written;
+}
+
+} // namespace engine

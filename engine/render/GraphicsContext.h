@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <filesystem>
+#include <vector>
+
+namespace engine {
+
+/// Counts the GL contexts that the renderer has used; GL names made under an older one are void. 0 before the first.
+unsigned contextGeneration();
+
+/// Writes rows from the top, not premultiplied, as a PNG file.
+bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<Color>& pixels);
+
+/// A texture with a framebuffer around it, for drawing off screen. Needs a current context.
+class OffscreenTarget {
+public:
+    /// Draws into `texture`, a GL name, or into a new one of this size.
+    OffscreenTarget(int width, int height, unsigned texture = 0);
+    ~OffscreenTarget();
+    OffscreenTarget(const OffscreenTarget&) = delete;
+    OffscreenTarget& operator=(const OffscreenTarget&) = delete;
+
+    bool isComplete() const { return complete; }
+    unsigned framebuffer() const { return frameBuffer; }
+    /// In the framebuffer's own row order, which top-down drawing makes rows from the top. Premultiplied.
+    std::vector<Color> readPixels() const;
+
+private:
+    int width;
+    int height;
+    unsigned frameBuffer = 0;
+    unsigned ownTexture = 0;
+    bool complete = false;
+};
+
+} // namespace engine

@@ -1,0 +1,432 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Program.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/SpriteFrame.h"
+
+#include <GLES2/gl2.h>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+/// 16-bit indices reach this many quads in one draw call.
+constexpr std::size_t maxBatchQuads = 16383;
+constexpr int indicesPerQuad = 6;
+/// Texture uniforms of a node's program take the units from here on, after the batch's own.
+constexpr int firstUniformTextureUnit = shaders::batchTextures;
+
+/// One corner as the GPU reads it.
+struct GpuVertex {
+    float x, y, u, v;
+    Color color;
+    float unit;
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+GLenum glFactor(BlendFactor factor)
+{
+    switch (factor) {
+    case BlendFactor::Zero: return GL_ZERO;
+    case BlendFactor::One: return GL_ONE;
+    case BlendFactor::SourceAlpha: return GL_SRC_ALPHA;
+    case BlendFactor::OneMinusSourceAlpha: return GL_ONE_MINUS_SRC_ALPHA;
+    case BlendFactor::SourceColor: return GL_SRC_COLOR;
+    case BlendFactor::OneMinusSourceColor: return GL_ONE_MINUS_SRC_COLOR;
+    case BlendFactor::DestinationColor: return GL_DST_COLOR;
+    case BlendFactor::DestinationAlpha: return GL_DST_ALPHA;
+    }
+    return GL_ONE;
+}
+
+/// Pixel rectangles are kept as whole pixels, y up.
+struct PixelBox {
+    int left = 0, bottom = 0, right = 0, top = 0;
+
+    bool isEmpty() const { return right <= left || top <= bottom; }
+    PixelBox intersect(const PixelBox& other) const
+    {
+        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
+                std::min(top, other.top)};
+    }
+};
+
+PixelBox toPixelBox(const Rect& rect)
+{
+    return {static_cast<int>(std::floor(rect.left())), static_cast<int>(std::floor(rect.bottom())),
+            static_cast<int>(std::ceil(rect.right())), static_cast<int>(std::ceil(rect.top()))};
+}
+
+} // namespace
+
+struct Renderer::State {
+    struct Layer {
+        RenderTarget target;
+        std::vector<PixelBox> clips;
+
+        PixelBox visible() const { return clips.empty() ? PixelBox{0, 0, target.width, target.height} : clips.back(); }
+    };
+
+    unsigned generation = 0;
+    GLuint vertexBuffer = 0;
+    GLuint indexBuffer = 0;
+    Ref<Program> single;
+    Ref<Program> mixed;
+    Ref<Texture> white;
+
+    std::vector<GpuVertex> vertices;
+    std::array<Texture*, shaders::batchTextures> textures{};
+    int textureCount = 0;
+    Blend blend;
+    ProgramState* program = nullptr;
+
+    std::vector<Layer> layers;
+    DrawStatistics counting;
+    DrawStatistics last;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+
+    std::size_t quadCount() const { return vertices.size() / 4; }
+};
+
+Renderer* Renderer::getInstance()
+{
+    static auto* const instance = new Renderer;
+    return instance;
+}
+
+Renderer::Renderer() : state(std::make_unique<State>())
+{
+    state->single = make<Program>("", std::string(shaders::standardFragment));
+    state->mixed = make<Program>(std::string(shaders::mixedVertex), std::string(shaders::mixedFragment));
+    state->white = make<Texture>(1, 1);
+    const Color white = colors::white;
+    state->white->setPixels(0, 0, 1, 1, {&white, 1});
+    state->vertices.reserve(maxBatchQuads * 4);
+}
+
+Renderer::~Renderer() = default;
+
+void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
+{
+    flush();
+    state->layers.push_back({target, {}});
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
+    glDisable(GL_SCISSOR_TEST);
+    if (clear) {
+        const Color c = clear->premultiplied();
+        glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+}
+
+void Renderer::popTarget()
+{
+    flush();
+    if (state->layers.empty())
+        return;
+    state->layers.pop_back();
+    if (state->layers.empty())
+        return;
+    const auto& layer = state->layers.back();
+    glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
+    glViewport(0, 0, layer.target.width, layer.target.height);
+    // Re-applies the clip of the target below.
+    auto clips = std::move(state->layers.back().clips);
+    state->layers.back().clips.clear();
+    glDisable(GL_SCISSOR_TEST);
+    if (!clips.empty()) {
+        const PixelBox box = clips.back();
+        state->layers.back().clips = std::move(clips);
+        const RenderTarget& t = layer.target;
+        glEnable(GL_SCISSOR_TEST);
+        const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
+        glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+    }
+}
+
+void Renderer::finishFrame()
+{
+    flush();
+    state->last = state->counting;
+    state->counting = {};
+}
+
+DrawStatistics Renderer::getStatistics() const
+{
+    return state->last;
+}
+
+float Renderer::getPixelsPerPoint() const
+{
+    if (state->layers.empty())
+        return 1;
+    const Transform& t = state->layers.back().target.worldToPixels;
+    return std::hypot(t.a, t.b);
+}
+
+bool Renderer::isInView(const Rect& world) const
+{
+    if (state->layers.empty())
+        return false;
+    const auto& layer = state->layers.back();
+    const Rect pixels = layer.target.worldToPixels * world;
+    const PixelBox visible = layer.visible();
+    return pixels.right() >= static_cast<float>(visible.left) && pixels.left() <= static_cast<float>(visible.right) &&
+           pixels.top() >= static_cast<float>(visible.bottom) && pixels.bottom() <= static_cast<float>(visible.top) &&
+           !visible.isEmpty();
+}
+
+void Renderer::pushClip(const Rect& world)
+{
+    if (state->layers.empty())
+        return;
+    flush();
+    auto& layer = state->layers.back();
+    const PixelBox box = toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible());
+    layer.clips.push_back(box);
+    const RenderTarget& t = layer.target;
+    glEnable(GL_SCISSOR_TEST);
+    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
+    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+}
+
+void Renderer::popClip()
+{
+    if (state->layers.empty() || state->layers.back().clips.empty())
+        return;
+    flush();
+    auto& layer = state->layers.back();
+    layer.clips.pop_back();
+    if (layer.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        return;
+    }
+    const PixelBox box = layer.clips.back();
+    const RenderTarget& t = layer.target;
+    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
+    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+}
+
+void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
+{
+    if (state->layers.empty() || quads.empty())
+        return;
+    Texture* texture = material.texture ? material.texture : state->white.get();
+    if (!texture->getName())
+        return;
+    for (std::size_t done = 0; done < quads.size();) {
+        int unit = -1;
+        const bool joins = state->quadCount() > 0 && state->quadCount() < maxBatchQuads &&
+                           state->blend == material.blend && state->program == material.program;
+        if (joins) {
+            for (int i = 0; i < state->textureCount; ++i)
+                if (state->textures[i] == texture)
+                    unit = i;
+            // Only the standard program can mix textures in one batch.
+            if (unit < 0 && !material.program && state->textureCount < shaders::batchTextures) {
+                unit = state->textureCount++;
+                state->textures[unit] = texture;
+            }
+        }
+        if (unit < 0) {
+            flush();
+            state->blend = material.blend;
+            state->program = material.program;
+            state->textures[0] = texture;
+            state->textureCount = 1;
+            unit = 0;
+        }
+        const std::size_t room = maxBatchQuads - state->quadCount();
+        const std::size_t count = std::min(room, quads.size() - done);
+        const auto unitValue = static_cast<float>(unit);
+        for (const Quad& quad : quads.subspan(done, count))
+            for (const Vertex& corner : quad)
+                state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
+                                           corner.color, unitValue});
+        done += count;
+    }
+}
+
+void Renderer::flush()
+{
+    const std::size_t quads = state->quadCount();
+    if (quads == 0)
+        return;
+    if (state->generation != contextGeneration()) {
+        state->generation = contextGeneration();
+        glGenBuffers(1, &state->vertexBuffer);
+        glGenBuffers(1, &state->indexBuffer);
+        std::vector<GLushort> indices;
+        indices.reserve(maxBatchQuads * indicesPerQuad);
+        for (std::size_t quad = 0; quad < maxBatchQuads; ++quad) {
+            const auto first = static_cast<GLushort>(quad * 4);
+            for (const int corner : {0, 1, 2, 2, 3, 0})
+                indices.push_back(static_cast<GLushort>(first + corner));
+        }
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
+                     indices.data(), GL_STATIC_DRAW);
+    }
+
+    Program* program = state->program            ? state->program->getProgram()
+                       : state->textureCount > 1 ? state->mixed.get()
+                                                 : state->single.get();
+    const GLuint name = program ? program->getName() : 0;
+    if (name) {
+        glUseProgram(name);
+
+        // World points to the target's pixels, then to clip space.
+        const RenderTarget& target = state->layers.back().target;
+        const Transform& t = target.worldToPixels;
+        const float sx = 2.0f / static_cast<float>(target.width);
+        const float sy = (target.rowsFromTop ? -2.0f : 2.0f) / static_cast<float>(target.height);
+        const float oy = target.rowsFromTop ? 1.0f : -1.0f;
+        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c,      sy * t.d,       0, 0,
+                                               0,        0,        1, 0, sx * t.tx - 1, sy * t.ty + oy, 0, 1};
+        glUniformMatrix4fv(program->uniformLocation("u_projection"), 1, GL_FALSE, projection.data());
+
+        for (int unit = 0; unit < state->textureCount; ++unit) {
+            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+            glBindTexture(GL_TEXTURE_2D, state->textures[unit]->getName());
+        }
+        if (program == state->mixed.get()) {
+            for (int unit = 0; unit < shaders::batchTextures; ++unit)
+                glUniform1i(program->uniformLocation(fmt::format("u_texture{}", unit)), unit);
+        } else {
+            glUniform1i(program->uniformLocation("u_texture"), 0);
+        }
+        if (state->program) {
+            const std::chrono::duration<float> time = std::chrono::steady_clock::now() - state->start;
+            glUniform1f(program->uniformLocation("u_time"), time.count());
+            int nextUnit = firstUniformTextureUnit;
+            for (const auto& [uniform, value] : state->program->getUniforms()) {
+                const int location = program->uniformLocation(uniform);
+                if (location < 0)
+                    continue;
+                std::visit(
+                    [&](const auto& v) {
+                        using V = std::decay_t<decltype(v)>;
+                        if constexpr (std::is_same_v<V, int>)
+                            glUniform1i(location, v);
+                        else if constexpr (std::is_same_v<V, float>)
+                            glUniform1f(location, v);
+                        else if constexpr (std::is_same_v<V, Vec2>)
+                            glUniform2f(location, v.x, v.y);
+                        else if constexpr (std::is_same_v<V, std::array<float, 3>>)
+                            glUniform3fv(location, 1, v.data());
+                        else if constexpr (std::is_same_v<V, std::array<float, 4>>)
+                            glUniform4fv(location, 1, v.data());
+                        else if constexpr (std::is_same_v<V, std::vector<float>>)
+                            glUniform1fv(location, static_cast<GLsizei>(v.size()), v.data());
+                        else if (v) {
+                            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(nextUnit));
+                            glBindTexture(GL_TEXTURE_2D, v->getName());
+                            glUniform1i(location, nextUnit++);
+                        }
+                    },
+                    value);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+
+        glEnable(GL_BLEND);
+        glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
+
+        glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
+                     state->vertices.data(), GL_STREAM_DRAW);
+        const auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+        glEnableVertexAttribArray(shaders::position);
+        glVertexAttribPointer(shaders::position, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(0));
+        glEnableVertexAttribArray(shaders::texCoord);
+        glVertexAttribPointer(shaders::texCoord, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(8));
+        glEnableVertexAttribArray(shaders::color);
+        glVertexAttribPointer(shaders::color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), offset(16));
+        glEnableVertexAttribArray(shaders::textureUnit);
+        glVertexAttribPointer(shaders::textureUnit, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(20));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * indicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
+
+        ++state->counting.drawCalls;
+        state->counting.quads += static_cast<int>(quads);
+    }
+    state->vertices.clear();
+    state->textureCount = 0;
+}
+
+void Renderer::drawCustom(const std::function<void()>& command)
+{
+    flush();
+    command();
+    // The command may have changed any GL state; the next batch sets what it needs, and the target is set again.
+    if (!state->layers.empty()) {
+        const auto& layer = state->layers.back();
+        glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
+        glViewport(0, 0, layer.target.width, layer.target.height);
+    }
+}
+
+void Renderer::drawFrame(const SpriteFrame* frame, const Rect& box, const Transform& toWorld, Color color, Blend blend,
+                         ProgramState* program)
+{
+    if (box.size.width == 0 || box.size.height == 0 || !isInView(toWorld * box))
+        return;
+    const Color tint = color.premultiplied();
+    const auto corner = [&](float x, float y, float u, float v) { return Vertex{toWorld * Vec2(x, y), {u, v}, tint}; };
+    if (!frame || !frame->texture) {
+        const Quad quad{corner(box.left(), box.bottom(), 0, 1), corner(box.right(), box.bottom(), 1, 1),
+                        corner(box.right(), box.top(), 1, 0), corner(box.left(), box.top(), 0, 0)};
+        drawQuads({nullptr, blend, program}, {&quad, 1});
+        return;
+    }
+    const Size textureSize = frame->texture->getSize();
+    const Rect& r = frame->rect;
+    const Insets slice = frame->slice;
+    const bool sliced =
+        (slice.left > 0 || slice.top > 0 || slice.right > 0 || slice.bottom > 0) && !(box.size == r.size);
+
+    // Columns and rows of the picture and of the box; a plain picture has just its two edges.
+    std::array<float, 4> u{r.left(), r.left() + slice.left, r.right() - slice.right, r.right()};
+    // Texture rows count from the top, box rows from the bottom.
+    std::array<float, 4> v{r.bottom() + r.size.height, r.bottom() + r.size.height - slice.bottom,
+                           r.bottom() + slice.top, r.bottom()};
+    std::array<float, 4> x{box.left(), 0, 0, box.right()};
+    std::array<float, 4> y{box.bottom(), 0, 0, box.top()};
+    const float shrinkX = std::min(1.0f, box.size.width / std::max(slice.left + slice.right, 1e-6f));
+    const float shrinkY = std::min(1.0f, box.size.height / std::max(slice.top + slice.bottom, 1e-6f));
+    x[1] = box.left() + slice.left * shrinkX;
+    x[2] = box.right() - slice.right * shrinkX;
+    y[1] = box.bottom() + slice.bottom * shrinkY;
+    y[2] = box.top() - slice.top * shrinkY;
+    for (float& value : u)
+        value /= textureSize.width;
+    for (float& value : v)
+        value /= textureSize.height;
+
+    if (!sliced) {
+        const Quad quad{corner(x[0], y[0], u[0], v[0]), corner(x[3], y[0], u[3], v[0]), corner(x[3], y[3], u[3], v[3]),
+                        corner(x[0], y[3], u[0], v[3])};
+        drawQuads({frame->texture, blend, program}, {&quad, 1});
+        return;
+    }
+    std::array<Quad, 9> pieces;
+    std::size_t count = 0;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            if (x[column + 1] <= x[column] || y[row + 1] <= y[row])
+                continue;
+            pieces[count++] = {corner(x[column], y[row], u[column], v[row]),
+                               corner(x[column + 1], y[row], u[column + 1], v[row]),
+                               corner(x[column + 1], y[row + 1], u[column + 1], v[row + 1]),
+                               corner(x[column], y[row + 1], u[column], v[row + 1])};
+        }
+    drawQuads({frame->texture, blend, program}, {pieces.data(), count});
+}
+
+} // namespace engine

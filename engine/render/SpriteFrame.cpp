@@ -1,0 +1,110 @@
+#include "engine/render/SpriteFrame.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/Files.h"
+#include "engine/files/PropertyList.h"
+
+#include <filesystem>
+
+namespace engine {
+
+namespace {
+
+constexpr std::string_view sheetIndexFile = "images/sheets.plist";
+
+/// A file named by a sheet, beside the sheet.
+std::string besideSheet(std::string_view sheet, std::string_view file)
+{
+    const std::filesystem::path folder = std::filesystem::path(sheet).parent_path();
+    return folder.empty() ? std::string(file) : (folder / file).string();
+}
+
+} // namespace
+
+SpriteFrameCache* SpriteFrameCache::getInstance()
+{
+    static auto* const instance = new SpriteFrameCache;
+    return instance;
+}
+
+bool SpriteFrameCache::addSheet(std::string_view plistFile)
+{
+    if (const auto known = sheets.find(plistFile); known != sheets.end())
+        return known->second;
+    const ValueMap sheet = readPropertyList(plistFile);
+    const std::string textureName = valueAt(sheet, "texture").asString();
+    Texture* texture =
+        textureName.empty() ? nullptr : TextureCache::getInstance()->get(besideSheet(plistFile, textureName));
+    sheets.emplace(std::string(plistFile), texture != nullptr);
+    if (!texture) {
+        reportMissing("sheet", plistFile);
+        return false;
+    }
+    for (const auto& [frameName, entry] : valueAt(sheet, "frames").asValueMap()) {
+        const ValueMap& fields = entry.asValueMap();
+        auto frame = make<SpriteFrame>();
+        frame->name = frameName;
+        frame->texture = texture;
+        frame->rect = {{valueAt(fields, "x").asFloat(), valueAt(fields, "y").asFloat()},
+                       {valueAt(fields, "width").asFloat(), valueAt(fields, "height").asFloat()}};
+        const ValueVector& slice = valueAt(fields, "slice").asValueVector();
+        if (slice.size() == 4)
+            frame->slice = {slice[0].asFloat(), slice[1].asFloat(), slice[2].asFloat(), slice[3].asFloat()};
+        frames.insert_or_assign(frameName, std::move(frame));
+    }
+    return true;
+}
+
+const std::map<std::string, std::string, std::less<>>& SpriteFrameCache::sheetIndex()
+{
+    if (!index) {
+        index.emplace();
+        for (const auto& [frameName, sheet] : readPropertyList(sheetIndexFile))
+            index->emplace(frameName, besideSheet(sheetIndexFile, sheet.asString()));
+    }
+    return *index;
+}
+
+SpriteFrame* SpriteFrameCache::findFrame(std::string_view name)
+{
+    if (const auto found = frames.find(name); found != frames.end())
+        return found->second;
+    const auto& sheetsByFrame = sheetIndex();
+    const auto sheet = sheetsByFrame.find(name);
+    if (sheet == sheetsByFrame.end() || sheets.contains(sheet->second))
+        return nullptr;
+    addSheet(sheet->second);
+    const auto found = frames.find(name);
+    return found == frames.end() ? nullptr : found->second.get();
+}
+
+SpriteFrame* SpriteFrameCache::get(std::string_view name)
+{
+    if (SpriteFrame* frame = findFrame(name))
+        return frame;
+    if (const auto found = pictures.find(name); found != pictures.end())
+        return found->second;
+    if (name.empty() || !files::exists(name)) {
+        reportMissing("frame", name);
+        return nullptr;
+    }
+    Texture* texture = TextureCache::getInstance()->get(name);
+    if (!texture)
+        return nullptr;
+    auto frame = make<SpriteFrame>();
+    frame->name = std::string(name);
+    frame->texture = texture;
+    frame->rect = {{}, texture->getSize()};
+    pictures.emplace(std::string(name), frame);
+    return frame;
+}
+
+void SpriteFrameCache::clear()
+{
+    frames.clear();
+    pictures.clear();
+    sheets.clear();
+    index.reset();
+}
+
+} // namespace engine

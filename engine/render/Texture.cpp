@@ -1,0 +1,172 @@
+#include "engine/render/Texture.h"
+
+#include "engine/base/Log.h"
+#include "engine/files/Files.h"
+#include "engine/render/GraphicsContext.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <algorithm>
+#include <fstream>
+
+namespace engine {
+
+namespace {
+
+/// Reads the size from a PNG file's header without decoding it.
+std::optional<Size> pngSize(const std::string& path)
+{
+    constexpr std::string_view signature = "\x89PNG\r\n\x1a\n";
+    constexpr int headerBytes = 24;
+    std::ifstream in(path, std::ios::binary);
+    char header[headerBytes] = {};
+    if (!in.read(header, headerBytes) || std::string_view(header, signature.size()) != signature)
+        return std::nullopt;
+    const auto bigEndian = [&](int at) {
+        const auto* bytes = reinterpret_cast<const unsigned char*>(header + at);
+        return static_cast<std::uint32_t>(bytes[0]) << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+    };
+    // The IHDR chunk comes first: width at byte 16, height at byte 20.
+    return Size(bigEndian(16), bigEndian(20));
+}
+
+/// Decodes a picture file into premultiplied rows from the top.
+bool decode(const std::string& path, std::vector<Color>& pixels, Size& size)
+{
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (!loaded)
+        return false;
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba)
+        return false;
+    size = Size(rgba->w, rgba->h);
+    pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
+    for (int row = 0; row < rgba->h; ++row) {
+        const auto* source = static_cast<const Color*>(
+            static_cast<const void*>(static_cast<const char*>(rgba->pixels) + row * rgba->pitch));
+        std::transform(source, source + rgba->w, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w,
+                       [](Color pixel) { return pixel.premultiplied(); });
+    }
+    SDL_FreeSurface(rgba);
+    return true;
+}
+
+void uploadRows(int width, int height, const Color* rows)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows);
+}
+
+} // namespace
+
+Texture::Texture(int width, int height) : size(std::max(width, 1), std::max(height, 1)) {}
+
+Texture::~Texture()
+{
+    if (name && generation == contextGeneration())
+        glDeleteTextures(1, &name);
+}
+
+Texture::Texture(std::string file, Size pictureSize) : size(pictureSize), path(std::move(file)) {}
+
+Size Texture::getSize() const
+{
+    return size;
+}
+
+void Texture::setPixels(int x, int y, int width, int height, std::span<const Color> rows)
+{
+    const int textureWidth = static_cast<int>(size.width);
+    const int textureHeight = static_cast<int>(size.height);
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > textureWidth || y + height > textureHeight ||
+        rows.size() < static_cast<std::size_t>(width) * height) {
+        log("pixels outside the texture: {}x{} at {},{}", width, height, x, y);
+        return;
+    }
+    if (pixels.empty())
+        pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
+    for (int row = 0; row < height; ++row)
+        std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
+                    pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);
+    if (name && generation == contextGeneration()) {
+        glBindTexture(GL_TEXTURE_2D, name);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    }
+}
+
+unsigned Texture::getName()
+{
+    if (generation != contextGeneration()) {
+        // The old context took its names with it.
+        name = 0;
+        generation = contextGeneration();
+    }
+    if (!name && !broken && !upload())
+        broken = true;
+    return name;
+}
+
+bool Texture::upload()
+{
+    std::vector<Color> decoded;
+    const std::vector<Color>* rows = &pixels;
+    if (!path.empty()) {
+        Size decodedSize;
+        if (!decode(path, decoded, decodedSize)) {
+            log("cannot decode the picture {}: {}", path, IMG_GetError());
+            return false;
+        }
+        size = decodedSize;
+        rows = &decoded;
+    }
+    std::vector<Color> transparent;
+    if (rows->empty()) {
+        transparent.assign(static_cast<std::size_t>(size.width) * static_cast<std::size_t>(size.height), colors::clear);
+        rows = &transparent;
+    }
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    return name != 0;
+}
+
+TextureCache* TextureCache::getInstance()
+{
+    static auto* const instance = new TextureCache;
+    return instance;
+}
+
+Texture* TextureCache::get(std::string_view file)
+{
+    if (const auto found = textures.find(file); found != textures.end())
+        return found->second;
+    const std::string path = files::fullPath(file);
+    std::optional<Size> size = path.empty() ? std::nullopt : pngSize(path);
+    if (!path.empty() && !size) {
+        std::vector<Color> ignored;
+        Size decodedSize;
+        if (decode(path, ignored, decodedSize))
+            size = decodedSize;
+    }
+    if (!size || size->width <= 0 || size->height <= 0) {
+        reportMissing("picture", file);
+        return nullptr;
+    }
+    Ref<Texture> texture = Ref<Texture>::adopt(new Texture(path, *size));
+    textures.emplace(std::string(file), texture);
+    return texture;
+}
+
+void TextureCache::removeUnused()
+{
+    std::erase_if(textures, [](const auto& entry) { return entry.second->getReferenceCount() == 1; });
+}
+
+} // namespace engine

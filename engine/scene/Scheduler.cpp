@@ -1,0 +1,206 @@
+#include "engine/scene/Scheduler.h"
+
+#include "engine/base/Ref.h"
+
+#include <algorithm>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+/// How often one timer may fire within a single update, so that a long pause does not set off a burst.
+constexpr int maxCatchUp = 10;
+
+} // namespace
+
+struct Scheduler::Timer {
+    std::uint64_t id = 0;
+    std::string key;
+    ScheduleCallback callback;
+    float interval = 0;
+    unsigned repeat = repeatForever;
+    float delay = 0;
+    float elapsed = 0;
+    unsigned fired = 0;
+    bool finished = false;
+};
+
+struct Scheduler::Target {
+    const void* target = nullptr;
+    bool paused = false;
+    std::vector<std::unique_ptr<Timer>> timers;
+};
+
+Scheduler::Scheduler() = default;
+Scheduler::~Scheduler() = default;
+
+Scheduler::Target* Scheduler::findTarget(const void* target) const
+{
+    const auto found = index.find(target);
+    return found == index.end() ? nullptr : found->second;
+}
+
+Scheduler::Timer* Scheduler::findTimer(const void* target, std::string_view key) const
+{
+    if (Target* slot = findTarget(target))
+        for (const auto& timer : slot->timers)
+            if (!timer->finished && timer->key == key)
+                return timer.get();
+    return nullptr;
+}
+
+void Scheduler::schedule(const void* target, std::string_view key, ScheduleCallback callback, float interval,
+                         unsigned repeat, float delay)
+{
+    unschedule(target, key);
+    Target* slot = findTarget(target);
+    if (!slot) {
+        targets.push_back(std::make_unique<Target>());
+        slot = targets.back().get();
+        slot->target = target;
+        index.emplace(target, slot);
+    }
+    auto timer = std::make_unique<Timer>();
+    timer->id = nextTimerId++;
+    timer->key = std::string(key);
+    timer->callback = std::move(callback);
+    timer->interval = std::max(interval, 0.0f);
+    timer->repeat = repeat;
+    timer->delay = std::max(delay, 0.0f);
+    slot->timers.push_back(std::move(timer));
+}
+
+void Scheduler::scheduleOnce(const void* target, std::string_view key, ScheduleCallback callback, float delay)
+{
+    schedule(target, key, std::move(callback), 0, 0, delay);
+}
+
+bool Scheduler::isScheduled(const void* target, std::string_view key) const
+{
+    return findTimer(target, key) != nullptr;
+}
+
+void Scheduler::unschedule(const void* target, std::string_view key)
+{
+    if (Timer* timer = findTimer(target, key))
+        timer->finished = true;
+    removeFinished();
+}
+
+void Scheduler::unscheduleAll(const void* target)
+{
+    if (Target* slot = findTarget(target))
+        for (const auto& timer : slot->timers)
+            timer->finished = true;
+    removeFinished();
+}
+
+void Scheduler::pauseTarget(const void* target)
+{
+    if (Target* slot = findTarget(target))
+        slot->paused = true;
+}
+
+void Scheduler::resumeTarget(const void* target)
+{
+    if (Target* slot = findTarget(target))
+        slot->paused = false;
+    removeFinished();
+}
+
+void Scheduler::setTimeScale(float scale)
+{
+    timeScale = std::max(scale, 0.0f);
+}
+
+float Scheduler::getTimeScale() const
+{
+    return timeScale;
+}
+
+void Scheduler::removeFinished()
+{
+    // Timers stay in place while an update walks them; their callbacks may be running.
+    if (updating > 0)
+        return;
+    bool emptied = false;
+    for (auto& slot : targets) {
+        std::erase_if(slot->timers, [](const auto& timer) { return timer->finished; });
+        if (slot->timers.empty()) {
+            index.erase(slot->target);
+            emptied = true;
+        }
+    }
+    if (emptied)
+        std::erase_if(targets, [](const auto& slot) { return slot->timers.empty(); });
+}
+
+void Scheduler::update(float dt)
+{
+    struct Due {
+        const void* target;
+        std::uint64_t id;
+    };
+    // Only what was scheduled before this update runs in it.
+    std::vector<Due> due;
+    for (const auto& slot : targets)
+        for (const auto& timer : slot->timers)
+            if (!timer->finished)
+                due.push_back({slot->target, timer->id});
+
+    ++updating;
+    for (const Due& entry : due) {
+        const auto findLive = [&]() -> Timer* {
+            Target* slot = findTarget(entry.target);
+            if (!slot || slot->paused)
+                return nullptr;
+            for (const auto& timer : slot->timers)
+                if (timer->id == entry.id && !timer->finished)
+                    return timer.get();
+            return nullptr;
+        };
+        Timer* timer = findLive();
+        if (!timer)
+            continue;
+        timer->elapsed += dt;
+        for (int round = 0; timer && round < maxCatchUp; ++round) {
+            const float wait = timer->fired == 0 && timer->delay > 0 ? timer->delay : timer->interval;
+            if (timer->elapsed < wait)
+                break;
+            const float passed = wait > 0 ? wait : timer->elapsed;
+            timer->elapsed = wait > 0 ? timer->elapsed - wait : 0;
+            ++timer->fired;
+            // Marked before the call, so that the callback may schedule the same key anew.
+            if (timer->repeat != repeatForever && timer->fired > timer->repeat)
+                timer->finished = true;
+            // The timer may be removed by its own callback, so the callback runs from a copy.
+            const ScheduleCallback callback = timer->callback;
+            {
+                const CallbackScope scope;
+                callback(passed);
+            }
+            if (wait <= 0)
+                break;
+            timer = findLive();
+        }
+        if (timer && timer->fired > 0 && timer->interval > 0)
+            timer->elapsed = std::min(timer->elapsed, timer->interval);
+    }
+    --updating;
+    removeFinished();
+}
+
+void Scheduler::clear()
+{
+    for (auto& slot : targets)
+        for (auto& timer : slot->timers)
+            timer->finished = true;
+    if (updating == 0) {
+        targets.clear();
+        index.clear();
+    }
+    timeScale = 1;
+}
+
+} // namespace engine
