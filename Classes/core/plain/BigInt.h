@@ -16,8 +16,7 @@ public:
     constexpr uint128_t() = default;
     /// Any integer converts through its unsigned 64-bit form, so -1 becomes 2^64 - 1.
     template <std::integral T>
-    constexpr uint128_t(T value) : high(0), low(static_cast<std::uint64_t>(value))
-    {}
+    requires(!std::same_as<T, bool>) constexpr uint128_t(T value) : high(0), low(static_cast<std::uint64_t>(value)) {}
     constexpr uint128_t(std::uint64_t upper, std::uint64_t lower) : high(upper), low(lower) {}
 
     constexpr std::uint64_t upper() const { return high; }
@@ -79,9 +78,8 @@ public:
     constexpr uint128_t& operator<<=(uint128_t amount) { return *this = *this << amount; }
     constexpr uint128_t& operator>>=(uint128_t amount) { return *this = *this >> amount; }
 
+    /// `&&` and `||` take values through the conversion to bool, and so keep their short circuit.
     constexpr bool operator!() const { return !static_cast<bool>(*this); }
-    friend constexpr bool operator&&(uint128_t a, uint128_t b) { return static_cast<bool>(a) && static_cast<bool>(b); }
-    friend constexpr bool operator||(uint128_t a, uint128_t b) { return static_cast<bool>(a) || static_cast<bool>(b); }
 
     friend constexpr uint128_t operator+(uint128_t a, uint128_t b)
     {
