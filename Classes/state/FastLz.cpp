@@ -27,7 +27,10 @@ std::size_t hashAt(std::span<const std::uint8_t> input, std::size_t at)
 
 class Encoder {
 public:
-    Encoder(std::span<const std::uint8_t> input, int level) : input(input), level(level) { out.reserve(compressBound(input.size())); }
+    Encoder(std::span<const std::uint8_t> input, int level) : input(input), level(level)
+    {
+        out.reserve(compressBound(input.size()));
+    }
 
     void literals(std::size_t from, std::size_t to)
     {

@@ -494,8 +494,8 @@ void UserDataManager::loadQuestInfo()
             quest.key = id;
             quest.row = &row;
             quest.goal.set(row.quantity.get());
-            quest.entry = &questDictionary->insert_or_assign(std::to_string(id), std::move(entry))
-                               .first->second.asValueMap();
+            quest.entry =
+                &questDictionary->insert_or_assign(std::to_string(id), std::move(entry)).first->second.asValueMap();
             mapQuestData.emplace(id, std::move(quest));
         }
         saveQuestInfo(true);

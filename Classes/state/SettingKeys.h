@@ -46,9 +46,10 @@ struct Key {
     bool hasDefault = true;
 };
 
-// X(name, kind, default) for keys with a default; N(name, kind) for keys that no load inserts.
+// X(name, kind, default) for keys with a default; N(name, kind) for keys that no load inserts; O(name, kind, default)
+// for the plain counters of older files, which only the conversion of such a file reads and which have no accessors.
 // clang-format off
-#define CK_DEVICE_KEYS(X, N) \
+#define CK_DEVICE_KEYS(X, N, O) \
     X(ServerIndex, Integer, "-1") X(ServerIndexP, Held, "") X(IsBgmSound, Integer, "1") X(IsSfxSound, Integer, "1") \
     X(SortGster, Integer, "0") X(SortTool, Integer, "0") X(SaveBackup, Integer, "0") X(NoticsSize, Integer, "0") \
     X(NewPlayer, Integer, "0") X(NoticsVersion, Integer, "0") X(ServerName1, Text, "") X(ServerName2, Text, "") \
@@ -63,23 +64,23 @@ struct Key {
 #define CK_HEART_KEYS(X, Mode) \
     X(Heart##Mode##Count, Integer, "5") X(Heart##Mode##Time, Time, "0") X(Heart##Mode##SetCount, Integer, "0")
 
-#define CK_USER_KEYS(X, N) \
+#define CK_USER_KEYS(X, N, O) \
     X(ProtectUserInfo, Integer, "1") X(Uid, Integer, "0") X(SaveUser, Integer, "0") X(ID, Text, "") \
-    X(Uuid, Text, "") X(NickName, Text, "") X(Gold, Text, "0") X(Gem, Integer, "0") X(Mark, Integer, "0") \
-    X(Skeleton, Integer, "0") X(Rebirth, Integer, "0") X(MarkSum, Integer, "0") X(MarkHighSum, Integer, "0") \
-    X(RoundMax, Integer, "1") X(RoundSum, Integer, "1") X(Round, Integer, "1") X(RoundTurnMax, Integer, "0") \
+    X(Uuid, Text, "") X(NickName, Text, "") O(Gold, Text, "0") O(Gem, Integer, "0") O(Mark, Integer, "0") \
+    X(Skeleton, Integer, "0") O(Rebirth, Integer, "0") O(MarkSum, Integer, "0") O(MarkHighSum, Integer, "0") \
+    O(RoundMax, Integer, "1") O(RoundSum, Integer, "1") O(Round, Integer, "1") X(RoundTurnMax, Integer, "0") \
     X(RebirthP, Held, "") X(MarkSumP, Held, "") X(MarkHighSumP, Held, "") X(RoundMaxP, Held, "") \
     X(RoundSumP, Held, "") X(RankWin, Integer, "0") X(RankLose, Integer, "0") X(Rank, Integer, "0") \
     X(BoxOpen, Integer, "0") X(BoxOn, Integer, "0") X(BoxAds, Integer, "0") X(BoxAuto, Integer, "0") \
-    X(BoxIdx, Integer, "0") X(GsterSlot, Integer, "16") X(BussSlot, Integer, "1") X(BusinessGirl, Integer, "1") \
-    X(BusinessLevel, Integer, "1") X(TicketCount, Integer, "0") X(MainGster, Integer, "0") \
+    X(BoxIdx, Integer, "0") O(GsterSlot, Integer, "16") O(BussSlot, Integer, "1") O(BusinessGirl, Integer, "1") \
+    O(BusinessLevel, Integer, "1") O(TicketCount, Integer, "0") X(MainGster, Integer, "0") \
     X(MainGsterUID, Text, "") X(RenameCount, Integer, "0") X(RoundGoldAverage, Integer, "0") \
     X(GlobalBuffGoldupTime, Time, "0") X(GlobalBuffAbilityupTime, Time, "0") \
     X(GlobalBuffAbilityRoundTime, Time, "0") X(GlobalBuffLevelupTime, Time, "0") \
     X(GlobalBuffAutoOpenTime, Time, "0") X(GlobalBuffGameSpeedTime, Time, "0") X(LoadKey, Text, "") \
     X(TimeVideoGem, Time, "0") X(TimeVideoGold, Time, "0") X(TimeVideoMark, Time, "0") \
     X(TimeVideoSkull, Time, "0") X(ReflashHireTime, Time, "0") N(ReflashHire, IntegerArray) \
-    X(ReflashHireSuper, Integer, "0") X(ToolSlot, Integer, "6") X(ReflashToolTime, Time, "0") \
+    X(ReflashHireSuper, Integer, "0") O(ToolSlot, Integer, "6") X(ReflashToolTime, Time, "0") \
     X(CloudSaveTime, Time, "0") N(ReflashTool, IntegerArray) X(ReflashToolSuper, Integer, "0") \
     CK_HEART_KEYS(X, ) CK_HEART_KEYS(X, Def) CK_HEART_KEYS(X, Elite) CK_HEART_KEYS(X, Group) \
     CK_HEART_KEYS(X, Train) CK_HEART_KEYS(X, War) CK_HEART_KEYS(X, Outgoing) CK_HEART_KEYS(X, Simul) \
@@ -91,12 +92,12 @@ struct Key {
     X(GsterSlotP, Held, "") X(BussSlotP, Held, "") X(BusinessGirlP, Held, "") X(BusinessLevelP, Held, "") \
     X(TicketCountP, Held, "") X(ToolSlotP, Held, "") X(Evolution7FreeP, Text, "") N(Bgm, Integer)
 
-#define CK_GANGSTER_FILE_KEYS(X, N) X(ProtectGangsterInfo, Integer, "1") X(SaveGang, Integer, "0")
-#define CK_TOOL_FILE_KEYS(X, N) X(ToolSlotV2, Integer, "1") X(SaveTool, Integer, "0")
-#define CK_MEDAL_FILE_KEYS(X, N) \
+#define CK_GANGSTER_FILE_KEYS(X, N, O) X(ProtectGangsterInfo, Integer, "1") X(SaveGang, Integer, "0")
+#define CK_TOOL_FILE_KEYS(X, N, O) X(ToolSlotV2, Integer, "1") X(SaveTool, Integer, "0")
+#define CK_MEDAL_FILE_KEYS(X, N, O) \
     X(OutgoingVer, Integer, "0") X(OutgoingSet, Text, "") X(MedalFourDropCount, Integer, "75") \
     X(MedalFiveDropCount, Integer, "150") X(MedalHellDropCount, Integer, "0")
-#define CK_AREA_FILE_KEYS(X, N) X(ProtectAreaInfo, Integer, "1")
+#define CK_AREA_FILE_KEYS(X, N, O) X(ProtectAreaInfo, Integer, "1")
 // clang-format on
 
 /// The keys of one store, in load order.

@@ -169,6 +169,11 @@ void setSoundSwitches(int music, int effects)
     GameMaster::getInstance()->setIsSfxSound(effects);
 }
 
+void onClearPlayer(std::function<void()> clear)
+{
+    GameMaster::addResetHook(GameMaster::ResetStep::ClearPlayer, std::move(clear));
+}
+
 void resetGame()
 {
     GameMaster::getInstance()->resetGame();

@@ -3,6 +3,7 @@
 #include "core/plain/BigInt.h"
 #include "core/plain/Records.h"
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ std::int64_t& gameSpeed();
 int& gameEnterMode();
 /// The music and effect switches.
 void setSoundSwitches(int music, int effects);
+/// Runs `clear` at the player's step of every game reset.
+void onClearPlayer(std::function<void()> clear);
 /// Clears the running game before it restarts from the title.
 void resetGame();
 

@@ -121,8 +121,7 @@ std::string TimeManager::getPassTimeString(std::int64_t minutes)
     const std::time_t seconds = static_cast<std::time_t>(engine::wallClock::seconds() - minutes * secondsPerMinute);
     std::tm local{};
     localtime_r(&seconds, &local);
-    return fmt::format("{:02}-{:02}-{:02} {:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                       local.tm_hour);
+    return fmt::format("{:02}-{:02}-{:02} {:02}", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour);
 }
 
 void TimeManager::clearTimer()

@@ -19,9 +19,9 @@ constexpr int factoryBuilding = 3;
 /// An expiry that counts as just expired.
 constexpr std::int64_t longPast = 1;
 
-constexpr std::array<GlobalBuff, globalBuffCount> tickOrder{GlobalBuff::AutoOpen,     GlobalBuff::Goldup,
-                                                            GlobalBuff::Abilityup,    GlobalBuff::AbilityRound,
-                                                            GlobalBuff::Levelup,      GlobalBuff::GameSpeed};
+constexpr std::array<GlobalBuff, globalBuffCount> tickOrder{GlobalBuff::AutoOpen,  GlobalBuff::Goldup,
+                                                            GlobalBuff::Abilityup, GlobalBuff::AbilityRound,
+                                                            GlobalBuff::Levelup,   GlobalBuff::GameSpeed};
 /// The five buffs a month package switches on.
 constexpr std::array<GlobalBuff, 5> packageBuffs{GlobalBuff::Goldup, GlobalBuff::Abilityup, GlobalBuff::AbilityRound,
                                                  GlobalBuff::Levelup, GlobalBuff::GameSpeed};
@@ -231,8 +231,10 @@ void TimeManager::startGlobalBuffSchedule()
             setMultiplier(buff, true, false);
         UserDataManager::isMonthPackage = true;
     }
-    schedules.schedule(this, buffKey, [this](float dt) { buffTick(dt); }, buffInterval);
-    schedules.schedule(this, reportKey, [this](float dt) { reportTick(dt); }, reportInterval);
+    schedules.schedule(
+        this, buffKey, [this](float dt) { buffTick(dt); }, buffInterval);
+    schedules.schedule(
+        this, reportKey, [this](float dt) { reportTick(dt); }, reportInterval);
 }
 
 void TimeManager::expireBuff(GlobalBuff buff)

@@ -143,7 +143,8 @@ void TimeManager::startTimerSchedule()
     pendingMarks.set(user->getOffLineMark());
     user->setOffLineMark(0);
     offlineMarkTimer = 0;
-    schedules.schedule(this, incomeKey, [this](float dt) { incomeTick(dt); }, incomeInterval);
+    schedules.schedule(
+        this, incomeKey, [this](float dt) { incomeTick(dt); }, incomeInterval);
 }
 
 void TimeManager::addBusinessSchedule(stGangsterData* gangster)

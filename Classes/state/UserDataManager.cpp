@@ -109,7 +109,13 @@ UserDataManager* UserDataManager::getInstance()
     return &instance;
 }
 
-UserDataManager::UserDataManager() = default;
+UserDataManager::UserDataManager()
+{
+    gameState::onClearPlayer([this] {
+        clearUserData();
+        TimeManager::getInstance()->clearTimer();
+    });
+}
 
 UserDataManager::~UserDataManager() = default;
 

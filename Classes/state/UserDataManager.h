@@ -74,8 +74,8 @@ public:
         rebornToolBuffRate, cooltimeToolBuffRate;
     static int criProbToolBuffValue;
     static double criDmgToolBuffRate, speedToolBuffRate, speedToolBuffValue;
-    static double sAtkToolDebuffRate, lAtkToolDebuffRate, sHpToolDebuffRate, lHpToolDebuffRate,
-        sSkillToolDebuffRate, lSkillToolDebuffRate;
+    static double sAtkToolDebuffRate, lAtkToolDebuffRate, sHpToolDebuffRate, lHpToolDebuffRate, sSkillToolDebuffRate,
+        lSkillToolDebuffRate;
     static int criProbToolDebuffValue;
     static double cooltimeToolDebuffValue, speedToolDebuffValue, criDmgDebuffValue, atkDelayBuffValue,
         atkDelayDebuffValue, gibuBffValue, faintDeBuffValue;
@@ -123,27 +123,41 @@ public:
     void setTextAt(settings::Store store, std::string_view key, const std::string& value);
 
 #define CK_ACCESSOR_Integer(name, store)                                                                               \
-    int get##name() const { return integerAt(settings::Store::store, #name); }                                         \
-    void set##name(int value) { setIntegerAt(settings::Store::store, #name, value); }
+    int get##name() const                                                                                              \
+    {                                                                                                                  \
+        return integerAt(settings::Store::store, #name);                                                               \
+    }                                                                                                                  \
+    void set##name(int value)                                                                                          \
+    {                                                                                                                  \
+        setIntegerAt(settings::Store::store, #name, value);                                                            \
+    }
 #define CK_ACCESSOR_Text(name, store)                                                                                  \
-    std::string get##name() const { return textAt(settings::Store::store, #name); }                                    \
-    void set##name(const std::string& value) { setTextAt(settings::Store::store, #name, value); }
+    std::string get##name() const                                                                                      \
+    {                                                                                                                  \
+        return textAt(settings::Store::store, #name);                                                                  \
+    }                                                                                                                  \
+    void set##name(const std::string& value)                                                                           \
+    {                                                                                                                  \
+        setTextAt(settings::Store::store, #name, value);                                                               \
+    }
 #define CK_ACCESSOR_Time(name, store) CK_ACCESSOR_Text(name, store)
 #define CK_ACCESSOR_Held(name, store) CK_ACCESSOR_Text(name, store)
 #define CK_ACCESSOR_Real(name, store)
 #define CK_ACCESSOR_IntegerArray(name, store)
+#define CK_NO_ACCESSOR(...)
 #define CK_DEVICE_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, Device)
 #define CK_USER_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, User)
 #define CK_GANGSTER_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, Gangsters)
 #define CK_TOOL_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, Tools)
 #define CK_MEDAL_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, Medals)
 #define CK_AREA_ACCESSOR(name, kind, ...) CK_ACCESSOR_##kind(name, Areas)
-    CK_DEVICE_KEYS(CK_DEVICE_ACCESSOR, CK_DEVICE_ACCESSOR)
-    CK_USER_KEYS(CK_USER_ACCESSOR, CK_USER_ACCESSOR)
-    CK_GANGSTER_FILE_KEYS(CK_GANGSTER_ACCESSOR, CK_GANGSTER_ACCESSOR)
-    CK_TOOL_FILE_KEYS(CK_TOOL_ACCESSOR, CK_TOOL_ACCESSOR)
-    CK_MEDAL_FILE_KEYS(CK_MEDAL_ACCESSOR, CK_MEDAL_ACCESSOR)
-    CK_AREA_FILE_KEYS(CK_AREA_ACCESSOR, CK_AREA_ACCESSOR)
+    CK_DEVICE_KEYS(CK_DEVICE_ACCESSOR, CK_DEVICE_ACCESSOR, CK_NO_ACCESSOR)
+    CK_USER_KEYS(CK_USER_ACCESSOR, CK_USER_ACCESSOR, CK_NO_ACCESSOR)
+    CK_GANGSTER_FILE_KEYS(CK_GANGSTER_ACCESSOR, CK_GANGSTER_ACCESSOR, CK_NO_ACCESSOR)
+    CK_TOOL_FILE_KEYS(CK_TOOL_ACCESSOR, CK_TOOL_ACCESSOR, CK_NO_ACCESSOR)
+    CK_MEDAL_FILE_KEYS(CK_MEDAL_ACCESSOR, CK_MEDAL_ACCESSOR, CK_NO_ACCESSOR)
+    CK_AREA_FILE_KEYS(CK_AREA_ACCESSOR, CK_AREA_ACCESSOR, CK_NO_ACCESSOR)
+#undef CK_NO_ACCESSOR
 #undef CK_DEVICE_ACCESSOR
 #undef CK_USER_ACCESSOR
 #undef CK_GANGSTER_ACCESSOR
@@ -186,21 +200,39 @@ public:
     void decreGold(const bingint::uint128_t& amount);
     /// A negative amount subtracts, held at 0.
     void addGold(std::int64_t amount);
-    bingint::uint128_t getGold() const { return gold.get(); }
+    bingint::uint128_t getGold() const
+    {
+        return gold.get();
+    }
     std::string getGoldComma() const;
     std::string getGoldFullFormat() const;
     void setGem(int gems);
     void addGem(int gems, bool spending, bool save);
-    int getGem() const { return gem.get(); }
+    int getGem() const
+    {
+        return gem.get();
+    }
     void setMarkValue(std::int64_t marks);
     void addMarkValue(std::int64_t marks, bool save);
-    std::int64_t getMarkValue() const { return mark.get(); }
+    std::int64_t getMarkValue() const
+    {
+        return mark.get();
+    }
     void setRebirth(std::int64_t count);
-    std::int64_t getRebirth() const { return rebirth.get(); }
+    std::int64_t getRebirth() const
+    {
+        return rebirth.get();
+    }
     void incRebirthBibuIndex();
     void setRoundValue(int value);
-    int getRoundValue() const { return round.get(); }
-    std::int64_t getRoundMax() const { return roundMax.get(); }
+    int getRoundValue() const
+    {
+        return round.get();
+    }
+    std::int64_t getRoundMax() const
+    {
+        return roundMax.get();
+    }
     void setRoundMax(std::int64_t value);
     void setRoundSum(std::int64_t value);
     void setGsterSlotValue(int value);
@@ -213,8 +245,14 @@ public:
     void addTicketCountValue(int amount);
     void saveFacebookBonus();
     void saveShareBonus();
-    std::int64_t getMarkSum() const { return markSum.get(); }
-    std::int64_t getMarkHighSum() const { return markHighSum.get(); }
+    std::int64_t getMarkSum() const
+    {
+        return markSum.get();
+    }
+    std::int64_t getMarkHighSum() const
+    {
+        return markHighSum.get();
+    }
     void setMarkSum(std::int64_t low);
     void setMarkHighSum(std::int64_t high);
     /// The marks earned over all rebirths.
@@ -231,14 +269,38 @@ public:
 
     std::array<std::int64_t, heartModeCount> heartTime{};
     void saveHeartTime(HeartMode mode);
-    void saveHeartTime() { saveHeartTime(HeartMode::League); }
-    void saveHeartDefTime() { saveHeartTime(HeartMode::Defence); }
-    void saveHeartEliteTime() { saveHeartTime(HeartMode::Elite); }
-    void saveHeartGroupTime() { saveHeartTime(HeartMode::Group); }
-    void saveHeartTrainTime() { saveHeartTime(HeartMode::Train); }
-    void saveHeartWarTime() { saveHeartTime(HeartMode::War); }
-    void saveHeartOutgoingTime() { saveHeartTime(HeartMode::Outgoing); }
-    void saveHeartSimulTime() { saveHeartTime(HeartMode::Simul); }
+    void saveHeartTime()
+    {
+        saveHeartTime(HeartMode::League);
+    }
+    void saveHeartDefTime()
+    {
+        saveHeartTime(HeartMode::Defence);
+    }
+    void saveHeartEliteTime()
+    {
+        saveHeartTime(HeartMode::Elite);
+    }
+    void saveHeartGroupTime()
+    {
+        saveHeartTime(HeartMode::Group);
+    }
+    void saveHeartTrainTime()
+    {
+        saveHeartTime(HeartMode::Train);
+    }
+    void saveHeartWarTime()
+    {
+        saveHeartTime(HeartMode::War);
+    }
+    void saveHeartOutgoingTime()
+    {
+        saveHeartTime(HeartMode::Outgoing);
+    }
+    void saveHeartSimulTime()
+    {
+        saveHeartTime(HeartMode::Simul);
+    }
 
     std::int64_t noteTmIdx = 0;
     void saveNoteTmIdx(std::int64_t index);

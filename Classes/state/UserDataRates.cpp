@@ -101,8 +101,8 @@ float UserDataManager::playerWalkSpeed = baseWalkSpeed;
 
 void UserDataManager::resetBuffRates()
 {
-    atkToolBuffRate = hpToolBuffRate = skillToolBuffRate = battleToolBuffRate = areaToolBuffRate =
-        rebornToolBuffRate = cooltimeToolBuffRate = 1;
+    atkToolBuffRate = hpToolBuffRate = skillToolBuffRate = battleToolBuffRate = areaToolBuffRate = rebornToolBuffRate =
+        cooltimeToolBuffRate = 1;
     criProbToolBuffValue = 0;
     criDmgToolBuffRate = 2;
     speedToolBuffRate = speedToolBuffValue = 1;

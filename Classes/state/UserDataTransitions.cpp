@@ -209,8 +209,9 @@ void UserDataManager::setQuestInfo(int key, std::int64_t amount, bool add, bool 
         } else {
             if (listener)
                 listener->showQuestMark();
-            const std::int64_t next = static_cast<std::int64_t>(quest.row->quantity.get()) +
-                                      static_cast<std::int64_t>(quest.row->quantityStep.get()) * quest.achieveStep.get();
+            const std::int64_t next =
+                static_cast<std::int64_t>(quest.row->quantity.get()) +
+                static_cast<std::int64_t>(quest.row->quantityStep.get()) * quest.achieveStep.get();
             if (quest.progress.get() >= next) {
                 quest.achieveStep.set(quest.achieveStep.get() + 1);
                 if (quest.entry)

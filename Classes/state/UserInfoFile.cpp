@@ -114,10 +114,9 @@ bool UserDataManager::saveUserInfo(bool, bool count, bool queued)
 
 void UserDataManager::loadUserInfo()
 {
-    const auto loaded = AFileUtils::loadRecordFile(filePath(SaveFile::UserInfo),
-                                                   AFileUtils::backupPath(getSavePath(), serverIndex.get(),
-                                                                          SaveFile::UserInfo),
-                                                   userInfoKey);
+    const auto loaded = AFileUtils::loadRecordFile(
+        filePath(SaveFile::UserInfo), AFileUtils::backupPath(getSavePath(), serverIndex.get(), SaveFile::UserInfo),
+        userInfoKey);
     userInfoFile = loaded.map;
     bool changed = loaded.source != AFileUtils::Source::Main;
 
@@ -196,8 +195,7 @@ void UserDataManager::loadUserInfo()
     for (std::size_t mode = 0; mode < heartKeys.size(); ++mode)
         heartTime[mode] = timeOf(user, heartKeys[mode]);
     for (int buff = 0; buff < globalBuffCount; ++buff)
-        globalBuffTime[static_cast<std::size_t>(buff)] =
-            timeOf(user, globalBuffKey(static_cast<GlobalBuff>(buff)));
+        globalBuffTime[static_cast<std::size_t>(buff)] = timeOf(user, globalBuffKey(static_cast<GlobalBuff>(buff)));
     constexpr std::array<std::string_view, 4> videoKeys{"TimeVideoGem", "TimeVideoGold", "TimeVideoMark",
                                                         "TimeVideoSkull"};
     for (std::size_t kind = 0; kind < videoKeys.size(); ++kind)
@@ -234,14 +232,14 @@ void UserDataManager::loadUserInfo()
         AValueS older;
         older.setText(engine::valueAt(user, "Gold").asString());
         setGoldV2(older.get());
-        gem.set(std::max(0, getGem()));
-        mark.set(getMark());
-        round.set(getRound());
-        toolSlot.set(getToolSlot());
-        gsterSlot.set(getGsterSlot());
-        ticketCount.set(getTicketCount());
-        bussSlot.set(std::min(getBussSlot(), maxBusinessSlots));
-        businessGirl.set(getBusinessGirl());
+        gem.set(std::max(0, integerAt(settings::Store::User, "Gem")));
+        mark.set(integerAt(settings::Store::User, "Mark"));
+        round.set(integerAt(settings::Store::User, "Round"));
+        toolSlot.set(integerAt(settings::Store::User, "ToolSlot"));
+        gsterSlot.set(integerAt(settings::Store::User, "GsterSlot"));
+        ticketCount.set(integerAt(settings::Store::User, "TicketCount"));
+        bussSlot.set(std::min(integerAt(settings::Store::User, "BussSlot"), maxBusinessSlots));
+        businessGirl.set(integerAt(settings::Store::User, "BusinessGirl"));
         put(user, "GemP", gem.getText());
         put(user, "MarkPP", mark.getText());
         put(user, "RoundP", round.getText());

@@ -1,6 +1,6 @@
+#include "StateWorld.h"
 #include "core/DataLoader.h"
 #include "state/DurableFile.h"
-#include "tests/state/StateWorld.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -106,6 +106,7 @@ TEST(Abuse, ALanguageChangeRightAfterAHireReadsTheHire)
     // The language screen goes straight back to the title, which reloads everything.
     world.user.clearUserData();
     world.user.initValue();
+    EXPECT_FALSE(world.user.isServerSelect());
     ASSERT_TRUE(world.user.loadUserData());
     EXPECT_EQ(UserDataManager::mapGangsterData.count(uid), 1u);
     EXPECT_EQ(UserDataManager::mapGangsterData.size(), 8u);

@@ -47,16 +47,24 @@ TEST(FastLz, RoundTripsAtBothLevels)
     for (auto& c : noise)
         c = static_cast<char>(random());
     std::string far = noise.substr(0, 9000) + std::string(5000, '-') + noise.substr(0, 9000);
-    const std::vector<std::string> inputs{
-        "",  "a", "ab", "abc", "abcd", std::string(100000, 'z'), noise, far,
-        std::string(300, 'x') + "tail", "<key>id</key><integer>5</integer><key>id</key><integer>6</integer>"};
+    const std::vector<std::string> inputs{"",
+                                          "a",
+                                          "ab",
+                                          "abc",
+                                          "abcd",
+                                          std::string(100000, 'z'),
+                                          noise,
+                                          far,
+                                          std::string(300, 'x') + "tail",
+                                          "<key>id</key><integer>5</integer><key>id</key><integer>6</integer>"};
     for (const int level : {1, 2}) {
         for (const auto& input : inputs) {
             SCOPED_TRACE(testing::Message() << "level " << level << ", " << input.size() << " bytes");
             const auto block = fastlz::compress(bytesOf(input), level);
             EXPECT_LE(block.size(), fastlz::compressBound(input.size()));
-            if (!input.empty())
+            if (!input.empty()) {
                 EXPECT_EQ(block[0] >> 5, level - 1);
+            }
             EXPECT_EQ(decoded(block, input.size() + 16), bytesOf(input));
         }
     }

@@ -1,5 +1,6 @@
+#include "StateWorld.h"
 #include "core/GameMaster.h"
-#include "tests/state/StateWorld.h"
+#include "core/plain/Records.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ TEST(PlayerJourney, FirstStartDealsANewPlayerAndARestartKeepsIt)
     EXPECT_EQ(user.gsterSlot.get(), 16);
     EXPECT_EQ(user.bussSlot.get(), 1);
     EXPECT_EQ(user.toolSlot.get(), 6);
-    for (const int hearts : {user.getHeartCount(), user.getHeartDefCount(), user.getHeartEliteCount(),
-                             user.getHeartGroupCount(), user.getHeartTrainCount(), user.getHeartWarCount(),
-                             user.getHeartOutgoingCount(), user.getHeartSimulCount()})
+    for (const int hearts :
+         {user.getHeartCount(), user.getHeartDefCount(), user.getHeartEliteCount(), user.getHeartGroupCount(),
+          user.getHeartTrainCount(), user.getHeartWarCount(), user.getHeartOutgoingCount(), user.getHeartSimulCount()})
         EXPECT_EQ(hearts, 5);
     EXPECT_EQ(user.getNickName(), "Rookie");
     EXPECT_EQ(world.gangster(401)->row->startRarity, 4);

@@ -1,6 +1,6 @@
+#include "StateWorld.h"
 #include "core/DataLoader.h"
 #include "state/DurableFile.h"
-#include "tests/state/StateWorld.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -57,9 +57,12 @@ TEST(RecordLoad, EveryFileFallsBackWhenItIsDamaged)
 
     const std::string good = readRaw(world.file(SaveFile::Gangsters));
     const std::string damaged[] = {"", good.substr(0, good.size() / 3), std::string(500, '\x13'),
-                                   AFileUtils::encodeRecordFile({{"valueGangsterInfo", 5}, {"valueUserInfo", 5},
-                                                                 {"valueToolInfo", 5}, {"valueMedalInfo", 5},
-                                                                 {"valueAreaInfo", 5}, {"valueQuestInfo", 5}})};
+                                   AFileUtils::encodeRecordFile({{"valueGangsterInfo", 5},
+                                                                 {"valueUserInfo", 5},
+                                                                 {"valueToolInfo", 5},
+                                                                 {"valueMedalInfo", 5},
+                                                                 {"valueAreaInfo", 5},
+                                                                 {"valueQuestInfo", 5}})};
     for (const auto file : recordFiles) {
         for (std::size_t kind = 0; kind < std::size(damaged); ++kind) {
             SCOPED_TRACE(testing::Message() << AFileUtils::logicalName(file) << ", damage " << kind);
@@ -120,6 +123,7 @@ TEST(RecordLoad, TheRecordIsCorrectedAndTheFileKeepsWhatItSaid)
         entry["part"] = 1;
         entry["partIndex"] = 95;
         entry.erase("fc");
+        entry["pr7Id"] = std::string("1");
         entry["pr7Value"] = std::string("400");
         // A gangster the tables no longer know is dropped; an area and a quest they do not know stay in the file.
         auto unknown = entry;
@@ -130,9 +134,8 @@ TEST(RecordLoad, TheRecordIsCorrectedAndTheFileKeepsWhatItSaid)
         file["valueAreaInfo"].asValueMap()["0"] = engine::ValueMap{{"key", 0}, {"levelC", std::string("3")}};
         file["valueAreaInfo"].asValueMap()["9"] = engine::ValueMap{{"key", 9}, {"levelC", std::string("3")}};
     });
-    rewrite(world, SaveFile::Quests, [](engine::ValueMap& file) {
-        entryOf(file, "valueQuestInfo", "2")["quantityCount"] = -40.0;
-    });
+    rewrite(world, SaveFile::Quests,
+            [](engine::ValueMap& file) { entryOf(file, "valueQuestInfo", "2")["quantityCount"] = -40.0; });
     ASSERT_TRUE(world.restart());
     UserDataManager::waitForSaves();
 
@@ -167,7 +170,7 @@ TEST(RecordLoad, ToolsOfOneKindMergeAndOlderFilesConvert)
     rewrite(world, SaveFile::Tools, [](engine::ValueMap& file) {
         auto& tools = file["valueToolInfo"].asValueMap();
         tools["8589934603"] = engine::ValueMap{{"uid", std::string("8589934603")}, {"id", 11}, {"count", 2}};
-        tools["42949672971"] = engine::ValueMap{{"uid", std::string("42949672971")}, {"id", 11}, {"count", 3}};
+        tools["171798691851"] = engine::ValueMap{{"uid", std::string("171798691851")}, {"id", 11}, {"count", 3}};
     });
     ASSERT_TRUE(world.restart());
     EXPECT_EQ(UserDataManager::mapToolData.at(11).getCount(), 5);
@@ -175,7 +178,8 @@ TEST(RecordLoad, ToolsOfOneKindMergeAndOlderFilesConvert)
     EXPECT_EQ(UserDataManager::mapToolData.at(11).row->atk.get(), 5);
     EXPECT_DOUBLE_EQ(UserDataManager::atkToolBuffRate, 1.25);
     // The highest sequence read is the one the next new thing goes past.
-    EXPECT_EQ(UserDataManager::MAX_UID_SEQ, 10);
+    EXPECT_EQ(UserDataManager::MAX_UID_SEQ, 40);
+    EXPECT_EQ(world.user.addGangsterData(&DataLoader::getInstance()->gangsterTable[501])->uid >> 32, 41u);
     UserDataManager::waitForSaves();
     EXPECT_EQ(AFileUtils::readRecordFile(world.file(SaveFile::Tools)).map["valueToolInfo"].asValueMap().size(), 1u);
 
@@ -206,11 +210,9 @@ TEST(RecordLoad, EmptyTablesStopTheLoadBeforeAnyFileIsTouched)
     EXPECT_FALSE(world.user.saveGangsterInfo(false, true, false));
     UserDataManager::waitForSaves();
     EXPECT_EQ(readRaw(world.file(SaveFile::Gangsters)), before);
-    EXPECT_EQ(AFileUtils::readRecordFile(world.file(SaveFile::UserInfo))
-                  .map["valueUserInfo"]
-                  .asValueMap()["GemP"]
-                  .asString(),
-              "77");
+    EXPECT_EQ(
+        AFileUtils::readRecordFile(world.file(SaveFile::UserInfo)).map["valueUserInfo"].asValueMap()["GemP"].asString(),
+        "77");
 }
 
 TEST(RecordLoad, AClearedStateWritesNoRecordFile)

@@ -44,11 +44,10 @@ protected:
 
 TEST_F(SaveFileTest, PrintsTheRecordFormat)
 {
-    EXPECT_EQ(AFileUtils::printRecordText({}),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
-              "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n"
-              "<plist version=\"1.0\">\n    <dict/>\n</plist>\n");
+    EXPECT_EQ(AFileUtils::printRecordText({}), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                               "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                                               "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\"/>\n"
+                                               "<plist version=\"1.0\">\n    <dict/>\n</plist>\n");
     const std::string text = AFileUtils::printRecordText({{"dt", 12.0}, {"on", true}, {"n", 3}});
     EXPECT_NE(text.find("        <real>12.0000000000000000</real>\n"), std::string::npos);
     EXPECT_NE(text.find("        <true/>\n"), std::string::npos);
@@ -73,8 +72,8 @@ TEST_F(SaveFileTest, TheCloudFormRestoresTheSameFile)
     ASSERT_TRUE(AFileUtils::writeDataToFile(main, *plain, true));
     EXPECT_EQ(AFileUtils::readRecordFile(main).map, map);
     // A damaged cloud text must not replace a good file.
-    EXPECT_FALSE(AFileUtils::fastlz_decompress(std::span(packed.bytes).first(packed.bytes.size() / 2),
-                                               packed.plainLength));
+    EXPECT_FALSE(
+        AFileUtils::fastlz_decompress(std::span(packed.bytes).first(packed.bytes.size() / 2), packed.plainLength));
     EXPECT_FALSE(AFileUtils::writeDataToFile(main, "not a property list", true));
     EXPECT_EQ(AFileUtils::readRecordFile(main).map, map);
 }

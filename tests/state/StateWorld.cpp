@@ -1,4 +1,4 @@
-#include "tests/state/StateWorld.h"
+#include "StateWorld.h"
 
 #include "core/DataLoader.h"
 #include "engine/base/Tasks.h"
@@ -26,8 +26,15 @@ void addGangster(int id, int startRarity, int battleType)
 void fillTables()
 {
     auto& data = *DataLoader::getInstance();
-    for (const auto& [id, rarity, type] : {std::tuple{101, 1, 0}, {102, 1, 1}, {103, 1, 2}, {104, 1, 0}, {201, 2, 1},
-                                           {202, 2, 2}, {301, 3, 0}, {401, 4, 1}, {501, 5, 2}})
+    for (const auto& [id, rarity, type] : {std::tuple{101, 1, 0},
+                                           {102, 1, 1},
+                                           {103, 1, 2},
+                                           {104, 1, 0},
+                                           {201, 2, 1},
+                                           {202, 2, 2},
+                                           {301, 3, 0},
+                                           {401, 4, 1},
+                                           {501, 5, 2}})
         addGangster(id, rarity, type);
     for (const int id : {11, 12, 13, 14}) {
         auto& tool = data.toolTable[id];
