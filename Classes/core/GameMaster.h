@@ -61,6 +61,27 @@ public:
     /// The writable folder, ending in "/".
     std::string getSavePath() const;
 
+    /// Readers of a JSON object's members (a map of key to JSON value): a missing member, or one of another type,
+    /// reads as 0, the empty text or 0.0.
+    template <class Object>
+    static int getObjIntValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? 0 : found->second.int_value();
+    }
+    template <class Object>
+    static std::string getObjStrValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? std::string() : std::string(found->second.string_value());
+    }
+    template <class Object>
+    static double getObjDoubleValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? 0.0 : found->second.number_value();
+    }
+
     /// Registers what a layer clears when the game restarts from the title.
     static void addResetHook(ResetStep step, std::function<void()> hook);
     /// Clears the running game before a restart from the title.
