@@ -131,9 +131,8 @@ TEST(Idle, TheRulesOfTimeAway)
         std::int64_t areaGold;
         bool credited;
     } cases[] = {
-        {9, 40, 0, 0, 0, false},          {10, 40, 0, 24000, 0, true},
-        {1000, 1, 0, 32400, 0, true},     {25, 40, 2, 60000, 11250, true},
-        {25, -5, 1, 0, 4500, true},       {25, 0, 3, 0, 22500, true},
+        {9, 40, 0, 0, 0, false},         {10, 40, 0, 24000, 0, true}, {1000, 1, 0, 32400, 0, true},
+        {25, 40, 2, 60000, 11250, true}, {25, -5, 1, 0, 4500, true},  {25, 0, 3, 0, 22500, true},
     };
     for (const auto& [minutes, average, crew, battleGold, areaGold, credited] : cases) {
         SCOPED_TRACE(testing::Message() << minutes << " minutes, crew " << crew);
