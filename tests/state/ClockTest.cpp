@@ -142,7 +142,7 @@ TEST(Idle, TheRulesOfTimeAway)
         world.user.idleMinutes.set(minutes);
         auto& area = UserDataManager::mapAreaData.begin()->second;
         for (int n = 0; n < crew; ++n)
-            area.gsters.push_back(world.gangster(101));
+            area.gsters.push_back(world.gangster(401));
         area.income.set(900);
         area.cycleTime = 60;
         world.clock.idleMark.set(700);
