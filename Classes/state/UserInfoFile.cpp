@@ -100,7 +100,7 @@ bool UserDataManager::writeFile(SaveFile file, const engine::ValueMap& map, bool
 void UserDataManager::raiseCounter(engine::ValueMap& map, std::string_view key)
 {
     const int stored = engine::valueAt(map, key).asInt();
-    put(map, key, stored < 0 ? restartedCounter : stored + 1);
+    put(map, key, stored < 0 ? restartedCounter : stored == INT32_MAX ? stored : stored + 1);
 }
 
 bool UserDataManager::saveUserInfo(bool, bool count, bool queued)

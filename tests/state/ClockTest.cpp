@@ -158,3 +158,22 @@ TEST(Idle, TheRulesOfTimeAway)
         EXPECT_EQ(world.user.getMarkValue(), 0);
     }
 }
+
+TEST(Clock, TheSchedulesRunOnTheSchedulerUntilCleared)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    world.clock.startTimerSchedule();
+    world.clock.startGlobalBuffSchedule();
+    for (const auto key : {TimeManager::incomeKey, TimeManager::buffKey, TimeManager::reportKey})
+        EXPECT_TRUE(world.scheduler.isScheduled(&world.clock, key)) << key;
+    // Offline the buff tick and the report are not started at all.
+    world.port.online = false;
+    world.clock.clearTimer();
+    world.clock.startTimerSchedule();
+    world.clock.startGlobalBuffSchedule();
+    EXPECT_TRUE(world.scheduler.isScheduled(&world.clock, TimeManager::incomeKey));
+    EXPECT_FALSE(world.scheduler.isScheduled(&world.clock, TimeManager::reportKey));
+    world.clock.clearTimer();
+    EXPECT_FALSE(world.scheduler.isScheduled(&world.clock, TimeManager::incomeKey));
+}
