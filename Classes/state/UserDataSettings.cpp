@@ -44,6 +44,11 @@ std::optional<engine::ValueMap> readSettings(const std::filesystem::path& path)
     return std::nullopt;
 }
 
+bool isWholeSettings(std::string_view bytes)
+{
+    return engine::parsePropertyList(bytes).has_value();
+}
+
 } // namespace
 
 void UserDataManager::waitForSaves()
@@ -116,11 +121,11 @@ bool UserDataManager::saveSettingFile(bool queued)
     const auto path = getSavePath() / settingsFileName;
     if (queued) {
         engine::backgroundQueue::post([text = engine::printPropertyList(settingsMap), path] {
-            if (!durable::replace(path, text))
+            if (!durable::replace(path, text, isWholeSettings))
                 engine::log("The settings could not be saved");
         });
         return true;
     }
     waitForSaves();
-    return durable::replace(path, engine::printPropertyList(settingsMap));
+    return durable::replace(path, engine::printPropertyList(settingsMap), isWholeSettings);
 }
