@@ -268,6 +268,8 @@ public:
     void saveReflashTool();
 
     std::array<std::int64_t, heartModeCount> heartTime{};
+    /// The key of a mode's refill time.
+    static std::string_view heartTimeKey(HeartMode mode);
     void saveHeartTime(HeartMode mode);
     void saveHeartTime()
     {

@@ -18,16 +18,6 @@ constexpr int lowFrameRate = 30;
 constexpr int loginNeverAsked = 0;
 constexpr int loginDeclined = 1;
 
-engine::Value defaultValue(const settings::Key& key)
-{
-    switch (key.kind) {
-    case settings::Kind::Integer: return std::atoi(std::string(key.fallback).c_str());
-    case settings::Kind::Real: return std::atof(std::string(key.fallback).c_str());
-    case settings::Kind::IntegerArray: return engine::ValueVector();
-    default: return std::string(key.fallback);
-    }
-}
-
 /// The settings file, else the version before it; a copy that cannot be read is moved aside.
 std::optional<engine::ValueMap> readSettings(const std::filesystem::path& path)
 {
@@ -75,7 +65,7 @@ void UserDataManager::initValue()
     bool changed = false;
     for (const auto& key : settings::keysOf(settings::Store::Device)) {
         if (key.hasDefault && !settingsMap.contains(key.name)) {
-            settingsMap.emplace(std::string(key.name), defaultValue(key));
+            settingsMap.emplace(std::string(key.name), settings::defaultValue(key));
             changed = true;
         }
         if (key.name == "PlayLogin") {
