@@ -162,6 +162,11 @@ void setSoundSwitches(int music, int effects)
     GameMaster::getInstance()->setIsSfxSound(effects);
 }
 
+void keepLanguageIn(std::function<int()> stored, std::function<void(int)> store)
+{
+    DataLoader::setLanguageChoice({std::move(stored), std::move(store), {}});
+}
+
 void onClearPlayer(std::function<void()> clear)
 {
     GameMaster::addResetHook(GameMaster::ResetStep::ClearPlayer, std::move(clear));

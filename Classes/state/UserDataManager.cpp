@@ -111,6 +111,11 @@ UserDataManager* UserDataManager::getInstance()
 
 UserDataManager::UserDataManager()
 {
+    gameState::keepLanguageIn([this] { return getLocalLanguage(); },
+                              [this](int language) {
+                                  setLocalLanguage(language);
+                                  saveSettingFile(true);
+                              });
     gameState::onClearPlayer([this] {
         clearUserData();
         TimeManager::getInstance()->clearTimer();
