@@ -137,6 +137,8 @@ void UserDataManager::clearUserData()
         gangster->entry = nullptr;
         gangster->medalDictionary = nullptr;
     }
+    // The clock's lists point at the records about to go.
+    TimeManager::getInstance()->businessList.clear();
     mapGangsterData.clear();
     listDeleteGangsterData.clear();
     mapToolData.clear();
