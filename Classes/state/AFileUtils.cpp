@@ -279,7 +279,8 @@ bool AFileUtils::writeToFile(const engine::ValueMap& map, const std::filesystem:
 {
     if (path.empty())
         return false;
-    return durable::replace(path, encodeRecordFile(map));
+    return durable::replace(path, encodeRecordFile(map),
+                            [](std::string_view bytes) { return decodeRecordFile(bytes).has_value(); });
 }
 
 AFileUtils::Packed AFileUtils::generateZipForDict(const engine::ValueMap& map)

@@ -83,7 +83,7 @@ std::filesystem::path temporaryPath(const std::filesystem::path& path)
     return path.string() + ".tmp";
 }
 
-bool replace(const std::filesystem::path& path, std::string_view bytes)
+bool replace(const std::filesystem::path& path, std::string_view bytes, const Check& isWhole)
 {
     const auto folder = path.parent_path();
     if (!makeFolder(folder)) {
@@ -116,7 +116,11 @@ bool replace(const std::filesystem::path& path, std::string_view bytes)
     if (!proceed(Step::KeepPrevious, none))
         return false;
     // A copy, not a second name: whatever rewrites the current file in place must not reach the previous one.
-    if (const auto current = read(path)) {
+    const auto current = read(path);
+    if (current && isWhole && !isWhole(*current)) {
+        // Damaged since it was written: kept for whoever can recover it, and the good previous version stays.
+        setAside(path);
+    } else if (current) {
         const auto previous = previousPath(path);
         const auto copy = temporaryPath(previous);
         const int copyDescriptor = ::open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, fileMode);

@@ -31,9 +31,13 @@ void setFaultHook(FaultHook hook);
 std::filesystem::path previousPath(const std::filesystem::path& path);
 std::filesystem::path temporaryPath(const std::filesystem::path& path);
 
+/// Tells whether the bytes of a file are a whole, readable version.
+using Check = std::function<bool(std::string_view bytes)>;
+
 /// Writes `bytes` to `path`: temporary file, checked write, fsync, the old version kept as the previous one, rename,
 /// fsync of the folder. Creates a missing folder. False, with the old file untouched, when any step fails.
-bool replace(const std::filesystem::path& path, std::string_view bytes);
+/// With `isWhole`, a current file that fails it is set aside instead of becoming the previous version.
+bool replace(const std::filesystem::path& path, std::string_view bytes, const Check& isWhole = {});
 
 /// The whole file, or nothing when it is missing or cannot be read.
 std::optional<std::string> read(const std::filesystem::path& path);

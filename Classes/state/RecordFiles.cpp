@@ -154,12 +154,8 @@ void UserDataManager::loadMedalInfo()
     }
     outgoingDictionary = &medalFile["valueOutgoingInfo"].asValueMap();
     const bool hellMissing = !has(*outgoingDictionary, "MedalHellDropCount");
-    for (const auto& key : settings::keysOf(settings::Store::Medals)) {
-        const engine::Value fallback = key.kind == settings::Kind::Integer
-                                           ? engine::Value(std::atoi(std::string(key.fallback).c_str()))
-                                           : engine::Value(std::string(key.fallback));
-        save |= ensure(*outgoingDictionary, key.name, fallback);
-    }
+    for (const auto& key : settings::keysOf(settings::Store::Medals))
+        save |= ensure(*outgoingDictionary, key.name, settings::defaultValue(key));
     if (hellMissing || save)
         saveMedalInfo(true);
 }

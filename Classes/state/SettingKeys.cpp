@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
+#include <string>
 
 namespace settings {
 
@@ -22,6 +24,16 @@ constexpr Key areaKeys[] = {CK_AREA_FILE_KEYS(CK_KEY_WITH_DEFAULT, CK_KEY_WITHOU
 #undef CK_KEY_WITHOUT_DEFAULT
 
 } // namespace
+
+engine::Value defaultValue(const Key& key)
+{
+    switch (key.kind) {
+    case Kind::Integer: return std::atoi(std::string(key.fallback).c_str());
+    case Kind::Real: return std::atof(std::string(key.fallback).c_str());
+    case Kind::IntegerArray: return engine::ValueVector();
+    default: return std::string(key.fallback);
+    }
+}
 
 std::span<const Key> keysOf(Store store)
 {

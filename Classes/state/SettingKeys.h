@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/files/Value.h"
+
 #include <span>
 #include <string_view>
 
@@ -99,6 +101,9 @@ struct Key {
     X(MedalFiveDropCount, Integer, "150") X(MedalHellDropCount, Integer, "0")
 #define CK_AREA_FILE_KEYS(X, N, O) X(ProtectAreaInfo, Integer, "1")
 // clang-format on
+
+/// The value a load inserts for a missing key.
+engine::Value defaultValue(const Key& key);
 
 /// The keys of one store, in load order.
 std::span<const Key> keysOf(Store store);

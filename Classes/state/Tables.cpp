@@ -4,9 +4,6 @@
 #include "core/GameMaster.h"
 #include "state/UserDataManager.h"
 
-#include <cmath>
-#include <limits>
-
 namespace tables {
 
 namespace {
@@ -117,11 +114,7 @@ std::string goldUnitText(const bingint::uint128_t& value)
 
 std::int64_t areaRealValue(stAreaData& area)
 {
-    const double value =
-        static_cast<double>(area.income.get()) * UserDataManager::areaToolBuffRate * GameMaster::globalBuffGoldup;
-    if (!(value >= 0) || value >= 9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::max();
-    return static_cast<std::int64_t>(value);
+    return GameMaster::getAreaRealValue(&area);
 }
 
 } // namespace tables
@@ -167,6 +160,11 @@ void setSoundSwitches(int music, int effects)
 {
     GameMaster::getInstance()->setIsBgmSound(music);
     GameMaster::getInstance()->setIsSfxSound(effects);
+}
+
+void keepLanguageIn(std::function<int()> stored, std::function<void(int)> store)
+{
+    DataLoader::setLanguageChoice({std::move(stored), std::move(store), {}});
 }
 
 void onClearPlayer(std::function<void()> clear)

@@ -53,6 +53,8 @@ std::int64_t& gameSpeed();
 int& gameEnterMode();
 /// The music and effect switches.
 void setSoundSwitches(int music, int effects);
+/// Where the text language is kept: read and written through the settings.
+void keepLanguageIn(std::function<int()> stored, std::function<void(int)> store);
 /// Runs `clear` at the player's step of every game reset.
 void onClearPlayer(std::function<void()> clear);
 /// Clears the running game before it restarts from the title.

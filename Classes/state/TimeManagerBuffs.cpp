@@ -4,6 +4,7 @@
 #include "state/Tables.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -178,16 +179,23 @@ void TimeManager::setlobalBuffGameSpeedTime(std::int64_t seconds)
     setBuffTime(GlobalBuff::GameSpeed, seconds, true);
 }
 
+namespace {
+
+int remainingSeconds(std::int64_t expiry, std::int64_t now)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(expiry - now, 0, INT32_MAX));
+}
+
+} // namespace
+
 int TimeManager::getRemainGlobalBuffTime(GlobalBuff buff) const
 {
-    const std::int64_t remain = expiryOf(buff) - getUtcTime();
-    return remain > 0 ? static_cast<int>(remain) : 0;
+    return remainingSeconds(expiryOf(buff), getUtcTime());
 }
 
 int TimeManager::getRemainGlobalMonthPackageTime() const
 {
-    const std::int64_t remain = UserDataManager::getInstance()->monthPackageTime - getUtcTime();
-    return remain > 0 ? static_cast<int>(remain) : 0;
+    return remainingSeconds(UserDataManager::getInstance()->monthPackageTime, getUtcTime());
 }
 
 void TimeManager::setGlobalMonthPackageTime(std::int64_t seconds)

@@ -228,18 +228,18 @@ void UserDataManager::saveReflashTool()
     saveUserInfo(true, true, true);
 }
 
-namespace {
-
-constexpr std::array<std::string_view, heartModeCount> heartTimeKeys{
-    "HeartTime",      "HeartDefTime", "HeartEliteTime",    "HeartGroupTime",
-    "HeartTrainTime", "HeartWarTime", "HeartOutgoingTime", "HeartSimulTime"};
-
-} // namespace
+std::string_view UserDataManager::heartTimeKey(HeartMode mode)
+{
+    constexpr std::array<std::string_view, heartModeCount> keys{"HeartTime",         "HeartDefTime",   "HeartEliteTime",
+                                                                "HeartGroupTime",    "HeartTrainTime", "HeartWarTime",
+                                                                "HeartOutgoingTime", "HeartSimulTime"};
+    return keys[static_cast<std::size_t>(mode)];
+}
 
 void UserDataManager::saveHeartTime(HeartMode mode)
 {
     const auto index = static_cast<std::size_t>(mode);
-    setTextAt(settings::Store::User, heartTimeKeys[index], std::to_string(heartTime[index]));
+    setTextAt(settings::Store::User, heartTimeKey(mode), std::to_string(heartTime[index]));
     saveUserInfo(true, true, true);
 }
 

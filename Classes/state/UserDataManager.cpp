@@ -111,6 +111,11 @@ UserDataManager* UserDataManager::getInstance()
 
 UserDataManager::UserDataManager()
 {
+    gameState::keepLanguageIn([this] { return getLocalLanguage(); },
+                              [this](int language) {
+                                  setLocalLanguage(language);
+                                  saveSettingFile(true);
+                              });
     gameState::onClearPlayer([this] {
         clearUserData();
         TimeManager::getInstance()->clearTimer();
@@ -381,6 +386,55 @@ void UserDataManager::setTextAt(settings::Store store, std::string_view key, con
 {
     if (auto* map = storeMap(store))
         put(*map, key, value);
+    if (store == settings::Store::User)
+        refreshHolder(key, value);
+}
+
+void UserDataManager::refreshHolder(std::string_view key, const std::string& text)
+{
+    const auto setFrom = [&text](auto& holder) { holder.setText(text); };
+    if (key == "GoldP") {
+        setFrom(gold);
+        goldPlain = gold.get();
+    } else if (key == "GemP") {
+        setFrom(gem);
+    } else if (key == "MarkPP") {
+        setFrom(mark);
+    } else if (key == "RoundP") {
+        setFrom(round);
+    } else if (key == "GsterSlotP") {
+        setFrom(gsterSlot);
+    } else if (key == "BussSlotP") {
+        setFrom(bussSlot);
+    } else if (key == "BusinessGirlP") {
+        setFrom(businessGirl);
+    } else if (key == "TicketCountP") {
+        setFrom(ticketCount);
+    } else if (key == "ToolSlotP") {
+        setFrom(toolSlot);
+    } else if (key == "RebirthP") {
+        setFrom(rebirth);
+    } else if (key == "MarkSumP") {
+        setFrom(markSum);
+    } else if (key == "MarkHighSumP") {
+        setFrom(markHighSum);
+    } else if (key == "RoundMaxP") {
+        setFrom(roundMax);
+    } else if (key == "RoundSumP") {
+        setFrom(roundSum);
+    } else if (key == "RebirthGibuIndexP") {
+        setFrom(rebirthGibuIndex);
+    } else if (key == "FacebookBonus") {
+        setFrom(facebookBonus);
+    } else if (key == "ShareBonus") {
+        setFrom(shareBonus);
+    } else if (key == "Evolution7Free") {
+        setFrom(evolution7Free);
+    } else if (key == "Evolution8Free") {
+        setFrom(evolution8Free);
+    } else if (key == "Evolution9Free") {
+        setFrom(evolution9Free);
+    }
 }
 
 std::int64_t UserDataManager::getOffLineMark() const

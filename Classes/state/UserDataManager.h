@@ -268,6 +268,8 @@ public:
     void saveReflashTool();
 
     std::array<std::int64_t, heartModeCount> heartTime{};
+    /// The key of a mode's refill time.
+    static std::string_view heartTimeKey(HeartMode mode);
     void saveHeartTime(HeartMode mode);
     void saveHeartTime()
     {
@@ -412,6 +414,38 @@ public:
     /// The in-memory copy of "EnableADS".
     int adsEnabled = 1;
     int adShowCount = 0;
+    /// Multiplies the HP of the opponent's fighters in the guild and real-time wars.
+    AValue<double> vitalRate{1.0};
+    /// The device was found to be an app player.
+    bool appPlayer = false;
+
+    /// What the login reply leaves for the screens.
+    struct LoginValues {
+        int event = 0;
+        int chusukGift = 0;
+        int chusukEvent = 0;
+        int onestGift = 0;
+        int warshopGift = 0;
+        int index = 0;
+        int faceOff = 0;
+        int beBoss = 0;
+        int changeGemTool = 0;
+        int changeAllTool = 0;
+        int monthLimitBuy = 0;
+        int monthLimitBuyCount = 0;
+        int package600 = 0;
+        int showPackage600 = 0;
+        int showPackage601 = 0;
+        int showPackage201902 = 0;
+        int eventRelay = 0;
+        std::string listTitle;
+        std::string listDesc;
+        int listHeight = 0;
+        int unityAds = 0;
+        int enableLog = 0;
+        std::string createDate;
+    };
+    LoginValues login;
 
 private:
     UserDataManager();
@@ -421,6 +455,8 @@ private:
     bool writeFile(SaveFile file, const engine::ValueMap& map, bool queued);
     static void raiseCounter(engine::ValueMap& map, std::string_view key);
     void writeHeld(std::string_view key, const std::string& text);
+    /// A holder key set through its accessor also sets its counter.
+    void refreshHolder(std::string_view key, const std::string& text);
     std::vector<std::string> missingTables() const;
     void linkMedalsOf(stGangsterData& gangster);
     void newPlayerGangsters();

@@ -18,16 +18,6 @@ constexpr int lowFrameRate = 30;
 constexpr int loginNeverAsked = 0;
 constexpr int loginDeclined = 1;
 
-engine::Value defaultValue(const settings::Key& key)
-{
-    switch (key.kind) {
-    case settings::Kind::Integer: return std::atoi(std::string(key.fallback).c_str());
-    case settings::Kind::Real: return std::atof(std::string(key.fallback).c_str());
-    case settings::Kind::IntegerArray: return engine::ValueVector();
-    default: return std::string(key.fallback);
-    }
-}
-
 /// The settings file, else the version before it; a copy that cannot be read is moved aside.
 std::optional<engine::ValueMap> readSettings(const std::filesystem::path& path)
 {
@@ -42,6 +32,11 @@ std::optional<engine::ValueMap> readSettings(const std::filesystem::path& path)
         durable::setAside(candidate);
     }
     return std::nullopt;
+}
+
+bool isWholeSettings(std::string_view bytes)
+{
+    return engine::parsePropertyList(bytes).has_value();
 }
 
 } // namespace
@@ -70,7 +65,7 @@ void UserDataManager::initValue()
     bool changed = false;
     for (const auto& key : settings::keysOf(settings::Store::Device)) {
         if (key.hasDefault && !settingsMap.contains(key.name)) {
-            settingsMap.emplace(std::string(key.name), defaultValue(key));
+            settingsMap.emplace(std::string(key.name), settings::defaultValue(key));
             changed = true;
         }
         if (key.name == "PlayLogin") {
@@ -116,11 +111,11 @@ bool UserDataManager::saveSettingFile(bool queued)
     const auto path = getSavePath() / settingsFileName;
     if (queued) {
         engine::backgroundQueue::post([text = engine::printPropertyList(settingsMap), path] {
-            if (!durable::replace(path, text))
+            if (!durable::replace(path, text, isWholeSettings))
                 engine::log("The settings could not be saved");
         });
         return true;
     }
     waitForSaves();
-    return durable::replace(path, engine::printPropertyList(settingsMap));
+    return durable::replace(path, engine::printPropertyList(settingsMap), isWholeSettings);
 }

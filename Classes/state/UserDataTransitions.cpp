@@ -137,6 +137,8 @@ void UserDataManager::clearUserData()
         gangster->entry = nullptr;
         gangster->medalDictionary = nullptr;
     }
+    // The clock's lists point at the records about to go.
+    TimeManager::getInstance()->businessList.clear();
     mapGangsterData.clear();
     listDeleteGangsterData.clear();
     mapToolData.clear();
@@ -196,7 +198,8 @@ void UserDataManager::setQuestInfo(int key, std::int64_t amount, bool add, bool 
         return;
     auto& quest = found->second;
     if (add) {
-        quest.progress.set(quest.progress.get() + amount);
+        std::int64_t sum = 0;
+        quest.progress.set(__builtin_add_overflow(quest.progress.get(), amount, &sum) ? INT64_MAX : sum);
     } else {
         if (quest.progress.get() >= amount)
             return;

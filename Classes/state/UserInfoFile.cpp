@@ -28,16 +28,6 @@ std::int64_t timeOf(const engine::ValueMap& map, std::string_view key)
     return static_cast<std::int64_t>(std::min<std::uint64_t>(value, INT64_MAX));
 }
 
-engine::Value defaultValue(const settings::Key& key)
-{
-    switch (key.kind) {
-    case settings::Kind::Integer: return std::atoi(std::string(key.fallback).c_str());
-    case settings::Kind::Real: return std::atof(std::string(key.fallback).c_str());
-    case settings::Kind::IntegerArray: return engine::ValueVector();
-    default: return std::string(key.fallback);
-    }
-}
-
 /// Restores a holder from its key, or, when the key is empty, from `fallback`, and writes its text back.
 template <class Holder, class T>
 bool restoreHeld(engine::ValueMap& map, std::string_view key, Holder& holder, T fallback)
@@ -100,7 +90,7 @@ bool UserDataManager::writeFile(SaveFile file, const engine::ValueMap& map, bool
 void UserDataManager::raiseCounter(engine::ValueMap& map, std::string_view key)
 {
     const int stored = engine::valueAt(map, key).asInt();
-    put(map, key, stored < 0 ? restartedCounter : stored + 1);
+    put(map, key, stored < 0 ? restartedCounter : stored == INT32_MAX ? stored : stored + 1);
 }
 
 bool UserDataManager::saveUserInfo(bool, bool count, bool queued)
@@ -127,7 +117,7 @@ void UserDataManager::loadUserInfo()
     for (const auto& key : settings::keysOf(settings::Store::User)) {
         const std::string name(key.name);
         if (key.hasDefault && !user.contains(name)) {
-            engine::Value fallback = defaultValue(key);
+            engine::Value fallback = settings::defaultValue(key);
             if (name == "SaveUser")
                 fallback = getUid() != 0 ? 1 : 0;
             else if (name == "NickName")
@@ -189,11 +179,8 @@ void UserDataManager::loadUserInfo()
     // The in-memory copies of the time keys.
     reflashHireTime = timeOf(user, "ReflashHireTime");
     reflashToolTime = timeOf(user, "ReflashToolTime");
-    constexpr std::array<std::string_view, heartModeCount> heartKeys{
-        "HeartTime",      "HeartDefTime", "HeartEliteTime",    "HeartGroupTime",
-        "HeartTrainTime", "HeartWarTime", "HeartOutgoingTime", "HeartSimulTime"};
-    for (std::size_t mode = 0; mode < heartKeys.size(); ++mode)
-        heartTime[mode] = timeOf(user, heartKeys[mode]);
+    for (std::size_t mode = 0; mode < heartTime.size(); ++mode)
+        heartTime[mode] = timeOf(user, heartTimeKey(static_cast<HeartMode>(mode)));
     for (int buff = 0; buff < globalBuffCount; ++buff)
         globalBuffTime[static_cast<std::size_t>(buff)] = timeOf(user, globalBuffKey(static_cast<GlobalBuff>(buff)));
     constexpr std::array<std::string_view, 4> videoKeys{"TimeVideoGem", "TimeVideoGold", "TimeVideoMark",

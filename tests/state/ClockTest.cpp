@@ -131,9 +131,8 @@ TEST(Idle, TheRulesOfTimeAway)
         std::int64_t areaGold;
         bool credited;
     } cases[] = {
-        {9, 40, 0, 0, 0, false},          {10, 40, 0, 24000, 0, true},
-        {1000, 1, 0, 32400, 0, true},     {25, 40, 2, 60000, 11250, true},
-        {25, -5, 1, 0, 4500, true},       {25, 0, 3, 0, 22500, true},
+        {9, 40, 0, 0, 0, false},         {10, 40, 0, 24000, 0, true}, {1000, 1, 0, 32400, 0, true},
+        {25, 40, 2, 60000, 11250, true}, {25, -5, 1, 0, 4500, true},  {25, 0, 3, 0, 22500, true},
     };
     for (const auto& [minutes, average, crew, battleGold, areaGold, credited] : cases) {
         SCOPED_TRACE(testing::Message() << minutes << " minutes, crew " << crew);
@@ -143,7 +142,7 @@ TEST(Idle, TheRulesOfTimeAway)
         world.user.idleMinutes.set(minutes);
         auto& area = UserDataManager::mapAreaData.begin()->second;
         for (int n = 0; n < crew; ++n)
-            area.gsters.push_back(world.gangster(101));
+            area.gsters.push_back(world.gangster(401));
         area.income.set(900);
         area.cycleTime = 60;
         world.clock.idleMark.set(700);
@@ -158,4 +157,23 @@ TEST(Idle, TheRulesOfTimeAway)
         EXPECT_EQ(world.clock.idleMark.get(), 0);
         EXPECT_EQ(world.user.getMarkValue(), 0);
     }
+}
+
+TEST(Clock, TheSchedulesRunOnTheSchedulerUntilCleared)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    world.clock.startTimerSchedule();
+    world.clock.startGlobalBuffSchedule();
+    for (const auto key : {TimeManager::incomeKey, TimeManager::buffKey, TimeManager::reportKey})
+        EXPECT_TRUE(world.scheduler.isScheduled(&world.clock, key)) << key;
+    // Offline the buff tick and the report are not started at all.
+    world.port.online = false;
+    world.clock.clearTimer();
+    world.clock.startTimerSchedule();
+    world.clock.startGlobalBuffSchedule();
+    EXPECT_TRUE(world.scheduler.isScheduled(&world.clock, TimeManager::incomeKey));
+    EXPECT_FALSE(world.scheduler.isScheduled(&world.clock, TimeManager::reportKey));
+    world.clock.clearTimer();
+    EXPECT_FALSE(world.scheduler.isScheduled(&world.clock, TimeManager::incomeKey));
 }

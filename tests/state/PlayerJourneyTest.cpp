@@ -183,3 +183,17 @@ TEST(PlayerJourney, AServerThatStopsAnsweringTurnsTheGameOfflineOrClosesIt)
     ASSERT_TRUE(world.restart());
     EXPECT_EQ(world.gangster(401)->getLevel(), 44);
 }
+
+TEST(PlayerJourney, TheShippedTablesDealTheSameFirstRoster)
+{
+    if (!StateWorld::hasShippedTables())
+        GTEST_SKIP() << "the built assets hold no tables";
+    StateWorld world(StateWorld::Tables::Shipped);
+    ASSERT_TRUE(world.start(5));
+    EXPECT_EQ(startRarities(), (std::vector{1, 1, 1, 2, 2, 3, 4}));
+    EXPECT_EQ(UserDataManager::mapAreaData.size(), 1u);
+    EXPECT_FALSE(UserDataManager::mapQuestData.empty());
+    const auto uids = world.uids();
+    ASSERT_TRUE(world.restart());
+    EXPECT_EQ(world.uids(), uids);
+}

@@ -187,3 +187,15 @@ TEST(SaveFileNames, FoldersAndStoredNames)
     EXPECT_TRUE(AFileUtils::recordPath("/save", -1, SaveFile::UserInfo).empty());
     EXPECT_TRUE(AFileUtils::recordPath("/save", 6, SaveFile::UserInfo).empty());
 }
+
+TEST_F(SaveFileTest, AFileDamagedDuringTheSessionIsSetAsideByTheNextSave)
+{
+    ASSERT_TRUE(AFileUtils::writeToFile(roster(1), main, true));
+    ASSERT_TRUE(AFileUtils::writeToFile(roster(2), main, true));
+    writeRaw(main, "truncated by hand");
+    ASSERT_TRUE(AFileUtils::writeToFile(roster(3), main, true));
+    EXPECT_EQ(readRaw(main.string() + ".damaged1"), "truncated by hand");
+    // The damaged version never becomes the previous one: that is still the last good version before it.
+    writeRaw(main, "damaged again");
+    EXPECT_EQ(load().map, roster(1));
+}

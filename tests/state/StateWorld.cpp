@@ -1,8 +1,11 @@
 #include "StateWorld.h"
 
 #include "core/DataLoader.h"
+#include "core/plain/DataTable.h"
+#include "core/plain/GameTypes.h"
 #include "engine/base/Tasks.h"
 #include "engine/base/WallClock.h"
+#include "engine/files/Files.h"
 
 #include <csignal>
 #include <sys/wait.h>
@@ -79,9 +82,24 @@ void fillTables()
 
 } // namespace
 
-StateWorld::StateWorld()
+bool StateWorld::hasShippedTables()
 {
-    fillTables();
+    return std::filesystem::exists(test::assetFolder() / "data" / dataFileNames.at("Gangster.xml"));
+}
+
+StateWorld::StateWorld(Tables tables)
+{
+    if (tables == Tables::Fixture) {
+        fillTables();
+    } else {
+        engine::files::setAssetFolder(test::assetFolder());
+        engine::files::setResolutionOrder({"data"});
+        auto& loader = *DataLoader::getInstance();
+        DataLoader::setLanguageChoice({[] { return Language::English; }, [](int) {}, [] { return Language::English; }});
+        loader.initLocalText();
+        DataLoader::setLanguageChoice({});
+        loader.loadXMLData();
+    }
     engine::wallClock::setSource([this] { return nowMilliseconds; });
     user.setSavePath(folder.path());
     user.setListener(&listener);

@@ -70,7 +70,12 @@ struct FakePort : RequestPort {
 /// runs in the game, without a window.
 class StateWorld {
 public:
-    StateWorld();
+    /// The few rows of the tests, or the tables the asset builder made for the game.
+    enum class Tables { Fixture, Shipped };
+    /// True when the built assets hold tables.
+    static bool hasShippedTables();
+
+    explicit StateWorld(Tables tables = Tables::Fixture);
     ~StateWorld();
 
     /// Settings, the server choice and the player's files, as the title scene does it.
