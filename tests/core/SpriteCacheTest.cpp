@@ -48,6 +48,24 @@ TEST(SpriteCache, AnimationsAreBuiltOnceAndShareTheirDelay)
     first->onExit();
 }
 
+TEST(SpriteCache, AOneShotAnimationRemovesItselfWhenDone)
+{
+    TableFiles files;
+    writeSheet(files, "hit.plist", 5);
+    ASpriteCache cache;
+    auto parent = engine::make<engine::Node>();
+    parent->onEnter();
+    auto effect = cache.createAnimation("hit.plist", 1, false, 5, 0.1f);
+    parent->addChild(effect);
+    for (int i = 0; i < 4; ++i)
+        engine::Director::getInstance()->step(0.1f);
+    EXPECT_EQ(effect->getParent(), parent.get());
+    for (int i = 0; i < 2; ++i)
+        engine::Director::getInstance()->step(0.1f);
+    EXPECT_EQ(effect->getParent(), nullptr);
+    parent->onExit();
+}
+
 TEST(SpriteCache, StillsNeedAThirdFrameAndNamesAreRecordedOnce)
 {
     TableFiles files;
