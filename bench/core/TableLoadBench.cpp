@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -94,5 +95,29 @@ void loadAllTables(benchmark::State& state)
     }
 }
 BENCHMARK(loadAllTables)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// The same over the tables and English texts that the asset builder made, when they are there.
+void loadShippedTables(benchmark::State& state)
+{
+    if (!std::filesystem::exists(test::assetFolder() / "data" / dataFileNames.at("Gangster.xml"))) {
+        state.SkipWithError("the built assets hold no tables");
+        return;
+    }
+    engine::files::setAssetFolder(test::assetFolder());
+    engine::files::setResolutionOrder({"data"});
+    for (auto _ : state) {
+        DataLoader loader;
+        DataLoader::setLanguageChoice({[] { return 0; }, [](int) {}, [] { return 0; }});
+        loader.initLocalText();
+        loader.loadXMLData();
+        benchmark::DoNotOptimize(loader.gangsterTable.size());
+    }
+    DataLoader::setLanguageChoice({});
+}
+BENCHMARK(loadShippedTables)->Unit(benchmark::kMillisecond);
 
 } // namespace

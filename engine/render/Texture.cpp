@@ -115,7 +115,7 @@ bool Texture::upload()
     if (!path.empty()) {
         Size decodedSize;
         if (!decode(path, decoded, decodedSize)) {
-            log("cannot decode the picture {}: {}", path, IMG_GetError());
+            reportMissing("picture", path);
             return false;
         }
         size = decodedSize;
@@ -162,6 +162,12 @@ Texture* TextureCache::get(std::string_view file)
     Ref<Texture> texture = Ref<Texture>::adopt(new Texture(path, *size));
     textures.emplace(std::string(file), texture);
     return texture;
+}
+
+void TextureCache::remove(std::string_view file)
+{
+    if (const auto found = textures.find(file); found != textures.end())
+        textures.erase(found);
 }
 
 void TextureCache::removeUnused()

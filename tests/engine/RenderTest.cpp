@@ -7,10 +7,12 @@
 #include "engine/scene/NotificationCenter.h"
 #include "tests/support/TestPaths.h"
 
+#include <GLES2/gl2.h>
 #include <fstream>
 #include <gmock/gmock.h>
 
 using namespace engine;
+using namespace std::literals;
 
 namespace {
 
@@ -169,6 +171,67 @@ TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
     EXPECT_EQ(canvas.at(6, 1), colors::clear);
 }
 
+TEST_F(RenderTest, ATurnedClipCutsAlongItsEdgesForPixelsAndTouches)
+{
+    auto root = make<Node>();
+    auto diamond = make<Node>();
+    diamond->setContentSize({10, 10});
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setPosition(10, 10);
+    diamond->setRotation(45);
+    diamond->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(40, 40));
+    inside->setPosition(-15, -15);
+    diamond->addChild(inside);
+    root->addChild(diamond);
+    auto after = make<ColorLayer>(blue, Size(2, 2));
+    root->addChild(after);
+
+    Canvas canvas(20, 20);
+    canvas.draw(root);
+    EXPECT_EQ(canvas.at(10, 10), red);
+    EXPECT_EQ(canvas.at(10, 15), red);
+    // Inside the turned box's bounds, but outside the box.
+    EXPECT_EQ(canvas.at(4, 4), colors::clear);
+    EXPECT_EQ(canvas.at(15, 15), colors::clear);
+    // What comes after the clip is drawn whole.
+    EXPECT_EQ(canvas.at(0, 0), blue);
+
+    struct Target : ColorLayer {
+        using ColorLayer::ColorLayer;
+        int touches = 0;
+        bool onTouchBegan(const Touch&) override { return ++touches > 0; }
+    };
+    auto target = make<Target>(red, Size(40, 40));
+    target->setTouchEnabled(true);
+    target->setPosition(-15, -15);
+    diamond->addChild(target);
+    scene->addChild(root);
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {4, 4});
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {10, 12});
+    EXPECT_EQ(target->touches, 1);
+}
+
+TEST_F(RenderTest, TheSurfaceIsClippedTheSameWay)
+{
+    // The surface keeps its bottom row first, unlike pictures; its clips must still land in the right place.
+    auto box = make<ColorLayer>(colors::white, Size(8, 4));
+    box->setPosition(0, 4);
+    box->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(16, 16));
+    inside->setPosition(0, -4);
+    box->addChild(inside);
+    scene->addChild(box);
+    Director::getInstance()->draw();
+    std::array<Color, 16 * 16> pixels{};
+    glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 16 + x]; };
+    EXPECT_EQ(at(2, 2), colors::black);
+    EXPECT_EQ(at(2, 5), red);
+    EXPECT_EQ(at(10, 5), colors::black);
+    EXPECT_EQ(at(2, 10), colors::black);
+}
+
 TEST_F(RenderTest, NineSliceBordersKeepTheirSize)
 {
     // A 6 x 6 picture: a red border of 2 around a blue middle.
@@ -253,6 +316,23 @@ TEST_F(RenderTest, RenderTextureKeepsItsPictureDrawsAtOnceAndErasesAlpha)
     EXPECT_EQ(canvas.at(6, 6), blue);
 }
 
+TEST_F(RenderTest, ARenderTextureShowsItsPictureTheRightWayUp)
+{
+    Canvas drawnInto(8, 8);
+    drawnInto.draw(make<ColorLayer>(red, Size(8, 2)));
+    auto right = make<ColorLayer>(blue, Size(2, 8));
+    right->setPosition(6, 0);
+    drawnInto.draw(right);
+
+    Canvas shown(8, 8);
+    drawnInto.picture->setAnchorPoint({0, 0});
+    shown.draw(drawnInto.picture);
+    EXPECT_EQ(shown.at(1, 0), red);
+    EXPECT_EQ(shown.at(1, 6), colors::clear);
+    EXPECT_EQ(shown.at(7, 6), blue);
+    EXPECT_EQ(shown.pixels, drawnInto.pixels);
+}
+
 TEST_F(RenderTest, EachNodeDrawsWithItsOwnUniforms)
 {
     auto program = make<Program>("", R"(
@@ -276,6 +356,14 @@ void main() { gl_FragColor = u_tint * texture2D(u_texture, v_texCoord).a; }
     canvas.draw(root);
     EXPECT_EQ(canvas.at(1, 1), red);
     EXPECT_EQ(canvas.at(6, 1), blue);
+
+    // The cache's grey program weighs the channels as the eye does.
+    auto grey = make<Sprite>(solid(red));
+    grey->setAnchorPoint({0, 0});
+    grey->setProgramState(make<ProgramState>(ProgramCache::getInstance()->find(ProgramCache::greySprite)));
+    canvas.draw(grey);
+    EXPECT_NEAR(canvas.at(1, 1).r, 76, 1);
+    EXPECT_EQ(canvas.at(1, 1).r, canvas.at(1, 1).b);
 }
 
 TEST_F(RenderTest, ANewContextRestoresTexturesAndIsAnnounced)
@@ -310,6 +398,42 @@ TEST_F(RenderTest, SavesTheFrameAsAPictureOfTheFrameSize)
     EXPECT_EQ(header[1], 'P');
     EXPECT_EQ(header[18] << 8 | header[19], 200);
     EXPECT_EQ(header[22] << 8 | header[23], 200);
+}
+
+TEST_F(RenderTest, LeavesAPictureOfEverythingThatItDraws)
+{
+    scene->addChild(make<ColorLayer>(Color{40, 44, 52}));
+    auto framed = paint(12, 12, [](int x, int y) {
+        const bool border = x < 4 || x > 7 || y < 4 || y > 7;
+        return border ? Color{230, 180, 60} : Color{70, 130, 200};
+    });
+    auto frame = make<SpriteFrame>();
+    frame->texture = framed;
+    frame->rect = {{}, {12, 12}};
+    frame->slice = {4, 4, 4, 4};
+    auto panel = make<Sprite>(frame.get());
+    panel->setContentSize({120, 60});
+    panel->setPosition(100, 160);
+    scene->addChild(panel);
+
+    auto ring = make<ProgressSprite>(solid(colors::green).get());
+    ring->setContentSize({50, 50});
+    ring->setKind(ProgressSprite::Kind::Clockwise);
+    ring->setPercent(70);
+    ring->setPosition(45, 80);
+    scene->addChild(ring);
+
+    auto window = make<ColorLayer>(Color{20, 20, 20}, Size(80, 60));
+    window->setPosition(100, 50);
+    window->setClippingEnabled(true);
+    scene->addChild(window);
+    for (int i = 0; i < 6; ++i) {
+        auto turned = make<Sprite>(paint(16, 16, [i](int x, int) { return Color::hex(0xff4060u + i * 0x2010u * x); }));
+        turned->setPosition(static_cast<float>(10 + i * 14), 30);
+        turned->setRotation(static_cast<float>(i * 15));
+        window->addChild(turned);
+    }
+    EXPECT_TRUE(Director::getInstance()->savePicture(test::screenFile("engine-drawing")));
 }
 
 /// Writes a small sheet, its index and a tile map into a folder of assets.
@@ -383,6 +507,30 @@ TEST_F(AssetTest, FramesComeFromTheSheetThatTheIndexNames)
     s->setAnchorPoint({0, 0});
     canvas.draw(s);
     EXPECT_EQ(canvas.at(0, 0), blue);
+}
+
+TEST_F(AssetTest, MissingAndDamagedPicturesAreReportedAndDrawNothing)
+{
+    write(folder.path() / "images" / "torn.png",
+          "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x04 and then nothing"sv);
+    write(folder.path() / "images" / "text.png", "not a picture at all");
+    std::vector<std::string> missing;
+    setMissingHandler([&](const std::string& report) { missing.push_back(report); });
+    EXPECT_EQ(TextureCache::getInstance()->get("images/absent.png"), nullptr);
+    EXPECT_EQ(TextureCache::getInstance()->get("images/text.png"), nullptr);
+    Texture* torn = TextureCache::getInstance()->get("images/torn.png");
+    ASSERT_NE(torn, nullptr);
+    EXPECT_EQ(torn->getSize(), Size(4, 4));
+    Canvas canvas(4, 4);
+    auto s = make<Sprite>(torn);
+    s->setAnchorPoint({0, 0});
+    canvas.draw(s);
+    EXPECT_EQ(canvas.at(1, 1), colors::clear);
+    setMissingHandler(nullptr);
+    ASSERT_EQ(missing.size(), 3u);
+    EXPECT_EQ(missing[0], "missing picture: images/absent.png");
+    EXPECT_EQ(missing[1], "missing picture: images/text.png");
+    EXPECT_THAT(missing[2], testing::EndsWith("images/torn.png"));
 }
 
 TEST_F(AssetTest, TileMapsLayTheirRowsFromTheTop)

@@ -50,6 +50,15 @@ public:
             onTouch();
         return true;
     }
+    bool onWheel(Vec2 location, float steps) override
+    {
+        if (!getBoundingBoxInWorld().contains(location))
+            return false;
+        journal.push_back("wheel " + label + " " + std::to_string(static_cast<int>(steps)));
+        return true;
+    }
+    void onTouchEnded(const Touch&) override { journal.push_back("ended " + label); }
+    void onTouchCancelled(const Touch&) override { journal.push_back("cancelled " + label); }
     void onKeyReleased(Key) override
     {
         journal.push_back("back " + label);
@@ -118,11 +127,40 @@ TEST_F(SceneTest, LookupFindsDirectChildrenAndEqualOrdersKeepTheirArrival)
     for (const auto& child : parent->getChildren())
         order.push_back(child->getName());
     EXPECT_THAT(order, ElementsAre("back", "a", "b", "c", "front"));
+    // Moved to another order, a node arrives there last.
+    parent->getChildByName("a")->setZOrder(5);
+    order.clear();
+    for (const auto& child : parent->getChildren())
+        order.push_back(child->getName());
+    EXPECT_THAT(order, ElementsAre("back", "b", "c", "front", "a"));
 
     // Touches go the other way round: the front child first.
     journal.clear();
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("touch front"));
+    EXPECT_THAT(journal, ElementsAre("touch deep", "ended deep"));
+}
+
+TEST_F(SceneTest, TheWheelGoesToTheTopmostNodeUnderItThatTakesIt)
+{
+    auto list = probe("list", scene);
+    auto row = probe("row", list, {0, 60});
+    journal.clear();
+    Director::getInstance()->dispatchWheel({50, 80}, 2);
+    Director::getInstance()->dispatchWheel({50, 30}, -1);
+    EXPECT_THAT(journal, ElementsAre("wheel row 2", "wheel list -1"));
+}
+
+TEST_F(SceneTest, ANodeBelowCanTakeOverTheTouch)
+{
+    auto list = probe("list", scene);
+    auto row = probe("row", list);
+    journal.clear();
+    Director& director = *Director::getInstance();
+    director.dispatchTouch(TouchPhase::Began, {50, 50});
+    EXPECT_EQ(director.getTouchOwner(), row.get());
+    director.takeTouch(list);
+    director.dispatchTouch(TouchPhase::Ended, {50, 80});
+    EXPECT_THAT(journal, ElementsAre("touch row", "cancelled row", "ended list"));
 }
 
 TEST_F(SceneTest, RemovingByARepeatedTagRemovesOneChildOrNone)
@@ -135,6 +173,14 @@ TEST_F(SceneTest, RemovingByARepeatedTagRemovesOneChildOrNone)
     EXPECT_EQ(parent->getChildren()[0]->getName(), "y");
     parent->removeChildByTag(8);
     EXPECT_EQ(parent->getChildren().size(), 1u);
+
+    // A node has one parent, and never lies inside itself.
+    Node* y = parent->getChildren()[0];
+    scene->addChild(y);
+    EXPECT_EQ(y->getParent(), parent.get());
+    parent->removeFromParent();
+    y->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
 }
 
 TEST_F(SceneTest, OnlyTheOneArgumentAddGoesThroughTheOverride)
@@ -154,6 +200,36 @@ TEST_F(SceneTest, OnlyTheOneArgumentAddGoesThroughTheOverride)
     parent->addChild(make<Node>(), 3, "named");
     EXPECT_EQ(parent->added, 1);
     EXPECT_EQ(parent->getChildren().size(), 3u);
+}
+
+TEST_F(SceneTest, AHolderTakesTheChildrenOfItsOwnerAndAClonePutsThemBack)
+{
+    /// Keeps its children in an inner node, as a scroll view does.
+    struct Holding : Node {
+        Holding()
+        {
+            auto made = make<Node>();
+            made->setName("inner");
+            addChild(made);
+            inner = made;
+        }
+        Holding(const Holding& other) : Node(other) {}
+        Node* childHolder() override { return inner ? inner : this; }
+        Ref<Node> copy() const override { return Ref<Node>::adopt(new Holding(*this)); }
+        void onCloned() override { inner = getChildByName("inner"); }
+        Node* inner = nullptr;
+    };
+    auto owner = make<Holding>();
+    auto item = make<Node>();
+    owner->addChild(item, 2);
+    EXPECT_EQ(item->getParent(), owner->inner);
+    Ref<Node> twin = owner->cloneNode();
+    auto* holdingTwin = static_cast<Holding*>(twin.get());
+    ASSERT_NE(holdingTwin->inner, nullptr);
+    EXPECT_EQ(twin->getChildren().size(), 1u);
+    EXPECT_EQ(holdingTwin->inner->getChildren().size(), 1u);
+    owner->removeChild(item);
+    EXPECT_EQ(item->getParent(), nullptr);
 }
 
 TEST_F(SceneTest, StageHooksFireInsideTheCallsAndExitStartedReachesAllFirst)
@@ -259,6 +335,7 @@ TEST_F(SceneTest, TheBackKeyIsABroadcastThatReachesHiddenNodesChildrenFirst)
     auto upper = probe("upper", scene);
     auto hidden = probe("hidden", upper);
     hidden->setVisible(false);
+    probe("paused", upper)->pause();
     upper->onBack = [&] { probe("latecomer", scene); };
     journal.clear();
 
@@ -279,6 +356,7 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     journal.clear();
     tap({300, 150});
     tap({150, 150});
+    std::erase_if(journal, [](const std::string& line) { return line.starts_with("ended"); });
     EXPECT_THAT(journal, ElementsAre("touch button", "touch covered"));
 
     // Pausing is not recursive: a paused parent's children still take touches.
@@ -286,8 +364,16 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     panel->pause();
     tap({150, 150});
     tap({300, 150});
+    std::erase_if(journal, [](const std::string& line) { return line.starts_with("ended"); });
     EXPECT_THAT(journal, ElementsAre("touch covered", "touch button"));
     panel->resume();
+
+    // Nothing off screen can be touched.
+    auto offScreen = probe("offScreen", scene, {-150, 100});
+    journal.clear();
+    tap({-100, 150});
+    EXPECT_TRUE(journal.empty());
+    offScreen->removeFromParent();
 
     // Clipping clips touches too.
     journal.clear();
@@ -443,7 +529,7 @@ TEST_F(SceneTest, AFadeSwapsScenesHalfwayAndTakesNoInputMeanwhile)
     tap({50, 50});
     stepTo(0.25f);
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("leaving old", "exit old", "enter new", "entered new", "touch new"));
+    EXPECT_THAT(journal, ElementsAre("leaving old", "exit old", "enter new", "entered new", "touch new", "ended new"));
 }
 
 TEST_F(SceneTest, TheKeyboardHasOneHolderWhichIsToldWhenItLosesIt)

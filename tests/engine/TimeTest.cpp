@@ -1,4 +1,6 @@
 #include "engine/action/Actions.h"
+#include "engine/render/Animation.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 
 #include <gmock/gmock.h>
@@ -267,6 +269,29 @@ TEST_F(TimeTest, EasingsKeepTheirEndsAndTheirShapes)
         EXPECT_EQ(c.curve(1), 1.0f);
         EXPECT_NEAR(c.curve(0.5f), c.middle, 1e-3);
     }
+}
+
+TEST_F(TimeTest, ASharedAnimationPlaysAtTheDelayOfTheMoment)
+{
+    std::vector<Ref<SpriteFrame>> frames;
+    for (const char* name : {"a", "b", "c"}) {
+        frames.push_back(make<SpriteFrame>());
+        frames.back()->name = name;
+    }
+    auto animation = make<Animation>(frames, 0.125f);
+    auto sprite = make<Sprite>();
+    scene->addChild(sprite);
+    sprite->runAction(act::play(animation, false));
+    const auto shown = [&] {
+        Director::getInstance()->step(sixteenth);
+        return sprite->getFrame()->name;
+    };
+    EXPECT_EQ(shown(), "a");
+    EXPECT_EQ(shown(), "b");
+    animation->setDelayPerFrame(sixteenth);
+    EXPECT_EQ(shown(), "c");
+    EXPECT_EQ(shown(), "c");
+    EXPECT_EQ(sprite->getRunningActionCount(), 0u);
 }
 
 } // namespace

@@ -1,0 +1,84 @@
+#include "engine/audio/Audio.h"
+#include "engine/files/Files.h"
+#include "host/GameApplication.h"
+#include "host/Host.h"
+#include "host/InstanceLock.h"
+#include "host/Window.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* title = "Corner Kings";
+constexpr const char* folderName = "corner-kings";
+
+/// $XDG_DATA_HOME/corner-kings, by default under ~/.local/share.
+fs::path writableFolder()
+{
+    if (const char* data = std::getenv("XDG_DATA_HOME"); data && *data == '/')
+        return fs::path(data) / folderName;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / ".local/share" / folderName;
+}
+
+/// The built assets lie beside the build's own folders: build/assets next to build/release.
+fs::path assetFolder()
+{
+    std::error_code error;
+    const fs::path program = fs::read_symlink("/proc/self/exe", error);
+    for (const fs::path& candidate : {program.parent_path().parent_path() / "assets", program.parent_path() / "assets"})
+        if (fs::is_directory(candidate, error))
+            return candidate;
+    return program.parent_path() / "assets";
+}
+
+void stopOnSignal(int)
+{
+    host::Host::requestStop();
+}
+
+int fail(const std::string& reason)
+{
+    std::fprintf(stderr, "%s: %s\n", folderName, reason.c_str());
+    return EXIT_FAILURE;
+}
+
+} // namespace
+
+int main()
+{
+    std::signal(SIGINT, stopOnSignal);
+    std::signal(SIGTERM, stopOnSignal);
+
+    const fs::path folder = writableFolder();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error)
+        return fail("cannot make the folder " + folder.string() + " (" + error.message() + ")");
+    const host::InstanceLock lock(folder);
+    if (!lock.isHeld())
+        return fail("another game is already running on " + folder.string());
+    engine::files::setWritableFolder(folder);
+    engine::files::setAssetFolder(assetFolder());
+
+    std::string reason;
+    auto window = host::Window::open(title, reason);
+    if (!window)
+        return fail(reason);
+    engine::audio::open();
+
+    auto application = host::createGameApplication();
+    if (!application->applicationDidFinishLaunching())
+        return fail("the game could not start");
+    host::Host(*window, *application).run();
+
+    engine::audio::close();
+    application.reset();
+    window.reset();
+    return EXIT_SUCCESS;
+}
