@@ -449,7 +449,6 @@ public:
 
 private:
     UserDataManager();
-    friend class UserDataManagerAccess;
 
     bool recordSavesAllowed() const;
     bool writeFile(SaveFile file, const engine::ValueMap& map, bool queued);

@@ -104,3 +104,17 @@ TEST_F(IncomeTest, AnAreaIncomeThatOverflowsHoldsAtTheLargestValue)
     EXPECT_EQ(area->income.get(), INT64_MAX);
     EXPECT_EQ(area->levelupCost.get(), 2500);
 }
+
+TEST_F(IncomeTest, BusinessesPayingInOneTickArePaidAsOne)
+{
+    world.user.addBussSlotValue(1);
+    auto* second = world.user.addGangsterData(&DataLoader::getInstance()->gangsterTable[401]);
+    for (auto* worker : {crew[2], second}) {
+        worker->setAssignment(assignment::business, 0);
+        world.clock.addBusinessSchedule(worker);
+    }
+    world.run(140.25f);
+    EXPECT_EQ(world.user.getMarkValue(), 20000);
+    EXPECT_EQ(world.listener.markRedraws, 1);
+    EXPECT_EQ(world.clock.pendingMarks.get(), 20000);
+}

@@ -226,3 +226,41 @@ TEST(RecordLoad, AClearedStateWritesNoRecordFile)
     EXPECT_FALSE(world.user.saveAreaInfo(nullptr, true, false));
     EXPECT_EQ(readRaw(world.file(SaveFile::Gangsters)), before);
 }
+
+TEST(RecordLoad, WronglyTypedEntriesTakeDefaultsAndStayInTheFile)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    const auto uid = world.gangster(401)->uidText;
+    rewrite(world, SaveFile::Gangsters, [&](engine::ValueMap& file) {
+        auto& entry = entryOf(file, "valueGangsterInfo", uid);
+        entry["levelC"] = engine::ValueVector{1, 2};
+        entry["part"] = engine::ValueMap{};
+        entry["medal"] = std::string("none");
+        file["valueGangsterInfo"].asValueMap()["12884901889"] = engine::ValueVector{};
+    });
+    rewrite(world, SaveFile::Tools, [](engine::ValueMap& file) {
+        file["valueToolInfo"].asValueMap()["8589934604"] =
+            engine::ValueMap{{"id", std::string("12")}, {"count", engine::ValueMap{}}};
+    });
+    rewrite(world, SaveFile::UserInfo, [](engine::ValueMap& file) {
+        auto& user = file["valueUserInfo"].asValueMap();
+        user["ReflashHire"] = std::string("101,102");
+        user["HeartTime"] = std::string("soon");
+        user["GemP"] = engine::ValueVector{};
+    });
+    ASSERT_TRUE(world.restart());
+    const auto& gangster = *UserDataManager::mapGangsterData.at(uid);
+    EXPECT_EQ(gangster.getLevel(), 1);
+    EXPECT_EQ(gangster.part, assignment::none);
+    EXPECT_TRUE(gangster.medalDictionary->empty());
+    EXPECT_EQ(UserDataManager::mapToolData.at(12).getCount(), 1);
+    EXPECT_TRUE(world.user.hireList.empty());
+    EXPECT_EQ(world.user.heartTime[0], 0);
+    EXPECT_EQ(world.user.getGem(), 0);
+    UserDataManager::waitForSaves();
+    EXPECT_TRUE(AFileUtils::readRecordFile(world.file(SaveFile::Gangsters))
+                    .map["valueGangsterInfo"]
+                    .asValueMap()
+                    .contains("12884901889"));
+}
