@@ -74,8 +74,7 @@ public:
     explicit Impl(ServerOptions options)
         : options(std::move(options)), db(prepareFolder(this->options.dataFolder) / "server.sqlite"),
           handlers(allHandlers())
-    {
-    }
+    {}
 
     std::int64_t now() const
     {
@@ -138,10 +137,8 @@ namespace {
 class SocketConnection : public SocketPeer, public std::enable_shared_from_this<SocketConnection> {
 public:
     SocketConnection(GameServer::Impl& server, const Endpoint& endpoint, tcp::socket socket)
-        : SocketPeer(endpoint.channel, endpoint.world), server(server), ws(std::move(socket)),
-          timer(ws.get_executor())
-    {
-    }
+        : SocketPeer(endpoint.channel, endpoint.world), server(server), ws(std::move(socket)), timer(ws.get_executor())
+    {}
 
     ~SocketConnection() override { server.presence.remove(this); }
 
@@ -324,8 +321,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 public:
     HttpConnection(GameServer::Impl& server, const Endpoint& endpoint, tcp::socket socket)
         : server(server), endpoint(endpoint), stream(std::move(socket))
-    {
-    }
+    {}
 
     void start()
     {
@@ -339,9 +335,8 @@ private:
         parser->header_limit(maxHeaderBytes);
         parser->body_limit(server.options.config.maxRequestBytes);
         stream.expires_after(std::chrono::seconds(server.options.config.connectionTimeoutSeconds));
-        http::async_read(stream, buffer, *parser, [self = shared_from_this()](beast::error_code error, std::size_t) {
-            self->received(error);
-        });
+        http::async_read(stream, buffer, *parser,
+                         [self = shared_from_this()](beast::error_code error, std::size_t) { self->received(error); });
     }
 
     void received(beast::error_code error)
@@ -361,7 +356,8 @@ private:
             if (websocket::is_upgrade(request) && target.starts_with(socketPath) &&
                 target.find("transport=websocket") != std::string_view::npos) {
                 stream.expires_never();
-                std::make_shared<SocketConnection>(server, endpoint, stream.release_socket())->accept(parser->release());
+                std::make_shared<SocketConnection>(server, endpoint, stream.release_socket())
+                    ->accept(parser->release());
                 return;
             }
             respond(http::status::bad_request, R"({"code":0,"message":"Transport unknown"})", false);
@@ -375,7 +371,10 @@ private:
         respond(static_cast<http::status>(answer.status), answer.body, request.keep_alive());
     }
 
-    void respond(int status, std::string body, bool keepAlive) { respond(static_cast<http::status>(status), std::move(body), keepAlive); }
+    void respond(int status, std::string body, bool keepAlive)
+    {
+        respond(static_cast<http::status>(status), std::move(body), keepAlive);
+    }
 
     void respond(http::status status, std::string body, bool keepAlive)
     {
@@ -387,14 +386,15 @@ private:
         response.body() = std::move(body);
         response.prepare_payload();
         stream.expires_after(std::chrono::seconds(server.options.config.connectionTimeoutSeconds));
-        http::async_write(stream, response, [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
-            if (error || !keepAlive) {
-                beast::error_code ignored;
-                self->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
-                return;
-            }
-            self->read();
-        });
+        http::async_write(stream, response,
+                          [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                              if (error || !keepAlive) {
+                                  beast::error_code ignored;
+                                  self->stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+                                  return;
+                              }
+                              self->read();
+                          });
     }
 
     GameServer::Impl& server;

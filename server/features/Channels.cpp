@@ -31,7 +31,8 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
 {
     Json reply;
     reply["p"] = presencePacket;
-    std::optional<Player> player = context.db.transaction([&] { return bindable(context, peer, packet["s"].string_value()); });
+    std::optional<Player> player =
+        context.db.transaction([&] { return bindable(context, peer, packet["s"].string_value()); });
     if (!player) {
         reply["ret"] = 0;
         peer.emit(handlerEvent, reply.dump());

@@ -73,8 +73,8 @@ Json login(RequestContext& context)
                        {body["gem"].is_integer() ? SqlValue(body["gem"].int64_value()) : SqlValue(nullptr),
                         body["r"].is_integer() ? SqlValue(body["r"].int64_value()) : SqlValue(nullptr),
                         body["gster"].is_integer() ? SqlValue(body["gster"].int64_value()) : SqlValue(nullptr),
-                        body["tool"].is_integer() ? SqlValue(body["tool"].int64_value()) : SqlValue(nullptr),
-                        country, country, context.now, *uid});
+                        body["tool"].is_integer() ? SqlValue(body["tool"].int64_value()) : SqlValue(nullptr), country,
+                        country, context.now, *uid});
 
     const std::string sessionKey = newSecret();
     context.db.execute("DELETE FROM sessions WHERE uid = ?", {*uid});

@@ -50,8 +50,7 @@ void addStatus(RequestContext& context, Json& reply)
     reply["ban"] = player->integer(2);
     player.reset();
 
-    reply["mail"] = context.db
-                        .integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND claimed = 0", {context.player.uid})
+    reply["mail"] = context.db.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND claimed = 0", {context.player.uid})
                         .value_or(0);
     reply["eventToken2X"] = context.config.events.doubleRewards ? 1 : 0;
     reply["isEventFame"] = context.config.events.fameEvent ? fameEventOn : 0;

@@ -134,8 +134,8 @@ double Json::number_value() const
 int Json::int_value() const
 {
     if (const auto* integer = std::get_if<std::int64_t>(&value))
-        return static_cast<int>(std::clamp<std::int64_t>(*integer, std::numeric_limits<int>::min(),
-                                                         std::numeric_limits<int>::max()));
+        return static_cast<int>(
+            std::clamp<std::int64_t>(*integer, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     return truncated<int>(number_value());
 }
 

@@ -30,8 +30,7 @@ public:
     requires(!std::same_as<T, bool>) Json(T number) : value(saturated(number)) {}
     template <std::floating_point T>
     Json(T number) : value(static_cast<double>(number))
-    {
-    }
+    {}
     Json(const char* text) : value(std::string(text)) {}
     Json(std::string_view text) : value(std::string(text)) {}
     Json(std::string text) : value(std::move(text)) {}
