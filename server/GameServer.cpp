@@ -236,7 +236,7 @@ private:
     {
         if (!joined)
             return;
-        std::optional<Json> items = Json::tryParse(data);
+        const std::optional<Json> items = Json::tryParse(data);
         if (!items || !items->is_array() || !(*items)[0].is_string())
             return;
         const Json& argument = (*items)[1];

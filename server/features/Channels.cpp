@@ -123,7 +123,7 @@ int Presence::count(int world) const
 
 void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const std::string& text)
 {
-    std::optional<Json> packet = Json::tryParse(text);
+    const std::optional<Json> packet = Json::tryParse(text);
     if (!packet || !packet->is_object())
         return;
     if (event == heartbeatEvent) {

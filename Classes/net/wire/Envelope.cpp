@@ -3,6 +3,7 @@
 #include "core/plain/Crypto.h"
 
 #include <limits>
+#include <utility>
 
 namespace wire {
 
@@ -62,10 +63,13 @@ Json fightPacket(int number, std::string_view session, const Json& payload)
 std::optional<Request> openRequest(std::string_view body)
 {
     std::optional<Json> envelope = Json::tryParse(body);
-    if (!envelope || !envelope->is_object() || !(*envelope)["p"].is_integer())
+    if (!envelope || !envelope->is_object())
         return std::nullopt;
-    const std::int64_t wire = (*envelope)["p"].int64_value();
-    const Json& session = (*envelope)["s"];
+    const Json& members = *envelope;
+    if (!members["p"].is_integer())
+        return std::nullopt;
+    const std::int64_t wire = members["p"].int64_value();
+    const Json& session = members["s"];
     if (!session.is_null() && !session.is_string())
         return std::nullopt;
 
@@ -74,7 +78,7 @@ std::optional<Request> openRequest(std::string_view body)
     if (wire > requestOffset && wire <= std::numeric_limits<int>::max()) {
         request.number = static_cast<int>(wire - requestOffset);
         request.enciphered = true;
-        const Json& data = (*envelope)["eData"];
+        const Json& data = members["eData"];
         if (!data.is_string())
             return std::nullopt;
         std::optional<std::string> plain = decipher(data.string_value());
@@ -102,7 +106,7 @@ std::optional<Json> openReply(std::string_view body)
     std::optional<Json> reply = Json::tryParse(body);
     if (!reply || !reply->is_object())
         return std::nullopt;
-    const std::string& data = (*reply)["eData"].string_value();
+    const std::string& data = std::as_const(*reply)["eData"].string_value();
     if (data.empty())
         return reply;
     std::optional<std::string> plain = decipher(data);
