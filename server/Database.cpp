@@ -52,6 +52,7 @@ constexpr std::array migrations{
         created INTEGER NOT NULL,
         folder TEXT NOT NULL,
         data TEXT NOT NULL,
+        social_id TEXT NOT NULL DEFAULT '',
         gster INTEGER NOT NULL,
         tool INTEGER NOT NULL,
         gem INTEGER NOT NULL,

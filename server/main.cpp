@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -63,8 +64,12 @@ int main(int argc, char** argv)
     if (options.dataFolder.empty())
         return fail("--data is required");
     try {
+        const std::string where = options.listenAddress;
+        const std::string data = options.dataFolder.string();
         server::GameServer gameServer(std::move(options));
         gameServer.start();
+        std::fprintf(stderr, "corner-kings-server: serving %s on port %d and its neighbours, data in %s\n",
+                     where.c_str(), gameServer.port(server::Channel::http, 5), data.c_str());
         gameServer.wait();
     } catch (const std::exception& error) {
         std::fprintf(stderr, "corner-kings-server: %s\n", error.what());

@@ -1,5 +1,5 @@
-#include "core/plain/Crypto.h"
 #include "net/wire/CloudSave.h"
+#include "core/plain/Crypto.h"
 #include "net/wire/FastLz.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,8 @@ namespace {
 std::string propertyList(const std::string& name)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+           "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+           "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
            "<plist version=\"1.0\">\n<dict>\n\t<key>" +
            name + "</key>\n\t<string>" + std::string(300, 'x') + "</string>\n</dict>\n</plist>\n";
 }
@@ -37,7 +38,8 @@ TEST(CloudSave, PackedFilesComeBackWithTheirLengths)
     EXPECT_EQ(object.size(), 13u);
     const std::string user = propertyList("valueUserInfo");
     EXPECT_EQ(object["valueUserInfoSize"].int64_value(), static_cast<std::int64_t>(user.size() + 1));
-    EXPECT_NE(object["valueUserInfoSize"].int64_value(), static_cast<std::int64_t>(object["valueUserInfo"].string_value().size()));
+    EXPECT_NE(object["valueUserInfoSize"].int64_value(),
+              static_cast<std::int64_t>(object["valueUserInfo"].string_value().size()));
     const auto restored = cloudsave::unpackObject(object.dump(), cloudsave::allParts);
     ASSERT_EQ(restored.value().size(), 6u);
     EXPECT_EQ(restored->front().bytes, user + '\0');

@@ -1,6 +1,6 @@
+#include "net/wire/Envelope.h"
 #include "core/plain/Crypto.h"
 #include "engine/base/Base64.h"
-#include "net/wire/Envelope.h"
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,7 @@ TEST(Envelope, EncipheredRequestsCarryThePayloadInData)
     const std::string text = envelope.dump();
     EXPECT_EQ(text.find(R"({"eData":")"), 0u);
     EXPECT_NE(text.find(R"(","p":37014,"s":"X"})"), std::string::npos);
-    EXPECT_EQ(Crypto::RC4(*engine::base64Decode(envelope["eData"].string_value()), "c3f17a0b92e6d5a8b1"),
-              R"({"a":1})");
+    EXPECT_EQ(Crypto::RC4(*engine::base64Decode(envelope["eData"].string_value()), "c3f17a0b92e6d5a8b1"), R"({"a":1})");
 
     EXPECT_EQ(wire::requestEnvelope(30, "X", Json()).dump(), R"({"eData":"","p":35037,"s":"X"})");
     EXPECT_EQ(wire::requestEnvelope(33, "X", object("gem", 5)).dump(), R"({"gem":5,"p":33,"s":"X"})");
@@ -37,14 +36,12 @@ TEST(Envelope, OpeningGivesBackWhatWasSent)
         bool enciphered;
     };
     const Case cases[] = {
-        {2007, object("a", 1), true},
-        {30, Json(), true},
-        {1, object("uid", 1001), true},
-        {33, object("gem", 5), false},
-        {38, object("r", 9), false},
+        {2007, object("a", 1), true},  {30, Json(), true},          {1, object("uid", 1001), true},
+        {33, object("gem", 5), false}, {38, object("r", 9), false},
     };
     for (const Case& c : cases) {
-        const std::optional<wire::Request> opened = wire::openRequest(wire::requestEnvelope(c.number, "S", c.payload).dump());
+        const std::optional<wire::Request> opened =
+            wire::openRequest(wire::requestEnvelope(c.number, "S", c.payload).dump());
         ASSERT_TRUE(opened) << c.number;
         EXPECT_EQ(opened->number, c.number);
         EXPECT_EQ(opened->enciphered, c.enciphered);

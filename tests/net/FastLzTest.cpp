@@ -31,7 +31,8 @@ TEST(FastLz, DecodesBlocksOfBothLevels)
 {
     for (const char* name : fixtureNames) {
         const std::string plain = readFixture(std::string(name) + ".plain");
-        const std::optional<std::string> decoded = fastlz::decompress(readFixture(std::string(name) + ".flz"), plain.size());
+        const std::optional<std::string> decoded =
+            fastlz::decompress(readFixture(std::string(name) + ".flz"), plain.size());
         ASSERT_TRUE(decoded) << name;
         EXPECT_EQ(*decoded, plain) << name;
     }
@@ -68,7 +69,10 @@ TEST(FastLz, DamagedBlocksDecodeToNothing)
     std::string badLevel = block;
     badLevel[0] = static_cast<char>(badLevel[0] | 0x40);
     // A match at the very start reaches before the output.
-    const std::string earlyMatch = std::string("\x00" "a" "\x20\x05", 4);
+    const std::string earlyMatch = std::string("\x00"
+                                               "a"
+                                               "\x20\x05",
+                                               4);
     struct Case {
         const char* what;
         std::string block;
@@ -80,7 +84,11 @@ TEST(FastLz, DamagedBlocksDecodeToNothing)
         {"unknown level", badLevel, plain.size()},
         {"reference before the start", earlyMatch, 100},
         {"longer than the room", block, plain.size() - 1},
-        {"literal run past the end", std::string("\x05" "ab", 3), 100},
+        {"literal run past the end",
+         std::string("\x05"
+                     "ab",
+                     3),
+         100},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(fastlz::decompress(c.block, c.capacity)) << c.what;
