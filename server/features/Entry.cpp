@@ -50,6 +50,73 @@ std::int64_t newAccount(RequestContext& context, const std::string& uuid)
     return uid;
 }
 
+/// An integer member of the login body, or SQL null to keep the stored value.
+SqlValue integerOrKeep(const Json& body, const char* key)
+{
+    const Json& value = body[key];
+    return value.is_integer() ? SqlValue(value.int64_value()) : SqlValue(nullptr);
+}
+
+/// Keeps what the device reports at the start.
+void keepDeviceFigures(RequestContext& context)
+{
+    const Json& body = context.payload;
+    const std::string& country = body["country"].string_value();
+    context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
+                       "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
+                       "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",
+                       {integerOrKeep(body, "gem"), integerOrKeep(body, "r"), integerOrKeep(body, "gster"),
+                        integerOrKeep(body, "tool"), country, country, context.now, context.player.uid});
+}
+
+/// A new session key; the player's earlier sessions end with it.
+std::string replaceSession(RequestContext& context)
+{
+    const std::string key = newSecret();
+    context.db.execute("DELETE FROM sessions WHERE uid = ?", {context.player.uid});
+    context.db.execute("INSERT INTO sessions (key_hash, uid, created) VALUES (?, ?, ?)",
+                       {secretHash(key), context.player.uid, context.now});
+    return key;
+}
+
+/// The account's own values, and a forced restore when one is waiting.
+void addAccount(RequestContext& context, Json& reply)
+{
+    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type FROM players "
+                                   "WHERE uid = ?",
+                                   {context.player.uid});
+    player->next();
+    reply["name"] = player->text(0);
+    reply["country"] = player->text(1);
+    reply["createDate"] = utcText(player->integer(2));
+    const std::string loadKey = player->text(3);
+    const std::int64_t loadKeyType = player->integer(4);
+    player.reset();
+    reply["loadKey"] = loadKey;
+    reply["loadKeyType"] = loadKeyType;
+    // A restore that the device will not remember must be served once only, or every start rolls the player back.
+    if (!loadKey.empty() && loadKeyType != 0)
+        context.db.execute("UPDATE players SET load_key = '', load_key_type = 0 WHERE uid = ?", {context.player.uid});
+}
+
+/// What the operator set for everyone: events and the notice.
+void addOperatorValues(const ServerConfig& config, Json& reply)
+{
+    reply["united"] = config.unitedFights ? 1 : 0;
+    reply["isAutoSave"] = config.autoSave ? autoSaveOn : 0;
+    reply["offExit"] = config.offlineExit;
+    reply["event"] = config.events.event;
+    reply["chusuk_gift"] = config.events.chusukGift;
+    reply["chusukEvent"] = config.events.chusukEvent;
+    reply["onest_gift"] = config.events.onestGift;
+    reply["warshop_gift"] = config.events.warshopGift;
+    reply["index"] = config.events.index;
+    reply["noticsVersion"] = config.notice.version;
+    reply["listTitle"] = config.notice.title;
+    reply["listDesc"] = config.notice.text;
+    reply["listHeight"] = config.notice.height;
+}
+
 /// Proves the player or makes a new account, replaces the session and hands back everything the game applies
 /// at the start. A login that proves nothing never reaches another player's account.
 Json login(RequestContext& context)
@@ -57,76 +124,30 @@ Json login(RequestContext& context)
     if (!isWorld(context.portWorld))
         throw Refusal(Refusal::unknown, "no world on this port");
     const Json& body = context.payload;
-    const std::int64_t claimedUid = optionalInteger(body, "uid").value_or(0);
-    std::string uuid = body["uuid"].is_string() ? body["uuid"].string_value() : std::string();
-    std::optional<std::int64_t> uid = provenAccount(context, claimedUid, uuid);
+    std::string uuid = body["uuid"].string_value();
+    std::optional<std::int64_t> uid = provenAccount(context, optionalInteger(body, "uid").value_or(0), uuid);
     if (!uid) {
         uuid = newSecret();
         uid = newAccount(context, uuid);
     }
     context.player = {*uid, context.portWorld};
-
-    const std::string& country = body["country"].string_value();
-    context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
-                       "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
-                       "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",
-                       {body["gem"].is_integer() ? SqlValue(body["gem"].int64_value()) : SqlValue(nullptr),
-                        body["r"].is_integer() ? SqlValue(body["r"].int64_value()) : SqlValue(nullptr),
-                        body["gster"].is_integer() ? SqlValue(body["gster"].int64_value()) : SqlValue(nullptr),
-                        body["tool"].is_integer() ? SqlValue(body["tool"].int64_value()) : SqlValue(nullptr), country,
-                        country, context.now, *uid});
-
-    const std::string sessionKey = newSecret();
-    context.db.execute("DELETE FROM sessions WHERE uid = ?", {*uid});
-    context.db.execute("INSERT INTO sessions (key_hash, uid, created) VALUES (?, ?, ?)",
-                       {secretHash(sessionKey), *uid, context.now});
+    keepDeviceFigures(context);
 
     Json reply = accepted();
     reply["err"] = 0;
+    reply["version_c"] = 0;
+    reply["msg"] = 0;
     reply["uid"] = *uid;
     reply["uuid"] = uuid;
-    reply["sskey"] = sessionKey;
-    reply["united"] = context.config.unitedFights ? 1 : 0;
+    reply["sskey"] = replaceSession(context);
     reply["tm"] = utcText(context.now);
-    reply["isAutoSave"] = context.config.autoSave ? autoSaveOn : 0;
-    reply["offExit"] = context.config.offlineExit;
-
-    auto player = context.db.query("SELECT name, country, created, ban, load_key, load_key_type FROM players "
-                                   "WHERE uid = ?",
-                                   {*uid});
-    player->next();
-    reply["name"] = player->text(0);
-    reply["country"] = player->text(1);
-    reply["createDate"] = utcText(player->integer(2));
-    reply["ban"] = player->integer(3);
-    const std::string loadKey = player->text(4);
-    const std::int64_t loadKeyType = player->integer(5);
-    player.reset();
-    // A restore that the device will not remember must be served once only, or every start rolls the player back.
-    reply["loadKey"] = loadKey;
-    reply["loadKeyType"] = loadKeyType;
-    if (!loadKey.empty() && loadKeyType != 0)
-        context.db.execute("UPDATE players SET load_key = '', load_key_type = 0 WHERE uid = ?", {*uid});
-
+    addAccount(context, reply);
     const Absence absence = consumeAbsence(context);
     reply["idle_min"] = absence.minutes;
     reply["idle_r"] = absence.round;
     reply["idle_mark"] = absence.marks;
-
     addStatus(context, reply);
-    const auto& events = context.config.events;
-    reply["event"] = events.event;
-    reply["chusuk_gift"] = events.chusukGift;
-    reply["chusukEvent"] = events.chusukEvent;
-    reply["onest_gift"] = events.onestGift;
-    reply["warshop_gift"] = events.warshopGift;
-    reply["index"] = events.index;
-    reply["noticsVersion"] = context.config.notice.version;
-    reply["listTitle"] = context.config.notice.title;
-    reply["listDesc"] = context.config.notice.text;
-    reply["listHeight"] = context.config.notice.height;
-    reply["version_c"] = 0;
-    reply["msg"] = 0;
+    addOperatorValues(context.config, reply);
     return reply;
 }
 

@@ -73,6 +73,13 @@ TEST(Envelope, FightPacketsCarryASessionOnlyWhenGiven)
     const Json later = wire::fightPacket(9010, "", object("ret", 1));
     EXPECT_FALSE(later.has("s"));
     EXPECT_EQ(wire::fightPacket(9205, "S", Json())["eData"].string_value(), "");
+
+    Json incoming;
+    incoming["p"] = 9010;
+    incoming["eData"] = wire::encipher(object("ret", 1).dump());
+    const std::optional<Json> opened = wire::openPacket(incoming.dump());
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->dump(), R"({"p":9010,"ret":1})");
 }
 
 } // namespace

@@ -118,6 +118,15 @@ std::optional<Json> openReply(std::string_view body)
     return inner;
 }
 
+std::optional<Json> openPacket(std::string_view text)
+{
+    std::optional<Json> packet = openReply(text);
+    if (packet && !packet->has("p"))
+        if (const std::optional<Json> outer = Json::tryParse(text))
+            (*packet)["p"] = (*outer)["p"];
+    return packet;
+}
+
 std::string replyText(const Json& reply, bool enciphered)
 {
     if (!enciphered)

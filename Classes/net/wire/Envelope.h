@@ -54,6 +54,10 @@ std::optional<Request> openRequest(std::string_view body);
 /// final value is an object.
 std::optional<Json> openReply(std::string_view body);
 
+/// A packet from a fight channel as the client takes it: the deciphered "eData" object when there is one, with the
+/// outer number written back into its "p". Nothing unless the final value is an object.
+std::optional<Json> openPacket(std::string_view text);
+
 /// A reply as the server writes it: the value itself, or {"eData": its enciphered text}.
 std::string replyText(const Json& reply, bool enciphered);
 
