@@ -48,8 +48,6 @@ const std::array<Endpoint, 11> endpoints{{
 namespace {
 
 constexpr std::size_t maxHeaderBytes = 16 * 1024;
-constexpr auto pingInterval = std::chrono::milliseconds(25000);
-constexpr auto pingTimeout = std::chrono::milliseconds(20000);
 constexpr int maxThreads = 8;
 constexpr std::size_t socketIdBytes = 10;
 constexpr std::string_view socketPath = "/socket.io/";
@@ -164,8 +162,8 @@ private:
         Json handshake;
         handshake["sid"] = newSecret(socketIdBytes);
         handshake["upgrades"] = Json(Json::array());
-        handshake["pingInterval"] = static_cast<std::int64_t>(pingInterval.count());
-        handshake["pingTimeout"] = static_cast<std::int64_t>(pingTimeout.count());
+        handshake["pingInterval"] = server.options.pingIntervalMs;
+        handshake["pingTimeout"] = server.options.pingTimeoutMs;
         handshake["maxPayload"] = static_cast<std::int64_t>(server.options.config.maxSocketMessageBytes);
         send("0" + handshake.dump());
         waitToPing();
@@ -270,13 +268,13 @@ private:
 
     void waitToPing()
     {
-        timer.expires_after(pingInterval);
+        timer.expires_after(std::chrono::milliseconds(server.options.pingIntervalMs));
         timer.async_wait([self = shared_from_this()](beast::error_code error) {
             if (error || !self->open)
                 return;
             self->awaitingPong = true;
             self->send("2");
-            self->timer.expires_after(pingTimeout);
+            self->timer.expires_after(std::chrono::milliseconds(self->server.options.pingTimeoutMs));
             self->timer.async_wait([self](beast::error_code error) {
                 if (error || !self->open)
                     return;

@@ -39,6 +39,9 @@ struct ServerOptions {
     std::function<std::int64_t()> clock;
     /// Threads that serve connections; 0 for one per core, at most eight.
     int threads = 0;
+    /// How often a socket client is pinged, and how long its answer may take, in milliseconds.
+    int pingIntervalMs = 25000;
+    int pingTimeoutMs = 20000;
 };
 
 /// The local game server: HTTP requests and the three socket.io channels over the state in one database. A program

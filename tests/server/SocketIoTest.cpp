@@ -12,8 +12,9 @@ namespace test {
 namespace {
 
 /// Runs the standard socket.io client once: connect, send one event, print the first "handler" reply.
-std::string askWithStandardClient(int port, const std::string& event, const std::string& text)
+std::string askWithStandardClient(int port, const std::string& event, const std::string& text, int waitMs = 0)
 {
+    const std::string wait = std::to_string(waitMs);
     const std::string script = (sourceFolder() / "tests" / "server" / "socketio-peer.js").string();
     const std::string url = "ws://127.0.0.1:" + std::to_string(port);
     int out[2];
@@ -24,7 +25,8 @@ std::string askWithStandardClient(int port, const std::string& event, const std:
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addchdir_np(&actions, sourceFolder().c_str());
-    std::array<const char*, 6> argv{"node", script.c_str(), url.c_str(), event.c_str(), text.c_str(), nullptr};
+    std::array<const char*, 7> argv{"node",       script.c_str(), url.c_str(), event.c_str(),
+                                    text.c_str(), wait.c_str(),   nullptr};
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "node", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -97,6 +99,25 @@ TEST_F(ServerTest, ChannelsRefuseSessionsTheyDoNotServe)
     const std::string raw = askWithStandardClient(gameServer->port(server::Channel::war, 5), "handler", text);
     EXPECT_EQ(Json::tryParse(raw).value_or(Json())["p"].int_value(), 9005);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 0) << "a world 3 session on world 5's port";
+}
+
+TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
+{
+    // The client drops a server whose pings stop, so a connection that outlives many intervals shows they flow.
+    peers.clear();
+    gameServer.reset();
+    server::ServerOptions options;
+    options.dataFolder = folder.path() / "server";
+    options.anyFreePort = true;
+    options.pingIntervalMs = 100;
+    options.pingTimeoutMs = 200;
+    gameServer = std::make_unique<server::GameServer>(std::move(options));
+    gameServer->start();
+    const Account account = login(5);
+    const std::string text = wire::fightPacket(9205, account.session, Json()).dump();
+    const std::string raw =
+        askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 1500);
+    EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
 }
 
 } // namespace
