@@ -263,6 +263,8 @@ private:
             self->outbox.pop_front();
             if (!self->outbox.empty())
                 self->writeNext();
+            else if (self->closing)
+                self->sendClose();
         });
     }
 
@@ -286,12 +288,22 @@ private:
         });
     }
 
+    /// Ends the connection once the frames already queued have gone out: a close may not overlap a write.
     void close()
     {
         if (!open)
             return;
-        ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
         closed();
+        if (outbox.empty())
+            sendClose();
+        else
+            closing = true;
+    }
+
+    void sendClose()
+    {
+        closing = false;
+        ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
     }
 
     void closed()
@@ -311,6 +323,7 @@ private:
     bool open = true;
     bool joined = false;
     bool awaitingPong = false;
+    bool closing = false;
 };
 
 /// One HTTP connection: requests read with a deadline and a size limit, answered in order. On the socket ports it
