@@ -192,7 +192,7 @@ private:
         switch (frame[0]) {
         case '1': close(); break;
         case '2': send("3"); break;
-        case '3': awaitingPong = false; break;
+        case '3': ponged(); break;
         case '4': socketPacket(frame.substr(1)); break;
         default: break;
         }
@@ -268,6 +268,7 @@ private:
         });
     }
 
+    /// Pings after each interval; the next interval starts when the answer comes, as the client expects.
     void waitToPing()
     {
         timer.expires_after(std::chrono::milliseconds(server.options.pingIntervalMs));
@@ -278,14 +279,19 @@ private:
             self->send("2");
             self->timer.expires_after(std::chrono::milliseconds(self->server.options.pingTimeoutMs));
             self->timer.async_wait([self](beast::error_code error) {
-                if (error || !self->open)
-                    return;
-                if (self->awaitingPong)
+                if (!error && self->open && self->awaitingPong)
                     self->close();
-                else
-                    self->waitToPing();
             });
         });
+    }
+
+    void ponged()
+    {
+        if (!awaitingPong)
+            return;
+        awaitingPong = false;
+        timer.cancel();
+        waitToPing();
     }
 
     /// Ends the connection once the frames already queued have gone out: a close may not overlap a write.

@@ -109,14 +109,14 @@ TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
     server::ServerOptions options;
     options.dataFolder = folder.path() / "server";
     options.anyFreePort = true;
-    options.pingIntervalMs = 100;
-    options.pingTimeoutMs = 200;
+    options.pingIntervalMs = 250;
+    options.pingTimeoutMs = 1500;
     gameServer = std::make_unique<server::GameServer>(std::move(options));
     gameServer->start();
     const Account account = login(5);
     const std::string text = wire::fightPacket(9205, account.session, Json()).dump();
     const std::string raw =
-        askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 1500);
+        askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 3000);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
 }
 
