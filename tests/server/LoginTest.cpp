@@ -81,13 +81,18 @@ TEST_F(ServerTest, LoginReplyCarriesWhatTheGameApplies)
     EXPECT_EQ(reply["idle_min"].int_value(), 0);
 }
 
-TEST_F(ServerTest, LoginIsRefusedWhereNoWorldIsServed)
+TEST_F(ServerTest, TheAlternativePortServesEveryWorldBySessionButTakesNoLogin)
 {
     HttpPeer alternative(gameServer->port(server::Channel::alternative));
     Json body;
     body["uid"] = 0;
-    const HttpPeer::Reply reply = alternative.post(wire::requestEnvelope(loginWire, "", body).dump());
-    EXPECT_EQ(reply.status, 404);
+    EXPECT_EQ(alternative.post(wire::requestEnvelope(loginWire, "", body).dump()).status, 404);
+    for (const int world : {2, 3, 5}) {
+        const Account account = login(world);
+        const HttpPeer::Reply reply =
+            alternative.post(wire::requestEnvelope(timeRequest, account.session, Json()).dump());
+        EXPECT_EQ(reply.status, 200) << world;
+    }
 }
 
 TEST_F(ServerTest, AForcedRestoreWithoutMemoryIsServedOnce)

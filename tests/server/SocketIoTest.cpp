@@ -101,6 +101,17 @@ TEST_F(ServerTest, ChannelsRefuseSessionsTheyDoNotServe)
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 0) << "a world 3 session on world 5's port";
 }
 
+TEST_F(ServerTest, UnitedFightsRunOnTheFirstServersPorts)
+{
+    server::ServerConfig config;
+    config.unitedFights = true;
+    start(config);
+    const Account account = login(5);
+    const std::string text = wire::fightPacket(9005, account.session, Json()).dump();
+    const std::string raw = askWithStandardClient(gameServer->port(server::Channel::war, 2), "handler", text);
+    EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
+}
+
 TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
 {
     // The client drops a server whose pings stop, so a connection that outlives many intervals shows they flow.
