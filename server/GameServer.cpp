@@ -458,10 +458,15 @@ void GameServer::Impl::listen(const Endpoint& endpoint)
     const int port = options.anyFreePort ? 0 : endpoint.port + options.portOffset;
     tcp::endpoint address(asio::ip::make_address(options.listenAddress), static_cast<unsigned short>(port));
     tcp::acceptor acceptor(io);
-    acceptor.open(address.protocol());
-    acceptor.set_option(asio::socket_base::reuse_address(true));
-    acceptor.bind(address);
-    acceptor.listen(asio::socket_base::max_listen_connections);
+    try {
+        acceptor.open(address.protocol());
+        acceptor.set_option(asio::socket_base::reuse_address(true));
+        acceptor.bind(address);
+        acceptor.listen(asio::socket_base::max_listen_connections);
+    } catch (const beast::system_error& error) {
+        throw std::runtime_error("cannot listen on " + options.listenAddress + " port " + std::to_string(port) + ": " +
+                                 error.code().message());
+    }
     const int bound = acceptor.local_endpoint().port();
     listeners.push_back({endpoint, std::move(acceptor), bound});
     accept(listeners.size() - 1);

@@ -37,6 +37,8 @@ int main(int argc, char** argv)
             std::fputs(usage, stdout);
             return 0;
         }
+        if (option != "--data" && option != "--listen" && option != "--port-offset" && option != "--config")
+            return fail("unknown option");
         if (i + 1 >= argc)
             return fail("an option lacks its value");
         const char* value = argv[++i];
@@ -50,15 +52,13 @@ int main(int argc, char** argv)
             if (error != std::errc() || end != text.data() + text.size() || options.portOffset < 0 ||
                 options.portOffset > 50000)
                 return fail("--port-offset needs a number from 0 to 50000");
-        } else if (option == "--config") {
+        } else {
             try {
                 options.config = server::loadConfig(value);
             } catch (const std::exception& error) {
                 std::fprintf(stderr, "corner-kings-server: %s\n", error.what());
                 return 1;
             }
-        } else {
-            return fail("unknown option");
         }
     }
     if (options.dataFolder.empty())
