@@ -138,19 +138,31 @@ Database::Database(const std::filesystem::path& file)
         sqlite3_close(connection);
         throw std::runtime_error("cannot open " + file.string() + ": " + message);
     }
-    sqlite3_busy_timeout(connection, 5000);
-    // A commit reaches the log file before the reply leaves, so a killed process loses nothing it acknowledged.
-    const char* setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
-    if (sqlite3_exec(connection, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
-        fail(connection, "setup");
-    migrate();
+    try {
+        sqlite3_busy_timeout(connection, 5000);
+        // A commit reaches the log file before the reply leaves, so a killed process loses nothing it acknowledged.
+        const char* setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+        if (sqlite3_exec(connection, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(connection, "setup");
+        migrate();
+    } catch (...) {
+        close();
+        throw;
+    }
 }
 
 Database::~Database()
 {
+    close();
+}
+
+void Database::close()
+{
     for (auto& [sql, statement] : statements)
         sqlite3_finalize(statement);
+    statements.clear();
     sqlite3_close(connection);
+    connection = nullptr;
 }
 
 int Database::schemaVersion()

@@ -91,6 +91,7 @@ private:
     void commit();
     void rollback();
     void migrate();
+    void close();
 
     sqlite3* connection = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements;
