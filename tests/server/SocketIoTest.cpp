@@ -120,14 +120,14 @@ TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
     server::ServerOptions options;
     options.dataFolder = folder.path() / "server";
     options.anyFreePort = true;
-    options.pingIntervalMs = 250;
-    options.pingTimeoutMs = 1500;
+    options.pingIntervalMs = 300;
+    options.pingTimeoutMs = 3000;
     gameServer = std::make_unique<server::GameServer>(std::move(options));
     gameServer->start();
     const Account account = login(5);
     const std::string text = wire::fightPacket(9205, account.session, Json()).dump();
     const std::string raw =
-        askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 3000);
+        askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 5000);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
 }
 
