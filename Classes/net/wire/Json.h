@@ -66,8 +66,12 @@ public:
     Json& operator[](std::string_view key);
     /// The element; a value that is not an array becomes an empty one first, and a short one grows with nulls.
     Json& operator[](std::size_t index);
+    /// A negative index reads null and writes the first element.
     Json& operator[](int index) { return (*this)[static_cast<std::size_t>(index < 0 ? 0 : index)]; }
-    const Json& operator[](int index) const { return (*this)[static_cast<std::size_t>(index < 0 ? 0 : index)]; }
+    const Json& operator[](int index) const
+    {
+        return index < 0 ? (*this)[std::size_t(-1)] : (*this)[static_cast<std::size_t>(index)];
+    }
     Json& operator[](const char* key) { return (*this)[std::string_view(key)]; }
     const Json& operator[](const char* key) const { return (*this)[std::string_view(key)]; }
 
