@@ -352,6 +352,39 @@ private:
         parser->header_limit(maxHeaderBytes);
         parser->body_limit(server.options.config.maxRequestBytes);
         stream.expires_after(std::chrono::seconds(server.options.config.connectionTimeoutSeconds));
+        http::async_read_header(stream, buffer, *parser,
+                                [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                    if (error)
+                                        self->received(error);
+                                    else
+                                        self->headerReceived();
+                                });
+    }
+
+    /// A client that asks before sending its body (as HTTP libraries do for larger bodies) is told to go on.
+    void headerReceived()
+    {
+        const auto& request = parser->get();
+        const bool asks = beast::iequals(request[http::field::expect], "100-continue");
+        if (!asks || parser->is_done() || isSocketChannel(endpoint.channel)) {
+            readBody();
+            return;
+        }
+        if (parser->content_length() && *parser->content_length() > server.options.config.maxRequestBytes) {
+            respond(Refusal::tooLarge, refusalText("too large"), false);
+            return;
+        }
+        goOn.emplace(http::status::continue_, request.version());
+        http::async_write(stream, *goOn, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error)
+                self->received(error);
+            else
+                self->readBody();
+        });
+    }
+
+    void readBody()
+    {
         http::async_read(stream, buffer, *parser,
                          [self = shared_from_this()](beast::error_code error, std::size_t) { self->received(error); });
     }
@@ -419,6 +452,7 @@ private:
     beast::tcp_stream stream;
     beast::flat_buffer buffer;
     std::optional<http::request_parser<http::string_body>> parser;
+    std::optional<http::response<http::empty_body>> goOn;
     http::response<http::string_body> response;
 };
 

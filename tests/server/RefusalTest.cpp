@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
+#include <sys/socket.h>
 
 namespace test {
 namespace {
@@ -139,6 +140,34 @@ TEST_F(ServerTest, AStalledConnectionHoldsNobodyUp)
         EXPECT_EQ(others.back()->post(R"({"p":1,"select":1})").status, 200);
     }
     EXPECT_GT(login().uid, 1000);
+}
+
+/// Reads what has arrived, waiting at most a few seconds.
+std::string readSome(boost::asio::ip::tcp::socket& socket)
+{
+    char bytes[4096];
+    boost::system::error_code error;
+    const std::size_t got = socket.read_some(boost::asio::buffer(bytes), error);
+    return error ? std::string() : std::string(bytes, got);
+}
+
+TEST_F(ServerTest, AClientThatAsksBeforeSendingItsBodyIsToldToGoOn)
+{
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(httpPort(5))});
+    const timeval patience{5, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    const std::string body = R"({"p":1,"select":1})";
+    const std::string head =
+        "POST / HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) +
+        "\r\n\r\n";
+    boost::asio::write(socket, boost::asio::buffer(head));
+    EXPECT_EQ(readSome(socket).rfind("HTTP/1.1 100 Continue\r\n", 0), 0u);
+    boost::asio::write(socket, boost::asio::buffer(body));
+    const std::string reply = readSome(socket);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u);
+    EXPECT_NE(reply.find(R"("idx":2)"), std::string::npos);
 }
 
 } // namespace
