@@ -67,6 +67,7 @@ std::string refusalText(std::string_view reason)
 
 } // namespace
 
+/// The running server: the database, the request table, the listeners and the threads that serve them.
 class GameServer::Impl {
 public:
     explicit Impl(ServerOptions options)

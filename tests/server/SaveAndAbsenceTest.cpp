@@ -39,6 +39,7 @@ Json leaveBody(std::int64_t round, double businessMarks)
     return body;
 }
 
+/// Uploads and loads of one account's saves.
 class SaveTest : public ServerTest {
 protected:
     std::string upload(const Account& account, std::int64_t counter, const std::string& marker,

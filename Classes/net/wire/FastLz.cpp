@@ -28,6 +28,7 @@ std::uint32_t hashAt(const unsigned char* p)
     return (v * 2654435761u) >> (32 - hashBits);
 }
 
+/// Appends the instructions of one block.
 class Writer {
 public:
     explicit Writer(int level) : level(level) {}
