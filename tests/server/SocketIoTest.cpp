@@ -1,4 +1,5 @@
 #include "ServerFixture.h"
+#include "server/Database.h"
 
 #include <array>
 #include <cstdio>
@@ -99,6 +100,29 @@ TEST_F(ServerTest, ChannelsRefuseSessionsTheyDoNotServe)
     const std::string raw = askWithStandardClient(gameServer->port(server::Channel::war, 5), "handler", text);
     EXPECT_EQ(Json::tryParse(raw).value_or(Json())["p"].int_value(), 9005);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 0) << "a world 3 session on world 5's port";
+}
+
+TEST_F(ServerTest, AWarEntryWithoutSquadsKeepsTheLastOnes)
+{
+    const Account account = login(5);
+    Json full;
+    full["gster"] = Json(Json::array{Json(Json::object{{"id", Json(100010001)}})});
+    full["power"] = 5500.0;
+    full["gem"] = 1;
+    Json bare;
+    bare["gem"] = 2;
+    for (const Json& entry : {full, bare}) {
+        const std::string text = wire::fightPacket(9005, account.session, entry).dump();
+        askWithStandardClient(gameServer->port(server::Channel::war, 5), "handler", text);
+    }
+    server::Database db(folder.path() / "server" / "server.sqlite");
+    const Json kept = db.transaction([&] {
+        auto row = db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'war'", {account.uid});
+        return row->next() ? Json::tryParse(row->text(0)).value_or(Json()) : Json();
+    });
+    EXPECT_EQ(kept["gster"], full["gster"]);
+    EXPECT_EQ(kept["power"].number_value(), 5500.0);
+    EXPECT_EQ(kept["gem"].int_value(), 2);
 }
 
 TEST_F(ServerTest, UnitedFightsRunOnTheFirstServersPorts)
