@@ -1,0 +1,152 @@
+#include "server/Config.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+using nlohmann::json;
+
+/// Reads the members of one object, refusing any key that no reader asked for.
+class Section {
+public:
+    Section(const json& value, std::string name) : value(value), name(std::move(name))
+    {
+        if (!value.is_object())
+            throw std::runtime_error(this->name + " must be an object");
+    }
+
+    ~Section() noexcept(false)
+    {
+        if (std::uncaught_exceptions())
+            return;
+        for (const auto& [key, member] : value.items())
+            if (!read.contains(key))
+                throw std::runtime_error("unknown setting " + name + "." + key);
+    }
+
+    template <class T>
+    void get(const char* key, T& target)
+    {
+        read.insert(key);
+        if (!value.contains(key))
+            return;
+        try {
+            target = value.at(key).get<T>();
+        } catch (const json::exception&) {
+            throw std::runtime_error("wrong type for " + name + "." + key);
+        }
+    }
+
+    const json* child(const char* key)
+    {
+        read.insert(key);
+        return value.contains(key) ? &value.at(key) : nullptr;
+    }
+
+private:
+    const json& value;
+    std::string name;
+    std::set<std::string> read;
+};
+
+} // namespace
+
+ServerConfig parseConfig(const std::string& text)
+{
+    json root;
+    try {
+        root = json::parse(text, nullptr, true, true);
+    } catch (const json::exception& error) {
+        throw std::runtime_error(std::string("not valid JSON: ") + error.what());
+    }
+    ServerConfig config;
+    Section top(root, "config");
+    top.get("suggestedServer", config.suggestedServer);
+    top.get("unitedFights", config.unitedFights);
+    top.get("autoSave", config.autoSave);
+    top.get("offlineExit", config.offlineExit);
+    top.get("businessValue", config.businessValue);
+    top.get("idleMarkCapSeconds", config.idleMarkCapSeconds);
+    top.get("idleMarkPeriodSeconds", config.idleMarkPeriodSeconds);
+    top.get("maxRequestBytes", config.maxRequestBytes);
+    top.get("maxSocketMessageBytes", config.maxSocketMessageBytes);
+    top.get("connectionTimeoutSeconds", config.connectionTimeoutSeconds);
+    top.get("chatCapacity", config.chatCapacity);
+    if (const json* events = top.child("events")) {
+        Section section(*events, "events");
+        section.get("doubleRewards", config.events.doubleRewards);
+        section.get("fameEvent", config.events.fameEvent);
+        section.get("event", config.events.event);
+        section.get("chusukGift", config.events.chusukGift);
+        section.get("chusukEvent", config.events.chusukEvent);
+        section.get("onestGift", config.events.onestGift);
+        section.get("warshopGift", config.events.warshopGift);
+        section.get("index", config.events.index);
+    }
+    if (const json* notice = top.child("notice")) {
+        Section section(*notice, "notice");
+        section.get("version", config.notice.version);
+        section.get("title", config.notice.title);
+        section.get("text", config.notice.text);
+        section.get("height", config.notice.height);
+    }
+    if (const json* wanted = top.child("wanted")) {
+        Section section(*wanted, "wanted");
+        section.get("week", config.wanted.week);
+        section.get("gangsters", config.wanted.gangsters);
+    }
+    if (const json* posts = top.child("welcomePosts")) {
+        config.welcomePosts.clear();
+        if (!posts->is_array())
+            throw std::runtime_error("welcomePosts must be a list");
+        for (const json& post : *posts) {
+            Section section(post, "welcomePosts[]");
+            WelcomePost& added = config.welcomePosts.emplace_back();
+            section.get("title", added.title);
+            section.get("text", added.text);
+            section.get("gems", added.gems);
+        }
+    }
+    if (const json* coupons = top.child("coupons")) {
+        config.coupons.clear();
+        if (!coupons->is_array())
+            throw std::runtime_error("coupons must be a list");
+        for (const json& coupon : *coupons) {
+            Section section(coupon, "coupons[]");
+            Coupon& added = config.coupons.emplace_back();
+            section.get("code", added.code);
+            section.get("gems", added.gems);
+        }
+    }
+    if (config.suggestedServer < 0 || config.suggestedServer > 2)
+        throw std::runtime_error("suggestedServer must be 0, 1 or 2");
+    if (config.offlineExit < 0 || config.offlineExit > 2)
+        throw std::runtime_error("offlineExit must be 0, 1 or 2");
+    if (config.idleMarkPeriodSeconds <= 0 || config.idleMarkCapSeconds < 0)
+        throw std::runtime_error("idle mark periods must be positive");
+    if (config.connectionTimeoutSeconds <= 0)
+        throw std::runtime_error("connectionTimeoutSeconds must be positive");
+    return config;
+}
+
+ServerConfig loadConfig(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    try {
+        return parseConfig(text.str());
+    } catch (const std::runtime_error& error) {
+        throw std::runtime_error(file.string() + ": " + error.what());
+    }
+}
+
+} // namespace server

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace server {
+
+/// A post that every new account finds in its post box.
+struct WelcomePost {
+    std::string title;
+    std::string text;
+    std::int64_t gems = 0;
+};
+
+/// A code that players can redeem once each.
+struct Coupon {
+    std::string code;
+    std::int64_t gems = 0;
+};
+
+/// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON
+/// file; a key the server does not know is an error, so that a misspelt setting is not silently ignored.
+struct ServerConfig {
+    /// The server the title screen offers a new player: 0, 1 or 2 for servers 2, 3 and 5.
+    int suggestedServer = 2;
+    /// When set, every world's fights run on the fight ports of server 2.
+    bool unitedFights = false;
+    /// Whether players' saves are uploaded automatically on the way out and after a rebirth.
+    bool autoSave = true;
+    /// What the game does when the server stops answering: 0 plays on offline, 1 ends quietly, 2 ends with a message.
+    int offlineExit = 0;
+    /// Business value: what one business payout is worth, in hundredths of the base.
+    std::int64_t businessValue = 10000;
+    /// Longest absence, in seconds, that earns business marks.
+    std::int64_t idleMarkCapSeconds = 32400;
+    /// Seconds of absence that earn one business payout.
+    std::int64_t idleMarkPeriodSeconds = 180;
+
+    struct Events {
+        bool doubleRewards = false;
+        bool fameEvent = false;
+        int event = 0;
+        int chusukGift = 0;
+        int chusukEvent = 0;
+        int onestGift = 0;
+        int warshopGift = 0;
+        int index = 0;
+    } events;
+
+    /// The notice shown from the main screen; a higher version shows it again.
+    struct Notice {
+        int version = 0;
+        std::string title;
+        std::string text;
+        int height = 0;
+    } notice;
+
+    /// The weekly wanted list: gangster table ids and the week they belong to (0 = none).
+    struct Wanted {
+        int week = 0;
+        std::vector<std::int64_t> gangsters;
+    } wanted;
+
+    std::vector<WelcomePost> welcomePosts{
+        {"Welcome to the corner", "Here are some gems to get your gang started.", 100}};
+    std::vector<Coupon> coupons{{"CORNERKINGS", 50}};
+
+    /// Largest request body, in bytes.
+    std::size_t maxRequestBytes = 8 * 1024 * 1024;
+    /// Largest socket message, in bytes.
+    std::size_t maxSocketMessageBytes = 1024 * 1024;
+    /// Seconds a connection may take to send a request or to read a reply before it is dropped.
+    int connectionTimeoutSeconds = 30;
+    /// Chat capacity that the presence reply reports.
+    int chatCapacity = 100;
+};
+
+/// Reads a configuration file over the defaults; throws with the reason when it is not valid.
+ServerConfig loadConfig(const std::filesystem::path& file);
+
+/// Reads a configuration text over the defaults; throws with the reason when it is not valid.
+ServerConfig parseConfig(const std::string& text);
+
+} // namespace server

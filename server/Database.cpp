@@ -1,0 +1,270 @@
+#include "server/Database.h"
+
+#include <array>
+#include <sqlite3.h>
+#include <stdexcept>
+
+namespace server {
+
+namespace {
+
+/// Each entry brings the schema from its index to the next version. Entries are never changed once released.
+constexpr std::array migrations{
+    R"sql(
+    CREATE TABLE players (
+        uid INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        uuid_hash BLOB NOT NULL,
+        created INTEGER NOT NULL,
+        last_seen INTEGER NOT NULL,
+        name TEXT NOT NULL DEFAULT '',
+        country TEXT NOT NULL DEFAULT '',
+        gem INTEGER NOT NULL DEFAULT 0,
+        gster INTEGER NOT NULL DEFAULT 0,
+        tool INTEGER NOT NULL DEFAULT 0,
+        round INTEGER NOT NULL DEFAULT 0,
+        mark_total REAL NOT NULL DEFAULT 0,
+        ban INTEGER NOT NULL DEFAULT 0,
+        leave_time INTEGER,
+        bz_mark REAL NOT NULL DEFAULT 0,
+        month_package_until INTEGER NOT NULL DEFAULT 0,
+        note_tm_idx INTEGER NOT NULL DEFAULT 0,
+        load_key TEXT NOT NULL DEFAULT '',
+        load_key_type INTEGER NOT NULL DEFAULT 0,
+        gibu_index INTEGER NOT NULL DEFAULT 0,
+        skull INTEGER NOT NULL DEFAULT 0,
+        fame REAL NOT NULL DEFAULT 0,
+        guid INTEGER NOT NULL DEFAULT 0,
+        league INTEGER NOT NULL DEFAULT 0
+    );
+    INSERT INTO sqlite_sequence (name, seq) VALUES ('players', 1000);
+    CREATE TABLE sessions (
+        key_hash BLOB PRIMARY KEY,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL
+    ) WITHOUT ROWID;
+    CREATE INDEX sessions_by_player ON sessions (uid);
+    CREATE TABLE saves (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        kind INTEGER NOT NULL,
+        save_key TEXT NOT NULL UNIQUE,
+        created INTEGER NOT NULL,
+        folder TEXT NOT NULL,
+        data TEXT NOT NULL,
+        social_id TEXT NOT NULL DEFAULT '',
+        gster INTEGER NOT NULL,
+        tool INTEGER NOT NULL,
+        gem INTEGER NOT NULL,
+        gster_slot INTEGER NOT NULL,
+        tool_slot INTEGER NOT NULL,
+        power REAL NOT NULL,
+        round INTEGER NOT NULL,
+        save_user INTEGER NOT NULL,
+        save_gang INTEGER NOT NULL,
+        save_tool INTEGER NOT NULL
+    );
+    CREATE INDEX saves_by_player ON saves (uid, kind);
+    CREATE TABLE posts (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        title TEXT NOT NULL,
+        body TEXT NOT NULL,
+        gems INTEGER NOT NULL DEFAULT 0,
+        claimed INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX posts_by_player ON posts (uid, claimed);
+    CREATE TABLE profiles (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        kind TEXT NOT NULL,
+        body TEXT NOT NULL,
+        PRIMARY KEY (uid, kind)
+    ) WITHOUT ROWID;
+    )sql",
+};
+
+[[noreturn]] void fail(sqlite3* connection, std::string_view what)
+{
+    throw std::runtime_error(std::string(what) + ": " + sqlite3_errmsg(connection));
+}
+
+} // namespace
+
+Query::Query(sqlite3* connection, sqlite3_stmt* statement) : connection(connection), statement(statement) {}
+
+Query::~Query()
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+}
+
+bool Query::next()
+{
+    const int result = sqlite3_step(statement);
+    if (result == SQLITE_ROW)
+        return true;
+    if (result != SQLITE_DONE)
+        fail(connection, "query");
+    return false;
+}
+
+bool Query::isNull(int column) const
+{
+    return sqlite3_column_type(statement, column) == SQLITE_NULL;
+}
+
+std::int64_t Query::integer(int column) const
+{
+    return sqlite3_column_int64(statement, column);
+}
+
+double Query::real(int column) const
+{
+    return sqlite3_column_double(statement, column);
+}
+
+std::string Query::text(int column) const
+{
+    const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement, column));
+    return bytes ? std::string(bytes, static_cast<std::size_t>(sqlite3_column_bytes(statement, column))) : "";
+}
+
+Database::Database(const std::filesystem::path& file)
+{
+    if (sqlite3_open_v2(file.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                        nullptr) != SQLITE_OK) {
+        const std::string message = connection ? sqlite3_errmsg(connection) : "out of memory";
+        sqlite3_close(connection);
+        throw std::runtime_error("cannot open " + file.string() + ": " + message);
+    }
+    try {
+        sqlite3_busy_timeout(connection, 5000);
+        // A commit reaches the log file before the reply leaves, so a killed process loses nothing it acknowledged.
+        const char* setup = "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;";
+        if (sqlite3_exec(connection, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(connection, "setup");
+        migrate();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+Database::~Database()
+{
+    close();
+}
+
+void Database::close()
+{
+    for (auto& [sql, statement] : statements)
+        sqlite3_finalize(statement);
+    statements.clear();
+    sqlite3_close(connection);
+    connection = nullptr;
+}
+
+int Database::schemaVersion()
+{
+    return static_cast<int>(migrations.size());
+}
+
+void Database::migrate()
+{
+    std::lock_guard lock(mutex);
+    const int current = static_cast<int>(integer("PRAGMA user_version").value_or(0));
+    if (current > schemaVersion())
+        throw std::runtime_error("the data was written by a newer server");
+    for (int version = current; version < schemaVersion(); ++version) {
+        begin();
+        const std::string step = std::string(migrations[static_cast<std::size_t>(version)]) +
+                                 "PRAGMA user_version = " + std::to_string(version + 1) + ";";
+        if (sqlite3_exec(connection, step.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            const std::string message = sqlite3_errmsg(connection);
+            rollback();
+            throw std::runtime_error("schema update failed: " + message);
+        }
+        commit();
+    }
+}
+
+sqlite3_stmt* Database::prepared(std::string_view sql, const std::vector<SqlValue>& values)
+{
+    auto found = statements.find(sql);
+    if (found == statements.end()) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v3(connection, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                               &statement, nullptr) != SQLITE_OK)
+            fail(connection, "prepare");
+        found = statements.emplace(std::string(sql), statement).first;
+    }
+    sqlite3_stmt* statement = found->second;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int index = static_cast<int>(i + 1);
+        int result = SQLITE_OK;
+        if (const auto* number = std::get_if<std::int64_t>(&values[i]))
+            result = sqlite3_bind_int64(statement, index, *number);
+        else if (const auto* real = std::get_if<double>(&values[i]))
+            result = sqlite3_bind_double(statement, index, *real);
+        else if (const auto* text = std::get_if<std::string>(&values[i]))
+            result = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        else
+            result = sqlite3_bind_null(statement, index);
+        if (result != SQLITE_OK) {
+            sqlite3_reset(statement);
+            sqlite3_clear_bindings(statement);
+            fail(connection, "bind");
+        }
+    }
+    return statement;
+}
+
+void Database::execute(std::string_view sql, const std::vector<SqlValue>& values)
+{
+    Query query(connection, prepared(sql, values));
+    while (query.next()) {
+    }
+}
+
+std::unique_ptr<Query> Database::query(std::string_view sql, const std::vector<SqlValue>& values)
+{
+    return std::make_unique<Query>(connection, prepared(sql, values));
+}
+
+std::optional<std::int64_t> Database::integer(std::string_view sql, const std::vector<SqlValue>& values)
+{
+    Query query(connection, prepared(sql, values));
+    if (!query.next() || query.isNull(0))
+        return std::nullopt;
+    return query.integer(0);
+}
+
+std::int64_t Database::lastInsertId() const
+{
+    return sqlite3_last_insert_rowid(connection);
+}
+
+int Database::changes() const
+{
+    return sqlite3_changes(connection);
+}
+
+void Database::begin()
+{
+    if (sqlite3_exec(connection, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(connection, "begin");
+}
+
+void Database::commit()
+{
+    if (sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail(connection, "commit");
+}
+
+void Database::rollback()
+{
+    sqlite3_exec(connection, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+} // namespace server

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "net/wire/Json.h"
+#include "server/Config.h"
+#include "server/Database.h"
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace server {
+
+/// The worlds: each of the game's servers 2, 3 and 5 is a world of its own with its own players.
+inline constexpr int worldNone = 0;
+bool isWorld(int world);
+
+/// A logged-in player, as a session proves it.
+struct Player {
+    std::int64_t uid = 0;
+    int world = worldNone;
+};
+
+/// Why a request was turned away, and the HTTP status that says so.
+class Refusal : public std::runtime_error {
+public:
+    enum Kind { malformed = 400, unauthorised = 401, unknown = 404, tooLarge = 413, refused = 409 };
+    Refusal(Kind kind, const std::string& reason) : std::runtime_error(reason), kind(kind) {}
+    Kind kind;
+};
+
+/// What a handler works with: the payload, the player its session proved, the database inside the request's
+/// transaction, the settings and the server's clock.
+struct RequestContext {
+    Database& db;
+    const ServerConfig& config;
+    /// Seconds since 1970 on the server's clock.
+    std::int64_t now;
+    /// The world of the port the request came in on, or `worldNone` where only the session tells.
+    int portWorld;
+    const Json& payload;
+    /// Set for every request but those that need no session.
+    Player player;
+};
+
+/// Answers one request; throws `Refusal` to turn it away, which undoes everything it wrote.
+using Handler = Json (*)(RequestContext&);
+
+/// Which handler answers which wire number ("p" as it arrives: the number plus the offset when enciphered).
+class HandlerTable {
+public:
+    enum class Access { session, anyone };
+    struct Route {
+        Handler handler;
+        Access access;
+    };
+
+    void add(int wireNumber, Handler handler, Access access = Access::session);
+    const Route* find(int wireNumber) const;
+
+private:
+    std::map<int, Route> routes;
+};
+
+/// Every request the server answers; each feature adds its own.
+HandlerTable allHandlers();
+
+void addEntryRequests(HandlerTable& table);
+void addTimeRequests(HandlerTable& table);
+void addCloudSaveRequests(HandlerTable& table);
+void addAbsenceRequests(HandlerTable& table);
+void addStatusRequests(HandlerTable& table);
+void addEnterRequests(HandlerTable& table);
+
+/// The reply that accepts a request.
+Json accepted();
+
+/// Reads a payload member that must be an integer, or refuses the request.
+std::int64_t requireInteger(const Json& payload, const char* key);
+/// Reads a payload member that must be a number, or refuses the request.
+double requireNumber(const Json& payload, const char* key);
+/// Reads a payload member that must be text, or refuses the request.
+const std::string& requireText(const Json& payload, const char* key);
+/// An optional integer member: nothing when absent, a refusal when of another type.
+std::optional<std::int64_t> optionalInteger(const Json& payload, const char* key);
+/// An optional number member: nothing when absent, a refusal when of another type.
+std::optional<double> optionalNumber(const Json& payload, const char* key);
+
+/// The session's player, or nothing.
+std::optional<Player> findSession(Database& db, std::string_view sessionKey);
+
+} // namespace server
+
+namespace server {
+
+/// A time as the game reads it: UTC, "%Y-%m-%dT%H:%M:%S".
+std::string utcText(std::int64_t seconds);
+
+} // namespace server

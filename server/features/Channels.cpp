@@ -1,0 +1,152 @@
+#include "server/Sockets.h"
+
+#include "net/wire/Envelope.h"
+
+namespace server {
+
+namespace {
+
+constexpr int presencePacket = 8101;
+constexpr int warEntryPacket = 9005;
+constexpr int warSEntryPacket = 9301;
+constexpr int realTimeEntryPacket = 9205;
+constexpr int heartbeatPacket = 9002;
+constexpr std::string_view handlerEvent = "handler";
+constexpr std::string_view heartbeatEvent = "heartbeat";
+
+/// The session's player, when it belongs to a world that this port serves.
+std::optional<Player> bindable(ChannelContext& context, const SocketPeer& peer, std::string_view session)
+{
+    std::optional<Player> player = findSession(context.db, session);
+    if (!player)
+        return std::nullopt;
+    const bool anyWorld = peer.portWorld == worldNone || (context.config.unitedFights && peer.channel != Channel::main);
+    if (!anyWorld && player->world != peer.portWorld)
+        return std::nullopt;
+    return player;
+}
+
+/// Presence on the main channel: binds the client and answers with the room's figures.
+void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
+{
+    Json reply;
+    reply["p"] = presencePacket;
+    std::optional<Player> player =
+        context.db.transaction([&] { return bindable(context, peer, packet["s"].string_value()); });
+    if (!player) {
+        reply["ret"] = 0;
+        peer.emit(handlerEvent, reply.dump());
+        return;
+    }
+    peer.player = player;
+    context.presence.add(&peer, player->world);
+    const auto [guild, ban] = context.db.transaction([&] {
+        auto row = context.db.query("SELECT guid, ban FROM players WHERE uid = ?", {player->uid});
+        row->next();
+        return std::pair{row->integer(0), row->integer(1)};
+    });
+    reply["ret"] = 1;
+    reply["ban"] = ban;
+    reply["version_c"] = 0;
+    reply["count"] = context.presence.count(player->world);
+    reply["max_count"] = context.config.chatCapacity;
+    reply["g_count"] = 0;
+    reply["g_max_count"] = 0;
+    reply["guid"] = guild;
+    reply["grade"] = 0;
+    reply["arrTalk"] = Json(Json::array());
+    reply["arrCountryTalk"] = Json(Json::array());
+    peer.emit(handlerEvent, reply.dump());
+}
+
+/// Keeps the members of a guild-war entry that the packet carries; absent squads and powers keep their last value.
+void keepWarProfile(ChannelContext& context, const Player& player, const Json& payload)
+{
+    Json kept;
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'war'", {player.uid});
+    if (row->next())
+        kept = Json::tryParse(row->text(0)).value_or(Json());
+    row.reset();
+    for (const auto& [key, value] : payload.object_items())
+        kept[key] = value;
+    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'war', ?) "
+                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
+                       {player.uid, kept.dump()});
+}
+
+/// Entry on a fight channel: the packet's session binds the client; later packets carry none.
+void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& request)
+{
+    const bool war = peer.channel == Channel::war;
+    const bool expected = war ? request.number == warEntryPacket || request.number == warSEntryPacket
+                              : request.number == realTimeEntryPacket;
+    if (!expected)
+        return;
+    Json inner;
+    std::optional<Player> player = context.db.transaction([&] {
+        std::optional<Player> found = bindable(context, peer, request.session);
+        if (found && war)
+            keepWarProfile(context, *found, request.payload);
+        return found;
+    });
+    if (player)
+        peer.player = player;
+    inner["ret"] = player ? 1 : 0;
+    Json reply;
+    reply["p"] = request.number;
+    reply["eData"] = wire::encipher(inner.dump());
+    peer.emit(handlerEvent, reply.dump());
+}
+
+} // namespace
+
+void Presence::add(const SocketPeer* peer, int world)
+{
+    std::lock_guard lock(mutex);
+    worlds[peer] = world;
+}
+
+void Presence::remove(const SocketPeer* peer)
+{
+    std::lock_guard lock(mutex);
+    worlds.erase(peer);
+}
+
+int Presence::count(int world) const
+{
+    std::lock_guard lock(mutex);
+    int found = 0;
+    for (const auto& [peer, peerWorld] : worlds)
+        found += peerWorld == world;
+    return found;
+}
+
+void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const std::string& text)
+{
+    const std::optional<Json> packet = Json::tryParse(text);
+    if (!packet || !packet->is_object())
+        return;
+    if (event == heartbeatEvent) {
+        if (peer.player && (*packet)["p"].int_value() == heartbeatPacket) {
+            peer.lastHeartbeat = context.now;
+            peer.deathCount = (*packet)["deathcount"].int64_value();
+        }
+        return;
+    }
+    if (event != handlerEvent)
+        return;
+    if (peer.channel == Channel::main) {
+        if ((*packet)["p"].int_value() == presencePacket)
+            presence(context, peer, *packet);
+        return;
+    }
+    if (std::optional<wire::Request> request = wire::openRequest(text); request && request->enciphered)
+        fightEntry(context, peer, *request);
+}
+
+void onSocketClosed(ChannelContext& context, SocketPeer& peer)
+{
+    context.presence.remove(&peer);
+}
+
+} // namespace server

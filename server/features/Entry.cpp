@@ -1,0 +1,162 @@
+#include "server/features/Shared.h"
+
+#include "server/Secrets.h"
+
+#include <openssl/crypto.h>
+
+namespace server {
+
+namespace {
+
+constexpr int selectionRequest = 1;
+constexpr int loginRequest = 1 + 35007;
+/// The game reads these values as "on".
+constexpr int autoSaveOn = 100;
+
+/// The title screen of a new player asks which server to join.
+Json selectServer(RequestContext& context)
+{
+    Json reply = accepted();
+    reply["idx"] = context.config.suggestedServer;
+    return reply;
+}
+
+bool sameHash(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+/// The account that uid and uuid prove in this world, if any.
+std::optional<std::int64_t> provenAccount(RequestContext& context, std::int64_t uid, const std::string& uuid)
+{
+    if (uid <= 0 || uuid.empty())
+        return std::nullopt;
+    auto account = context.db.query("SELECT uuid_hash FROM players WHERE uid = ? AND world = ?",
+                                    {uid, std::int64_t{context.portWorld}});
+    if (!account->next() || !sameHash(account->text(0), secretHash(uuid)))
+        return std::nullopt;
+    return uid;
+}
+
+/// A fresh account with its own uuid and the welcome posts.
+std::int64_t newAccount(RequestContext& context, const std::string& uuid)
+{
+    context.db.execute("INSERT INTO players (world, uuid_hash, created, last_seen) VALUES (?, ?, ?, ?)",
+                       {std::int64_t{context.portWorld}, secretHash(uuid), context.now, context.now});
+    const std::int64_t uid = context.db.lastInsertId();
+    for (const WelcomePost& post : context.config.welcomePosts)
+        context.db.execute("INSERT INTO posts (uid, created, title, body, gems) VALUES (?, ?, ?, ?, ?)",
+                           {uid, context.now, post.title, post.text, post.gems});
+    return uid;
+}
+
+/// An integer member of the login body, or SQL null to keep the stored value.
+SqlValue integerOrKeep(const Json& body, const char* key)
+{
+    const Json& value = body[key];
+    return value.is_integer() ? SqlValue(value.int64_value()) : SqlValue(nullptr);
+}
+
+/// Keeps what the device reports at the start.
+void keepDeviceFigures(RequestContext& context)
+{
+    const Json& body = context.payload;
+    const std::string& country = body["country"].string_value();
+    context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
+                       "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
+                       "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",
+                       {integerOrKeep(body, "gem"), integerOrKeep(body, "r"), integerOrKeep(body, "gster"),
+                        integerOrKeep(body, "tool"), country, country, context.now, context.player.uid});
+}
+
+/// A new session key; the player's earlier sessions end with it.
+std::string replaceSession(RequestContext& context)
+{
+    const std::string key = newSecret();
+    context.db.execute("DELETE FROM sessions WHERE uid = ?", {context.player.uid});
+    context.db.execute("INSERT INTO sessions (key_hash, uid, created) VALUES (?, ?, ?)",
+                       {secretHash(key), context.player.uid, context.now});
+    return key;
+}
+
+/// The account's own values, and a forced restore when one is waiting.
+void addAccount(RequestContext& context, Json& reply)
+{
+    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type FROM players "
+                                   "WHERE uid = ?",
+                                   {context.player.uid});
+    player->next();
+    reply["name"] = player->text(0);
+    reply["country"] = player->text(1);
+    reply["createDate"] = utcText(player->integer(2));
+    const std::string loadKey = player->text(3);
+    const std::int64_t loadKeyType = player->integer(4);
+    player.reset();
+    reply["loadKey"] = loadKey;
+    reply["loadKeyType"] = loadKeyType;
+    // A restore that the device will not remember must be served once only, or every start rolls the player back.
+    if (!loadKey.empty() && loadKeyType != 0)
+        context.db.execute("UPDATE players SET load_key = '', load_key_type = 0 WHERE uid = ?", {context.player.uid});
+}
+
+/// What the operator set for everyone: events and the notice.
+void addOperatorValues(const ServerConfig& config, Json& reply)
+{
+    reply["united"] = config.unitedFights ? 1 : 0;
+    reply["isAutoSave"] = config.autoSave ? autoSaveOn : 0;
+    reply["offExit"] = config.offlineExit;
+    reply["event"] = config.events.event;
+    reply["chusuk_gift"] = config.events.chusukGift;
+    reply["chusukEvent"] = config.events.chusukEvent;
+    reply["onest_gift"] = config.events.onestGift;
+    reply["warshop_gift"] = config.events.warshopGift;
+    reply["index"] = config.events.index;
+    reply["noticsVersion"] = config.notice.version;
+    reply["listTitle"] = config.notice.title;
+    reply["listDesc"] = config.notice.text;
+    reply["listHeight"] = config.notice.height;
+}
+
+/// Proves the player or makes a new account, replaces the session and hands back everything the game applies
+/// at the start. A login that proves nothing never reaches another player's account.
+Json login(RequestContext& context)
+{
+    if (!isWorld(context.portWorld))
+        throw Refusal(Refusal::unknown, "no world on this port");
+    const Json& body = context.payload;
+    std::string uuid = body["uuid"].string_value();
+    std::optional<std::int64_t> uid = provenAccount(context, optionalInteger(body, "uid").value_or(0), uuid);
+    if (!uid) {
+        uuid = newSecret();
+        uid = newAccount(context, uuid);
+    }
+    context.player = {*uid, context.portWorld};
+    keepDeviceFigures(context);
+
+    Json reply = accepted();
+    reply["err"] = 0;
+    reply["version_c"] = 0;
+    reply["msg"] = 0;
+    reply["uid"] = *uid;
+    reply["uuid"] = uuid;
+    reply["sskey"] = replaceSession(context);
+    reply["tm"] = utcText(context.now);
+    addAccount(context, reply);
+    const Absence absence = consumeAbsence(context);
+    reply["idle_min"] = absence.minutes;
+    reply["idle_r"] = absence.round;
+    reply["idle_mark"] = absence.marks;
+    addStatus(context, reply);
+    addOperatorValues(context.config, reply);
+    return reply;
+}
+
+} // namespace
+
+void addEntryRequests(HandlerTable& table)
+{
+    table.add(selectionRequest, selectServer, HandlerTable::Access::anyone);
+    table.add(loginRequest, login, HandlerTable::Access::anyone);
+}
+
+} // namespace server

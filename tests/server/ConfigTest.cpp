@@ -1,0 +1,42 @@
+#include "server/Config.h"
+#include "tests/support/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
+{
+    const server::ServerConfig shipped = server::loadConfig(sourceFolder() / "server" / "corner-kings-server.conf");
+    const server::ServerConfig defaults;
+    EXPECT_EQ(shipped.suggestedServer, defaults.suggestedServer);
+    EXPECT_EQ(shipped.autoSave, defaults.autoSave);
+    EXPECT_EQ(shipped.businessValue, defaults.businessValue);
+    EXPECT_EQ(shipped.idleMarkCapSeconds, defaults.idleMarkCapSeconds);
+    EXPECT_EQ(shipped.maxRequestBytes, defaults.maxRequestBytes);
+    ASSERT_EQ(shipped.welcomePosts.size(), defaults.welcomePosts.size());
+    EXPECT_EQ(shipped.welcomePosts[0].gems, defaults.welcomePosts[0].gems);
+    ASSERT_EQ(shipped.coupons.size(), defaults.coupons.size());
+    EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
+}
+
+TEST(ServerConfig, MistakesAreReported)
+{
+    const char* broken[] = {
+        R"({"autoSav": true})",      R"({"events": {"fame": true}})",       R"({"businessValue": "lots"})",
+        R"({"suggestedServer": 5})", R"({"welcomePosts": {"title": "x"}})", R"({"autoSave": true,)",
+    };
+    for (const char* text : broken)
+        EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;
+    const server::ServerConfig set = server::parseConfig(R"({
+        // comments are allowed
+        "welcomePosts": [], "events": {"doubleRewards": true}, "wanted": {"week": 3, "gangsters": [1, 2, 3]}
+    })");
+    EXPECT_TRUE(set.welcomePosts.empty());
+    EXPECT_TRUE(set.events.doubleRewards);
+    EXPECT_EQ(set.wanted.gangsters.size(), 3u);
+}
+
+} // namespace
+} // namespace test
