@@ -145,8 +145,7 @@ public:
 
     Tween(float seconds, Begin begin, Apply apply)
         : IntervalAction(seconds), begin(std::move(begin)), apply(std::move(apply))
-    {
-    }
+    {}
 
     void start(Node* node) override
     {
@@ -270,8 +269,7 @@ public:
     Repeat(act::Timed inner, unsigned times)
         : IntervalAction(std::max(inner->getDuration(), 0.0f) * static_cast<float>(times)), inner(std::move(inner)),
           times(times)
-    {
-    }
+    {}
 
     void start(Node* node) override
     {
@@ -311,8 +309,7 @@ class Eased : public IntervalAction {
 public:
     Eased(act::Timed inner, Easing curve)
         : IntervalAction(inner->getDuration()), inner(std::move(inner)), curve(std::move(curve))
-    {
-    }
+    {}
 
     void start(Node* node) override
     {
@@ -368,7 +365,8 @@ struct Motion {
 };
 
 /// Moves by an offset along `path`, so that moves running at the same time add up.
-act::Timed motion(float seconds, std::function<void(Motion&, Node*)> setUp, std::function<Vec2(const Motion&, float)> path)
+act::Timed motion(float seconds, std::function<void(Motion&, Node*)> setUp,
+                  std::function<Vec2(const Motion&, float)> path)
 {
     auto state = std::make_shared<Motion>();
     return tweenOf(
@@ -409,22 +407,26 @@ float lerp(float from, float to, float t)
 
 act::Timed act::moveTo(float seconds, Vec2 position)
 {
-    return motion(seconds, [position](Motion& m, Node*) { m.offset = position - m.start; }, straight);
+    return motion(
+        seconds, [position](Motion& m, Node*) { m.offset = position - m.start; }, straight);
 }
 
 act::Timed act::moveBy(float seconds, Vec2 offset)
 {
-    return motion(seconds, [offset](Motion& m, Node*) { m.offset = offset; }, straight);
+    return motion(
+        seconds, [offset](Motion& m, Node*) { m.offset = offset; }, straight);
 }
 
 act::Timed act::jumpBy(float seconds, Vec2 offset, float height, int jumps)
 {
-    return motion(seconds, [offset](Motion& m, Node*) { m.offset = offset; }, jumping(height, jumps));
+    return motion(
+        seconds, [offset](Motion& m, Node*) { m.offset = offset; }, jumping(height, jumps));
 }
 
 act::Timed act::jumpTo(float seconds, Vec2 position, float height, int jumps)
 {
-    return motion(seconds, [position](Motion& m, Node*) { m.offset = position - m.start; }, jumping(height, jumps));
+    return motion(
+        seconds, [position](Motion& m, Node*) { m.offset = position - m.start; }, jumping(height, jumps));
 }
 
 act::Timed act::scaleTo(float seconds, float scale)
@@ -436,7 +438,10 @@ act::Timed act::scaleTo(float seconds, float x, float y)
 {
     auto from = std::make_shared<Vec2>();
     return tweenOf(
-        seconds, [from](Node* node) { *from = {node->getScaleX(), node->getScaleY()}; },
+        seconds,
+        [from](Node* node) {
+            *from = {node->getScaleX(), node->getScaleY()};
+        },
         [from, x, y](Node* node, float t) { node->setScale(lerp(from->x, x, t), lerp(from->y, y, t)); });
 }
 
@@ -444,7 +449,10 @@ act::Timed act::scaleBy(float seconds, float factor)
 {
     auto from = std::make_shared<Vec2>();
     return tweenOf(
-        seconds, [from](Node* node) { *from = {node->getScaleX(), node->getScaleY()}; },
+        seconds,
+        [from](Node* node) {
+            *from = {node->getScaleX(), node->getScaleY()};
+        },
         [from, factor](Node* node, float t) {
             node->setScale(lerp(from->x, from->x * factor, t), lerp(from->y, from->y * factor, t));
         });

@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class Animation;
 class SpriteFrame;
 
 /// Maps even progress to eased progress; 0 stays 0 and 1 stays 1.
@@ -54,6 +55,8 @@ Timed tintTo(float seconds, Color tint);
 Timed blink(float seconds, int times);
 /// Shows each frame on a Sprite in turn.
 Timed animate(std::vector<Ref<SpriteFrame>> frames, float secondsPerFrame);
+/// Plays a shared animation on a Sprite, once or until stopped, at the animation's delay of the moment.
+Ref<Action> play(Ref<Animation> animation, bool loop);
 /// Calls `apply` with the progress from 0 to 1.
 Timed tween(float seconds, std::function<void(float t)> apply);
 Timed delay(float seconds);

@@ -34,8 +34,7 @@ GLuint compile(GLenum kind, const std::string& source, std::string& error)
 Program::Program(std::string vertex, std::string fragment)
     : vertexSource(vertex.empty() ? std::string(shaders::standardVertex) : std::move(vertex)),
       fragmentSource(std::move(fragment))
-{
-}
+{}
 
 Program::~Program()
 {

@@ -4,6 +4,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
@@ -65,11 +66,21 @@ PixelBox toPixelBox(const Rect& rect)
 } // namespace
 
 struct Renderer::State {
+    /// A clip: the pixels it may touch, and for a turned box also its exact outline, cut with the stencil.
+    struct Clip {
+        PixelBox box;
+        std::optional<Quad> outline;
+    };
     struct Layer {
         RenderTarget target;
-        std::vector<PixelBox> clips;
+        std::vector<Clip> clips;
+        /// How many outlines are in the stencil.
+        int stencilDepth = 0;
 
-        PixelBox visible() const { return clips.empty() ? PixelBox{0, 0, target.width, target.height} : clips.back(); }
+        PixelBox visible() const
+        {
+            return clips.empty() ? PixelBox{0, 0, target.width, target.height} : clips.back().box;
+        }
     };
 
     unsigned generation = 0;
@@ -86,6 +97,8 @@ struct Renderer::State {
     ProgramState* program = nullptr;
 
     std::vector<Layer> layers;
+    /// While an outline is written into the stencil, batches leave the colours alone.
+    bool writingStencil = false;
     DrawStatistics counting;
     DrawStatistics last;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -114,15 +127,16 @@ Renderer::~Renderer() = default;
 void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
 {
     flush();
-    state->layers.push_back({target, {}});
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
-    glDisable(GL_SCISSOR_TEST);
+    state->layers.push_back({target, {}, 0});
+    applyTarget();
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
     if (clear) {
         const Color c = clear->premultiplied();
         glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    applyClip();
 }
 
 void Renderer::popTarget()
@@ -131,23 +145,57 @@ void Renderer::popTarget()
     if (state->layers.empty())
         return;
     state->layers.pop_back();
-    if (state->layers.empty())
+    if (state->layers.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
         return;
-    const auto& layer = state->layers.back();
-    glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
-    glViewport(0, 0, layer.target.width, layer.target.height);
-    // Re-applies the clip of the target below.
-    auto clips = std::move(state->layers.back().clips);
-    state->layers.back().clips.clear();
+    }
+    applyTarget();
+    applyClip();
+}
+
+void Renderer::applyTarget()
+{
+    const RenderTarget& target = state->layers.back().target;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
     glDisable(GL_SCISSOR_TEST);
-    if (!clips.empty()) {
-        const PixelBox box = clips.back();
-        state->layers.back().clips = std::move(clips);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void Renderer::applyClip()
+{
+    const auto& layer = state->layers.back();
+    if (layer.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const PixelBox box = layer.clips.back().box;
         const RenderTarget& t = layer.target;
         glEnable(GL_SCISSOR_TEST);
         const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
         glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
     }
+    if (layer.stencilDepth > 0) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, layer.stencilDepth, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
+void Renderer::writeOutline(const Quad& outline, bool adding)
+{
+    auto& layer = state->layers.back();
+    // Only pixels inside every outer outline change, each by one.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, adding ? layer.stencilDepth : layer.stencilDepth + 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, adding ? GL_INCR : GL_DECR);
+    state->writingStencil = true;
+    drawQuads({}, {&outline, 1});
+    flush();
+    state->writingStencil = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Renderer::finishFrame()
@@ -164,9 +212,9 @@ DrawStatistics Renderer::getStatistics() const
 
 float Renderer::getPixelsPerPoint() const
 {
-    if (state->layers.empty())
-        return 1;
-    const Transform& t = state->layers.back().target.worldToPixels;
+    // Outside drawing, text that is laid out should suit the surface.
+    const Transform t =
+        state->layers.empty() ? Director::getInstance()->getDesignToFrame() : state->layers.back().target.worldToPixels;
     return std::hypot(t.a, t.b);
 }
 
@@ -188,12 +236,29 @@ void Renderer::pushClip(const Rect& world)
         return;
     flush();
     auto& layer = state->layers.back();
-    const PixelBox box = toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible());
-    layer.clips.push_back(box);
-    const RenderTarget& t = layer.target;
-    glEnable(GL_SCISSOR_TEST);
-    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
-    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+    layer.clips.push_back({toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible()), std::nullopt});
+    applyClip();
+}
+
+void Renderer::pushClip(const Transform& toWorld, const Rect& box)
+{
+    if (toWorld.b == 0 && toWorld.c == 0) {
+        pushClip(toWorld * box);
+        return;
+    }
+    if (state->layers.empty())
+        return;
+    flush();
+    const auto corner = [&](float x, float y) { return Vertex{toWorld * Vec2(x, y), {}, colors::white}; };
+    const Quad outline{corner(box.left(), box.bottom()), corner(box.right(), box.bottom()),
+                       corner(box.right(), box.top()), corner(box.left(), box.top())};
+    auto& layer = state->layers.back();
+    layer.clips.push_back(
+        {toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline});
+    applyClip();
+    writeOutline(outline, true);
+    ++layer.stencilDepth;
+    applyClip();
 }
 
 void Renderer::popClip()
@@ -202,15 +267,12 @@ void Renderer::popClip()
         return;
     flush();
     auto& layer = state->layers.back();
-    layer.clips.pop_back();
-    if (layer.clips.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+    if (const std::optional<Quad> outline = layer.clips.back().outline) {
+        writeOutline(*outline, false);
+        --layer.stencilDepth;
     }
-    const PixelBox box = layer.clips.back();
-    const RenderTarget& t = layer.target;
-    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
-    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+    layer.clips.pop_back();
+    applyClip();
 }
 
 void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
@@ -274,7 +336,7 @@ void Renderer::flush()
                      indices.data(), GL_STATIC_DRAW);
     }
 
-    Program* program = state->program ? state->program->getProgram()
+    Program* program = state->program            ? state->program->getProgram()
                        : state->textureCount > 1 ? state->mixed.get()
                                                  : state->single.get();
     const GLuint name = program ? program->getName() : 0;
@@ -287,7 +349,7 @@ void Renderer::flush()
         const float sx = 2.0f / static_cast<float>(target.width);
         const float sy = (target.rowsFromTop ? -2.0f : 2.0f) / static_cast<float>(target.height);
         const float oy = target.rowsFromTop ? 1.0f : -1.0f;
-        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c, sy * t.d, 0, 0,
+        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c,      sy * t.d,       0, 0,
                                                0,        0,        1, 0, sx * t.tx - 1, sy * t.ty + oy, 0, 1};
         glUniformMatrix4fv(program->uniformLocation("u_projection"), 1, GL_FALSE, projection.data());
 
@@ -337,6 +399,8 @@ void Renderer::flush()
 
         glEnable(GL_BLEND);
         glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
+        const GLboolean writeColours = state->writingStencil ? GL_FALSE : GL_TRUE;
+        glColorMask(writeColours, writeColours, writeColours, writeColours);
 
         glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
@@ -353,8 +417,10 @@ void Renderer::flush()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * indicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
 
-        ++state->counting.drawCalls;
-        state->counting.quads += static_cast<int>(quads);
+        if (!state->writingStencil) {
+            ++state->counting.drawCalls;
+            state->counting.quads += static_cast<int>(quads);
+        }
     }
     state->vertices.clear();
     state->textureCount = 0;
@@ -366,9 +432,8 @@ void Renderer::drawCustom(const std::function<void()>& command)
     command();
     // The command may have changed any GL state; the next batch sets what it needs, and the target is set again.
     if (!state->layers.empty()) {
-        const auto& layer = state->layers.back();
-        glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
-        glViewport(0, 0, layer.target.width, layer.target.height);
+        applyTarget();
+        applyClip();
     }
 }
 
@@ -388,8 +453,8 @@ void Renderer::drawFrame(const SpriteFrame* frame, const Rect& box, const Transf
     const Size textureSize = frame->texture->getSize();
     const Rect& r = frame->rect;
     const Insets slice = frame->slice;
-    const bool sliced = (slice.left > 0 || slice.top > 0 || slice.right > 0 || slice.bottom > 0) &&
-                        !(box.size == r.size);
+    const bool sliced =
+        (slice.left > 0 || slice.top > 0 || slice.right > 0 || slice.bottom > 0) && !(box.size == r.size);
 
     // Columns and rows of the picture and of the box; a plain picture has just its two edges.
     std::array<float, 4> u{r.left(), r.left() + slice.left, r.right() - slice.right, r.right()};

@@ -94,8 +94,8 @@ Transform Sprite::flipped(const Transform& toWorld) const
     if (!flipX && !flipY)
         return toWorld;
     const Size size = getContentSize();
-    return toWorld * Transform{flipX ? -1.0f : 1.0f, 0, 0, flipY ? -1.0f : 1.0f, flipX ? size.width : 0,
-                               flipY ? size.height : 0};
+    return toWorld *
+           Transform{flipX ? -1.0f : 1.0f, 0, 0, flipY ? -1.0f : 1.0f, flipX ? size.width : 0, flipY ? size.height : 0};
 }
 
 void Sprite::draw(Renderer& renderer, const Transform& toWorld, Color color)
@@ -172,8 +172,7 @@ void ProgressSprite::draw(Renderer& renderer, const Transform& toWorld, Color co
     const bool clockwise = kind == Kind::Clockwise;
     const float endAngle = part * fullTurn;
     const Vec2 centrePoint = size.center();
-    const float cornerAngle =
-        std::atan2(size.width / 2, size.height / 2) * 180 / std::numbers::pi_v<float>;
+    const float cornerAngle = std::atan2(size.width / 2, size.height / 2) * 180 / std::numbers::pi_v<float>;
     const auto onOutline = [&](float degrees) {
         const float radians = degrees * std::numbers::pi_v<float> / 180;
         const float dx = std::sin(radians);

@@ -33,7 +33,8 @@ bool SpriteFrameCache::addSheet(std::string_view plistFile)
         return known->second;
     const ValueMap sheet = readPropertyList(plistFile);
     const std::string textureName = valueAt(sheet, "texture").asString();
-    Texture* texture = textureName.empty() ? nullptr : TextureCache::getInstance()->get(besideSheet(plistFile, textureName));
+    Texture* texture =
+        textureName.empty() ? nullptr : TextureCache::getInstance()->get(besideSheet(plistFile, textureName));
     sheets.emplace(std::string(plistFile), texture != nullptr);
     if (!texture) {
         reportMissing("sheet", plistFile);
@@ -50,8 +51,20 @@ bool SpriteFrameCache::addSheet(std::string_view plistFile)
         if (slice.size() == 4)
             frame->slice = {slice[0].asFloat(), slice[1].asFloat(), slice[2].asFloat(), slice[3].asFloat()};
         frames.insert_or_assign(frameName, std::move(frame));
+        sheetFrames[std::string(plistFile)].push_back(frameName);
     }
     return true;
+}
+
+void SpriteFrameCache::removeSheet(std::string_view plistFile)
+{
+    if (const auto found = sheetFrames.find(plistFile); found != sheetFrames.end()) {
+        for (const std::string& frameName : found->second)
+            frames.erase(frameName);
+        sheetFrames.erase(found);
+    }
+    if (const auto known = sheets.find(plistFile); known != sheets.end())
+        sheets.erase(known);
 }
 
 const std::map<std::string, std::string, std::less<>>& SpriteFrameCache::sheetIndex()
@@ -101,6 +114,7 @@ SpriteFrame* SpriteFrameCache::get(std::string_view name)
 void SpriteFrameCache::clear()
 {
     frames.clear();
+    sheetFrames.clear();
     pictures.clear();
     sheets.clear();
     index.reset();

@@ -32,6 +32,8 @@ public:
 
     /// Loading a sheet twice is harmless.
     bool addSheet(std::string_view plistFile);
+    /// Forgets the sheet's frames; it may be loaded again.
+    void removeSheet(std::string_view plistFile);
     /// A frame of a sheet, or null. Never opens a file of that name, so the name may come from anywhere.
     SpriteFrame* findFrame(std::string_view name);
     /// A frame of a sheet, else the whole picture file of that name. Null, and reported, when there is neither.
@@ -43,6 +45,8 @@ private:
     const std::map<std::string, std::string, std::less<>>& sheetIndex();
 
     std::map<std::string, Ref<SpriteFrame>, std::less<>> frames;
+    /// The frame names of each sheet that was loaded.
+    std::map<std::string, std::vector<std::string>, std::less<>> sheetFrames;
     std::map<std::string, Ref<SpriteFrame>, std::less<>> pictures;
     std::map<std::string, bool, std::less<>> sheets;
     std::optional<std::map<std::string, std::string, std::less<>>> index;

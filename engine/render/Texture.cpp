@@ -44,8 +44,8 @@ bool decode(const std::string& path, std::vector<Color>& pixels, Size& size)
     size = Size(rgba->w, rgba->h);
     pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
     for (int row = 0; row < rgba->h; ++row) {
-        const auto* source = static_cast<const Color*>(static_cast<const void*>(static_cast<const char*>(rgba->pixels) +
-                                                                                 row * rgba->pitch));
+        const auto* source = static_cast<const Color*>(
+            static_cast<const void*>(static_cast<const char*>(rgba->pixels) + row * rgba->pitch));
         std::transform(source, source + rgba->w, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w,
                        [](Color pixel) { return pixel.premultiplied(); });
     }
@@ -115,7 +115,7 @@ bool Texture::upload()
     if (!path.empty()) {
         Size decodedSize;
         if (!decode(path, decoded, decodedSize)) {
-            log("cannot decode the picture {}: {}", path, IMG_GetError());
+            reportMissing("picture", path);
             return false;
         }
         size = decodedSize;
@@ -162,6 +162,12 @@ Texture* TextureCache::get(std::string_view file)
     Ref<Texture> texture = Ref<Texture>::adopt(new Texture(path, *size));
     textures.emplace(std::string(file), texture);
     return texture;
+}
+
+void TextureCache::remove(std::string_view file)
+{
+    if (const auto found = textures.find(file); found != textures.end())
+        textures.erase(found);
 }
 
 void TextureCache::removeUnused()

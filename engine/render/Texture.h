@@ -49,6 +49,8 @@ public:
 
     /// Null, and reported, when the file is missing or damaged.
     Texture* get(std::string_view file);
+    /// Forgets the texture of that file; whoever still holds it keeps it.
+    void remove(std::string_view file);
     /// Frees the textures that nothing else holds.
     void removeUnused();
 

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Node.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,6 +17,37 @@ public:
     /// In tiles.
     Size getMapSize() const;
     Size getTileSize() const;
+    /// The global tile id at a place of a layer, counted from the top left, without its flip bits; 0 is empty.
+    std::uint32_t getTile(std::string_view layer, int column, int row) const;
+
+protected:
+    TileMap(const TileMap&) = default;
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+
+private:
+    struct TileSet {
+        std::uint32_t firstId = 1;
+        Size tileSize;
+        int columns = 1;
+        int spacing = 0;
+        int margin = 0;
+        Ref<Texture> texture;
+    };
+    struct Layer {
+        std::string name;
+        bool visible = true;
+        float opacity = 1;
+        std::vector<std::uint32_t> tiles;
+    };
+
+    bool load(std::string_view tmxFile);
+
+    int columns = 0;
+    int rows = 0;
+    Size tileSize;
+    std::vector<TileSet> tileSets;
+    std::vector<Layer> layers;
 };
 
 } // namespace engine

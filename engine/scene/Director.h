@@ -80,7 +80,8 @@ public:
     /// Removes the scene and every schedule, and restores the defaults, as at the start of the process.
     void reset();
 
-    /// Locations are in design points; the host converts them with `convertFromFrame`.
+    /// Locations are in design points; the host converts them with `convertFromFrame`. A touch that begins outside
+    /// the visible area reaches nobody.
     void dispatchTouch(TouchPhase phase, Vec2 location);
     void dispatchWheel(Vec2 location, float steps);
     /// The back key goes to the scene; the others to whoever has the keyboard.
@@ -89,6 +90,9 @@ public:
     void dispatchComposition(std::string_view text);
     /// The topmost node that took the touch under way, or null.
     Node* getTouchOwner() const;
+    /// Hands the touch under way to `node` alone; those that had it are told that it was cancelled. A list takes
+    /// the touch from its row this way once the finger drags.
+    void takeTouch(Node* node);
 
     /// Gives the keyboard to `target`, or to nobody; whoever had it is told.
     void setTextInputTarget(TextInputTarget* target);
@@ -103,6 +107,8 @@ private:
     Director();
     ~Director();
     void swapScenes();
+    /// The scene and, between scenes, the fade over it.
+    void drawScene(Renderer& renderer);
     void applyDesignSize();
 
     std::unique_ptr<State> state;

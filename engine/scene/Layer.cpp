@@ -33,7 +33,7 @@ Ref<Node> ColorLayer::copy() const
 
 void ColorLayer::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
-    renderer.drawFrame(nullptr, {{}, getContentSize()}, toWorld, color);
+    renderer.drawFrame(nullptr, {{}, getContentSize()}, toWorld, color, blends::normal, getProgramState());
 }
 
 } // namespace engine

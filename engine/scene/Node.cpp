@@ -29,14 +29,12 @@ Node::Node() = default;
 
 Node::Node(const Node& other)
     : Counted(other), name(other.name), tag(other.tag), userData(other.userData), object(other.object),
-      position(other.position), z(other.z), anchor(other.anchor), contentSize(other.contentSize),
-      scaleX(other.scaleX), scaleY(other.scaleY), rotation(other.rotation), visible(other.visible),
-      color(other.color), opacity(other.opacity), cascadeColor(other.cascadeColor),
-      cascadeOpacity(other.cascadeOpacity), clipping(other.clipping), programState(other.programState),
-      paused(other.paused), touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches),
-      keypadEnabled(other.keypadEnabled)
-{
-}
+      position(other.position), z(other.z), anchor(other.anchor), contentSize(other.contentSize), scaleX(other.scaleX),
+      scaleY(other.scaleY), rotation(other.rotation), visible(other.visible), color(other.color),
+      opacity(other.opacity), cascadeColor(other.cascadeColor), cascadeOpacity(other.cascadeOpacity),
+      clipping(other.clipping), programState(other.programState), paused(other.paused),
+      touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches), keypadEnabled(other.keypadEnabled)
+{}
 
 Node::~Node()
 {
@@ -54,7 +52,8 @@ Ref<Node> Node::cloneNode() const
 {
     Ref<Node> twin = copy();
     for (const auto& child : children)
-        twin->insertChild(child->cloneNode(), child->z);
+        twin->attachChild(child->cloneNode(), child->z);
+    twin->onCloned();
     return twin;
 }
 
@@ -92,10 +91,21 @@ void Node::insertChild(Node* child, std::int32_t zOrder)
     Node* holder = childHolder();
     if (holder == child || !holder)
         holder = this;
+    holder->attachChild(child, zOrder);
+}
+
+void Node::attachChild(Node* child, std::int32_t zOrder)
+{
+    Node* holder = this;
     if (child->parent) {
         log("a node that has a parent cannot be added again: {}", child->name);
         return;
     }
+    for (const Node* up = holder; up; up = up->parent)
+        if (up == child) {
+            log("a node cannot be added inside itself: {}", child->name);
+            return;
+        }
     child->parent = holder;
     child->z = zOrder;
     child->arrival = nextArrival++;
@@ -118,8 +128,14 @@ void Node::removeFromParent(bool cleanUp)
 
 void Node::removeChild(Node* child, bool cleanUp)
 {
-    if (!child || child->parent != this)
+    if (!child)
         return;
+    if (child->parent != this) {
+        // Children added through the holder are removed through it.
+        if (Node* holder = childHolder(); holder && holder != this && child->parent == holder)
+            holder->removeChild(child, cleanUp);
+        return;
+    }
     const CallbackScope scope;
     CallbackScope::keep(child);
     if (child->running) {
@@ -269,6 +285,8 @@ void Node::setZOrder(std::int32_t value)
     if (z == value)
         return;
     z = value;
+    // A node moved to another order arrives there last.
+    arrival = nextArrival++;
     if (parent)
         parent->childrenSorted = false;
 }
@@ -492,15 +510,23 @@ void Node::stepActions(float dt)
     const auto present = [this](Action* action) {
         return std::ranges::find(actions, action, &Ref<Action>::get) != actions.end();
     };
+    const auto stepOne = [&](const Ref<Action>& action) {
+        action->step(dt);
+        if (action->isDone())
+            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+    };
+    if (actions.size() == 1) {
+        // Most nodes run one action at a time; they need no copy of the list.
+        const Ref<Action> only = actions.front();
+        stepOne(only);
+        return;
+    }
     const auto snapshot = actions;
     for (const auto& action : snapshot) {
         if (!running || paused)
             break;
-        if (!present(action))
-            continue;
-        action->step(dt);
-        if (action->isDone())
-            std::erase_if(actions, [&](const Ref<Action>& held) { return held == action; });
+        if (present(action))
+            stepOne(action);
     }
 }
 
@@ -648,7 +674,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     const Color passed{cascadeColor ? shown.r : std::uint8_t{255}, cascadeColor ? shown.g : std::uint8_t{255},
                        cascadeColor ? shown.b : std::uint8_t{255}, cascadeOpacity ? shown.a : std::uint8_t{255}};
     if (clipping)
-        renderer.pushClip(toWorld * Rect{{}, contentSize});
+        renderer.pushClip(toWorld, Rect{{}, contentSize});
     sortChildren();
     std::size_t next = 0;
     for (; next < children.size() && children[next]->z < 0; ++next)
@@ -658,44 +684,6 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
         children[next]->visit(renderer, toWorld, passed);
     if (clipping)
         renderer.popClip();
-}
-
-// Actions of all nodes
-
-ActionRunner& ActionRunner::get()
-{
-    static auto& runner = *new ActionRunner;
-    return runner;
-}
-
-void ActionRunner::add(Node* node)
-{
-    nodes.emplace_back(node);
-}
-
-void ActionRunner::update(float dt)
-{
-    const std::size_t count = nodes.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (Node* node = nodes[i]) {
-            const CallbackScope scope;
-            node->stepActions(dt);
-        }
-    }
-    std::erase_if(nodes, [](const Weak<Node>& entry) {
-        Node* node = entry;
-        if (node && node->actions.empty())
-            node->actionsRegistered = false;
-        return !node || !node->actionsRegistered;
-    });
-}
-
-void ActionRunner::clear()
-{
-    for (const auto& entry : nodes)
-        if (Node* node = entry)
-            node->actionsRegistered = false;
-    nodes.clear();
 }
 
 } // namespace engine

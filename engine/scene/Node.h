@@ -95,7 +95,7 @@ public:
     float getPositionY() const { return getPosition().y; }
     void setPositionX(float x) { setPosition({x, getPositionY()}); }
     void setPositionY(float y) { setPosition({getPositionX(), y}); }
-    /// Equal orders draw in insertion order; children below 0 draw behind their parent.
+    /// Equal orders draw in the order in which the nodes came to them; children below 0 draw behind their parent.
     std::int32_t getZOrder() const;
     void setZOrder(std::int32_t z);
     /// The point of the box that stands at the position, as fractions. (0, 0) unless a subclass says otherwise.
@@ -206,6 +206,8 @@ protected:
     virtual Ref<Node> copy() const;
     /// Where added children really go; a scroll view answers with its inner container.
     virtual Node* childHolder() { return this; }
+    /// Called on a deep copy once its children are copied, which go straight into it, not into its holder.
+    virtual void onCloned() {}
     /// Draws the node itself. `color` is its final tint and opacity, not premultiplied.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*toWorld*/, Color /*color*/) {}
     /// False keeps touches and the wheel from the descendants, as a disabled widget does.
@@ -215,8 +217,10 @@ private:
     friend class Director;
     friend class ActionRunner;
 
-    /// Adds without going through the virtual form.
+    /// Adds to the holder without going through the virtual form.
     void insertChild(Node* child, std::int32_t z);
+    /// Adds to this node itself.
+    void attachChild(Node* child, std::int32_t z);
     void sortChildren() const;
     /// Stops the subtree's actions and schedules for good.
     void cleanUpSubtree();
