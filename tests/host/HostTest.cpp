@@ -167,6 +167,10 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     gameThread::post([] {
         gameThread::post([] {
             push(typed("김"));
+            SDL_SetClipboardText("pasted");
+            SDL_Event paste = keyDown(SDLK_v);
+            paste.key.keysym.mod = KMOD_LCTRL;
+            push(paste);
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             push(quit);
@@ -175,7 +179,7 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     host::Host(*window, application).run();
 
     EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground", "touch began", "touch ended", "wheel 2",
-                                               "key 6", "field key 7", "text 김", "background"}));
+                                               "key 6", "field key 7", "text 김", "text pasted", "background"}));
     EXPECT_NEAR(scene->began.x, designSize.width / 2, 2);
     EXPECT_NEAR(scene->began.y, designSize.height / 2, 2);
     EXPECT_TRUE(application.saved) << "the host waits for the queued save";
