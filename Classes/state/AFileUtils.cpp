@@ -3,8 +3,8 @@
 #include "core/plain/Crypto.h"
 #include "engine/base/Log.h"
 #include "engine/files/PropertyList.h"
+#include "net/wire/FastLz.h"
 #include "state/DurableFile.h"
-#include "state/FastLz.h"
 
 #include <array>
 #include <cmath>
@@ -292,15 +292,15 @@ AFileUtils::Packed AFileUtils::generateZipForDict(const engine::ValueMap& map)
 
 std::vector<std::uint8_t> AFileUtils::fastlz_compress(std::string_view input)
 {
-    return fastlz::compress({reinterpret_cast<const std::uint8_t*>(input.data()), input.size()});
+    const std::string block = fastlz::compress(input);
+    return {block.begin(), block.end()};
 }
 
 std::optional<std::string> AFileUtils::fastlz_decompress(std::span<const std::uint8_t> block, std::size_t plainLength)
 {
-    std::string plain(plainLength, '\0');
-    const std::size_t written =
-        fastlz::decompress(block, {reinterpret_cast<std::uint8_t*>(plain.data()), plain.size()});
-    if (written != plainLength || plainLength == 0)
+    std::optional<std::string> plain =
+        fastlz::decompress({reinterpret_cast<const char*>(block.data()), block.size()}, plainLength);
+    if (!plain || plain->size() != plainLength || plainLength == 0)
         return std::nullopt;
     return plain;
 }

@@ -35,6 +35,8 @@ TEST(FastLz, DecodesBlocksOfBothLevels)
             fastlz::decompress(readFixture(std::string(name) + ".flz"), plain.size());
         ASSERT_TRUE(decoded) << name;
         EXPECT_EQ(*decoded, plain) << name;
+        // One byte short of room is a failure, not a partial result.
+        EXPECT_FALSE(fastlz::decompress(readFixture(std::string(name) + ".flz"), plain.size() - 1)) << name;
     }
 }
 
