@@ -23,6 +23,11 @@ OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture) : widt
     glGenFramebuffers(1, &frameBuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, frameBuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    // Turned clips are cut with the stencil.
+    glGenRenderbuffers(1, &stencil);
+    glBindRenderbuffer(GL_RENDERBUFFER, stencil);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
     complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (!complete)
         log("an off-screen target of {}x{} cannot be made", width, height);
@@ -32,6 +37,7 @@ OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture) : widt
 OffscreenTarget::~OffscreenTarget()
 {
     glDeleteFramebuffers(1, &frameBuffer);
+    glDeleteRenderbuffers(1, &stencil);
     if (ownTexture)
         glDeleteTextures(1, &ownTexture);
 }

@@ -31,6 +31,7 @@ private:
     int width;
     int height;
     unsigned frameBuffer = 0;
+    unsigned stencil = 0;
     unsigned ownTexture = 0;
     bool complete = false;
 };

@@ -66,11 +66,21 @@ PixelBox toPixelBox(const Rect& rect)
 } // namespace
 
 struct Renderer::State {
+    /// A clip: the pixels it may touch, and for a turned box also its exact outline, cut with the stencil.
+    struct Clip {
+        PixelBox box;
+        std::optional<Quad> outline;
+    };
     struct Layer {
         RenderTarget target;
-        std::vector<PixelBox> clips;
+        std::vector<Clip> clips;
+        /// How many outlines are in the stencil.
+        int stencilDepth = 0;
 
-        PixelBox visible() const { return clips.empty() ? PixelBox{0, 0, target.width, target.height} : clips.back(); }
+        PixelBox visible() const
+        {
+            return clips.empty() ? PixelBox{0, 0, target.width, target.height} : clips.back().box;
+        }
     };
 
     unsigned generation = 0;
@@ -87,6 +97,8 @@ struct Renderer::State {
     ProgramState* program = nullptr;
 
     std::vector<Layer> layers;
+    /// While an outline is written into the stencil, batches leave the colours alone.
+    bool writingStencil = false;
     DrawStatistics counting;
     DrawStatistics last;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -115,15 +127,16 @@ Renderer::~Renderer() = default;
 void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
 {
     flush();
-    state->layers.push_back({target, {}});
-    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
-    glViewport(0, 0, target.width, target.height);
-    glDisable(GL_SCISSOR_TEST);
+    state->layers.push_back({target, {}, 0});
+    applyTarget();
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
     if (clear) {
         const Color c = clear->premultiplied();
         glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
+    applyClip();
 }
 
 void Renderer::popTarget()
@@ -132,23 +145,57 @@ void Renderer::popTarget()
     if (state->layers.empty())
         return;
     state->layers.pop_back();
-    if (state->layers.empty())
+    if (state->layers.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
         return;
-    const auto& layer = state->layers.back();
-    glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
-    glViewport(0, 0, layer.target.width, layer.target.height);
-    // Re-applies the clip of the target below.
-    auto clips = std::move(state->layers.back().clips);
-    state->layers.back().clips.clear();
+    }
+    applyTarget();
+    applyClip();
+}
+
+void Renderer::applyTarget()
+{
+    const RenderTarget& target = state->layers.back().target;
+    glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+    glViewport(0, 0, target.width, target.height);
     glDisable(GL_SCISSOR_TEST);
-    if (!clips.empty()) {
-        const PixelBox box = clips.back();
-        state->layers.back().clips = std::move(clips);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void Renderer::applyClip()
+{
+    const auto& layer = state->layers.back();
+    if (layer.clips.empty()) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        const PixelBox box = layer.clips.back().box;
         const RenderTarget& t = layer.target;
         glEnable(GL_SCISSOR_TEST);
         const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
         glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
     }
+    if (layer.stencilDepth > 0) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, layer.stencilDepth, 0xff);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
+}
+
+void Renderer::writeOutline(const Quad& outline, bool adding)
+{
+    auto& layer = state->layers.back();
+    // Only pixels inside every outer outline change, each by one.
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_EQUAL, adding ? layer.stencilDepth : layer.stencilDepth + 1, 0xff);
+    glStencilOp(GL_KEEP, GL_KEEP, adding ? GL_INCR : GL_DECR);
+    state->writingStencil = true;
+    drawQuads({}, {&outline, 1});
+    flush();
+    state->writingStencil = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
 void Renderer::finishFrame()
@@ -189,12 +236,29 @@ void Renderer::pushClip(const Rect& world)
         return;
     flush();
     auto& layer = state->layers.back();
-    const PixelBox box = toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible());
-    layer.clips.push_back(box);
-    const RenderTarget& t = layer.target;
-    glEnable(GL_SCISSOR_TEST);
-    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
-    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+    layer.clips.push_back({toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible()), std::nullopt});
+    applyClip();
+}
+
+void Renderer::pushClip(const Transform& toWorld, const Rect& box)
+{
+    if (toWorld.b == 0 && toWorld.c == 0) {
+        pushClip(toWorld * box);
+        return;
+    }
+    if (state->layers.empty())
+        return;
+    flush();
+    const auto corner = [&](float x, float y) { return Vertex{toWorld * Vec2(x, y), {}, colors::white}; };
+    const Quad outline{corner(box.left(), box.bottom()), corner(box.right(), box.bottom()),
+                       corner(box.right(), box.top()), corner(box.left(), box.top())};
+    auto& layer = state->layers.back();
+    layer.clips.push_back(
+        {toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline});
+    applyClip();
+    writeOutline(outline, true);
+    ++layer.stencilDepth;
+    applyClip();
 }
 
 void Renderer::popClip()
@@ -203,15 +267,12 @@ void Renderer::popClip()
         return;
     flush();
     auto& layer = state->layers.back();
-    layer.clips.pop_back();
-    if (layer.clips.empty()) {
-        glDisable(GL_SCISSOR_TEST);
-        return;
+    if (const std::optional<Quad> outline = layer.clips.back().outline) {
+        writeOutline(*outline, false);
+        --layer.stencilDepth;
     }
-    const PixelBox box = layer.clips.back();
-    const RenderTarget& t = layer.target;
-    const int y = t.rowsFromTop ? t.height - box.top : box.bottom;
-    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+    layer.clips.pop_back();
+    applyClip();
 }
 
 void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
@@ -338,6 +399,8 @@ void Renderer::flush()
 
         glEnable(GL_BLEND);
         glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
+        const GLboolean writeColours = state->writingStencil ? GL_FALSE : GL_TRUE;
+        glColorMask(writeColours, writeColours, writeColours, writeColours);
 
         glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
@@ -354,8 +417,10 @@ void Renderer::flush()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * indicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
 
-        ++state->counting.drawCalls;
-        state->counting.quads += static_cast<int>(quads);
+        if (!state->writingStencil) {
+            ++state->counting.drawCalls;
+            state->counting.quads += static_cast<int>(quads);
+        }
     }
     state->vertices.clear();
     state->textureCount = 0;
@@ -367,9 +432,8 @@ void Renderer::drawCustom(const std::function<void()>& command)
     command();
     // The command may have changed any GL state; the next batch sets what it needs, and the target is set again.
     if (!state->layers.empty()) {
-        const auto& layer = state->layers.back();
-        glBindFramebuffer(GL_FRAMEBUFFER, layer.target.framebuffer);
-        glViewport(0, 0, layer.target.width, layer.target.height);
+        applyTarget();
+        applyClip();
     }
 }
 

@@ -94,6 +94,8 @@ public:
     /// Whether any of this world rectangle could be seen, given the screen and the clips.
     bool isInView(const Rect& world) const;
     void pushClip(const Rect& world);
+    /// Clips to a box under any transform; a turned box is cut along its edges.
+    void pushClip(const Transform& toWorld, const Rect& box);
     void popClip();
     /// How many pixels of the target one design point covers.
     float getPixelsPerPoint() const;
@@ -107,6 +109,10 @@ private:
     Renderer();
     ~Renderer();
     void flush();
+    void applyTarget();
+    void applyClip();
+    /// Adds a turned clip's outline to the stencil, or takes it away.
+    void writeOutline(const Quad& outline, bool adding);
 
     std::unique_ptr<State> state;
 };

@@ -250,6 +250,13 @@ void Director::draw()
     const Size frame = state->frameSize;
     renderer.pushTarget({0, static_cast<int>(frame.width), static_cast<int>(frame.height), getDesignToFrame(), false},
                         colors::black);
+    drawScene(renderer);
+    renderer.popTarget();
+    renderer.finishFrame();
+}
+
+void Director::drawScene(Renderer& renderer)
+{
     if (state->running)
         state->running->visit(renderer, {}, colors::white);
     if (state->isFading()) {
@@ -258,8 +265,6 @@ void Director::draw()
         const auto alpha = static_cast<std::uint8_t>(std::clamp(darkness, 0.0f, 1.0f) * 255);
         renderer.drawFrame(nullptr, {{}, state->visibleSize}, {}, colors::black.withAlpha(alpha));
     }
-    renderer.popTarget();
-    renderer.finishFrame();
 }
 
 bool Director::savePicture(const std::filesystem::path& file)
@@ -273,8 +278,7 @@ bool Director::savePicture(const std::filesystem::path& file)
         return false;
     Renderer& renderer = *Renderer::getInstance();
     renderer.pushTarget({target.framebuffer(), width, height, getDesignToFrame(), true}, colors::black);
-    if (state->running)
-        state->running->visit(renderer, {}, colors::white);
+    drawScene(renderer);
     renderer.popTarget();
     renderer.finishFrame();
     std::vector<Color> pixels = target.readPixels();
@@ -315,11 +319,9 @@ bool offerTopmostFirst(Node* node, const Offer& offer)
 {
     if (!node->isVisible())
         return false;
-    if (node->isClippingEnabled()) {
-        const Rect box = node->getTransformToWorld() * Rect{{}, node->getContentSize()};
-        if (!offer.inside(box))
-            return false;
-    }
+    if (node->isClippingEnabled() &&
+        !Rect{{}, node->getContentSize()}.contains(node->convertToNodeSpace(offer.location())))
+        return false;
     const bool passes = offer.passesOn(node);
     const auto children = passes ? node->getChildren() : std::vector<Ref<Node>>{};
     auto child = children.rbegin();
@@ -343,12 +345,13 @@ void Director::dispatchTouch(TouchPhase phase, Vec2 location)
     if (phase == TouchPhase::Began) {
         if (!state->touchOwners.empty())
             dispatchTouch(TouchPhase::Cancelled, touch.location);
-        if (!state->running || state->isFading())
+        // No finger lands outside the screen.
+        if (!state->running || state->isFading() || !Rect{{}, state->visibleSize}.contains(location))
             return;
         touch = {TouchPhase::Began, location, location, location};
         struct Offer {
             State& state;
-            bool inside(const Rect& box) const { return box.contains(state.touch.location); }
+            Vec2 location() const { return state.touch.location; }
             bool passesOn(Node* node) const { return node->passesTouchesOn(); }
             bool take(Node* node) const
             {
@@ -387,11 +390,11 @@ void Director::dispatchWheel(Vec2 location, float steps)
         return;
     const CallbackScope scope;
     struct Offer {
-        Vec2 location;
+        Vec2 point;
         float steps;
-        bool inside(const Rect& box) const { return box.contains(location); }
+        Vec2 location() const { return point; }
         bool passesOn(Node* node) const { return node->passesTouchesOn(); }
-        bool take(Node* node) const { return node->running && !node->paused && node->onWheel(location, steps); }
+        bool take(Node* node) const { return node->running && !node->paused && node->onWheel(point, steps); }
     };
     offerTopmostFirst(state->running, Offer{location, steps});
 }
@@ -416,7 +419,8 @@ void Director::dispatchKey(Key key)
             const auto children = node->getChildren();
             for (auto child = children.rbegin(); child != children.rend(); ++child)
                 collect(*child);
-            if (node->keypadEnabled)
+            // A paused node halts its own input, not its children's.
+            if (node->keypadEnabled && !node->paused)
                 nodes.emplace_back(node);
         }
     } listeners;

@@ -80,7 +80,8 @@ public:
     /// Removes the scene and every schedule, and restores the defaults, as at the start of the process.
     void reset();
 
-    /// Locations are in design points; the host converts them with `convertFromFrame`.
+    /// Locations are in design points; the host converts them with `convertFromFrame`. A touch that begins outside
+    /// the visible area reaches nobody.
     void dispatchTouch(TouchPhase phase, Vec2 location);
     void dispatchWheel(Vec2 location, float steps);
     /// The back key goes to the scene; the others to whoever has the keyboard.
@@ -106,6 +107,8 @@ private:
     Director();
     ~Director();
     void swapScenes();
+    /// The scene and, between scenes, the fade over it.
+    void drawScene(Renderer& renderer);
     void applyDesignSize();
 
     std::unique_ptr<State> state;

@@ -123,8 +123,14 @@ void Node::removeFromParent(bool cleanUp)
 
 void Node::removeChild(Node* child, bool cleanUp)
 {
-    if (!child || child->parent != this)
+    if (!child)
         return;
+    if (child->parent != this) {
+        // Children added through the holder are removed through it.
+        if (Node* holder = childHolder(); holder && holder != this && child->parent == holder)
+            holder->removeChild(child, cleanUp);
+        return;
+    }
     const CallbackScope scope;
     CallbackScope::keep(child);
     if (child->running) {
@@ -661,7 +667,7 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     const Color passed{cascadeColor ? shown.r : std::uint8_t{255}, cascadeColor ? shown.g : std::uint8_t{255},
                        cascadeColor ? shown.b : std::uint8_t{255}, cascadeOpacity ? shown.a : std::uint8_t{255}};
     if (clipping)
-        renderer.pushClip(toWorld * Rect{{}, contentSize});
+        renderer.pushClip(toWorld, Rect{{}, contentSize});
     sortChildren();
     std::size_t next = 0;
     for (; next < children.size() && children[next]->z < 0; ++next)

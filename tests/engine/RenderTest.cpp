@@ -7,6 +7,7 @@
 #include "engine/scene/NotificationCenter.h"
 #include "tests/support/TestPaths.h"
 
+#include <GLES2/gl2.h>
 #include <fstream>
 #include <gmock/gmock.h>
 
@@ -168,6 +169,67 @@ TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
     EXPECT_EQ(canvas.at(1, 1), red);
     // The child is cut at the box's edge.
     EXPECT_EQ(canvas.at(6, 1), colors::clear);
+}
+
+TEST_F(RenderTest, ATurnedClipCutsAlongItsEdgesForPixelsAndTouches)
+{
+    auto root = make<Node>();
+    auto diamond = make<Node>();
+    diamond->setContentSize({10, 10});
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setPosition(10, 10);
+    diamond->setRotation(45);
+    diamond->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(40, 40));
+    inside->setPosition(-15, -15);
+    diamond->addChild(inside);
+    root->addChild(diamond);
+    auto after = make<ColorLayer>(blue, Size(2, 2));
+    root->addChild(after);
+
+    Canvas canvas(20, 20);
+    canvas.draw(root);
+    EXPECT_EQ(canvas.at(10, 10), red);
+    EXPECT_EQ(canvas.at(10, 15), red);
+    // Inside the turned box's bounds, but outside the box.
+    EXPECT_EQ(canvas.at(4, 4), colors::clear);
+    EXPECT_EQ(canvas.at(15, 15), colors::clear);
+    // What comes after the clip is drawn whole.
+    EXPECT_EQ(canvas.at(0, 0), blue);
+
+    struct Target : ColorLayer {
+        using ColorLayer::ColorLayer;
+        int touches = 0;
+        bool onTouchBegan(const Touch&) override { return ++touches > 0; }
+    };
+    auto target = make<Target>(red, Size(40, 40));
+    target->setTouchEnabled(true);
+    target->setPosition(-15, -15);
+    diamond->addChild(target);
+    scene->addChild(root);
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {4, 4});
+    Director::getInstance()->dispatchTouch(TouchPhase::Began, {10, 12});
+    EXPECT_EQ(target->touches, 1);
+}
+
+TEST_F(RenderTest, TheSurfaceIsClippedTheSameWay)
+{
+    // The surface keeps its bottom row first, unlike pictures; its clips must still land in the right place.
+    auto box = make<ColorLayer>(colors::white, Size(8, 4));
+    box->setPosition(0, 4);
+    box->setClippingEnabled(true);
+    auto inside = make<ColorLayer>(red, Size(16, 16));
+    inside->setPosition(0, -4);
+    box->addChild(inside);
+    scene->addChild(box);
+    Director::getInstance()->draw();
+    std::array<Color, 16 * 16> pixels{};
+    glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 16 + x]; };
+    EXPECT_EQ(at(2, 2), colors::black);
+    EXPECT_EQ(at(2, 5), red);
+    EXPECT_EQ(at(10, 5), colors::black);
+    EXPECT_EQ(at(2, 10), colors::black);
 }
 
 TEST_F(RenderTest, NineSliceBordersKeepTheirSize)

@@ -188,6 +188,36 @@ TEST_F(SceneTest, OnlyTheOneArgumentAddGoesThroughTheOverride)
     EXPECT_EQ(parent->getChildren().size(), 3u);
 }
 
+TEST_F(SceneTest, AHolderTakesTheChildrenOfItsOwnerAndAClonePutsThemBack)
+{
+    /// Keeps its children in an inner node, as a scroll view does.
+    struct Holding : Node {
+        Holding()
+        {
+            auto made = make<Node>();
+            made->setName("inner");
+            addChild(made);
+            inner = made;
+        }
+        Holding(const Holding& other) : Node(other) {}
+        Node* childHolder() override { return inner ? inner : this; }
+        Ref<Node> copy() const override { return Ref<Node>::adopt(new Holding(*this)); }
+        void onCloned() override { inner = getChildByName("inner"); }
+        Node* inner = nullptr;
+    };
+    auto owner = make<Holding>();
+    auto item = make<Node>();
+    owner->addChild(item, 2);
+    EXPECT_EQ(item->getParent(), owner->inner);
+    Ref<Node> twin = owner->cloneNode();
+    auto* holdingTwin = static_cast<Holding*>(twin.get());
+    ASSERT_NE(holdingTwin->inner, nullptr);
+    EXPECT_EQ(twin->getChildren().size(), 1u);
+    EXPECT_EQ(holdingTwin->inner->getChildren().size(), 1u);
+    owner->removeChild(item);
+    EXPECT_EQ(item->getParent(), nullptr);
+}
+
 TEST_F(SceneTest, StageHooksFireInsideTheCallsAndExitStartedReachesAllFirst)
 {
     auto parent = probe("parent");
@@ -291,6 +321,7 @@ TEST_F(SceneTest, TheBackKeyIsABroadcastThatReachesHiddenNodesChildrenFirst)
     auto upper = probe("upper", scene);
     auto hidden = probe("hidden", upper);
     hidden->setVisible(false);
+    probe("paused", upper)->pause();
     upper->onBack = [&] { probe("latecomer", scene); };
     journal.clear();
 
@@ -322,6 +353,13 @@ TEST_F(SceneTest, TouchesFollowVisibilityPauseClippingAndChildrenOutsideTheBox)
     std::erase_if(journal, [](const std::string& line) { return line.starts_with("ended"); });
     EXPECT_THAT(journal, ElementsAre("touch covered", "touch button"));
     panel->resume();
+
+    // Nothing off screen can be touched.
+    auto offScreen = probe("offScreen", scene, {-150, 100});
+    journal.clear();
+    tap({-100, 150});
+    EXPECT_TRUE(journal.empty());
+    offScreen->removeFromParent();
 
     // Clipping clips touches too.
     journal.clear();
