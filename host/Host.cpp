@@ -195,6 +195,8 @@ void Host::windUp()
     engine::gameThread::runPosted();
     engine::backgroundQueue::drain();
     engine::net::HttpClient::getInstance().waitForPending(requestsAtExit);
+    // The scene lets go of its textures while their context still stands.
+    director.reset();
 }
 
 } // namespace host

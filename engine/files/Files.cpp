@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
-#include <shared_mutex>
 #include <sstream>
 #include <unistd.h>
 #include <utility>
@@ -16,13 +15,19 @@ namespace engine::files {
 
 namespace {
 
-/// Where names are looked up. Readers share the lock; setters take it alone.
-struct Lookup {
-    std::shared_mutex mutex;
+/// The folders that a lookup tries.
+struct Places {
     fs::path assetFolder;
-    fs::path writableFolder;
     std::vector<fs::path> searchPaths;
     std::vector<std::string> resolutionOrder;
+};
+
+/// Where names are looked up. A lookup copies the places and searches without the lock, so that a slow disk holds
+/// up no other thread.
+struct Lookup {
+    std::mutex mutex;
+    Places places;
+    fs::path writableFolder;
 };
 
 /// Never destroyed: the background queue may still read files while the process ends.
@@ -38,8 +43,8 @@ bool isFile(const fs::path& path)
     return fs::is_regular_file(path, error);
 }
 
-/// Tries every folder in the order in which they are searched. Expects the lock to be held.
-std::string search(const Lookup& state, const fs::path& name)
+/// Tries every folder in the order in which they are searched.
+std::string search(const Places& state, const fs::path& name)
 {
     auto tryFolder = [&](const fs::path& folder) -> std::string {
         for (const auto& sub : state.resolutionOrder) {
@@ -90,10 +95,8 @@ bool syncFolder(const fs::path& folder)
 void setAssetFolder(const fs::path& folder)
 {
     auto& state = lookup();
-    const std::unique_lock lock(state.mutex);
-    state.assetFolder = fs::absolute(folder);
-    state.searchPaths.clear();
-    state.resolutionOrder.clear();
+    const std::scoped_lock lock(state.mutex);
+    state.places = {fs::absolute(folder), {}, {}};
 }
 
 void setWritableFolder(const fs::path& folder)
@@ -101,14 +104,14 @@ void setWritableFolder(const fs::path& folder)
     std::error_code ignored;
     fs::create_directories(folder, ignored);
     auto& state = lookup();
-    const std::unique_lock lock(state.mutex);
+    const std::scoped_lock lock(state.mutex);
     state.writableFolder = fs::absolute(folder);
 }
 
 std::string writablePath()
 {
     auto& state = lookup();
-    const std::shared_lock lock(state.mutex);
+    const std::scoped_lock lock(state.mutex);
     std::string path = state.writableFolder.string();
     if (path.empty() || path.back() != '/')
         path += '/';
@@ -118,15 +121,15 @@ std::string writablePath()
 void addSearchPath(const fs::path& folder)
 {
     auto& state = lookup();
-    const std::unique_lock lock(state.mutex);
-    state.searchPaths.push_back(fs::absolute(folder));
+    const std::scoped_lock lock(state.mutex);
+    state.places.searchPaths.push_back(fs::absolute(folder));
 }
 
 void setResolutionOrder(std::vector<std::string> folders)
 {
     auto& state = lookup();
-    const std::unique_lock lock(state.mutex);
-    state.resolutionOrder = std::move(folders);
+    const std::scoped_lock lock(state.mutex);
+    state.places.resolutionOrder = std::move(folders);
 }
 
 std::string fullPath(std::string_view name)
@@ -138,9 +141,13 @@ std::string fullPath(std::string_view name)
         return isFile(path) ? path.string() : std::string();
 
     // Nothing is cached: a file written into an earlier search path must win over an asset at once.
-    auto& state = lookup();
-    const std::shared_lock lock(state.mutex);
-    return search(state, path);
+    Places places;
+    {
+        auto& state = lookup();
+        const std::scoped_lock lock(state.mutex);
+        places = state.places;
+    }
+    return search(places, path);
 }
 
 bool exists(std::string_view name)

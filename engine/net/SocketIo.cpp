@@ -155,6 +155,7 @@ private:
                                [self = shared_from_this()](beast::error_code error) {
                                    if (error)
                                        return self->fail("the server refused the connection: " + error.message());
+                                   self->expectWithin(connectTimeout, "the server did not open the session");
                                    self->read();
                                });
     }
@@ -241,12 +242,15 @@ private:
     }
 
     /// The server pings every interval; when it falls silent for longer, the connection is taken as lost.
-    void awaitPing()
+    void awaitPing() { expectWithin(pingInterval + pingTimeout, "the server stopped answering"); }
+
+    /// Fails unless the server is heard from again within `limit`.
+    void expectWithin(std::chrono::milliseconds limit, std::string reason)
     {
-        pingTimer.expires_after(pingInterval + pingTimeout);
-        pingTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+        pingTimer.expires_after(limit);
+        pingTimer.async_wait([self = shared_from_this(), reason = std::move(reason)](beast::error_code error) {
             if (!error)
-                self->fail("the server stopped answering");
+                self->fail(reason);
         });
     }
 

@@ -20,6 +20,14 @@ bool isContinuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xc0) == 0x80;
 }
 
+/// Whether two styles shape a text alike; the colour does not count.
+bool sameLook(const TextStyle& a, const TextStyle& b)
+{
+    return a.fontName == b.fontName && a.fontSize == b.fontSize && a.outlineWidth == b.outlineWidth &&
+           a.outlineColor == b.outlineColor && a.shadowOffset == b.shadowOffset && a.shadowColor == b.shadowColor &&
+           a.horizontal == b.horizontal && a.vertical == b.vertical;
+}
+
 /// Counts and cuts UTF-8 text by characters.
 namespace utf8 {
 
@@ -164,10 +172,46 @@ bool TextField::onTouchBegan(const Touch& touch)
     return Text::onTouchBegan(touch);
 }
 
-void TextField::handleTouch(TouchPhase phase, const Touch& /*touch*/)
+void TextField::handleTouch(TouchPhase phase, const Touch& touch)
 {
-    if (phase == TouchPhase::Ended)
-        attachKeyboard();
+    if (phase != TouchPhase::Ended)
+        return;
+    attachKeyboard();
+    if (!isMultiLine())
+        placeCaret(convertToNodeSpace(touch.location).x);
+}
+
+void TextField::placeCaret(float x)
+{
+    const std::string& text = getString();
+    const std::size_t length = utf8::length(text);
+    const float outline = getStyle().outlineWidth;
+    const auto widthOf = [&](std::size_t characters) {
+        const float measured = overlay(Overlay::Measure, utf8::prefix(text, characters), false).getNeededSize().width;
+        return std::max(measured - 2 * outline, 0.0f);
+    };
+    const float whole = widthOf(length);
+    const float box = getContentSize().width;
+    float start = outline;
+    switch (getStyle().horizontal) {
+    case HorizontalAlignment::Left: break;
+    case HorizontalAlignment::Center: start = (box - whole) / 2; break;
+    case HorizontalAlignment::Right: start = box - whole - outline; break;
+    }
+    // The first boundary past the point, then whichever of it and the one before lies nearer.
+    std::size_t low = 0;
+    std::size_t high = length;
+    while (low < high) {
+        const std::size_t middle = (low + high) / 2;
+        if (start + widthOf(middle) < x)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low > 0 && x - (start + widthOf(low - 1)) < (start + widthOf(low)) - x)
+        --low;
+    caretFromEnd = length - low;
+    caretTime = 0;
 }
 
 std::size_t TextField::caretOffset() const
@@ -242,14 +286,25 @@ void TextField::pressKey(Key key)
     }
 }
 
-Text& TextField::overlay() const
+Text& TextField::overlay(Overlay which, std::string_view string, bool boxed) const
 {
-    if (!overlayText)
-        overlayText = make<Text>();
-    overlayText->setStyle(getStyle());
-    overlayText->setAnchorPoint({0, 0});
-    overlayText->setWrapping(isWrapping());
-    return *overlayText;
+    Ref<Text>& text = overlays[static_cast<std::size_t>(which)];
+    if (!text) {
+        text = make<Text>();
+        text->setAnchorPoint({0, 0});
+    }
+    // Each change shapes the text again, so only what differs is set.
+    if (!sameLook(text->getStyle(), getStyle()))
+        text->setStyle(getStyle());
+    if (text->isWrapping() != isWrapping())
+        text->setWrapping(isWrapping());
+    if (boxed && (!text->hasBox() || text->getContentSize() != getContentSize()))
+        text->setContentSize(getContentSize());
+    else if (!boxed && text->hasBox())
+        text->clearBox();
+    text->setString(string);
+    text->setTextColor(getTextColor());
+    return *text;
 }
 
 Rect TextField::caretBox() const
@@ -258,14 +313,15 @@ Rect TextField::caretBox() const
     const std::string_view text = std::string_view(getString()).substr(0, caretOffset());
     // The caret's line is measured alone; a line that the box wraps is not told apart.
     const std::size_t lineStart = text.rfind('\n');
-    Text& measure = overlay();
-    measure.clearBox();
-    measure.setString(lineStart == std::string_view::npos ? text : text.substr(lineStart + 1));
-    const Size last = measure.getNeededSize();
+    const Size last =
+        overlay(Overlay::Measure, lineStart == std::string_view::npos ? text : text.substr(lineStart + 1), false)
+            .getNeededSize();
     const float lineHeight = last.height > 0 ? last.height : getStyle().fontSize;
     const float blockHeight = std::max(getNeededSize().height, lineHeight);
 
-    float x = std::min(last.width, box.width);
+    // A measured text is wider than its letters by the outline on either side.
+    const float outline = getStyle().outlineWidth;
+    float x = std::min(std::max(last.width - 2 * outline, 0.0f), box.width) + outline;
     switch (getStyle().horizontal) {
     case HorizontalAlignment::Left: break;
     case HorizontalAlignment::Center: x = (box.width + x) / 2; break;
@@ -289,13 +345,7 @@ void TextField::visit(Renderer& renderer, const Transform& parentToWorld, Color 
     const Color color = getColor().withAlpha(getOpacity()) * inherited;
 
     if (getString().empty() && composition.empty() && !placeholder.empty()) {
-        Text& shown = overlay();
-        shown.setString(placeholder);
-        shown.setPosition(0, 0);
-        if (hasBox())
-            shown.setContentSize(getContentSize());
-        else
-            shown.clearBox();
+        Text& shown = overlay(Overlay::Placeholder, placeholder, hasBox());
         shown.setTextColor(getTextColor() * placeholderShade);
         shown.visit(renderer, toWorld, color);
     }
@@ -304,14 +354,13 @@ void TextField::visit(Renderer& renderer, const Transform& parentToWorld, Color 
 
     Rect caret = caretBox();
     if (!composition.empty()) {
-        Text& shown = overlay();
-        shown.clearBox();
-        shown.setString(composition);
-        const Size size = shown.getNeededSize();
-        shown.setPosition(caret.origin);
+        Text& shown = overlay(Overlay::Composition, composition, false);
+        const float outline = getStyle().outlineWidth;
+        const float width = std::max(shown.getNeededSize().width - 2 * outline, 0.0f);
+        shown.setPosition(caret.origin.x - outline, caret.origin.y);
         shown.visit(renderer, toWorld, color);
-        renderer.drawFrame(nullptr, {caret.origin, {size.width, underlineHeight}}, toWorld, getTextColor() * color);
-        caret.origin.x += size.width;
+        renderer.drawFrame(nullptr, {caret.origin, {width, underlineHeight}}, toWorld, getTextColor() * color);
+        caret.origin.x += width;
     }
     if (std::fmod(caretTime, caretPeriod) < caretPeriod / 2)
         renderer.drawFrame(nullptr, caret, toWorld, getTextColor() * color);

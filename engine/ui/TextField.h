@@ -3,10 +3,13 @@
 #include "engine/scene/Director.h"
 #include "engine/ui/Text.h"
 
+#include <array>
+
 namespace engine {
 
-/// One line that the player types into. Tapping it takes the keyboard; tapping elsewhere or Return gives it up. The
-/// arrow keys, Home and End move the caret, Backspace and Delete remove a character on either side of it.
+/// One line that the player types into. Tapping it takes the keyboard and puts the caret there; tapping elsewhere or
+/// Return gives the keyboard up. The arrow keys, Home and End move the caret, Backspace and Delete remove a character
+/// on either side of it.
 class TextField : public Text, public TextInputTarget {
 public:
     /// Each is reported after the change. Setting the text from code raises none.
@@ -49,9 +52,13 @@ private:
     void raise(Event event);
     /// Where the caret stands; the composition starts there too.
     Rect caretBox() const;
+    /// Puts the caret at the boundary between characters nearest to `x` in the field's space.
+    void placeCaret(float x);
     /// The caret as a byte offset into the text.
     std::size_t caretOffset() const;
-    Text& overlay() const;
+    /// The texts drawn over the field with its style: its placeholder and its composition, and one that measures.
+    enum class Overlay { Placeholder, Composition, Measure };
+    Text& overlay(Overlay which, std::string_view string, bool boxed) const;
 
     std::string placeholder;
     int maxLength = 0;
@@ -62,8 +69,7 @@ private:
     float caretTime = 0;
     /// Where typing goes, in characters from the end, so that setting the text from code keeps it sensible.
     std::size_t caretFromEnd = 0;
-    /// Draws the placeholder and the composition with the field's style.
-    mutable Ref<Text> overlayText;
+    mutable std::array<Ref<Text>, 3> overlays;
 };
 
 /// A text field of several wrapped lines, in which Return arrives as a newline.

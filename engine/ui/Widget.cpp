@@ -102,17 +102,15 @@ bool Widget::isEnabledInTree() const
 
 void Widget::setHighlighted(bool on)
 {
-    if (highlighted == on)
-        return;
     highlighted = on;
-    onHighlightChanged();
 }
 
 std::vector<Ref<ScrollView>> Widget::scrollViewsAround()
 {
     std::vector<Ref<ScrollView>> views;
+    // One that takes no touches leaves its drags to the views around it.
     for (Node* node = this; node; node = node->getParent())
-        if (auto* scroll = dynamic_cast<ScrollView*>(node))
+        if (auto* scroll = dynamic_cast<ScrollView*>(node); scroll && scroll->isTouchEnabled())
             views.emplace_back(scroll);
     return views;
 }

@@ -29,6 +29,7 @@ public:
     /// False shows the disabled look, whether or not the widget is enabled.
     bool isBright() const;
     void setBright(bool bright);
+    /// Pressed: a touch began on it and is still inside.
     bool isHighlighted() const;
     /// Whether a point of the world lies in the touch area and in the box of every clipping ancestor.
     bool hitTest(Vec2 world) const;
@@ -48,8 +49,6 @@ protected:
     virtual bool cancelsOutside() const { return true; }
     /// What a subclass does with a touch of its own, before the handler hears of it.
     virtual void handleTouch(TouchPhase /*phase*/, const Touch& /*touch*/) {}
-    /// Called when the pressed look turns on or off.
-    virtual void onHighlightChanged() {}
     /// Whether the widget and every widget above it are enabled.
     bool isEnabledInTree() const;
     /// A disabled widget keeps touches from its descendants.
@@ -58,10 +57,8 @@ protected:
     bool showsDisabled() const { return !bright || !enabled; }
 
 private:
-    friend class ScrollView;
-
     void setHighlighted(bool on);
-    /// This widget if it is a scroll view, and those above it, nearest first.
+    /// This widget if it is a scroll view, and those above it, nearest first, that take touches.
     std::vector<Ref<ScrollView>> scrollViewsAround();
     /// Lets the scroll views around see the touch; true when one of them owns it as its drag.
     bool offerToScrollView(TouchPhase phase, const Touch& touch);

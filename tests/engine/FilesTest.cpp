@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <thread>
 
@@ -119,4 +120,26 @@ TEST(FileWriting, ConcurrentWritersOfOneFileLeaveOneWholeVersion)
     ASSERT_TRUE(bytes);
     EXPECT_EQ(*bytes, std::string(4096, bytes->front()));
     EXPECT_EQ(std::distance(fs::directory_iterator(root.path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(FileLookup, LookupsFromManyThreadsMeetChangesOfThePaths)
+{
+    std::atomic<bool> done = false;
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 4; ++reader) {
+        readers.emplace_back([&] {
+            while (!done) {
+                const std::string path = files::fullPath("asset-only.txt");
+                EXPECT_TRUE(path.ends_with("asset-only.txt")) << path;
+                EXPECT_EQ(files::read("asset-only.txt"), "assets/asset-only.txt");
+            }
+        });
+    }
+    for (int round = 0; round < 200; ++round) {
+        files::addSearchPath(root.path() / ("missing" + std::to_string(round)));
+        files::setResolutionOrder({"data", "images", std::to_string(round)});
+    }
+    done = true;
+    for (auto& reader : readers)
+        reader.join();
 }

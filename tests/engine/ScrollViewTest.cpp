@@ -231,4 +231,16 @@ TEST(ScrollView, NestedViewsEachTakeTheirOwnDirection)
     stage.drag({150, 450}, {0, -60}, 3);
     EXPECT_FLOAT_EQ(stage.view->getInnerContainerPosition().y, -60) << "an upright drag moves the outer view";
     EXPECT_EQ(stage.rowLog, "cancelled ");
+
+    // A strip that takes no touches leaves even its sideways drags to the outer view.
+    stage.view->jumpToBottom();
+    strip->jumpToPercentHorizontal(0);
+    strip->setTouchEnabled(false);
+    stage.view->setDirection(ScrollView::Direction::Both);
+    stage.view->setInnerContainerSize({400, 500});
+    stage.view->jumpToBottom();
+    stage.drag({150, 450}, {-60, 0}, 3);
+    EXPECT_FLOAT_EQ(strip->getInnerContainerPosition().x, 0);
+    EXPECT_FLOAT_EQ(stage.view->getInnerContainerPosition().x, -60);
+    EXPECT_EQ(stage.rowLog, "cancelled cancelled ");
 }

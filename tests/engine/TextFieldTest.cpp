@@ -159,3 +159,18 @@ TEST(TextField, KeysEditAroundTheCaret)
         EXPECT_EQ(stage.field->getString(), kept);
     }
 }
+
+TEST(TextField, TappingPutsTheCaretThere)
+{
+    FieldStage<TextField> stage;
+    stage.field->setString("mmmmmm");
+    const float width = stage.field->getNeededSize().width;
+    // The field's box runs from x = 50 to 350; its text starts at the left.
+    FieldStage<TextField>::tap({50 + width / 2, 200});
+    Director::getInstance()->dispatchText("|");
+    FieldStage<TextField>::tap({340, 200});
+    Director::getInstance()->dispatchText("!");
+    FieldStage<TextField>::tap({52, 200});
+    Director::getInstance()->dispatchText("<");
+    EXPECT_EQ(stage.field->getString(), "<mmm|mmm!");
+}

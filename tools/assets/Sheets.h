@@ -1,0 +1,77 @@
+#pragma once
+
+#include "tools/assets/Problems.h"
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+/// The icons of the game-icons set by name, each the inside of a 512-unit square.
+class IconSet {
+public:
+    /// Reads the set's icons.json; an unreadable file gives an empty set.
+    static IconSet read(const std::filesystem::path& file);
+
+    const std::string* body(std::string_view name) const;
+    bool empty() const { return icons.empty(); }
+
+private:
+    std::map<std::string, std::string, std::less<>> icons;
+};
+
+/// One picture of a source, as a standalone SVG document of its own size.
+struct Picture {
+    std::string name;
+    std::string svg;
+    int width = 0, height = 0;
+    /// Left, top, right and bottom borders that keep their size when stretched; all 0 for none.
+    std::array<int, 4> slice{};
+    std::string file;
+    int line = 0;
+};
+
+/// The pictures of one SVG source: the file itself when its root has a size, else each of its top-level symbols.
+std::vector<Picture> readPictures(const std::filesystem::path& file, const IconSet& icons, Problems& problems);
+
+/// A picture's place in a sheet.
+struct Placement {
+    const Picture* picture = nullptr;
+    int x = 0, y = 0;
+};
+
+/// Packs pictures in rows onto one texture of at most `maxWidth`; gives the texture's size.
+std::vector<Placement> packPictures(const std::vector<Picture>& pictures, int maxWidth, int& width, int& height);
+
+/// Draws pictures at their places into a PNG file. False, with a problem, when one does not render.
+bool renderSheet(const std::vector<Placement>& placements, int width, int height, const std::filesystem::path& png,
+                 Problems& problems);
+
+/// The property list that tells the game where each picture of a sheet is.
+std::string sheetPropertyList(const std::vector<Placement>& placements, std::string_view texture);
+
+/// The index that maps every picture name to the sheet that holds it.
+std::string sheetIndex(const std::map<std::string, std::string>& sheetOfFrame);
+
+/// A picture read back from a PNG file: premultiplied ARGB, one word a pixel, row by row.
+struct Image {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+
+    std::uint32_t at(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
+};
+
+/// Reads a PNG file, or nothing when it is missing or damaged.
+std::optional<Image> readPng(const std::filesystem::path& png);
+
+/// Builds art/sheets/<sheet>/ and art/pictures/ into images/; returns every picture name that exists.
+std::set<std::string, std::less<>> buildArt(const std::filesystem::path& art, const std::filesystem::path& icons,
+                                            const std::filesystem::path& images, Problems& problems);
+
+} // namespace assets

@@ -1,0 +1,148 @@
+#include "tools/assets/Texts.h"
+
+#include "tools/assets/Sheet.h"
+#include "tools/assets/Tables.h"
+
+#include <algorithm>
+#include <set>
+
+namespace assets {
+
+namespace {
+
+/// The longest text key that every language can look up.
+constexpr std::size_t maxKeyBytes = 30;
+
+const Language allLanguages[] = {
+    {8, "ko", "Textkey.xml", true},         {0, "en", "localText_ENGLISH.xml"},
+    {1, "zh", "localText_CHINA.xml", true}, {2, "fr", "localText_FR.xml"},
+    {4, "de", "localText_DE.xml"},          {5, "es", "localText_SP.xml"},
+    {7, "ru", "localText_RU.xml"},          {9, "ja", "localText_JAPANESE.xml", true},
+    {11, "pt", "localText_PO.xml"},         {19, "zh_TW", "localText_TAIWAN.xml", true},
+    {20, "th", "localText_TH.xml", true},   {21, "vi", "localText_VI.xml"},
+    {22, "id", "localText_ID.xml"},
+};
+
+/// One row of a text file, and where it came from.
+struct TextRow {
+    std::string key;
+    std::string text;
+    Origin origin;
+};
+
+/// The rows of a translated language: each key, and each Korean text, with its text there.
+std::vector<TextRow> localRows(const Catalog& korean, const Catalog& language)
+{
+    std::vector<TextRow> rows;
+    for (const auto& [key, entry] : korean.keys()) {
+        const Catalog::Keyed* own = language.keyed(key);
+        rows.push_back({key, own ? own->translation : entry.english, own ? own->origin : entry.origin});
+    }
+    for (const auto& [english, translated] : korean.plain()) {
+        auto own = language.translate(english);
+        rows.push_back({translated.first, own.value_or(english), translated.second});
+    }
+    return rows;
+}
+
+std::string document(const std::vector<TextRow>& rows)
+{
+    std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<texts>\n";
+    for (const TextRow& row : rows)
+        out += fmt::format("<row><key>{}</key><text>{}</text></row>\n", escapeXml(row.key), escapeXml(row.text));
+    return out + "</texts>\n";
+}
+
+} // namespace
+
+std::span<const Language> languages()
+{
+    return allLanguages;
+}
+
+TextSources TextSources::read(const std::filesystem::path& folder, Problems& problems)
+{
+    TextSources texts;
+    for (const Language& language : languages()) {
+        Catalog& catalog = texts.byFolder[std::string(language.folder)];
+        std::filesystem::path dir = folder / language.folder;
+        std::error_code error;
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(dir, error))
+            if (entry.path().extension() == ".po")
+                files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files)
+            if (auto text = readFile(file))
+                catalog.add(parsePo(*text, file.string(), problems), problems);
+    }
+    if (texts.korean().keys().empty() && texts.korean().plain().empty())
+        problems.add((folder / "ko").string(), 0, "no Korean texts: the game's base language is Korean");
+    return texts;
+}
+
+const Catalog& TextSources::korean() const
+{
+    return of("ko");
+}
+
+const Catalog& TextSources::of(std::string_view folder) const
+{
+    static const Catalog none;
+    auto found = byFolder.find(folder);
+    return found == byFolder.end() ? none : found->second;
+}
+
+void checkTexts(const TextSources& texts, Problems& problems)
+{
+    const Catalog& korean = texts.korean();
+    // A clash is reported once, in the first language that shows it.
+    std::set<std::pair<std::string, int>> reported;
+    for (const Language& language : languages()) {
+        const Catalog& catalog = texts.of(language.folder);
+        for (const auto& [key, entry] : catalog.keys()) {
+            if (key.size() > maxKeyBytes)
+                problems.add(entry.origin.file, entry.origin.line, "key \"{}\" is longer than {} bytes", key,
+                             maxKeyBytes);
+            if (conversions(entry.translation) != conversions(entry.english))
+                problems.add(entry.origin.file, entry.origin.line, "the text of \"{}\" has other conversions", key);
+            if (&catalog != &korean && !korean.keyed(key))
+                problems.add(entry.origin.file, entry.origin.line, "key \"{}\" has no Korean text", key);
+        }
+        for (const auto& [english, translated] : catalog.plain()) {
+            const Origin& origin = translated.second;
+            if (conversions(translated.first) != conversions(english))
+                problems.add(origin.file, origin.line, "the translation of \"{}\" has other conversions", english);
+            if (&catalog != &korean && !korean.translate(english))
+                problems.add(origin.file, origin.line, "\"{}\" has no Korean text", english);
+        }
+        if (&catalog == &korean)
+            continue;
+        // The game finds a text by its shortened Korean; two that meet there must agree.
+        std::map<std::string, const TextRow*> seen;
+        std::vector<TextRow> rows = localRows(korean, catalog);
+        for (const TextRow& row : rows) {
+            auto [at, added] = seen.try_emplace(lookupKey(row.key), &row);
+            if (added || at->second->text == row.text || !reported.insert({row.origin.file, row.origin.line}).second)
+                continue;
+            problems.add(row.origin.file, row.origin.line,
+                         "\"{}\" and \"{}\" ({}:{}) are both \"{}\" in Korean, but {} tells them apart", row.text,
+                         at->second->text, at->second->origin.file, at->second->origin.line, row.key, language.folder);
+        }
+    }
+}
+
+std::string textkeyDocument(const Catalog& korean)
+{
+    std::vector<TextRow> rows;
+    for (const auto& [key, entry] : korean.keys())
+        rows.push_back({key, entry.translation, entry.origin});
+    return document(rows);
+}
+
+std::string localTextDocument(const Catalog& korean, const Catalog& language)
+{
+    return document(localRows(korean, language));
+}
+
+} // namespace assets

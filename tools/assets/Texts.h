@@ -1,0 +1,44 @@
+#pragma once
+
+#include "tools/assets/Catalog.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+/// A language the game ships texts for: its code, its folder under text/ and its file.
+struct Language {
+    int code = 0;
+    std::string_view folder;
+    std::string_view file;
+    /// Whether the game allows the longer dialog lines of wide scripts in it.
+    bool wideScript = false;
+};
+
+/// The base language (Korean) first, then English, then the other eleven.
+std::span<const Language> languages();
+
+/// The texts of every language, read from text/<folder>/*.po.
+struct TextSources {
+    std::map<std::string, Catalog, std::less<>> byFolder;
+
+    static TextSources read(const std::filesystem::path& folder, Problems& problems);
+    const Catalog& korean() const;
+    /// The catalog of a folder, or an empty one.
+    const Catalog& of(std::string_view folder) const;
+};
+
+/// Checks keys, conversions and meeting lookup keys in every language.
+void checkTexts(const TextSources& texts, Problems& problems);
+
+/// Textkey.xml: every key with its Korean text.
+std::string textkeyDocument(const Catalog& korean);
+
+/// The plain text file of a translated language: keys, and Korean texts, with their translation there (English
+/// where it has none).
+std::string localTextDocument(const Catalog& korean, const Catalog& language);
+
+} // namespace assets
