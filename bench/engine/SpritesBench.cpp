@@ -1,6 +1,7 @@
 // Ten thousand turning sprites from one sheet, drawn as scene nodes and, in the same run, by SDL's own batched
 // OpenGL ES 2 renderer. Both draw the same quads into windows of the same size, and each frame waits for the GPU.
 
+#include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
@@ -223,5 +224,28 @@ void SceneAgainstSdlRenderer(benchmark::State& state)
 }
 
 BENCHMARK(SceneAgainstSdlRenderer)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+/// The same ten thousand nodes, each turned by an action of its own: one frame without drawing.
+void TenThousandTurningActions(benchmark::State& state)
+{
+    Director& director = *Director::getInstance();
+    director.reset();
+    auto scene = make<Scene>();
+    for (const Placement& p : placements()) {
+        auto node = make<Node>();
+        node->setPosition(p.x, p.y);
+        node->runAction(act::forever(act::rotateBy(1, p.turn * 60)));
+        scene->addChild(node);
+    }
+    director.replaceScene(scene);
+    director.step(0);
+    for (auto _ : state)
+        director.step(1.0f / 60);
+    if (scene->getChildren().front()->getRotation() == 0)
+        state.SkipWithError("the actions did not run");
+    director.reset();
+}
+
+BENCHMARK(TenThousandTurningActions)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -101,6 +101,11 @@ void Node::attachChild(Node* child, std::int32_t zOrder)
         log("a node that has a parent cannot be added again: {}", child->name);
         return;
     }
+    for (const Node* up = holder; up; up = up->parent)
+        if (up == child) {
+            log("a node cannot be added inside itself: {}", child->name);
+            return;
+        }
     child->parent = holder;
     child->z = zOrder;
     child->arrival = nextArrival++;
@@ -280,6 +285,8 @@ void Node::setZOrder(std::int32_t value)
     if (z == value)
         return;
     z = value;
+    // A node moved to another order arrives there last.
+    arrival = nextArrival++;
     if (parent)
         parent->childrenSorted = false;
 }

@@ -95,7 +95,7 @@ public:
     float getPositionY() const { return getPosition().y; }
     void setPositionX(float x) { setPosition({x, getPositionY()}); }
     void setPositionY(float y) { setPosition({getPositionX(), y}); }
-    /// Equal orders draw in insertion order; children below 0 draw behind their parent.
+    /// Equal orders draw in the order in which the nodes came to them; children below 0 draw behind their parent.
     std::int32_t getZOrder() const;
     void setZOrder(std::int32_t z);
     /// The point of the box that stands at the position, as fractions. (0, 0) unless a subclass says otherwise.

@@ -356,6 +356,14 @@ void main() { gl_FragColor = u_tint * texture2D(u_texture, v_texCoord).a; }
     canvas.draw(root);
     EXPECT_EQ(canvas.at(1, 1), red);
     EXPECT_EQ(canvas.at(6, 1), blue);
+
+    // The cache's grey program weighs the channels as the eye does.
+    auto grey = make<Sprite>(solid(red));
+    grey->setAnchorPoint({0, 0});
+    grey->setProgramState(make<ProgramState>(ProgramCache::getInstance()->find(ProgramCache::greySprite)));
+    canvas.draw(grey);
+    EXPECT_NEAR(canvas.at(1, 1).r, 76, 1);
+    EXPECT_EQ(canvas.at(1, 1).r, canvas.at(1, 1).b);
 }
 
 TEST_F(RenderTest, ANewContextRestoresTexturesAndIsAnnounced)

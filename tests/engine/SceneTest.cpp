@@ -127,11 +127,17 @@ TEST_F(SceneTest, LookupFindsDirectChildrenAndEqualOrdersKeepTheirArrival)
     for (const auto& child : parent->getChildren())
         order.push_back(child->getName());
     EXPECT_THAT(order, ElementsAre("back", "a", "b", "c", "front"));
+    // Moved to another order, a node arrives there last.
+    parent->getChildByName("a")->setZOrder(5);
+    order.clear();
+    for (const auto& child : parent->getChildren())
+        order.push_back(child->getName());
+    EXPECT_THAT(order, ElementsAre("back", "b", "c", "front", "a"));
 
     // Touches go the other way round: the front child first.
     journal.clear();
     tap({50, 50});
-    EXPECT_THAT(journal, ElementsAre("touch front", "ended front"));
+    EXPECT_THAT(journal, ElementsAre("touch deep", "ended deep"));
 }
 
 TEST_F(SceneTest, TheWheelGoesToTheTopmostNodeUnderItThatTakesIt)
@@ -167,6 +173,14 @@ TEST_F(SceneTest, RemovingByARepeatedTagRemovesOneChildOrNone)
     EXPECT_EQ(parent->getChildren()[0]->getName(), "y");
     parent->removeChildByTag(8);
     EXPECT_EQ(parent->getChildren().size(), 1u);
+
+    // A node has one parent, and never lies inside itself.
+    Node* y = parent->getChildren()[0];
+    scene->addChild(y);
+    EXPECT_EQ(y->getParent(), parent.get());
+    parent->removeFromParent();
+    y->addChild(parent);
+    EXPECT_EQ(parent->getParent(), nullptr);
 }
 
 TEST_F(SceneTest, OnlyTheOneArgumentAddGoesThroughTheOverride)
