@@ -61,6 +61,7 @@ void Host::run()
         std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frame));
     }
     windUp();
+    stopRequested = false;
 }
 
 void Host::handle(const SDL_Event& event)

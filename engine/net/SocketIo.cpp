@@ -96,17 +96,10 @@ public:
     /// Game thread: no more reports reach the client.
     void forgetOwner() { owner = nullptr; }
 
+    /// Any thread: begins on the network thread, which alone touches the sockets.
     void start()
     {
-        auto self = shared_from_this();
-        resolver.async_resolve(address.host, address.port, [self](beast::error_code error, auto endpoints) {
-            if (error)
-                return self->fail("cannot find " + self->address.host + ": " + error.message());
-            beast::get_lowest_layer(self->socket).expires_after(connectTimeout);
-            beast::get_lowest_layer(self->socket)
-                .async_connect(endpoints,
-                               [self](beast::error_code error, const tcp::endpoint&) { self->connected(error); });
-        });
+        asio::post(networkContext(), [self = shared_from_this()] { self->resolve(); });
     }
 
     /// Any thread: sends, or keeps for when the namespace is joined.
@@ -140,6 +133,21 @@ public:
     }
 
 private:
+    void resolve()
+    {
+        if (finished)
+            return;
+        auto self = shared_from_this();
+        resolver.async_resolve(address.host, address.port, [self](beast::error_code error, auto endpoints) {
+            if (error)
+                return self->fail("cannot find " + self->address.host + ": " + error.message());
+            beast::get_lowest_layer(self->socket).expires_after(connectTimeout);
+            beast::get_lowest_layer(self->socket)
+                .async_connect(endpoints,
+                               [self](beast::error_code error, const tcp::endpoint&) { self->connected(error); });
+        });
+    }
+
     void connected(beast::error_code error)
     {
         if (error)
