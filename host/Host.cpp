@@ -86,13 +86,10 @@ void Host::handle(const SDL_Event& event)
         }
         break;
     case SDL_MOUSEWHEEL: {
-        int x = 0;
-        int y = 0;
-        SDL_GetMouseState(&x, &y);
         // Away from the player is positive, as a finger pushing the list up.
         const float steps =
             event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.preciseY : event.wheel.preciseY;
-        director.dispatchWheel(toDesign(x, y), steps);
+        director.dispatchWheel(toDesign(event.wheel.mouseX, event.wheel.mouseY), steps);
         break;
     }
     case SDL_KEYDOWN: handleKey(event); break;

@@ -35,6 +35,8 @@ SDL_Rect fittingSize()
 std::unique_ptr<Window> Window::open(const std::string& title, std::string& error)
 {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The input method shows its own list of candidates, as a phone's keyboard would.
+    SDL_SetHint(SDL_HINT_IME_SHOW_UI, "1");
     // Only the display that the desktop names is tried, so that a missing one is said in one line.
     if (!std::getenv("SDL_VIDEODRIVER")) {
         if (std::getenv("WAYLAND_DISPLAY"))

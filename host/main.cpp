@@ -37,8 +37,10 @@ fs::path assetFolder()
     return program.parent_path() / "assets";
 }
 
-void stopOnSignal(int)
+/// The first signal lets the game save and stop; a second one ends it at once.
+void stopOnSignal(int number)
 {
+    std::signal(number, SIG_DFL);
     host::Host::requestStop();
 }
 

@@ -24,6 +24,7 @@ public:
 
 /// One connection to a socket.io server over WebSocket, on its default namespace. Events carry one text each; an
 /// argument that is not a text arrives as its JSON. There is no reconnecting: a closed client stays closed.
+/// It belongs to the game thread; the network work runs on a thread of its own.
 class SocketIoClient : public Counted {
 public:
     using EventHandler = std::function<void(SocketIoClient& client, const std::string& text)>;

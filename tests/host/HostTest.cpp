@@ -35,6 +35,11 @@ public:
         return true;
     }
     void onTouchEnded(const Touch&) override { heard.push_back("touch ended"); }
+    bool onWheel(Vec2, float steps) override
+    {
+        heard.push_back(fmt::format("wheel {}", steps));
+        return true;
+    }
     void onKeyReleased(Key key) override { heard.push_back(fmt::format("key {}", static_cast<int>(key))); }
 
     Vec2 began;
@@ -149,6 +154,12 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     push(windowEvent(SDL_WINDOWEVENT_RESTORED));
     push(mouseButton(SDL_MOUSEBUTTONDOWN, width / 2, height / 2));
     push(mouseButton(SDL_MOUSEBUTTONUP, width / 2, height / 2));
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.preciseY = 2;
+    wheel.wheel.mouseX = width / 2;
+    wheel.wheel.mouseY = height / 2;
+    push(wheel);
     push(keyDown(SDLK_ESCAPE));
     push(keyDown(SDLK_BACKSPACE));
     push(typed("dropped: the keyboard's text is not on yet"));
@@ -156,6 +167,10 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     gameThread::post([] {
         gameThread::post([] {
             push(typed("김"));
+            SDL_SetClipboardText("pasted");
+            SDL_Event paste = keyDown(SDLK_v);
+            paste.key.keysym.mod = KMOD_LCTRL;
+            push(paste);
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             push(quit);
@@ -163,8 +178,8 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     });
     host::Host(*window, application).run();
 
-    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground", "touch began", "touch ended", "key 6",
-                                               "field key 7", "text 김", "background"}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"background", "foreground", "touch began", "touch ended", "wheel 2",
+                                               "key 6", "field key 7", "text 김", "text pasted", "background"}));
     EXPECT_NEAR(scene->began.x, designSize.width / 2, 2);
     EXPECT_NEAR(scene->began.y, designSize.height / 2, 2);
     EXPECT_TRUE(application.saved) << "the host waits for the queued save";
