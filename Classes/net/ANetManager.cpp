@@ -86,6 +86,12 @@ void ANetManager::setServerAddress(const std::string& host, int portOffset)
     }
 }
 
+void ANetManager::setServerUrl(int entry, std::string address)
+{
+    if (entry >= 0 && entry < addressCount)
+        serverUrls[static_cast<std::size_t>(entry)] = std::move(address);
+}
+
 const std::string& ANetManager::serverUrl(int entry) const
 {
     static const std::string none;

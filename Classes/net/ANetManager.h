@@ -55,6 +55,8 @@ public:
     const std::string& serverUrl(int entry) const;
     /// Builds the address table on one host with an offset added to every port; the game uses its build settings.
     void setServerAddress(const std::string& host, int portOffset);
+    /// Points one entry elsewhere, for a server whose ports the system chose.
+    void setServerUrl(int entry, std::string address);
 
     bool isEnableNet() const override;
     std::string getServerURL(bool unused = false) const;
@@ -122,6 +124,9 @@ public:
     bool loadJson(const std::string& text, int parts);
     void autoSave(bool first, bool immediate, bool third);
     void autoExitSave(bool immediate);
+    /// The body of the automatic save (33), the exit save (38) or the leave report (39); null when the cloud-save
+    /// object cannot be made.
+    Json saveBody(int number);
 
     // ---- Power figures -------------------------------------------------------------------------------------------
 
@@ -159,7 +164,6 @@ private:
     void send(const std::string& address, const Json& envelope, int number, const HttpCallback& callback,
               bool immediate, bool checkIgnored);
     void sendPresence();
-    Json saveBody(int number);
 
     std::array<std::string, addressCount> serverUrls;
     NetListener* listener = nullptr;
