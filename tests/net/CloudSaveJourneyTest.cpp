@@ -16,8 +16,8 @@ constexpr int autoSaveRequest = 33;
 constexpr int loadByKeyRequest = 35;
 constexpr int countsRequest = 71;
 
-constexpr std::array<SaveFile, 6> cloudFiles{SaveFile::UserInfo, SaveFile::Areas,  SaveFile::Gangsters,
-                                             SaveFile::Quests,   SaveFile::Tools,  SaveFile::Medals};
+constexpr std::array<SaveFile, 6> cloudFiles{SaveFile::UserInfo, SaveFile::Areas, SaveFile::Gangsters,
+                                             SaveFile::Quests,   SaveFile::Tools, SaveFile::Medals};
 
 class CloudSaveJourney : public NetTest {
 protected:
@@ -168,9 +168,8 @@ TEST_F(CloudSaveJourney, AWriteThatFailsHalfwayKeepsTheWholeOldSet)
     world.user.setGem(99);
     const auto before = filesOnDisk();
     int writes = 0;
-    durable::setFaultHook([&](durable::Step step, std::string&) {
-        return step != durable::Step::WriteTemporary || ++writes < 4;
-    });
+    durable::setFaultHook(
+        [&](durable::Step step, std::string&) { return step != durable::Step::WriteTemporary || ++writes < 4; });
     EXPECT_FALSE(net.loadJson(object.dump(), cloudsave::allParts));
     durable::setFaultHook({});
     EXPECT_EQ(filesOnDisk(), before);

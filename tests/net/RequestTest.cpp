@@ -33,10 +33,13 @@ TEST_F(NetTest, TheLoginComesBackWithAnAccountAndEveryLaterRequestCarriesItsSess
     // The player state's port goes through the same envelope and hands back a property-list map.
     std::optional<engine::ValueMap> status;
     engine::ValueMap body{{"gem", 5}};
-    world.user.getRequestPort()->postHttpRequest(statusRequest, body, [&](int, bool ok, const engine::ValueMap& r) {
-        EXPECT_TRUE(ok);
-        status = r;
-    }, false);
+    world.user.getRequestPort()->postHttpRequest(
+        statusRequest, body,
+        [&](int, bool ok, const engine::ValueMap& r) {
+            EXPECT_TRUE(ok);
+            status = r;
+        },
+        false);
     ASSERT_TRUE(test::runUntil([&] { return status.has_value(); }));
     EXPECT_EQ(engine::valueAt(*status, "bz_value").asInt(), 10000);
 
