@@ -1,6 +1,7 @@
 #include "net/ANetManager.h"
 
 #include "BuildSettings.h"
+#include "core/GameMaster.h"
 #include "core/plain/Crypto.h"
 #include "engine/base/Base64.h"
 #include "net/ValueJson.h"
@@ -63,6 +64,9 @@ ANetManager::ANetManager()
     auto& http = engine::net::HttpClient::getInstance();
     http.setTimeoutForConnect(requestTimeout);
     http.setTimeoutForRead(requestTimeout);
+    // Every restart from the title (a cloud load, a server move, a new language) begins a new run: a reply to the
+    // old one, such as a return that credits idle time, must not reach the new game.
+    GameMaster::addResetHook(GameMaster::ResetStep::LeaveMainScene, [this] { beginGameRun(); });
 }
 
 ANetManager::~ANetManager()

@@ -145,7 +145,6 @@ bool ANetManager::loadJson(const std::string& text, int parts)
     // From here the maps in memory are the old player's: no save may write them until the next load.
     user.clearUserData();
     GameMaster::gameEnterMode = cloudLoadEnterMode;
-    beginGameRun();
     GameMaster::getInstance()->resetGame();
     if (listener)
         listener->restartFromTitle();

@@ -1,5 +1,6 @@
 #include "NetWorld.h"
 
+#include "core/GameMaster.h"
 #include "engine/base/Tasks.h"
 #include "net/wire/Envelope.h"
 
@@ -92,7 +93,7 @@ TEST_F(NetTest, IgnoredRepliesAndRepliesOfAnEarlierRunAreDropped)
     // A restart from the title: what the old run asked for must not reach the new one.
     bool stale = false;
     net.postHttpRequest(timeRequest, [&](int, bool, const Json&) { stale = true; });
-    net.beginGameRun();
+    GameMaster::getInstance()->resetGame();
     send(timeRequest);
     EXPECT_FALSE(stale);
 }
