@@ -176,3 +176,22 @@ TEST_F(CloudSaveJourney, AWriteThatFailsHalfwayKeepsTheWholeOldSet)
     EXPECT_EQ(screens.restarts, 0);
     EXPECT_EQ(world.user.getGem(), 99);
 }
+
+TEST_F(CloudSaveJourney, LeavingUploadsTheSaveOrAtLeastTheLeave)
+{
+    constexpr int returnRequest = 40;
+    constexpr std::int64_t tenMinutes = 600;
+    login();
+    world.user.isAutoSaveUser = false;
+    net.autoExitSave(true);
+    // What the host does before the process ends.
+    ASSERT_TRUE(net.waitForRequests(std::chrono::seconds(5)));
+    clock += tenMinutes;
+    EXPECT_EQ(send(returnRequest).reply["idle_min"].int_value(), 10) << "the leave was recorded";
+    EXPECT_EQ(savesOnServer(), 0);
+
+    world.user.isAutoSaveUser = true;
+    net.autoExitSave(true);
+    ASSERT_TRUE(net.waitForRequests(std::chrono::seconds(5)));
+    EXPECT_EQ(savesOnServer(), 1);
+}
