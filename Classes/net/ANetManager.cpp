@@ -4,6 +4,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/Crypto.h"
 #include "engine/base/Base64.h"
+#include "net/ANative.h"
 #include "net/ValueJson.h"
 #include "net/wire/Envelope.h"
 #include "state/TimeManager.h"
@@ -234,6 +235,11 @@ void ANetManager::sendGetServerTime()
 bool ANetManager::waitForRequests(std::chrono::milliseconds limit)
 {
     return engine::net::HttpClient::getInstance().waitForPending(limit);
+}
+
+void ANetManager::showForcedAd()
+{
+    ANative::getInstance()->showADS({});
 }
 
 void ANetManager::postHttpRequest(int request, engine::ValueMap body, Reply reply, bool atOnce)

@@ -80,6 +80,7 @@ public:
     // The player state's port.
     void postHttpRequest(int request, engine::ValueMap body, Reply reply, bool atOnce) override;
     void goOffline() override { userId = -1; }
+    void showForcedAd() override;
 
     void setListener(NetListener* newListener) { listener = newListener; }
     void setWarListener(WarListener* newListener) { warListener = newListener; }
