@@ -36,6 +36,13 @@ NetTest::NetTest()
     engine::gameThread::discardPosted();
     EXPECT_TRUE(world.start(world5));
     world.user.setRequestPort(&net);
+    // The client is one per process; each test starts it as the game does.
+    net.userId = 0;
+    net.sessionKey.clear();
+    net.ignoredReplies.clear();
+    net.unitedServer = 0;
+    net.mainPackets.clear();
+    net.warPackets.clear();
     net.setListener(&screens);
     net.setWarListener(&screens);
     const auto address = [](const char* scheme, int port) { return fmt::format("{}://127.0.0.1:{}/", scheme, port); };
