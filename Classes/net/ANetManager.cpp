@@ -20,11 +20,6 @@ namespace {
 
 constexpr int serverTimeRequest = 30;
 constexpr int serverCount = 6;
-constexpr int mainChannelBase = 6;
-constexpr int warChannelBase = 12;
-constexpr int realTimeChannelBase = 18;
-/// The server whose addresses serve every world's fight channels when the worlds are united.
-constexpr int unitedFightServer = 2;
 /// The entry of the server selection.
 constexpr int selectionServer = 5;
 
@@ -86,7 +81,7 @@ void ANetManager::setServerAddress(const std::string& host, int portOffset)
             serverUrls[entry].clear();
             continue;
         }
-        const bool socket = entry >= mainChannelBase && entry < alternativeAddress;
+        const bool socket = entry >= mainAddresses && entry < alternativeAddress;
         serverUrls[entry] = fmt::format("{}://{}:{}/", socket ? "ws" : "http", host, ports[entry] + portOffset);
     }
 }
@@ -110,7 +105,7 @@ bool ANetManager::isEnableNet() const
 
 std::string ANetManager::getServerURL(bool) const
 {
-    return entryFor(serverUrls, 0);
+    return entryFor(serverUrls, httpAddresses);
 }
 
 void ANetManager::postHttpRequest(int number, const HttpCallback& callback, bool immediate, bool alternative)

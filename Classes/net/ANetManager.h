@@ -49,6 +49,10 @@ public:
 
     /// Entry of the address table: 0-5 HTTP, 6-11 main, 12-17 war, 18-23 real-time by server index, 24 alternative.
     static constexpr int addressCount = 25;
+    static constexpr int httpAddresses = 0;
+    static constexpr int mainAddresses = 6;
+    static constexpr int warAddresses = 12;
+    static constexpr int realTimeAddresses = 18;
     static constexpr int alternativeAddress = 24;
     /// Milliseconds for the HTTP client's connect and read time-outs.
     static constexpr int requestTimeout = 15000;

@@ -54,13 +54,12 @@ bool isFightTag(const std::string& tag)
 struct ANetManager::ChannelKind {
     enum class Name { main, war, realTime } name;
     const char* tag;
-    int base;
 };
 
 std::string ANetManager::getSocketIOServerURL() const
 {
     const int server = UserDataManager::getInstance()->serverIndex.get();
-    return server >= 0 && server < serverCount ? serverUrl(6 + server) : std::string();
+    return server >= 0 && server < serverCount ? serverUrl(mainAddresses + server) : std::string();
 }
 
 std::string ANetManager::getSocketIoWarServerURL() const
@@ -68,7 +67,7 @@ std::string ANetManager::getSocketIoWarServerURL() const
     const int server = UserDataManager::getInstance()->serverIndex.get();
     if (server < 0 || server >= serverCount)
         return {};
-    return serverUrl(12 + (unitedServer == 1 ? unitedFightServer : server));
+    return serverUrl(warAddresses + (unitedServer == 1 ? unitedFightServer : server));
 }
 
 std::string ANetManager::getSocketIoRealServerURL() const
@@ -76,13 +75,13 @@ std::string ANetManager::getSocketIoRealServerURL() const
     const int server = UserDataManager::getInstance()->serverIndex.get();
     if (server < 0 || server >= serverCount)
         return {};
-    return serverUrl(18 + (unitedServer == 1 ? unitedFightServer : server));
+    return serverUrl(realTimeAddresses + (unitedServer == 1 ? unitedFightServer : server));
 }
 
 namespace {
-const ANetManager::ChannelKind mainChannel{ANetManager::ChannelKind::Name::main, mainTag, 6};
-const ANetManager::ChannelKind warChannel{ANetManager::ChannelKind::Name::war, warTag, 12};
-const ANetManager::ChannelKind realChannel{ANetManager::ChannelKind::Name::realTime, realTag, 18};
+const ANetManager::ChannelKind mainChannel{ANetManager::ChannelKind::Name::main, mainTag};
+const ANetManager::ChannelKind warChannel{ANetManager::ChannelKind::Name::war, warTag};
+const ANetManager::ChannelKind realChannel{ANetManager::ChannelKind::Name::realTime, realTag};
 } // namespace
 
 void ANetManager::connectSocketIO()

@@ -46,10 +46,12 @@ NetTest::NetTest()
     net.setListener(&screens);
     net.setWarListener(&screens);
     const auto address = [](const char* scheme, int port) { return fmt::format("{}://127.0.0.1:{}/", scheme, port); };
-    net.setServerUrl(world5, address("http", gameServer->port(server::Channel::http, world5)));
-    net.setServerUrl(6 + world5, address("ws", gameServer->port(server::Channel::main)));
-    net.setServerUrl(12 + world5, address("ws", gameServer->port(server::Channel::war, world5)));
-    net.setServerUrl(18 + world5, address("ws", gameServer->port(server::Channel::realTime, world5)));
+    net.setServerUrl(ANetManager::httpAddresses + world5,
+                     address("http", gameServer->port(server::Channel::http, world5)));
+    net.setServerUrl(ANetManager::mainAddresses + world5, address("ws", gameServer->port(server::Channel::main)));
+    net.setServerUrl(ANetManager::warAddresses + world5, address("ws", gameServer->port(server::Channel::war, world5)));
+    net.setServerUrl(ANetManager::realTimeAddresses + world5,
+                     address("ws", gameServer->port(server::Channel::realTime, world5)));
 }
 
 NetTest::~NetTest()
