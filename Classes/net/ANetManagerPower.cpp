@@ -3,6 +3,7 @@
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
 #include "net/ANative.h"
+#include "net/ToolKeys.h"
 #include "net/wire/PowerFormula.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
@@ -253,47 +254,44 @@ void ANetManager::getTrainPower(Json::array& list, Json::array& eliteList)
 double ANetManager::setHttpTool(Json& body)
 {
     using U = UserDataManager;
-    struct ToolKey {
-        const char* key;
-        double value;
-        bool integer;
-    };
-    const ToolKey keys[] = {
-        {"ta", U::atkToolBuffRate, false},
-        {"th", U::hpToolBuffRate, false},
-        {"ts", U::skillToolBuffRate, false},
-        {"tct", U::cooltimeToolBuffRate, false},
-        {"tcp", static_cast<double>(U::criProbToolBuffValue), true},
-        {"tcd", U::criDmgToolBuffRate, false},
-        {"spd", U::speedToolBuffRate, false},
-        {"sad", U::sAtkToolDebuffRate, false},
-        {"lad", U::lAtkToolDebuffRate, false},
-        {"shd", U::sHpToolDebuffRate, false},
-        {"lhd", U::lHpToolDebuffRate, false},
-        {"ssd", U::sSkillToolDebuffRate, false},
-        {"lsd", U::lSkillToolDebuffRate, false},
-        {"tcpd", static_cast<double>(U::criProbToolDebuffValue), true},
-        {"tctd", U::cooltimeToolDebuffValue, false},
-        {"spdd", U::speedToolDebuffValue, false},
-        {"cdd", U::criDmgDebuffValue, false},
-        {"ad", U::atkDelayBuffValue, false},
-        {"add", U::atkDelayDebuffValue, false},
-        {"rd", U::reduceDebufffValue, false},
-        {"bup", U::buffTimeUpBufffValue, false},
-        {"fd", U::faintDeBuffValue, false},
-        {"lr", U::longRangeValue, false},
-        {"knock", U::knockValue, false},
-        {"knockR", U::knockReduceValue, false},
+    // The player's figure for each key, in the order of the shared key table.
+    const std::array<double, toolkeys::count> values{
+        U::atkToolBuffRate,
+        U::hpToolBuffRate,
+        U::skillToolBuffRate,
+        U::cooltimeToolBuffRate,
+        double(U::criProbToolBuffValue),
+        U::criDmgToolBuffRate,
+        U::speedToolBuffRate,
+        U::sAtkToolDebuffRate,
+        U::lAtkToolDebuffRate,
+        U::sHpToolDebuffRate,
+        U::lHpToolDebuffRate,
+        U::sSkillToolDebuffRate,
+        U::lSkillToolDebuffRate,
+        double(U::criProbToolDebuffValue),
+        U::cooltimeToolDebuffValue,
+        U::speedToolDebuffValue,
+        U::criDmgDebuffValue,
+        U::atkDelayBuffValue,
+        U::atkDelayDebuffValue,
+        U::reduceDebufffValue,
+        U::buffTimeUpBufffValue,
+        U::faintDeBuffValue,
+        U::longRangeValue,
+        U::knockValue,
+        U::knockReduceValue,
     };
     double sum = 0;
-    for (const ToolKey& key : keys) {
-        body[key.key] = key.integer ? Json(static_cast<std::int64_t>(key.value)) : Json(key.value);
-        sum += key.value;
+    for (std::size_t i = 0; i < toolkeys::count; ++i) {
+        const toolkeys::ToolKey& key = toolkeys::keys[i];
+        body[key.key] = key.integer ? Json(static_cast<std::int64_t>(values[i])) : Json(values[i]);
+        sum += values[i];
     }
     Json extra;
-    extra["acp"] = U::atkCriProbValue;
-    extra["acd"] = U::atkCriDmgValue;
-    body["ext1"] = std::move(extra);
+    extra[toolkeys::critChanceKey] = U::atkCriProbValue;
+    extra[toolkeys::critDamageKey] = U::atkCriDmgValue;
+    body[toolkeys::extraMember] = std::move(extra);
     sum += U::atkCriProbValue;
     sum += U::atkCriDmgValue;
 
