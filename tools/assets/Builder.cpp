@@ -6,6 +6,7 @@
 #include "tools/assets/Layouts.h"
 #include "tools/assets/Sheet.h"
 #include "tools/assets/Sheets.h"
+#include "tools/assets/Sounds.h"
 #include "tools/assets/Tables.h"
 #include "tools/assets/Texts.h"
 
@@ -27,8 +28,9 @@ bool Builder::build()
     FrameSet frames =
         buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
                  output / "images", problems);
+    FrameSet sounds = buildSounds(sources / "sound", output, problems);
     TableSet tables = TableSet::read(sources / "tables", problems);
-    checkTables(tables, texts.korean(), problems, frames);
+    checkTables(tables, texts.korean(), problems, frames, sounds);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
     bool written = true;
     if (problems.empty()) {

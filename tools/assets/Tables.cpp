@@ -71,6 +71,9 @@ const std::set<std::string, std::less<>> effectKeys = {
 constexpr std::string_view selfSkills[] = {"HandWind",  "MeleeDef", "RangeDef", "AllDef",
                                            "SkillDmgX", "AtkDmgX",  "NotDeath", "Immune"};
 
+/// The title's music, which the game plays by file rather than by key.
+constexpr std::string_view titleMusic = "sound/bgm_title";
+
 /// The loudest music that does not clip once the game fades it in.
 constexpr double maxMusicVolume = 0.47;
 
@@ -119,8 +122,9 @@ constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
 /// Reads the fields of rows, reporting against their table and line.
 class Checker {
 public:
-    Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
-        : tables(tables), korean(korean), problems(problems), frames(frames)
+    Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
+            const FrameSet& sounds)
+        : tables(tables), korean(korean), problems(problems), frames(frames), sounds(sounds)
     {}
 
     void run();
@@ -130,6 +134,7 @@ private:
     const Catalog& korean;
     Problems& problems;
     const FrameSet& frames;
+    const FrameSet& sounds;
 
     /// The row being checked, for messages.
     const TableSource* table = nullptr;
@@ -1038,8 +1043,12 @@ void Checker::checkSounds()
             fail("volume must be above 0");
         if (text("file").empty() || text("file").ends_with(".ogg"))
             fail("file names the sound without \".ogg\"");
+        else if (!sounds.empty() && !sounds.contains(text("file")))
+            fail("file: no sound source makes \"{}\"", text("file"));
     }
     row = nullptr;
+    if (!sounds.empty() && !sounds.contains(titleMusic))
+        fail("no sound source makes {}, which the title plays", titleMusic);
     for (const auto* required : {&musicKeys, &effectKeys})
         for (const std::string& key : *required)
             if (!present.contains(key))
@@ -1076,9 +1085,10 @@ const TableSource* TableSet::find(std::string_view table) const
     return found == tables.end() ? nullptr : &found->second;
 }
 
-void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
+void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
+                 const FrameSet& sounds)
 {
-    Checker(tables, korean, problems, frames).run();
+    Checker(tables, korean, problems, frames, sounds).run();
 }
 
 bool isUntranslated(std::string_view text)
