@@ -5,6 +5,7 @@
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Layouts.h"
 #include "tools/assets/Sheet.h"
+#include "tools/assets/Rigs.h"
 #include "tools/assets/Sheets.h"
 #include "tools/assets/Sounds.h"
 #include "tools/assets/Tables.h"
@@ -28,9 +29,10 @@ bool Builder::build()
     FrameSet frames =
         buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
                  output / "images", problems);
-    FrameSet sounds = buildSounds(sources / "sound", output, problems);
+    FrameSet files = buildSounds(sources / "sound", output, problems);
+    files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, problems));
     TableSet tables = TableSet::read(sources / "tables", problems);
-    checkTables(tables, texts.korean(), problems, frames, sounds);
+    checkTables(tables, texts.korean(), problems, frames, files);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
     bool written = true;
     if (problems.empty()) {

@@ -179,6 +179,8 @@ private:
 
     void checkFields();
     void checkPictures();
+    void checkRigs();
+    bool hasSounds() const { return sounds.lower_bound("sound/") != sounds.lower_bound("sound0"); }
     void checkCell(const Field& field, const std::string& value);
     void checkTranslation(const Field& field, const std::string& english);
     void require(std::initializer_list<std::string_view> columns);
@@ -217,6 +219,7 @@ void Checker::run()
 {
     checkFields();
     checkPictures();
+    checkRigs();
     checkGangsters();
     checkGangsterPrices();
     checkPassives();
@@ -295,6 +298,28 @@ void Checker::checkPictures()
             for (std::string_view field : fields)
                 if (auto picture = r.get(field); picture && !frames.contains(*picture))
                     fail("{}: no picture \"{}\"", field, *picture);
+        }
+    }
+    row = nullptr;
+}
+
+void Checker::checkRigs()
+{
+    // Rigs are checked once some are built.
+    if (sounds.lower_bound("spine/") == sounds.lower_bound("spine0"))
+        return;
+    const std::pair<std::string_view, std::vector<std::string_view>> rigFields[] = {
+        {"Gangster", {"spine", "atlas", "atlasSuper"}},
+        {"Business_Girl", {"spine", "data"}},
+    };
+    for (const auto& [name, fields] : rigFields) {
+        if (!open(name))
+            continue;
+        for (const SheetRow& r : rows()) {
+            row = &r;
+            for (std::string_view field : fields)
+                if (auto file = r.get(field); file && !sounds.contains(*file))
+                    fail("{}: no rig file \"{}\"", field, *file);
         }
     }
     row = nullptr;
@@ -1043,11 +1068,11 @@ void Checker::checkSounds()
             fail("volume must be above 0");
         if (text("file").empty() || text("file").ends_with(".ogg"))
             fail("file names the sound without \".ogg\"");
-        else if (!sounds.empty() && !sounds.contains(text("file")))
+        else if (hasSounds() && !sounds.contains(text("file")))
             fail("file: no sound source makes \"{}\"", text("file"));
     }
     row = nullptr;
-    if (!sounds.empty() && !sounds.contains(titleMusic))
+    if (hasSounds() && !sounds.contains(titleMusic))
         fail("no sound source makes {}, which the title plays", titleMusic);
     for (const auto* required : {&musicKeys, &effectKeys})
         for (const std::string& key : *required)

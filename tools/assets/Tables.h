@@ -37,9 +37,9 @@ private:
 using FrameSet = std::set<std::string, std::less<>>;
 
 /// Checks every field, name, reference and rule that the game relies on. `korean` gives the base-language texts.
-/// `sounds` are the built sound files ("sound/<name>"); an empty set leaves them unchecked.
+/// `files` are the built sounds ("sound/<name>") and rigs ("spine/<file>"); an empty set leaves them unchecked.
 void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames = {},
-                 const FrameSet& sounds = {});
+                 const FrameSet& files = {});
 
 /// The document the game loads for one table, with its texts in the base language.
 std::string tableDocument(const TableSource& table, const Catalog& korean);

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "tools/assets/Problems.h"
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+namespace assets {
+
+/// Builds the fighters' rigs into `<output>/spine/`: the skeleton files of rigs/ after checking what the battle needs of
+/// them, and one atlas for each look of each cast line, all on shared pages so that a crowd draws in few batches.
+/// Gives the files that exist ("spine/<file>").
+std::set<std::string, std::less<>> buildRigs(const std::filesystem::path& rigs, const std::filesystem::path& cast,
+                                             const std::filesystem::path& output, Problems& problems);
+
+/// Checks a skeleton file for the bones and animations a fighter needs; problems go against `file`.
+void checkSkeleton(std::string_view json, const std::string& file, Problems& problems);
+
+} // namespace assets
