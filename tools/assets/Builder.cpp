@@ -4,8 +4,8 @@
 
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Layouts.h"
-#include "tools/assets/Sheet.h"
 #include "tools/assets/Rigs.h"
+#include "tools/assets/Sheet.h"
 #include "tools/assets/Sheets.h"
 #include "tools/assets/Sounds.h"
 #include "tools/assets/Tables.h"

@@ -104,10 +104,23 @@ std::vector<CastLine> readCast(const fs::path& castFolder, Problems& problems)
     std::set<std::string> looks;
     for (const SheetRow& row : cast.rows) {
         auto cell = [&](std::string_view column) { return row.get(column).value_or(""); };
-        CastLine line{cell("gangster"), row.line, {}, {}, cell("body"), cell("face"), cell("hair"), cell("hat"),
-                      cell("weapon"), splitCommas(cell("extras"))};
-        for (auto [name, column] : {std::pair{"SKIN", "skin"}, {"HAIR", "hairColour"}, {"HAT", "hatColour"},
-                                    {"HATBAND", "hatband"}, {"SUIT", "suit"}, {"SHIRT", "shirt"}, {"TIE", "tie"},
+        CastLine line{cell("gangster"),
+                      row.line,
+                      {},
+                      {},
+                      cell("body"),
+                      cell("face"),
+                      cell("hair"),
+                      cell("hat"),
+                      cell("weapon"),
+                      splitCommas(cell("extras"))};
+        for (auto [name, column] : {std::pair{"SKIN", "skin"},
+                                    {"HAIR", "hairColour"},
+                                    {"HAT", "hatColour"},
+                                    {"HATBAND", "hatband"},
+                                    {"SUIT", "suit"},
+                                    {"SHIRT", "shirt"},
+                                    {"TIE", "tie"},
                                     {"BACK", "back"}}) {
             std::string colour = cell(column);
             if (!isColour(colour))
@@ -120,9 +133,9 @@ std::vector<CastLine> readCast(const fs::path& castFolder, Problems& problems)
         line.superColours = line.colours;
         line.superColours["HATBAND"] = gold;
         line.superColours["TIE"] = gold;
-        std::string look = fmt::format("{}|{}|{}|{}|{}|{}", line.body, line.hair,
-                                       line.hair == "none" ? "" : cell("hairColour"), line.hat, cell("suit"),
-                                       cell("extras"));
+        std::string look =
+            fmt::format("{}|{}|{}|{}|{}|{}", line.body, line.hair, line.hair == "none" ? "" : cell("hairColour"),
+                        line.hat, cell("suit"), cell("extras"));
         if (line.gangster.empty())
             problems.add(castFile.string(), row.line, "a cast line needs its gangster");
         else if (!looks.insert(look).second)
@@ -138,8 +151,7 @@ public:
     Kit(const fs::path& castFolder, Problems& problems)
         : file((castFolder / "cast.tsv").string()), pieces(readKit(castFolder / "kit.svg", problems)),
           problems(problems)
-    {
-    }
+    {}
 
     std::string piece(const CastLine& line, std::string_view kind, const std::string& choice) const
     {
@@ -191,17 +203,24 @@ std::vector<Picture> castPortraits(const fs::path& castFolder, Problems& problem
     std::string box = fmt::format("0 0 {0} {0}", portraitSize);
     for (const CastLine& line : cast) {
         std::string figure = kit.piece(line, "body_", line.body) + kit.head(line);
-        pictures.push_back({fmt::format("portrait_{}.png", line.gangster),
-                            svgDocument(portraitSize, portraitSize, box,
-                                        paint(kit.piece(line, "", "back") + figure, line.colours)),
-                            portraitSize, portraitSize, {}, file, line.line});
         pictures.push_back(
-            {fmt::format("portrait_{}_super.png", line.gangster),
-             svgDocument(portraitSize, portraitSize, box,
-                         paint(kit.piece(line, "", "back_super") + figure + kit.piece(line, "", "chain") +
-                                   kit.piece(line, "", "crown_pin"),
-                               line.superColours)),
-             portraitSize, portraitSize, {}, file, line.line});
+            {fmt::format("portrait_{}.png", line.gangster),
+             svgDocument(portraitSize, portraitSize, box, paint(kit.piece(line, "", "back") + figure, line.colours)),
+             portraitSize,
+             portraitSize,
+             {},
+             file,
+             line.line});
+        pictures.push_back({fmt::format("portrait_{}_super.png", line.gangster),
+                            svgDocument(portraitSize, portraitSize, box,
+                                        paint(kit.piece(line, "", "back_super") + figure +
+                                                  kit.piece(line, "", "chain") + kit.piece(line, "", "crown_pin"),
+                                              line.superColours)),
+                            portraitSize,
+                            portraitSize,
+                            {},
+                            file,
+                            line.line});
     }
     return pictures;
 }
@@ -229,7 +248,11 @@ std::vector<RigLook> castRigLooks(const fs::path& castFolder, Problems& problems
             auto part = [&](const Box& box, const std::string& inside) {
                 look.parts.push_back({std::string(box.region),
                                       svgDocument(box.width, box.height, box.viewBox, paint(inside, colours)),
-                                      box.width, box.height, {}, file, line.line});
+                                      box.width,
+                                      box.height,
+                                      {},
+                                      file,
+                                      line.line});
             };
             part(head, kit.head(line));
             part(torso, kit.piece(line, "torso_", line.body) + (grand ? kit.piece(line, "", "chain_small") : ""));

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace assets {
 
@@ -19,8 +21,10 @@ namespace {
 constexpr std::string_view fighterBones[] = {"root", "bullet", "throw", "slash_long", "slash_short", "bone_head"};
 /// The animations of a fighter, and the shortest each may be: hits land only past these times.
 constexpr std::pair<std::string_view, double> fighterAnimations[] = {
-    {"Idle", 0.1}, {"Move", 0.1},  {"Stun", 0.1},    {"Attack", 0.317}, {"SKill", 0.367},   {"Buff", 0.367},
+    {"Idle", 0.1},    {"Move", 0.1},  {"Stun", 0.1},     {"Attack", 0.317}, {"SKill", 0.367}, {"Buff", 0.367},
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
+/// The pieces every figure atlas holds.
+constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon"};
 /// The side of a shared page of figure pieces.
 constexpr int pageSide = 2048;
 
@@ -41,8 +45,8 @@ double animationLength(const nlohmann::json& animation)
 
 std::string atlasText(std::string_view page, int width, int height, const std::vector<Placement>& placements)
 {
-    std::string out = fmt::format("\n{}\nsize: {},{}\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n", page,
-                                  width, height);
+    std::string out =
+        fmt::format("\n{}\nsize: {},{}\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n", page, width, height);
     for (const Placement& placement : placements) {
         const Picture& part = *placement.picture;
         out += fmt::format("{}\n  rotate: false\n  xy: {}, {}\n  size: {}, {}\n  orig: {}, {}\n  offset: 0, 0\n"
@@ -52,7 +56,59 @@ std::string atlasText(std::string_view page, int width, int height, const std::v
     return out;
 }
 
+/// A bone's place in the figure: where its origin is and how far it is turned, in degrees anticlockwise.
+struct BonePlace {
+    double x = 0, y = 0, rotation = 0;
+};
+
 } // namespace
+
+std::string figurePicture(std::string_view skeletonJson, const RigLook& look, int width, int height, double scale)
+{
+    nlohmann::json rig = nlohmann::json::parse(skeletonJson, nullptr, false);
+    if (rig.is_discarded() || !rig.contains("bones") || !rig.contains("slots"))
+        return {};
+    constexpr double degrees = 3.14159265358979323846 / 180;
+    std::map<std::string, BonePlace> places;
+    for (const auto& bone : rig["bones"]) {
+        BonePlace parent = places[bone.value("parent", "")];
+        double x = bone.value("x", 0.0), y = bone.value("y", 0.0);
+        double turn = parent.rotation * degrees;
+        places[bone.value("name", "")] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
+                                          parent.y + x * std::sin(turn) + y * std::cos(turn),
+                                          parent.rotation + bone.value("rotation", 0.0)};
+    }
+    const nlohmann::json& skins = rig["skins"].is_array() ? rig["skins"][0]["attachments"] : rig["skins"]["default"];
+    std::string inside;
+    for (const auto& slot : rig["slots"]) {
+        std::string attachment = slot.value("attachment", "");
+        std::string slotName = slot.value("name", "");
+        auto part = std::find_if(look.parts.begin(), look.parts.end(),
+                                 [&](const Picture& picture) { return picture.name == attachment; });
+        if (part == look.parts.end() || !skins.contains(slotName) || !skins[slotName].contains(attachment))
+            continue;
+        const nlohmann::json& region = skins[slotName][attachment];
+        const BonePlace& bone = places[slot.value("bone", "")];
+        double turn = bone.rotation * degrees, x = region.value("x", 0.0), y = region.value("y", 0.0);
+        double centreX = bone.x + x * std::cos(turn) - y * std::sin(turn);
+        double centreY = bone.y + x * std::sin(turn) + y * std::cos(turn);
+        double w = region.value("width", 0.0) * scale, h = region.value("height", 0.0) * scale;
+        // The part's own document, set into the figure: its box and its shapes.
+        std::size_t open = part->svg.find('>'), box = part->svg.find("viewBox=\"");
+        std::string viewBox = part->svg.substr(box + 9, part->svg.find('"', box + 9) - box - 9);
+        std::string shapes = part->svg.substr(open + 1, part->svg.rfind("</svg>") - open - 1);
+        inside += fmt::format("<g transform=\"translate({:.2f} {:.2f}) rotate({:.2f})\"{}><svg x=\"{:.2f}\" "
+                              "y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" viewBox=\"{}\" "
+                              "preserveAspectRatio=\"none\" overflow=\"visible\">{}</svg></g>",
+                              width / 2.0 + centreX * scale, height - 4 - centreY * scale,
+                              -(bone.rotation + region.value("rotation", 0.0)),
+                              slot.contains("color") ? " opacity=\"0.85\"" : "", -w / 2, -h / 2, w, h, viewBox, shapes);
+    }
+    return fmt::format(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\">"
+        "<ellipse cx=\"{2}\" cy=\"{3}\" rx=\"{4}\" ry=\"{5}\" fill=\"#14101c\" opacity=\"0.35\"/>{6}</svg>",
+        width, height, width / 2.0, height - 6, width * 0.3, 5, inside);
+}
 
 void checkSkeleton(std::string_view json, const std::string& file, Problems& problems)
 {
@@ -74,6 +130,20 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
         else if (double length = animationLength(*found); length < shortest)
             problems.add(file, 0, "\"{}\" lasts {:.2f} s; it must last {:.2f} s or more", name, length, shortest);
     }
+    // Every slot shows a region of its skin, and every region is a piece of the cast's atlases.
+    const nlohmann::json* skin = nullptr;
+    if (rig.contains("skins") && rig["skins"].is_object() && rig["skins"].contains("default"))
+        skin = &rig["skins"]["default"];
+    for (const auto& slot : rig.value("slots", nlohmann::json::array())) {
+        std::string name = slot.value("name", ""), attachment = slot.value("attachment", "");
+        if (!attachment.empty() && (!skin || !skin->contains(name) || !(*skin)[name].contains(attachment)))
+            problems.add(file, 0, "slot \"{}\" shows \"{}\", which its skin lacks", name, attachment);
+    }
+    if (skin)
+        for (const auto& [slot, attachments] : skin->items())
+            for (const auto& [region, ignored] : attachments.items())
+                if (std::find(std::begin(figureRegions), std::end(figureRegions), region) == std::end(figureRegions))
+                    problems.add(file, 0, "\"{}\" is not a piece of the figures' atlases", region);
     for (const auto& [name, animation] : rig["animations"].items())
         if (animation.contains("bones") && animation["bones"].contains("root") &&
             animation["bones"]["root"].contains("scale"))
@@ -116,8 +186,8 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
         pagePictures = std::move(trial);
         pages.back().push_back(&look);
     }
-    fs::file_time_type sources = std::max(fs::last_write_time(cast / "cast.tsv", error),
-                                          fs::last_write_time(cast / "kit.svg", error));
+    fs::file_time_type sources =
+        std::max(fs::last_write_time(cast / "cast.tsv", error), fs::last_write_time(cast / "kit.svg", error));
     for (std::size_t index = 0; index < pages.size(); ++index) {
         std::string page = fmt::format("cast_{}.png", index + 1);
         std::vector<Picture> pictures;
