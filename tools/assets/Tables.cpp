@@ -119,6 +119,29 @@ std::optional<double> parseReal(std::string_view text)
 constexpr std::int64_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
 
+/// The masks of a skill list, as the game reads them.
+std::pair<std::uint64_t, std::uint64_t> skillMasks(std::string_view list)
+{
+    std::uint64_t masks[2] = {0, 0};
+    int series = 0;
+    for (const std::string& piece : split(list, '_')) {
+        if (piece.empty())
+            break;
+        if (piece == "ExpandSkill") {
+            series = 1;
+            continue;
+        }
+        masks[series] |= static_cast<std::uint64_t>(names::skill().find(piece).value_or(0));
+    }
+    return {masks[0], masks[1]};
+}
+
+bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view name)
+{
+    auto bit = static_cast<std::uint64_t>(names::skill().find(name).value_or(0));
+    return ((isSecondSeriesSkill(name) ? masks.second : masks.first) & bit) != 0;
+}
+
 /// Reads the fields of rows, reporting against their table and line.
 class Checker {
 public:
@@ -274,7 +297,7 @@ void Checker::checkPictures()
         return;
     // The fields that name a picture of a sheet, by table.
     const std::pair<std::string_view, std::vector<std::string_view>> pictureFields[] = {
-        {"Gangster", {"portraitNormal", "portraitSuper"}},
+        {"Gangster", {"portraitNormal", "portraitSuper", "atkEffect", "atkBullet", "skillEffect", "skillBullet"}},
         {"Tool", {"icon"}},
         {"Medal", {"icon"}},
         {"Area", {"image"}},
@@ -300,6 +323,22 @@ void Checker::checkPictures()
                     fail("{}: no picture \"{}\"", field, *picture);
         }
     }
+    // A hit effect is a sheet of numbered frames; a trap's has more.
+    constexpr int hitFrames = 5, trapFrames = 7;
+    if (open("Gangster"))
+        for (const SheetRow& r : rows()) {
+            row = &r;
+            auto sheet = r.get("skillEffectHit");
+            if (!sheet)
+                continue;
+            std::string stem = sheet->ends_with(".plist") ? sheet->substr(0, sheet->size() - 6) : *sheet;
+            int frameCount = hasSkill(skillMasks(text("skillType")), "Trap") ? trapFrames : hitFrames;
+            for (int frame = 1; frame <= frameCount; ++frame)
+                if (!frames.contains(fmt::format("{}_{:02d}.png", stem, frame))) {
+                    fail("skillEffectHit: the sheet {} has no frame {}_{:02d}.png", *sheet, stem, frame);
+                    break;
+                }
+        }
     row = nullptr;
 }
 
@@ -431,29 +470,6 @@ void Checker::checkSequence(std::string_view column, std::string_view what)
         ++expected;
     }
     row = nullptr;
-}
-
-/// The masks of a skill list, as the game reads them.
-std::pair<std::uint64_t, std::uint64_t> skillMasks(std::string_view list)
-{
-    std::uint64_t masks[2] = {0, 0};
-    int series = 0;
-    for (const std::string& piece : split(list, '_')) {
-        if (piece.empty())
-            break;
-        if (piece == "ExpandSkill") {
-            series = 1;
-            continue;
-        }
-        masks[series] |= static_cast<std::uint64_t>(names::skill().find(piece).value_or(0));
-    }
-    return {masks[0], masks[1]};
-}
-
-bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view name)
-{
-    auto bit = static_cast<std::uint64_t>(names::skill().find(name).value_or(0));
-    return ((isSecondSeriesSkill(name) ? masks.second : masks.first) & bit) != 0;
 }
 
 void Checker::checkGangsters()
