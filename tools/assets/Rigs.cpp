@@ -168,8 +168,10 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
             built.insert("spine/" + entry.path().filename().string());
     }
 
-    std::vector<RigLook> looks = castRigLooks(cast, problems);
-    if (looks.empty() || !problems.empty())
+    // The cast's faults are reported with its portraits; a broken cast builds no atlases.
+    Problems castProblems;
+    std::vector<RigLook> looks = castRigLooks(cast, castProblems);
+    if (looks.empty() || !problems.empty() || !castProblems.empty())
         return built;
     // Looks go onto pages in cast order until a page is full.
     std::vector<std::vector<const RigLook*>> pages(1);
