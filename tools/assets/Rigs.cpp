@@ -219,4 +219,78 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
     return built;
 }
 
+std::set<std::string, std::less<>> buildProps(const fs::path& props, const fs::path& iconFile, const fs::path& output,
+                                              Problems& problems)
+{
+    std::set<std::string, std::less<>> built;
+    std::error_code error;
+    fs::path spine = output / "spine";
+    IconSet icons = IconSet::read(iconFile);
+    std::vector<fs::path> drawings, skeletons;
+    for (const auto& entry : fs::directory_iterator(props, error))
+        (entry.path().extension() == ".svg" ? drawings : skeletons).push_back(entry.path());
+    std::sort(drawings.begin(), drawings.end());
+    // Every atlas's regions, by atlas, all packed onto one page.
+    std::map<std::string, std::vector<Picture>> regions;
+    fs::file_time_type sources = fs::last_write_time(iconFile, error);
+    for (const fs::path& drawing : drawings) {
+        for (Picture& picture : readPictures(drawing, icons, problems)) {
+            picture.name = picture.name.substr(0, picture.name.size() - 4); // atlas regions go without ".png"
+            regions[drawing.stem().string()].push_back(std::move(picture));
+        }
+        sources = std::max(sources, fs::last_write_time(drawing, error));
+    }
+    for (const fs::path& skeleton : skeletons) {
+        if (skeleton.extension() != ".json")
+            continue;
+        std::string json = readFile(skeleton).value_or("");
+        nlohmann::json rig = nlohmann::json::parse(json, nullptr, false);
+        auto own = regions.find(skeleton.stem().string());
+        if (rig.is_discarded() || !rig.contains("skins") || !rig["skins"].contains("default")) {
+            problems.add(skeleton.string(), 0, "not a skeleton file with a default skin");
+            continue;
+        }
+        for (const auto& slot : rig.value("slots", nlohmann::json::array())) {
+            std::string name = slot.value("name", ""), attachment = slot.value("attachment", "");
+            if (!attachment.empty() &&
+                !(rig["skins"]["default"].contains(name) && rig["skins"]["default"][name].contains(attachment)))
+                problems.add(skeleton.string(), 0, "slot \"{}\" shows \"{}\", which its skin lacks", name, attachment);
+        }
+        if (own != regions.end())
+            for (const auto& [slot, attachments] : rig["skins"]["default"].items())
+                for (const auto& [region, ignored] : attachments.items())
+                    if (std::none_of(own->second.begin(), own->second.end(),
+                                     [&](const Picture& picture) { return picture.name == region; }))
+                        problems.add(skeleton.string(), 0, "\"{}\" is not a region of {}.svg", region,
+                                     skeleton.stem().string());
+        if (writeIfChanged(spine / skeleton.filename(), json))
+            built.insert("spine/" + skeleton.filename().string());
+    }
+    if (regions.empty() || !problems.empty())
+        return built;
+    std::vector<Picture> all;
+    for (const auto& [atlas, pictures] : regions)
+        all.insert(all.end(), pictures.begin(), pictures.end());
+    int width = 0, height = 0;
+    std::vector<Placement> placements = packPictures(all, pageSide, width, height);
+    constexpr std::string_view page = "props.png";
+    fs::file_time_type drawn = fs::last_write_time(spine / page, error);
+    if ((error || drawn < sources) && !renderSheet(placements, width, height, spine / page, problems))
+        return built;
+    built.insert("spine/" + std::string(page));
+    std::size_t first = 0;
+    for (const auto& [atlas, pictures] : regions) {
+        std::vector<Placement> own;
+        for (const Placement& placement : placements) {
+            auto at = static_cast<std::size_t>(placement.picture - all.data());
+            if (at >= first && at < first + pictures.size())
+                own.push_back(placement);
+        }
+        first += pictures.size();
+        if (writeIfChanged(spine / (atlas + ".atlas"), atlasText(page, width, height, own)))
+            built.insert("spine/" + atlas + ".atlas");
+    }
+    return built;
+}
+
 } // namespace assets

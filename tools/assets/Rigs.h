@@ -14,6 +14,11 @@ namespace assets {
 std::set<std::string, std::less<>> buildRigs(const std::filesystem::path& rigs, const std::filesystem::path& cast,
                                              const std::filesystem::path& output, Problems& problems);
 
+/// Builds the other rigs of rigs/props/ into `<output>/spine/`: each `<name>.json` is a skeleton, each `<name>.svg`
+/// holds the regions of `<name>.atlas` as symbols; all regions share one page. Gives the files that exist.
+std::set<std::string, std::less<>> buildProps(const std::filesystem::path& props, const std::filesystem::path& icons,
+                                              const std::filesystem::path& output, Problems& problems);
+
 struct RigLook;
 
 /// A look dressed on a skeleton in its setup pose, as an SVG document of `width` x `height` points with the feet at the
