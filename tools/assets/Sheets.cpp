@@ -311,6 +311,56 @@ std::vector<fs::path> svgFiles(const fs::path& folder)
 
 } // namespace
 
+std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs::path& output, Problems& problems,
+                                                 int minimumWidth)
+{
+    std::set<std::string, std::less<>> built;
+    IconSet none;
+    for (const fs::path& file : svgFiles(tiled))
+        for (const Picture& picture : readPictures(file, none, problems)) {
+            fs::path png = output / "tiled" / picture.name;
+            if (!isOlderThan(png, newest({file})) ||
+                renderSheet({{&picture, 0, 0}}, picture.width, picture.height, png, problems))
+                built.insert("tiled/" + picture.name);
+        }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tiled, error)) {
+        if (entry.path().extension() != ".tmx")
+            continue;
+        std::string file = entry.path().string();
+        std::string text = readFile(entry.path()).value_or("");
+        tinyxml2::XMLDocument document;
+        if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+            problems.add(file, document.ErrorLineNum(), "not a well-formed map");
+            continue;
+        }
+        tinyxml2::XMLElement* map = document.RootElement();
+        int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
+        if (width < minimumWidth)
+            problems.add(file, map->GetLineNum(), "the map is {} points wide; it needs {} or more", width,
+                         minimumWidth);
+        for (auto* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
+            const tinyxml2::XMLElement* image = set->FirstChildElement("image");
+            const char* source = image ? image->Attribute("source") : nullptr;
+            if (!source || !built.contains("tiled/" + std::string(source)))
+                problems.add(file, set->GetLineNum(), "the tile set's picture {} is not built from tiled/",
+                             source ? source : "(none)");
+        }
+        int cells = map->IntAttribute("width") * map->IntAttribute("height");
+        for (auto* layer = map->FirstChildElement("layer"); layer; layer = layer->NextSiblingElement("layer")) {
+            const tinyxml2::XMLElement* data = layer->FirstChildElement("data");
+            std::string csv = data && data->GetText() ? data->GetText() : "";
+            if (!data || data->Attribute("encoding") == nullptr ||
+                std::string_view(data->Attribute("encoding")) != "csv" ||
+                std::count(csv.begin(), csv.end(), ',') + 1 != cells)
+                problems.add(file, layer->GetLineNum(), "a layer needs {} tiles as CSV", cells);
+        }
+        if (problems.empty() && writeIfChanged(output / "tiled" / entry.path().filename(), text))
+            built.insert("tiled/" + entry.path().filename().string());
+    }
+    return built;
+}
+
 std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path& iconFile, const fs::path& images,
                                             Problems& problems)
 {
