@@ -390,6 +390,34 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
         for (const fs::path& file : files)
             for (Picture& picture : readPictures(file, icons, problems))
                 pictures.push_back(std::move(picture));
+        // A sheet may take a folder of pictures from an installed package: "package.txt" names the folder under
+        // node_modules and the width and height that each picture is drawn at.
+        if (auto package = readFile(folder / "package.txt")) {
+            std::istringstream line(*package);
+            std::string from;
+            int width = 0, height = 0;
+            line >> from >> width >> height;
+            fs::path source = art.parent_path().parent_path() / "node_modules" / from;
+            std::vector<fs::path> drawings = svgFiles(source);
+            if (drawings.empty() || width < 1 || height < 1)
+                problems.add((folder / "package.txt").string(), 1,
+                             "needs an installed folder of pictures and a size, as in \"flag-icons/flags/4x3 48 36\"");
+            for (const fs::path& drawing : drawings) {
+                std::string svg = readFile(drawing).value_or("");
+                pictures.push_back({frameName(drawing.stem().string()),
+                                    fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"{}\" "
+                                                "height=\"{}\"><svg width=\"100%\" height=\"100%\" "
+                                                "preserveAspectRatio=\"none\"{}</svg>",
+                                                width, height, svg.substr(svg.find("<svg") + 4)),
+                                    width,
+                                    height,
+                                    {},
+                                    drawing.string(),
+                                    0});
+            }
+            files.push_back(folder / "package.txt");
+        }
         for (const Picture& picture : pictures) {
             claim(picture);
             sheetOfFrame[picture.name] = "images/" + sheet + ".plist";
