@@ -24,7 +24,7 @@ constexpr std::pair<std::string_view, double> fighterAnimations[] = {
     {"Idle", 0.1},    {"Move", 0.1},  {"Stun", 0.1},     {"Attack", 0.317}, {"SKill", 0.367}, {"Buff", 0.367},
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
 /// The pieces every figure atlas holds.
-constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon"};
+constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
 constexpr int pageSide = 2048;
 
