@@ -22,7 +22,7 @@ TEST(ContactSheets, EverySheetAndStreetIsBuiltAndShown)
         ASSERT_TRUE(image) << entry.path();
         EXPECT_GT(image->width, 0);
         std::string name = entry.path().stem().string();
-        if (name.starts_with("street_")) {
+        if (name.ends_with("_front") || name.ends_with("_back")) {
             EXPECT_EQ(image->width, 1024) << name << ": grounds tile every 1024 points";
         }
         fs::copy_file(entry.path(), test::screenFile("assets_" + name), fs::copy_options::overwrite_existing);

@@ -310,7 +310,9 @@ void Checker::checkPictures()
         {"WarShop", {"icon"}},
         {"WarRegion", {"icon"}},
         {"GuildBuilding", {"image"}},
-        {"Outgoing", {"icon"}},
+        {"Outgoing", {"icon", "frontImage", "backImage"}},
+        {"Event", {"image"}},
+        {"Notics", {"image"}},
         {"Stage_List", {"front", "back"}},
     };
     for (const auto& [name, fields] : pictureFields) {
