@@ -97,6 +97,12 @@ public:
     /// Releases every pooled row.
     static void clearTumbleCells();
 
+    /// Layout helpers of the phone's screens that the desktop's layouts do not need: they change nothing.
+    static void uiSetLayoutScale(engine::Node*, int, bool) {}
+    static void uiSetLayoutScale(engine::Node*, engine::Size) {}
+    static void setMultiLineHeight(engine::Text*, float) {}
+    static void setResolutionSpaceCamera(engine::Node*, float) {}
+
     /// 0 to n - 1 from the game's own generator; 0 for n of 0 or less.
     static std::int64_t random(std::int64_t n);
     /// Sets the state of `random`; 0 seeds it from the clock at the next draw.

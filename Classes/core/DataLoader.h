@@ -94,6 +94,7 @@ public:
     /// The text of a text key in the current language, or the key itself.
     const std::string& getTextkeyData(const std::string& key) const;
     std::string getTextkeyData(std::string_view key) const;
+    std::string getTextkeyData(const char* key) const { return getTextkeyData(std::string_view(key)); }
     /// The translation of a base-language text, or the text itself.
     std::string getLocalizedString(const std::string& text, bool keepBase) const;
     void setLocalizedString(std::string& text) const;

@@ -10,6 +10,13 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "core/plain/Records.h"
+
+struct stAreaData;
+struct stGangsterData;
+struct stMedalData;
 
 /// A scene number: 0 the title, 3 the main game.
 using SceneState = int;
@@ -54,6 +61,27 @@ public:
     /// The writable folder, ending in "/".
     std::string getSavePath() const;
 
+    /// Readers of a JSON object's members (a map of key to JSON value): a missing member, or one of another type,
+    /// reads as 0, the empty text or 0.0.
+    template <class Object>
+    static int getObjIntValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? 0 : found->second.int_value();
+    }
+    template <class Object>
+    static std::string getObjStrValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? std::string() : std::string(found->second.string_value());
+    }
+    template <class Object>
+    static double getObjDoubleValue(const Object& object, std::string_view key)
+    {
+        const auto found = object.find(key);
+        return found == object.end() ? 0.0 : found->second.number_value();
+    }
+
     /// Registers what a layer clears when the game restarts from the title.
     static void addResetHook(ResetStep step, std::function<void()> hook);
     /// Clears the running game before a restart from the title.
@@ -92,6 +120,62 @@ public:
     }
     /// "#MinLeft", "#HourLeft" or "#SDayLeft" with the count.
     static std::string toStringTimeLeft(int minutes);
+
+    // Growth and stats; each keeps the record and its file entry in step.
+    static std::string toStringLevelup(stGangsterData* gangster);
+    static std::string toStringLevelup(stGangsterData* gangster, int level);
+    static std::string toStringEnhance(stGangsterData* gangster);
+    static std::string toStringEnhance(stGangsterData* gangster, int enhance);
+    static std::string toStringEvolution(stGangsterData* gangster);
+    static std::string toStringEvolution(stGangsterData* gangster, int rarity);
+    static std::string toStringAtk(stGangsterData* gangster);
+    static std::string toStringAtk(stGangsterData* gangster, int level, int rarity, int enhance);
+    static std::string toStringHp(stGangsterData* gangster);
+    static std::string toStringHp(stGangsterData* gangster, int level, int rarity, int enhance);
+    static std::string toStringSkill(stGangsterData* gangster);
+    static std::string toStringSkill(stGangsterData* gangster, int level, int rarity, int enhance);
+    /// One level for gold; the two-unit text of the next cost.
+    static std::string levelup(stGangsterData* gangster);
+    /// One enhance step for marks; the comma text of the next cost.
+    static std::string enhance(stGangsterData* gangster);
+    /// One rarity up; the next price, or "MAX".
+    static std::string evolution(stGangsterData* gangster);
+    static std::string levelup(stAreaData* area);
+    /// An area's income per cycle with the tool rate and the gold-up buff.
+    static std::int64_t getAreaValue(const stAreaData* area);
+    static std::int64_t getAreaRealValue(const stAreaData* area);
+    static std::int64_t getAtkSimulation(const stGangster* gangster);
+    static std::int64_t getHpSimulation(const stGangster* gangster);
+    static std::int64_t getSkillSimulation(const stGangster* gangster);
+    /// Draws the passive of an evolving gangster; null when the table gives none.
+    static stPassive* genGangsterEvolution7(stGangsterData* gangster);
+
+    // Luck.
+    static void genTable();
+    static void genRandomHireList(std::vector<const stGangster*>& list);
+    /// The player's hire list, made when there is none; `secondsLeft` until the next hourly refresh.
+    static std::vector<const stGangster*>& getRandomHireList(int& secondsLeft);
+    static void reflashRandomHireList(int gemCost);
+    static void genRandomToolBuyList(std::vector<const stTool*>& list);
+    static std::vector<const stTool*>& getRandomToolBuyList(int& secondsLeft);
+    static void reflashRandomToolBuyList(int gemCost);
+    /// The enemies a stage sends.
+    static std::vector<stGangster*> genStageOtherObjectRariry(const stStage* stage, int value);
+    static stMedalData* genMedalPvP();
+    static stMedalData* genMedalFree();
+    static stMedalData* genMedalRarity(int grade, bool save, bool lowRoll);
+    static stMedalData* genMedalOutgoing(stOutgoing* outgoing);
+    static void genTicketTable();
+    static stTicket* genTicket();
+
+    /// Rows of the hire and tool lists' slots.
+    static std::array<int, 100> randomLowTable;
+    static std::array<int, 100> randomNormalTable;
+    static std::array<int, 100> randomSuperTable;
+    static bool isGenTable;
+    static std::array<int, 100> randomTicketTable;
+    static int maxTicketCount;
+    static bool isGenTicketTable;
 
     /// Sets the units of a language; `full` and `shortFormats` hold the texts of the four named units.
     static void setGoldUnits(int language, const std::array<std::string, 4>& full,

@@ -40,11 +40,14 @@ private:
     };
 
     float mixBetween(const RigAnimation* from, const RigAnimation* to) const;
+    const RigAnimation* findAnimation(std::string_view name) const;
 
     std::shared_ptr<const Rig> rig;
     std::unique_ptr<const RigSkin> skin;
     std::vector<Mix> mixes;
     float defaultMix = 0;
+    /// Wider than any pose should reach, in the skeleton's space: what lies wholly outside the screen is not posed.
+    Rect reach;
 };
 
 /// Plays skeletal animations, with its origin at the skeleton's. It is posed only when it is drawn or asked about.
@@ -93,6 +96,8 @@ public:
     void onEnter() override;
 
 protected:
+    /// Copies the data and what plays, but no listeners.
+    Skeleton(const Skeleton& other);
     Ref<Node> copy() const override;
     void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
 

@@ -17,6 +17,31 @@ public:
     void setFrame(SpriteFrame* frame);
     const std::string& getTextureName() const;
     void setFlippedX(bool flipped);
+    bool isFlippedX() const;
+
+    void setContentSize(Size size) override;
+
+protected:
+    ImageView(const ImageView& other) = default;
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+
+private:
+    Ref<SpriteFrame> frame;
+    std::string textureName;
+    bool flippedX = false;
+    /// Given a size of its own, which a new picture keeps.
+    bool sized = false;
 };
+
+namespace ui {
+
+/// Where a picture of `picture` size goes in `box`: all of it when it is sliced, else fitted inside and centred.
+Rect placePicture(const SpriteFrame& frame, Size box);
+
+/// Mirrors a box's space left to right.
+Transform mirrorX(const Transform& toWorld, float width);
+
+} // namespace ui
 
 } // namespace engine

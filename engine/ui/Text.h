@@ -3,13 +3,18 @@
 #include "engine/text/TextStyle.h"
 #include "engine/ui/Widget.h"
 
+#include <memory>
+
 namespace engine {
+
+class TextLayout;
 
 /// Shaped text in any script. Its box follows the text until it is given a size; then the text is aligned in it.
 class Text : public Widget {
 public:
     Text();
     Text(std::string_view text, std::string_view fontName, float fontSize);
+    ~Text() override;
 
     const std::string& getString() const;
     void setString(std::string_view text);
@@ -34,7 +39,32 @@ public:
     void setWrapping(bool wrap);
     bool isWrapping() const;
     /// What the text needs at its font size, whatever its box. Right straight after each change.
-    Size getNeededSize() const;
+    Size getNeededSize() const { return needed; }
+
+    /// Gives the text a box of its own.
+    void setContentSize(Size size) override;
+
+protected:
+    Text(const Text& other);
+    Ref<Node> copy() const override;
+    void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+
+private:
+    /// Shapes the text again after a change that moves its glyphs.
+    void relayout();
+    /// The layout for drawing at this many pixels to a point.
+    const TextLayout& layoutAt(float pixelsPerPoint);
+
+    std::string text;
+    TextStyle style;
+    bool ownBox = false;
+    bool wrapping = false;
+    Size needed;
+    /// At one pixel to a point, which measures the text.
+    std::unique_ptr<TextLayout> layout;
+    /// At the scale of the screen, when that is another.
+    std::unique_ptr<TextLayout> sharpLayout;
+    float sharpScale = 0;
 };
 
 /// Text that floats in a scene.

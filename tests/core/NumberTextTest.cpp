@@ -114,3 +114,67 @@ TEST(NumberText, TimesAndOrdinals)
 }
 
 } // namespace
+
+namespace {
+
+/// The least of a JSON value that the readers use.
+struct FakeJson {
+    int number = 0;
+    std::string text;
+    bool isNumber = true;
+    int int_value() const { return isNumber ? number : 0; }
+    double number_value() const { return isNumber ? number : 0.0; }
+    const std::string& string_value() const
+    {
+        static const std::string none;
+        return isNumber ? none : text;
+    }
+};
+
+TEST(GameMaster, SceneStateSavePathAndJsonReaders)
+{
+    GameMaster* master = GameMaster::getInstance();
+    master->setCurScene(0);
+    master->setSceneState(3);
+    EXPECT_EQ(master->getOldScene(), 0);
+    EXPECT_EQ(master->getCurScene(), 3);
+    master->setSceneState(3);
+    EXPECT_EQ(master->getOldScene(), 3);
+    EXPECT_EQ(master->getSavePath().back(), '/');
+
+    const std::map<std::string, FakeJson, std::less<>> object = {{"n", {5, "", true}}, {"t", {0, "five", false}}};
+    EXPECT_EQ(GameMaster::getObjIntValue(object, "n"), 5);
+    EXPECT_EQ(GameMaster::getObjIntValue(object, "t"), 0);
+    EXPECT_EQ(GameMaster::getObjIntValue(object, "missing"), 0);
+    EXPECT_EQ(GameMaster::getObjStrValue(object, "t"), "five");
+    EXPECT_EQ(GameMaster::getObjStrValue(object, "n"), "");
+    EXPECT_EQ(GameMaster::getObjDoubleValue(object, "n"), 5.0);
+
+    EXPECT_EQ(GameMaster::pvpMedalDropProbSum[5].get(), 10000);
+    EXPECT_EQ(GameMaster::pvpMedalDropProbSum[2].get(), 9570);
+}
+
+TEST(GameMaster, ResetRunsItsStepsInOrderAndPutsPackagesBackOnSale)
+{
+    // The hooks stay registered for the life of the process, so they hold their record themselves.
+    auto steps = std::make_shared<std::vector<int>>();
+    GameMaster::addResetHook(GameMaster::ResetStep::ClearPlayer, [steps] { steps->push_back(5); });
+    GameMaster::addResetHook(GameMaster::ResetStep::StopBattle, [steps] { steps->push_back(1); });
+    GameMaster::addResetHook(GameMaster::ResetStep::RemoveObjects, [steps] { steps->push_back(4); });
+    auto& packages = DataLoader::getInstance()->shopPackageList;
+    packages.resize(3);
+    packages[0].key = "bought";
+    packages[0].isOnSale = false;
+    packages[1].key = "package500";
+    packages[1].isOnSale = false;
+    packages[2].key = "package501";
+    packages[2].isOnSale = false;
+    GameMaster::getInstance()->resetGame();
+    EXPECT_EQ(*steps, (std::vector<int>{1, 4, 5}));
+    EXPECT_TRUE(packages[0].isOnSale);
+    EXPECT_FALSE(packages[1].isOnSale);
+    EXPECT_FALSE(packages[2].isOnSale);
+    packages.clear();
+}
+
+} // namespace

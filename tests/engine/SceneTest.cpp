@@ -423,4 +423,48 @@ TEST_F(SceneTest, NotificationsSkipObserversRemovedMeanwhile)
     EXPECT_THAT(heard, ElementsAre(7));
 }
 
+TEST_F(SceneTest, AFadeSwapsScenesHalfwayAndTakesNoInputMeanwhile)
+{
+    probe("old", scene);
+    auto next = make<Scene>();
+    probe("new", next);
+    Director::getInstance()->replaceSceneWithFade(next, 0.5f);
+    journal.clear();
+    const auto stepTo = [](float seconds) {
+        // Sixteenths add up exactly.
+        for (float t = 0; t < seconds; t += 0.0625f)
+            Director::getInstance()->step(0.0625f);
+    };
+    stepTo(0.1875f);
+    tap({50, 50});
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), scene.get());
+    stepTo(0.0625f);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), next.get());
+    tap({50, 50});
+    stepTo(0.25f);
+    tap({50, 50});
+    EXPECT_THAT(journal, ElementsAre("leaving old", "exit old", "enter new", "entered new", "touch new"));
+}
+
+TEST_F(SceneTest, TheKeyboardHasOneHolderWhichIsToldWhenItLosesIt)
+{
+    struct Field : TextInputTarget {
+        std::vector<std::string> heard;
+        void insertText(std::string_view text) override { heard.push_back("text " + std::string(text)); }
+        void setComposition(std::string_view text) override { heard.push_back("composing " + std::string(text)); }
+        void pressKey(Key key) override { heard.push_back("key " + std::to_string(static_cast<int>(key))); }
+        void loseKeyboard() override { heard.push_back("lost"); }
+    } first, second;
+    Director& director = *Director::getInstance();
+    director.setTextInputTarget(&first);
+    director.dispatchComposition("ㅎ");
+    director.dispatchText("한");
+    director.setTextInputTarget(&second);
+    director.dispatchKey(Key::Backspace);
+    director.dispatchKey(Key::Back);
+    director.setTextInputTarget(nullptr);
+    EXPECT_THAT(first.heard, ElementsAre("composing ㅎ", "text 한", "lost"));
+    EXPECT_THAT(second.heard, ElementsAre("key 7", "lost"));
+}
+
 } // namespace

@@ -1,0 +1,11 @@
+precision mediump float;
+uniform sampler2D u_texture;
+varying vec2 v_texCoord;
+varying vec4 v_color;
+// The picture in shades of grey.
+void main()
+{
+    vec4 base = texture2D(u_texture, v_texCoord) * v_color;
+    float grey = dot(base.rgb, vec3(0.299, 0.587, 0.114));
+    gl_FragColor = vec4(vec3(grey), base.a);
+}

@@ -1,0 +1,81 @@
+#include "engine/text/TextLayout.h"
+
+#include "engine/text/PangoFonts.h"
+#include "engine/text/Utf8.h"
+
+namespace engine {
+
+namespace {
+
+float fromPango(int units)
+{
+    return static_cast<float>(units) / PANGO_SCALE;
+}
+
+PangoAlignment toPango(HorizontalAlignment alignment)
+{
+    switch (alignment) {
+    case HorizontalAlignment::Left: return PANGO_ALIGN_LEFT;
+    case HorizontalAlignment::Center: return PANGO_ALIGN_CENTER;
+    case HorizontalAlignment::Right: return PANGO_ALIGN_RIGHT;
+    }
+    return PANGO_ALIGN_LEFT;
+}
+
+} // namespace
+
+TextLayout::TextLayout(std::string_view text, const Settings& settings)
+{
+    FontLibrary& library = FontLibrary::getInstance();
+    FontLibrary::Fonts& fonts = library.fonts();
+
+    PangoLayout* layout = pango_layout_new(fonts.context);
+    const std::string valid = toValidUtf8(text);
+    pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
+
+    PangoFontDescription* description = pango_font_description_from_string(library.faceFor(settings.fontName).c_str());
+    pango_font_description_set_absolute_size(description, std::max(settings.fontSize, 1.0f) * PANGO_SCALE);
+    pango_layout_set_font_description(layout, description);
+    pango_font_description_free(description);
+
+    pango_layout_set_alignment(layout, toPango(settings.alignment));
+    if (settings.wrapWidth) {
+        pango_layout_set_width(layout, static_cast<int>(std::max(*settings.wrapWidth, 1.0f) * PANGO_SCALE));
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    }
+
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    size = {fromPango(logical.width), fromPango(logical.height)};
+    left = fromPango(logical.x);
+    lines = valid.empty() ? 0 : pango_layout_get_line_count(layout);
+
+    PangoLayoutIter* iter = pango_layout_get_iter(layout);
+    do {
+        PangoLayoutRun* run = pango_layout_iter_get_run_readonly(iter);
+        if (!run)
+            continue;
+        PangoRectangle runExtent;
+        pango_layout_iter_get_run_extents(iter, nullptr, &runExtent);
+        const int baseline = pango_layout_iter_get_baseline(iter);
+        const std::uint32_t font = fonts.numberOf(run->item->analysis.font);
+        int x = runExtent.x;
+        for (int i = 0; i < run->glyphs->num_glyphs; ++i) {
+            const PangoGlyphInfo& info = run->glyphs->glyphs[i];
+            if (info.glyph & PANGO_GLYPH_UNKNOWN_FLAG)
+                ++missing;
+            else if (info.glyph != PANGO_GLYPH_EMPTY)
+                glyphs.push_back(
+                    {font,
+                     info.glyph,
+                     {fromPango(x + info.geometry.x_offset), fromPango(baseline + info.geometry.y_offset)}});
+            x += info.geometry.width;
+        }
+    } while (pango_layout_iter_next_run(iter));
+    pango_layout_iter_free(iter);
+    g_object_unref(layout);
+}
+
+TextLayout::~TextLayout() = default;
+
+} // namespace engine
