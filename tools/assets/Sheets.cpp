@@ -284,7 +284,8 @@ namespace {
 
 fs::file_time_type newest(const std::vector<fs::path>& files)
 {
-    fs::file_time_type time{};
+    // The file clock's own epoch may lie in the future, so start from its earliest time.
+    auto time = fs::file_time_type::min();
     std::error_code error;
     for (const fs::path& file : files)
         time = std::max(time, fs::last_write_time(file, error));
