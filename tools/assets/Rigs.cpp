@@ -23,6 +23,8 @@ constexpr std::string_view fighterBones[] = {"root", "bullet", "throw", "slash_l
 constexpr std::pair<std::string_view, double> fighterAnimations[] = {
     {"Idle", 0.1},    {"Move", 0.1},  {"Stun", 0.1},     {"Attack", 0.317}, {"SKill", 0.367}, {"Buff", 0.367},
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
+/// The scale the battle loads fighters at, and the highest a shot may leave from, in points above the feet.
+constexpr double fighterScale = 0.15, maxLaunchHeight = 50;
 /// The pieces every figure atlas holds.
 constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
@@ -177,6 +179,15 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
     for (std::string_view bone : fighterBones)
         if (!bones.contains(std::string(bone)))
             problems.add(file, 0, "no bone \"{}\": the battle needs it", bone);
+    // Shots fly at their bone's height but hit by the feet: a launch bone too high misses the fighter's own street.
+    std::map<std::string, double> heights;
+    for (const auto& bone : rig["bones"]) {
+        std::string name = bone.value("name", "");
+        heights[name] = heights[bone.value("parent", "")] + bone.value("y", 0.0);
+        if ((name == "bullet" || name == "throw") && heights[name] * fighterScale >= maxLaunchHeight)
+            problems.add(file, 0, "bone \"{}\" is {:.0f} points above the feet once scaled; shots need it under {:.0f}",
+                         name, heights[name] * fighterScale, maxLaunchHeight);
+    }
     for (auto [name, shortest] : fighterAnimations) {
         auto found = rig["animations"].find(std::string(name));
         if (found == rig["animations"].end())
