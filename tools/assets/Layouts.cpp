@@ -88,7 +88,9 @@ private:
              attribute = attribute->Next()) {
             std::string_view name = attribute->Name();
             std::string value = attribute->Value();
-            if (pictureAttributes.contains(name) && !frames.empty() && !keptAsWritten(value) && !frames.contains(value))
+            // A name built from a component's parameters is checked where the component is used.
+            if (pictureAttributes.contains(name) && !frames.empty() && !keptAsWritten(value) &&
+                value.find('{') == std::string::npos && !frames.contains(value))
                 problems.add(file, line, "{}: no picture \"{}\"", name, value);
             if (!isTranslatedAttribute(name) || keptAsWritten(value))
                 continue;
