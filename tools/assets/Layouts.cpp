@@ -19,8 +19,7 @@ const std::set<std::string, std::less<>> builtInElements = {
     "slider", "scroll",     "list", "field",  "editBox",  "color", "style", "slot", "repeat", "component"};
 
 /// Attributes that name a picture.
-const std::set<std::string, std::less<>> pictureAttributes = {"image", "pressed", "disabled", "track",
-                                                              "fill",  "ball",    "inner"};
+const std::set<std::string, std::less<>> pictureAttributes = {"image", "pressed", "disabled", "track", "fill", "ball"};
 
 /// "\n" in a layout text stands for a line break, as in the gettext files.
 std::string unescapeBreaks(std::string_view text)
