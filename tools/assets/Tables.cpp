@@ -609,7 +609,7 @@ void Checker::checkPassives()
     if (!open("Passive"))
         return;
     constexpr std::int64_t totalWeight = 100, largestId = 21;
-    const std::set<std::int64_t> cuts = {7, 8, 9, 10, 14, 15};
+    const std::set<std::int64_t> cuts = {7, 8, 9, 10, 11, 12, 14, 15};
     std::int64_t total = 0;
     std::set<std::int64_t> ids;
     for (const SheetRow& r : rows()) {
