@@ -973,6 +973,11 @@ void Checker::checkShops()
                 fail("buyType {} is not charged here: use ADL or Gem (Skull only for GameSpeed3Hour)", buy);
             if (buy != "ADL" && integer("buyPrice") < 1)
                 fail("buyPrice must be 1 or more");
+            // The shop's row for the long level-up buff always shows a price, the short one's says "free".
+            if (reward == "Levelup3Hour" && buy == "ADL")
+                fail("Levelup3Hour is shown with its price: buyType Gem");
+            if (reward == "Levelup5Min" && buy != "ADL")
+                fail("Levelup5Min is shown as free: buyType ADL");
             if (integer("rewardAmount") < 1)
                 fail("rewardAmount must be 1 or more");
             require({"name", "desc", "icon"});
