@@ -135,6 +135,7 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Stage", "1", "r6", "", "r6 is missing"},
         {"Area", "3", "seq", "4", "seq 4 where seq 3 belongs"},
         {"Quest", "2", "quantityStep", "0", "or the mission pays for ever"},
+        {"Quest", "2", "desc", "Reach round %d", "desc must take nothing as its figures"},
         {"Ticket", "5", "rewardRate", "60", "rewardRate adds up to 110"},
         {"Ticket", "5", "rewardName", "#NoSuchKey", "no text has the key \"#NoSuchKey\""},
         {"Etc", "PvPSucc", "buyGem", "0", "buyGem must be 1 or more"},

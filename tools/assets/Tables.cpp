@@ -914,6 +914,8 @@ void Checker::checkQuests()
             fail("quantityStep must be 1 or more, or the mission pays for ever");
         if (integer("gem") < 1)
             fail("gem must be 1 or more");
+        // The mission book shows desc as it stands, with the progress and goal beside it.
+        expectConversions("desc", {});
     }
 }
 
