@@ -134,6 +134,13 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
              sprite(textures[0], {50, 260}, layer);
          },
          1, 1},
+        {"drawing into a picture between frames is no part of the next",
+         [&](Node* layer) {
+             Canvas between(8, 8);
+             between.draw(make<Sprite>(textures[1]));
+             sprite(textures[0], {50, 50}, layer);
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
