@@ -169,8 +169,8 @@ public:
     void attackMelee(bool isSkill, bool stun, float knock, bool showEffect);
     void attackRange(bool isSkill, bool stun, float knock);
     /// A hit on this fighter; false when it missed.
-    bool damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock,
-                 bool noCounter, bool fixedDamage, ABullet* bullet, int criticalBonus);
+    bool damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock, bool noCounter,
+                 bool fixedDamage, ABullet* bullet, int criticalBonus);
     /// A projectile reached this fighter.
     bool attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool isSkill, bool noEffects,
                         bool blast, int kind);

@@ -188,9 +188,9 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
         damage += stolenAttack;
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
         damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
-    ABullet* bullet = ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1,
-                                           gangster->atkBulletScale, gangster->atkBulletSpeed,
-                                           ABullet::kindOfBone(gangster->atkBulletBone));
+    ABullet* bullet =
+        ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1, gangster->atkBulletScale,
+                             gangster->atkBulletSpeed, ABullet::kindOfBone(gangster->atkBulletBone));
     engine::Vec2 start{0, bounds.size.height * 0.5f};
     if (skeleton)
         if (auto bone = skeleton->getBonePosition(gangster->atkBulletBone))
@@ -211,8 +211,8 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     DataLoader::getInstance()->playSound("sfx_ingame_hit");
     std::int64_t guard = getSkillPowerValue();
     if (attacker && attacker->data->passiveId.get() == 13)
-        guard = static_cast<std::int64_t>(static_cast<double>(guard) *
-                                          (1 - attacker->data->passiveValue.get() / 100.0));
+        guard =
+            static_cast<std::int64_t>(static_cast<double>(guard) * (1 - attacker->data->passiveValue.get() / 100.0));
     const std::int64_t defence = buffKind[buff::defence];
     if ((holds(defence, skillType::MeleeDef) && kind == 0) || (holds(defence, skillType::RangeDef) && kind != 0) ||
         holds(defence, skillType::AllDef) || (holds(defence, skillType::SkillDef) && isSkill)) {
@@ -321,8 +321,8 @@ void AObject::knockBack(AObject* attacker, float knock)
               knockTag);
 }
 
-bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool /*isSkill*/,
-                             bool noEffects, bool /*blast*/, int kind)
+bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool /*isSkill*/, bool noEffects,
+                             bool /*blast*/, int kind)
 {
     if (!isAlive())
         return true;
@@ -346,16 +346,19 @@ void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critica
     updateHpBar();
     if (!labelNode)
         return;
-    auto label = engine::make<engine::Text>(GameMaster::toStringShortText(static_cast<std::uint64_t>(std::max<std::int64_t>(damage, 0))),
-                                            labelFont, critical ? 34.0f : isSkill ? 30.0f : 26.0f);
+    auto label = engine::make<engine::Text>(
+        GameMaster::toStringShortText(static_cast<std::uint64_t>(std::max<std::int64_t>(damage, 0))), labelFont,
+        critical  ? 34.0f
+        : isSkill ? 30.0f
+                  : 26.0f);
     label->setTextColor(critical ? criticalColor : country == 0 ? playerHitColor : enemyHitColor);
     label->setOutline(ink, 3);
     const float drift = static_cast<float>(lrand48() % 30) - 15;
     label->setPosition(drift, 0);
-    label->runAction(act::sequence({act::parallel({act::moveBy(labelSeconds, {0, labelRise}),
-                                                   act::sequence({act::delay(labelSeconds * 0.6f),
-                                                                  act::fadeOut(labelSeconds * 0.4f)})}),
-                                    act::removeSelf()}));
+    label->runAction(act::sequence(
+        {act::parallel({act::moveBy(labelSeconds, {0, labelRise}),
+                        act::sequence({act::delay(labelSeconds * 0.6f), act::fadeOut(labelSeconds * 0.4f)})}),
+         act::removeSelf()}));
     labelNode->addChild(label);
 }
 

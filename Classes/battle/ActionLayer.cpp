@@ -14,8 +14,8 @@ ActionLayer* ActionLayer::layer = nullptr;
 int ActionLayer::gameMode = battleMode::rounds;
 std::array<std::vector<stGangsterData*>, fighter::sides> ActionLayer::vecActionGster;
 std::array<std::vector<AObject*>, fighter::sides> ActionLayer::targetObject;
-std::array<float, 3> ActionLayer::marchTarget{std::numeric_limits<float>::max(),
-                                              std::numeric_limits<float>::min(), ActionLayer::roundFrontLine};
+std::array<float, 3> ActionLayer::marchTarget{std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                                              ActionLayer::roundFrontLine};
 
 void PlainBattleHost::showGoldUpEffect(std::uint64_t amount)
 {
@@ -91,7 +91,8 @@ void ActionLayer::onEnterFinished()
     scrollThreshold = 500;
     scrollSpeedMax = 0.5f;
     schedule("scheduleGroundScroll", [this](float dt) { groundScroll(dt); });
-    schedule("scheduleTalkBox", [this](float dt) { oneSecondTick(dt); }, 1.0f);
+    schedule(
+        "scheduleTalkBox", [this](float dt) { oneSecondTick(dt); }, 1.0f);
     schedule("scheduleHideNode", [this](float dt) { hideNodes(dt); });
     DataLoader::getInstance()->playSound(roundsMusic, {}, 1, false);
 }

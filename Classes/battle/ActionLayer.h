@@ -69,6 +69,10 @@ public:
     void addChildStreetEffect(int street, engine::Node* node, engine::Vec2 point);
     void startRoundComplete();
     void endRoundComplete();
+    /// The round that follows a won or lost round, with or without a round skip and the ability-round buff.
+    static std::int64_t nextRound(std::int64_t round, bool won, bool skip, bool abilityRound);
+    /// Gold of one defeated fighter before the buffs and the spread.
+    static std::int64_t killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills);
     void resetActionLayer();
     void resumeBGM();
 
@@ -99,6 +103,8 @@ public:
     const stStage* getStage() const { return stage; }
     bool isEnemySpawnStarted() const { return enemySpawnStarted; }
     std::array<int, fighter::sides> deathCount{};
+    /// Kills of the current turf defence.
+    int defenceKills = 0;
     /// The support call's damage base.
     std::int64_t supportDamage = 0;
 

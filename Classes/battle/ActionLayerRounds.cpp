@@ -18,6 +18,7 @@ namespace {
 
 constexpr float backTileScaleY = 1.2f;
 constexpr std::int64_t goldPerRound = 250;
+constexpr std::int64_t defenceKillGold = 1000;
 constexpr std::int64_t lateRound = 5000;
 constexpr int bossScalePercent = 125;
 /// Rounds whose multiples pay more gold.
@@ -51,14 +52,15 @@ void ActionLayer::dataSet(bool)
     scrollSpeedMax = 0.5f;
     scrollSpeed = 0;
     cameraNudge = 0;
-    engine::Director::getInstance()->getScheduler().setTimeScale(GameMaster::globalBuffGameSpeed == 2 ? timeScale
-                                                                                                      : timeScaleDefault);
+    engine::Director::getInstance()->getScheduler().setTimeScale(
+        GameMaster::globalBuffGameSpeed == 2 ? timeScale : timeScaleDefault);
     marchTarget[2] = roundFrontLine;
 
     const int round = user->getRoundValue();
     AObject::ObjectMoveSpeed[0] = static_cast<float>(UserDataManager::speedToolBuffRate * 150);
     const double lateSpeed = round > 10000 ? 1 + std::min(round / 100000.0 * 0.4, 0.4) : 1;
-    AObject::ObjectMoveSpeed[1] = static_cast<float>(std::max(1.0, lateSpeed - UserDataManager::speedToolDebuffValue) * 130);
+    AObject::ObjectMoveSpeed[1] =
+        static_cast<float>(std::max(1.0, lateSpeed - UserDataManager::speedToolDebuffValue) * 130);
     AObject::dataPoolIndex = AObject::medalPoolIndex = 0;
     deathCount = {};
     gameMode = battleMode::rounds;
@@ -182,7 +184,9 @@ AObject* ActionLayer::spawnObject(int street, stGangsterData* record, int side)
     const engine::Vec2 local = cameraNode->convertToNodeSpace(convertToWorldSpace({x, 0}));
     float y = AObject::getObjectPosY(street);
     const long jitter = lrand48() % 10;
-    y += lane == 0 ? static_cast<float>(jitter - 5) : lane == 1 ? static_cast<float>(jitter) : -static_cast<float>(jitter);
+    y += lane == 0   ? static_cast<float>(jitter - 5)
+         : lane == 1 ? static_cast<float>(jitter)
+                     : -static_cast<float>(jitter);
     fighter->setPosition(local.x, y);
     fighter->setTargetPos({marchTarget[static_cast<std::size_t>(side)], AObject::getObjectPosY(street)});
     fighter->setStreetType(street);
@@ -196,9 +200,8 @@ void ActionLayer::spawnTick(int side, float dt)
 {
     const auto index = static_cast<std::size_t>(side);
     spawnTimer[index] += dt;
-    const bool ready = side == 1 && gameMode == battleMode::rounds
-                           ? enemySpawnStarted && spawnTimer[1] >= spawnInterval
-                           : spawnTimer[index] >= spawnInterval;
+    const bool ready = side == 1 && gameMode == battleMode::rounds ? enemySpawnStarted && spawnTimer[1] >= spawnInterval
+                                                                   : spawnTimer[index] >= spawnInterval;
     if (!ready)
         return;
     const auto& roster = vecActionGster[index];
@@ -237,20 +240,8 @@ void ActionLayer::addChildDropEntity(ADropEntity* drop, AObject* fighter)
         drop->setPosition(fighter->getPosition());
         objectLayer->addChild(drop, static_cast<int>(10000 - fighter->getPositionY()));
     }
-    const std::int64_t round = roundValue / 10;
-    double gold = 0;
-    if (gameMode >= battleMode::versus) {
-        gold = static_cast<double>(goldPerRound);
-    } else if (gameMode == battleMode::defence) {
-        gold = 1000;
-    } else {
-        gold = static_cast<double>(round * goldPerRound);
-        if (round % hundredthRound == 0 && stage)
-            gold *= stage->balanceRate;
-        if (round % tenthRound == 0)
-            gold *= 3;
-        gold = std::trunc(gold);
-    }
+    const double gold =
+        static_cast<double>(killGoldBase(gameMode, roundValue / 10, stage ? stage->balanceRate : 0, defenceKills));
     auto amount = static_cast<std::int64_t>(gold * UserDataManager::battleToolBuffRate);
     if (GameMaster::globalBuffGoldup > 1)
         amount = static_cast<std::int64_t>(static_cast<double>(amount) * GameMaster::globalBuffGoldup);
@@ -262,6 +253,31 @@ void ActionLayer::addChildDropEntity(ADropEntity* drop, AObject* fighter)
         goldChanged = true;
     }
     roundGold += amount;
+}
+
+std::int64_t ActionLayer::killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills)
+{
+    if (mode >= battleMode::versus)
+        return goldPerRound;
+    if (mode == battleMode::defence)
+        return (static_cast<std::int64_t>(defenceKills) + 1) * defenceKillGold;
+    double gold = static_cast<double>(round * goldPerRound);
+    if (round % hundredthRound == 0)
+        gold *= balanceRate;
+    if (round % tenthRound == 0)
+        gold *= 3;
+    return static_cast<std::int64_t>(gold);
+}
+
+std::int64_t ActionLayer::nextRound(std::int64_t round, bool won, bool skip, bool abilityRound)
+{
+    if (!won)
+        return std::max<std::int64_t>(round - (abilityRound ? 10 : 1), 1);
+    if (skip && abilityRound)
+        return nextMultiple(round, 20);
+    if (skip || abilityRound)
+        return nextMultiple(round, 10);
+    return round + 1;
 }
 
 void ActionLayer::endRoundComplete()
@@ -278,17 +294,7 @@ void ActionLayer::endRoundComplete()
     const int skipChance = std::min(UserDataManager::roundAddValue.get(), roundSkipLimit);
     const bool skip = skipChance >= 1 && lrand48() % 100 < skipChance;
     const bool abilityRound = GameMaster::globalBuffAbilityRound == 2;
-    std::int64_t next = round;
-    if (battleResult == 1) {
-        if (skip && abilityRound)
-            next = nextMultiple(round, 20);
-        else if (skip || abilityRound)
-            next = nextMultiple(round, 10);
-        else
-            next = round + 1;
-    } else {
-        next = std::max<std::int64_t>(round - (abilityRound ? 10 : 1), 1);
-    }
+    const std::int64_t next = nextRound(round, battleResult == 1, skip, abilityRound);
     user->setRoundValue(static_cast<int>(next));
     user->setRoundSum(user->roundSum.get() + 1);
     if (next > user->getRoundMax())
@@ -310,8 +316,8 @@ void ActionLayer::endRoundComplete()
             seconds += entry.seconds;
         }
         const double average = seconds > 0 ? std::trunc(gold / seconds) : 0;
-        user->setRoundGoldAverage(static_cast<int>(average > static_cast<double>(largestAverage) ? largestAverage
-                                                                                               : average));
+        user->setRoundGoldAverage(
+            static_cast<int>(average > static_cast<double>(largestAverage) ? largestAverage : average));
         roundGoldHistory.clear();
     }
     bestRoundGold = std::max(bestRoundGold, roundGold);
