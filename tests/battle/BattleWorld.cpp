@@ -13,11 +13,11 @@ namespace {
 
 constexpr engine::Size designSize{750, 1334};
 
-/// Gives every row without a built rig the test rig, so that the fighters have bodies to pose.
+/// Gives every row without a built rig the test rig, a figure of a gangster's height at the battle's skeleton scale.
 void dressWithTestRig()
 {
-    const std::string skeleton = test::fixture("skeleton/fighter.json").string();
-    const std::string atlas = test::fixture("skeleton/fighter.atlas").string();
+    const std::string skeleton = test::fixture("battle/fighter.json").string();
+    const std::string atlas = test::fixture("battle/fighter.atlas").string();
     for (auto& [id, row] : DataLoader::getInstance()->gangsterTable) {
         if (!row.spine.empty() && engine::files::exists(row.spine))
             continue;
