@@ -38,6 +38,9 @@ BattleWorld::BattleWorld(long seed, const std::function<void(UserDataManager&)>&
     engine::files::setResolutionOrder({"data", "images", "sound", "spine", "fonts", "layout"});
     engine::FontLibrary::getInstance().readTable((test::assetFolder() / "fonts" / "fonts.plist").string());
     state.start();
+    // Silent: the battle's sounds are the mixer's business, and a test has no one to hear them.
+    GameMaster::getInstance()->setIsSfxSound(0);
+    GameMaster::getInstance()->setIsBgmSound(0);
     dressWithTestRig();
     // The roster tab works the gang's stats out before the battle starts; here nobody else does.
     for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {

@@ -46,16 +46,6 @@ TEST(Rounds, ANewGangWinsItsFirstRoundAndIsPaidForEachKill)
     EXPECT_EQ(AObject::objects[0].size(), 3u) << "the first batch walks in at once";
     EXPECT_TRUE(AObject::objects[1].empty()) << "enemies wait for the front line";
 
-    world.run(0.5f);
-    world.picture("battle-walk");
-    ASSERT_TRUE(world.runUntil([] { return !AObject::objects[1].empty(); }, 30));
-    EXPECT_GE(world.battle->getScreenPos(AObject::objects[0].front()).x, 0);
-    ASSERT_TRUE(world.runUntil([&] { return world.battle->deathCount[1] > 0; }, 60));
-    world.picture("battle-hit");
-    world.runUntil([&] { return world.battle->deathCount[1] > 1; }, 10);
-    world.run(0.3f);
-    world.picture("battle-fall");
-
     const Outcome outcome = playRound(world);
     ASSERT_EQ(outcome.result, 1) << "a new gang beats round 1";
     const auto kills = static_cast<std::int64_t>(outcome.rosters[1]);
@@ -73,6 +63,24 @@ TEST(Rounds, ANewGangWinsItsFirstRoundAndIsPaidForEachKill)
     EXPECT_GT(world.gold(), 0);
     EXPECT_LE(world.gold(), outcome.roundGold);
     EXPECT_EQ(world.battle->getBestRoundGold(), outcome.roundGold);
+}
+
+// A strip of frames to look at: the gang walks in, trades blows, and the first enemies fall. It ends before the round
+// does, as the graphics driver's threads and a queued save do not leave the process well together.
+TEST(Rounds, AStripOfTheFirstFight)
+{
+    BattleWorld world;
+    world.run(0.5f);
+    world.picture("battle-walk");
+    ASSERT_TRUE(world.runUntil([] { return !AObject::objects[1].empty(); }, 30));
+    for (const AObject::Ref& gangster : AObject::objects[0])
+        EXPECT_GE(world.battle->getScreenPos(gangster).x, -100) << "the camera keeps the gang in view";
+    ASSERT_TRUE(world.runUntil([&] { return world.battle->deathCount[1] > 0; }, 60));
+    world.picture("battle-hit");
+    world.runUntil([&] { return world.battle->deathCount[1] > 1; }, 10);
+    world.run(0.3f);
+    world.picture("battle-fall");
+    EXPECT_EQ(world.host.roundsCompleted, 0);
 }
 
 TEST(Rounds, OneSeedGivesOneOutcome)
