@@ -99,8 +99,10 @@ AObject* ABullet::getOwner() const
     return owner;
 }
 
-void ABullet::fire(AObject* shooter, AObject* aim, std::int64_t amount)
+void ABullet::fire(AObject* shooter, AObject* aim, std::int64_t amount, std::int64_t firstMask, std::int64_t secondMask)
 {
+    mask1 = firstMask;
+    mask2 = secondMask;
     owner = shooter;
     target = aim;
     damage = amount;
@@ -158,7 +160,7 @@ void ABullet::step(float dt)
     if (arrived(targetPos)) {
         if (homing) {
             Ref keep = this;
-            aim->attackedBullet(this, 0, 0, false, false, false, ownerAttackType);
+            aim->attackedBullet(this, mask1, mask2, false, false, false, ownerAttackType);
         }
         freeBullet(this);
         return;

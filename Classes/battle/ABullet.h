@@ -33,7 +33,8 @@ public:
     /// The kind of projectile a launch bone's name gives; 0 for a name without one.
     static int kindOfBone(const std::string& bone);
 
-    void fire(AObject* owner, AObject* target, std::int64_t damage);
+    /// Masks are the firing row's for a skill shot, 0 for an ordinary one.
+    void fire(AObject* owner, AObject* target, std::int64_t damage, std::int64_t mask1 = 0, std::int64_t mask2 = 0);
     /// Set by the scene when it places the projectile: the launch height above the owner's feet.
     void setHeightOffset(float offset) { heightOffset = offset; }
 
@@ -57,6 +58,8 @@ private:
     float startY = 0;
     bool homing = true;
     std::int64_t damage = 0;
+    std::int64_t mask1 = 0;
+    std::int64_t mask2 = 0;
     engine::Weak<AObject> owner;
     engine::Weak<AObject> target;
     engine::Vec2 targetPos;

@@ -50,8 +50,14 @@ inline constexpr int immune = 1;
 inline constexpr int attack = 4;
 inline constexpr int skill = 5;
 inline constexpr int notAttack = 6;
+inline constexpr int skillReUseReady = 7;
 inline constexpr int skillReUse = 8;
+/// The value the skill-reuse slots hold.
+inline constexpr std::int64_t skillReUseMarker = 8;
 } // namespace buff
+
+/// Tag of the action that pauses a volley's animation.
+inline constexpr int volleyPauseTag = 2561;
 
 /// Sides of the battle: index 0 is the player's.
 inline constexpr int sides = 2;
@@ -168,6 +174,17 @@ public:
     void attackObject();
     void attackMelee(bool isSkill, bool stun, float knock, bool showEffect);
     void attackRange(bool isSkill, bool stun, float knock);
+    /// The sweep of the fan skills: every enemy in a box ahead.
+    void attackWideObject(bool stun, float knock);
+
+    // Skills.
+    /// The skill is ready now; some rules change state, so call it once per decision.
+    bool isUseSkill();
+    void enterStateSkill();
+    /// One hit of the skill, by its kind.
+    void skillObject();
+    /// Starts the skill from walking or battle, with its sound.
+    void startSkill();
     /// A hit on this fighter; false when it missed.
     bool damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock, bool noCounter,
                  bool fixedDamage, ABullet* bullet, int criticalBonus);
@@ -268,6 +285,11 @@ private:
     float moveSpeed = 0;
     int defenceUses = 0;
     int defenceUseLimit = 3;
-    /// The damage numbers waiting for their pool.
-    int labelsShown = 0;
+    float shotTimer = 0;
+    float hitInterval = 0;
+    float skillHitScale = 1;
+    int shotsLeft = -1;
+    float shotDelay = 0;
+    float shotPause = 0;
+    engine::Sprite* skillEffect = nullptr;
 };

@@ -25,8 +25,11 @@ constexpr float searchStep = 100;
 constexpr float knockDistance = 85;
 constexpr float knockSeconds = 0.1f;
 constexpr int knockTag = 3434;
+/// Child z and tag of the attack and skill effects.
+constexpr int effectZ = 8;
 constexpr float labelRise = 50;
 constexpr float labelSeconds = 0.7f;
+constexpr float labelStep = 24;
 const char* const labelFont = "fonts/EncodeSansNormal-600-SemiBold.ttf";
 constexpr engine::Color ink{20, 16, 28};
 constexpr engine::Color enemyHitColor{255, 255, 255};
@@ -93,6 +96,11 @@ void AObject::whileMove(float dt)
             send(EVENT_MOVE_END);
             return;
         }
+        if ((gangster->skillMask & skillType::Magic) && isUseSkill()) {
+            startSkill();
+            skillCharging = 0;
+            return;
+        }
         if (std::abs(targetPos.x - getPositionX()) > 2 * gangster->range + 50)
             heading = {heading.x >= 0 ? 1.0f : -1.0f, 0};
     } else if (distance <= arrivalDistance) {
@@ -130,6 +138,11 @@ void AObject::whileBattle(float dt)
         send(STATE_IDLE);
         return;
     }
+    if ((gangster->skillMask & skillType::Magic) && isUseSkill()) {
+        startSkill();
+        skillCharging = 0;
+        return;
+    }
     targetPos = enemy->getPosition();
     if (getTargetDistance() > range) {
         send(STATE_MOVE);
@@ -142,6 +155,10 @@ void AObject::whileBattle(float dt)
         return;
     attackTimer = 0;
     ++attackCount;
+    if (isUseSkill()) {
+        startSkill();
+        return;
+    }
     DataLoader::getInstance()->playSound(gangster->atksound);
     send(STATE_ATTACK);
 }
@@ -181,22 +198,42 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
     AObject* enemy = target;
     if (!scene || !enemy)
         return;
-    std::int64_t damage = data->attackPlain;
-    if (holds(buffKind[buff::attack], skillType::AtkBuff))
-        damage += buffValue[buff::attack];
-    if (gangster->skillMask & skillType::AtkAdd)
-        damage += stolenAttack;
+    const skillType::Mask mask1 = gangster->skillMask;
+    const skillType::Mask mask2 = gangster->skillMask2;
+    std::int64_t damage = 0;
+    ABullet* bullet = nullptr;
+    const std::string* bone = nullptr;
+    if (isSkill) {
+        damage = data->skillPlain;
+        if (mask1 & skillType::SkillAdd)
+            damage += stolenSkill;
+        if (holds(buffKind[buff::skill], skillType::SkillBuff))
+            damage += buffValue[buff::skill];
+        if (mask2 & skillType::Skill300)
+            damage += data->attackPlain;
+        bullet =
+            ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1, gangster->skillBulletScale,
+                                 gangster->skillBulletSpeed, ABullet::kindOfBone(gangster->skillBone));
+        bone = &gangster->skillBone;
+    } else {
+        damage = data->attackPlain;
+        if (holds(buffKind[buff::attack], skillType::AtkBuff))
+            damage += buffValue[buff::attack];
+        if (mask1 & skillType::AtkAdd)
+            damage += stolenAttack;
+        bullet = ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1, gangster->atkBulletScale,
+                                      gangster->atkBulletSpeed, ABullet::kindOfBone(gangster->atkBulletBone));
+        bone = &gangster->atkBulletBone;
+    }
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
         damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
-    ABullet* bullet =
-        ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1, gangster->atkBulletScale,
-                             gangster->atkBulletSpeed, ABullet::kindOfBone(gangster->atkBulletBone));
     engine::Vec2 start{0, bounds.size.height * 0.5f};
     if (skeleton)
-        if (auto bone = skeleton->getBonePosition(gangster->atkBulletBone))
-            start = *bone;
+        if (auto at = skeleton->getBonePosition(*bone))
+            start = *at;
     scene->addChildBullet(bullet, this, start);
-    bullet->fire(this, enemy, damage);
+    bullet->fire(this, enemy, damage, isSkill ? static_cast<std::int64_t>(mask1) : 0,
+                 isSkill ? static_cast<std::int64_t>(mask2) : 0);
     showMyEffect(isSkill, 0.1f, true);
 }
 
@@ -353,8 +390,10 @@ void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critica
                   : 26.0f);
     label->setTextColor(critical ? criticalColor : country == 0 ? playerHitColor : enemyHitColor);
     label->setOutline(ink, 3);
+    // Numbers that are still rising stack above one another, so that each stays readable.
     const float drift = static_cast<float>(lrand48() % 30) - 15;
-    label->setPosition(drift, 0);
+    const auto shown = static_cast<float>(labelNode->getChildren().size());
+    label->setPosition(drift, shown * labelStep);
     label->runAction(act::sequence(
         {act::parallel({act::moveBy(labelSeconds, {0, labelRise}),
                         act::sequence({act::delay(labelSeconds * 0.6f), act::fadeOut(labelSeconds * 0.4f)})}),
@@ -381,26 +420,28 @@ void AObject::updateHpBar()
 void AObject::showMyEffect(bool isSkill, float seconds, bool /*aimed*/)
 {
     const std::string& image = isSkill ? gangster->skillEffect : gangster->atkEffect;
-    if (image.empty() || isSkill)
+    if (image.empty())
         return;
-    if (seconds <= 0.1f && gangster->atkBullet.empty())
+    if (!isSkill && seconds <= 0.1f && gangster->atkBullet.empty())
         return;
-    if (!attackEffect) {
-        auto effect = engine::make<engine::Sprite>(image);
-        effect->setScale(gangster->atkEffectScale > 0 ? gangster->atkEffectScale : 1);
-        attackEffect = effect;
-        addChild(effect, 8, 8);
+    engine::Sprite*& effect = isSkill ? skillEffect : attackEffect;
+    if (!effect) {
+        auto made = engine::make<engine::Sprite>(image);
+        const float scale = isSkill ? gangster->skillEffectScale : gangster->atkEffectScale;
+        made->setScale(scale > 0 ? scale : 1);
+        effect = made;
+        addChild(made, effectZ, effectZ);
     }
-    attackEffect->setFlippedX(facing == 1);
+    effect->setFlippedX(facing == 1);
     engine::Vec2 at{facing * 30, bounds.size.height * 0.5f};
     if (skeleton) {
-        if (auto bone = skeleton->getBonePosition(gangster->atkBulletBone))
+        if (auto bone = skeleton->getBonePosition(isSkill ? gangster->skillBone : gangster->atkBulletBone))
             at = *bone;
         else if (auto shortBone = skeleton->getBonePosition("slash_short"))
             at = *shortBone;
     }
-    attackEffect->setPosition(at);
-    attackEffect->setVisible(true);
+    effect->setPosition(at);
+    effect->setVisible(true);
     if (ActionLayer::layer)
-        ActionLayer::layer->addHideNode(seconds, attackEffect, this);
+        ActionLayer::layer->addHideNode(seconds, effect, this);
 }

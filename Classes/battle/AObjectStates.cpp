@@ -24,6 +24,11 @@ float fallbackLength(std::string_view animation)
 
 constexpr float hideBodyAfterDeath = 1.8f;
 constexpr float shortStun = 0.5f;
+
+bool holds(std::int64_t slotKind, skillType::Mask kind)
+{
+    return slotKind == static_cast<std::int64_t>(kind);
+}
 constexpr float longStun = 2.0f;
 
 } // namespace
@@ -58,12 +63,6 @@ static void queueIdle(engine::Skeleton* skeleton, int& animationState, const cha
 void AObject::whileNone(float) {}
 
 void AObject::whileSleep(float) {}
-
-void AObject::whileSkill(float)
-{
-    // Skills are not entered yet; leave at once should one be asked for.
-    send(EVENT_SKILL_END);
-}
 
 void AObject::whileIdle(float dt)
 {
@@ -196,7 +195,11 @@ void AObject::enterState(EventObject*)
         }
         break;
     case STATE_SKILL:
+        hitInterval = 0;
+        shotTimer = 0;
+        shotsLeft = -1;
         hitDone = false;
+        enterStateSkill();
         skillCharging = 2;
         break;
     case STATE_DAMAGED:
@@ -260,9 +263,19 @@ void AObject::leaveState(EventObject*)
             ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
         break;
     case STATE_SKILL:
-        if (skeleton)
+        if (skeleton) {
             skeleton->setTimeScale(1);
-        skillTimer = 0;
+            // A volley's pause must not outlive the skill.
+            skeleton->stopActionByTag(volleyPauseTag);
+            skeleton->resume();
+        }
+        skillHitScale = 1;
+        if (holds(buffKind[buff::skillReUseReady], skillType::SkillReUse)) {
+            skillCharging = 1;
+            skillTimer = gangster->skillCool * static_cast<float>(coolRate);
+        } else {
+            skillTimer = 0;
+        }
         break;
     case STATE_FAINT:
         debuffKind[debuff::stun] = debuffKind[debuff::longStun] = 0;
