@@ -74,7 +74,8 @@ stGangsterData* AObject::allocOtherData(long long stageNumber, const stStage* st
     record.uidText = std::to_string(row->id);
     record.rarityPlain = row->startRarity;
     record.rarity.set(enemyShownRarity);
-    const int street = row->battleType > 2 ? 0 : row->battleType;
+    // Any street outside the three becomes the first.
+    const int street = row->battleType < 0 || row->battleType > 2 ? 0 : row->battleType;
     record.line = record.linePvP = street;
     record.setLevel(static_cast<int>(stageNumber));
     int enhance = stageRow->enemyUpgrade;
