@@ -1,5 +1,6 @@
 #include "BattleWorld.h"
 #include "battle/ABullet.h"
+#include "battle/ADropEntity.h"
 #include "core/plain/Records.h"
 #include "state/PlayerRecords.h"
 
@@ -156,4 +157,30 @@ TEST(Rounds, KillGoldGrowsWithTheRoundAndItsMultiples)
                           {battleMode::versus, 900, 2.0, 0, 250}})
         EXPECT_EQ(ActionLayer::killGoldBase(c.mode, c.round, c.balance, c.kills), c.gold)
             << "mode " << c.mode << " round " << c.round;
+}
+
+TEST(Loot, CoinsFlyToTheCounterAndPayOnArrivalOrAtOnceWithoutThem)
+{
+    BattleWorld world;
+    // A coin 1000 points from the counter arrives in about two seconds at 500 a second, after its drop.
+    ADropEntity* coin = ADropEntity::allocDropEntity(DropEntityType::KillGold);
+    engine::Node* field = world.battle->getObjectLayer();
+    field->addChild(coin);
+    coin->setPosition(field->convertToNodeSpace(world.host.goldCounterPosition() - engine::Vec2{1000, 0}));
+    coin->drop(0);
+    world.run(1.5f);
+    EXPECT_TRUE(coin->isFlying());
+    EXPECT_EQ(world.host.goldShown, 0);
+    world.run(2);
+    EXPECT_EQ(world.host.goldShown, 1) << "a drop of nothing carries one";
+    EXPECT_TRUE(ADropEntity::dropEntitys.empty());
+
+    // Without flying coins a kill pays at once, and the counter is redrawn on the next second.
+    UserDataManager::getInstance()->setShowGoldDrop(0);
+    const std::int64_t before = world.gold();
+    ASSERT_TRUE(world.runUntil([&] { return world.battle->deathCount[1] > 0; }, 60));
+    EXPECT_TRUE(ADropEntity::dropEntitys.empty());
+    EXPECT_EQ(world.gold() - before, world.battle->getRoundGold());
+    world.run(1);
+    EXPECT_GT(world.host.goldRedraws, 0);
 }
