@@ -65,7 +65,7 @@ bool ActionLayer::init()
     auto back = engine::make<engine::Node>();
     back->setPosition(0, groundOffsetY);
     backLayer = back;
-    addChild(back, nextChildZ++);
+    addChild(back);
 
     auto camera = engine::make<engine::Node>();
     cameraNode = camera;
@@ -75,8 +75,13 @@ bool ActionLayer::init()
     auto objectsNode = engine::make<engine::Node>();
     objectLayer = objectsNode;
     camera->addChild(objectsNode, 2);
-    addChild(camera, nextChildZ++);
+    addChild(camera);
     return true;
+}
+
+void ActionLayer::addChild(engine::Node* child)
+{
+    engine::Layer::addChild(child, nextChildZ++);
 }
 
 void ActionLayer::onEnterFinished()
@@ -160,8 +165,50 @@ void ActionLayer::startRoundComplete()
 
 void ActionLayer::resumeBGM()
 {
-    if (gameMode == battleMode::rounds)
-        DataLoader::getInstance()->playSound(roundsMusic, {}, 1, false);
+    static constexpr struct {
+        int mode;
+        const char* music;
+    } musicOfMode[] = {{0, roundsMusic},         {1, "bgm_ingame_def"},        {20, "bgm_ingame_pvp"},
+                       {21, "bgm_ingame_pvp"},   {22, "bgm_ingame_pvp_group"}, {23, "bgm_ingame_train"},
+                       {26, "bgm_ingame_train"}, {24, "bgm_ingame_war"},       {25, "bgm_ingame_war"},
+                       {27, "bgm_ingame_out"},   {28, "bgm_ingame_club"}};
+    for (const auto& [mode, music] : musicOfMode)
+        if (mode == gameMode)
+            DataLoader::getInstance()->playSound(music, {}, 1, false);
+}
+
+void ActionLayer::pauseAllChildren(engine::Node* node, int depth)
+{
+    if (!node)
+        return;
+    node->pause();
+    for (const auto& child : node->getChildren()) {
+        if (depth < 1)
+            child->pause();
+        else
+            pauseAllChildren(child, depth - 1);
+    }
+}
+
+void ActionLayer::resumeAllChildren(engine::Node* node, int depth)
+{
+    if (!node)
+        return;
+    node->resume();
+    for (const auto& child : node->getChildren()) {
+        if (depth < 1)
+            child->resume();
+        else
+            resumeAllChildren(child, depth - 1);
+    }
+}
+
+void ActionLayer::addChildBack(engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        node->setScale(std::max(visibleSize.width / size.width, visibleSize.height / size.height));
+    addChild(node, 0, "back");
 }
 
 void ActionLayer::resetActionLayer()

@@ -56,6 +56,9 @@ public:
     ~ActionLayer() override;
     bool init() override;
     void onEnterFinished() override;
+    /// Children added without a z order stack up in the order they come.
+    using engine::Layer::addChild;
+    void addChild(engine::Node* child) override;
 
     // The ordinary rounds.
     void dataSet(bool unused);
@@ -74,7 +77,13 @@ public:
     /// Gold of one defeated fighter before the buffs and the spread.
     static std::int64_t killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills);
     void resetActionLayer();
+    /// Restarts the music of the current mode; nothing during a start or end fade.
     void resumeBGM();
+    /// Pauses or resumes a node and, `depth` levels down, its children.
+    static void pauseAllChildren(engine::Node* node, int depth);
+    static void resumeAllChildren(engine::Node* node, int depth);
+    /// Adds a picture behind everything, scaled to cover the visible area.
+    void addChildBack(engine::Node* node);
 
     // Targeting, camera and ground.
     void scheduleTargetting();
