@@ -172,6 +172,17 @@ TEST(Builder, RefusesAPictureThatNoSheetHolds)
         << problems.describe();
     EXPECT_NE(problems.describe().find("portraitSuper: no picture \"portrait_BennyKnuckles_super.png\""),
               std::string::npos);
+
+    // A hit effect needs all five frames of its sheet, a trap's seven.
+    frames = {"hit_blast_01.png",    "hit_blast_02.png",    "hit_blast_03.png",    "hit_blast_04.png",
+              "hit_blast_05.png",    "trap_marbles_01.png", "trap_marbles_02.png", "trap_marbles_03.png",
+              "trap_marbles_04.png", "trap_marbles_05.png"};
+    problems = Problems();
+    checkTables(shipped().tables, shipped().texts.korean(), problems, frames);
+    std::string described = problems.describe();
+    EXPECT_EQ(described.find("the sheet hit_blast.plist has no frame"), std::string::npos);
+    EXPECT_NE(described.find("the sheet trap_marbles.plist has no frame trap_marbles_06.png"), std::string::npos);
+    EXPECT_NE(described.find("the sheet hit_fire.plist has no frame hit_fire_01.png"), std::string::npos);
 }
 
 TEST(Builder, NamesTheLineOfTheBrokenRow)

@@ -1,4 +1,7 @@
 #include "tests/support/TestPaths.h"
+#include "tools/assets/Cast.h"
+#include "tools/assets/Rigs.h"
+#include "tools/assets/Sheet.h"
 #include "tools/assets/Sheets.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +31,51 @@ TEST(ContactSheets, EverySheetAndStreetIsBuiltAndShown)
     for (std::string_view sheet : {"portraits", "tools", "ui", "icon", "badges"})
         EXPECT_TRUE(fs::exists(images / (std::string(sheet) + ".plist"))) << sheet;
     EXPECT_GE(shown, 5 + 16);
+}
+
+/// The whole cast standing in both looks, each on the skeleton its table row names.
+TEST(ContactSheets, TheWholeCastStandsInBothLooks)
+{
+    fs::path sources = test::sourceFolder() / "assets";
+    assets::Problems problems;
+    std::vector<assets::RigLook> looks = assets::castRigLooks(sources / "art" / "cast", problems);
+    ASSERT_TRUE(problems.empty()) << problems.describe();
+    std::map<std::string, std::string> skeletonOfAtlas;
+    assets::Sheet gangsters =
+        assets::parseSheet(*assets::readFile(sources / "tables" / "Gangster.tsv"), "Gangster.tsv", problems);
+    for (const assets::SheetRow& row : gangsters.rows)
+        for (std::string_view column : {"atlas", "atlasSuper"})
+            skeletonOfAtlas[row.get(column).value_or("")] = row.get("spine").value_or("");
+    // Twice the size the game draws them at, to be looked at.
+    constexpr int width = 240, height = 300;
+    constexpr double scale = 0.3;
+    std::vector<assets::Picture> figures;
+    for (const assets::RigLook& look : looks) {
+        auto skeleton = skeletonOfAtlas.find("spine/" + look.atlas);
+        if (skeleton == skeletonOfAtlas.end())
+            continue;
+        std::string json = *assets::readFile(sources / "rigs" / fs::path(skeleton->second).filename());
+        std::string svg = assets::figurePicture(json, look, width, height, scale);
+        ASSERT_FALSE(svg.empty()) << look.atlas;
+        figures.push_back({look.atlas, svg, width, height, {}, look.atlas, 0});
+    }
+    EXPECT_EQ(figures.size(), 2 * gangsters.rows.size()) << "every gangster has both looks";
+    // One row of a sheet holds a gangster's two looks side by side, in cast order.
+    std::vector<assets::Placement> placements;
+    constexpr int columns = 16;
+    for (std::size_t i = 0; i < figures.size(); ++i)
+        placements.push_back(
+            {&figures[i], static_cast<int>(i % columns) * width, static_cast<int>(i / columns) * height});
+    int rows = static_cast<int>((figures.size() + columns - 1) / columns);
+    ASSERT_TRUE(
+        assets::renderSheet(placements, columns * width, rows * height, test::screenFile("cast_figures"), problems))
+        << problems.describe();
+    auto sheet = assets::readPng(test::screenFile("cast_figures"));
+    ASSERT_TRUE(sheet);
+    // The first figure is drawn where it stands: its head sits above its feet, in the middle of its box.
+    EXPECT_NE(sheet->at(width / 2, height - 80) >> 24, 0u) << "body";
+    EXPECT_NE(sheet->at(width / 2, height - 220) >> 24, 0u) << "head";
+    EXPECT_EQ(sheet->at(3, 3) >> 24, 0u) << "background";
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "tools/assets/Cipher.h"
 #include "tools/assets/Layouts.h"
+#include "tools/assets/Rigs.h"
 #include "tools/assets/Sheet.h"
 #include "tools/assets/Sheets.h"
+#include "tools/assets/Sounds.h"
 #include "tools/assets/Tables.h"
 #include "tools/assets/Texts.h"
 
@@ -24,11 +26,14 @@ bool Builder::build()
     Problems problems;
     TextSources texts = TextSources::read(sources / "text", problems);
     checkTexts(texts, problems);
-    FrameSet frames =
-        buildArt(sources / "art", sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json",
-                 output / "images", problems);
+    // The icon set is installed beside the sources by the set-up.
+    fs::path iconFile = sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json";
+    FrameSet frames = buildArt(sources / "art", iconFile, output / "images", problems);
+    FrameSet files = buildSounds(sources / "sound", output, problems);
+    files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, problems));
+    files.merge(buildProps(sources / "rigs" / "props", iconFile, output, problems));
     TableSet tables = TableSet::read(sources / "tables", problems);
-    checkTables(tables, texts.korean(), problems, frames);
+    checkTables(tables, texts.korean(), problems, frames, files);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
     bool written = true;
     if (problems.empty()) {

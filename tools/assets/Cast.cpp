@@ -69,31 +69,51 @@ std::string paint(std::string svg, const std::map<std::string, std::string>& col
 
 } // namespace
 
-std::vector<Picture> castPortraits(const fs::path& castFolder, Problems& problems)
+namespace {
+
+/// One cast line read with its colours and the kit's pieces it picks.
+struct CastLine {
+    std::string gangster;
+    int line = 0;
+    std::map<std::string, std::string> colours;
+    std::map<std::string, std::string> superColours;
+    std::string body, face, hair, hat, weapon;
+    std::vector<std::string> extras;
+};
+
+std::vector<std::string> splitCommas(const std::string& text)
 {
-    std::vector<Picture> pictures;
+    std::vector<std::string> list;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t comma = std::min(text.find(',', start), text.size());
+        list.push_back(text.substr(start, comma - start));
+        start = comma + 1;
+    }
+    return list;
+}
+
+/// Reads cast.tsv; reports bad colours and repeated looks.
+std::vector<CastLine> readCast(const fs::path& castFolder, Problems& problems)
+{
+    std::vector<CastLine> lines;
     fs::path castFile = castFolder / "cast.tsv";
     auto text = readFile(castFile);
     if (!text)
-        return pictures;
-    auto kit = readKit(castFolder / "kit.svg", problems);
+        return lines;
     Sheet cast = parseSheet(*text, castFile.string(), problems);
     std::set<std::string> looks;
     for (const SheetRow& row : cast.rows) {
         auto cell = [&](std::string_view column) { return row.get(column).value_or(""); };
-        std::string gangster = cell("gangster");
-        auto piece = [&](std::string_view kind, const std::string& choice) -> std::string {
-            if (choice.empty() || choice == "none")
-                return "";
-            std::string id = fmt::format("{}{}", kind, choice);
-            auto found = kit.find(id);
-            if (found == kit.end()) {
-                problems.add(castFile.string(), row.line, "the kit has no piece {}", id);
-                return "";
-            }
-            return found->second;
-        };
-        std::map<std::string, std::string> colours;
+        CastLine line{cell("gangster"),
+                      row.line,
+                      {},
+                      {},
+                      cell("body"),
+                      cell("face"),
+                      cell("hair"),
+                      cell("hat"),
+                      cell("weapon"),
+                      splitCommas(cell("extras"))};
         for (auto [name, column] : {std::pair{"SKIN", "skin"},
                                     {"HAIR", "hairColour"},
                                     {"HAT", "hatColour"},
@@ -105,57 +125,144 @@ std::vector<Picture> castPortraits(const fs::path& castFolder, Problems& problem
             std::string colour = cell(column);
             if (!isColour(colour))
                 problems.add(castFile.string(), row.line, "{}: \"{}\" is not a colour #rrggbb", column, colour);
-            colours[name] = colour;
+            line.colours[name] = colour;
         }
-        colours["SKINSHADE"] = shade(colours["SKIN"]);
-        colours["SUITSHADE"] = shade(colours["SUIT"]);
-        colours["GOLD"] = gold;
+        line.colours["SKINSHADE"] = shade(line.colours["SKIN"]);
+        line.colours["SUITSHADE"] = shade(line.colours["SUIT"]);
+        line.colours["GOLD"] = gold;
+        line.superColours = line.colours;
+        line.superColours["HATBAND"] = gold;
+        line.superColours["TIE"] = gold;
         std::string look =
-            fmt::format("{}|{}|{}|{}|{}|{}", cell("body"), cell("hair"),
-                        cell("hair") == "none" ? "" : cell("hairColour"), cell("hat"), cell("suit"), cell("extras"));
-        if (gangster.empty())
+            fmt::format("{}|{}|{}|{}|{}|{}", line.body, line.hair, line.hair == "none" ? "" : cell("hairColour"),
+                        line.hat, cell("suit"), cell("extras"));
+        if (line.gangster.empty())
             problems.add(castFile.string(), row.line, "a cast line needs its gangster");
         else if (!looks.insert(look).second)
-            problems.add(castFile.string(), row.line, "{} looks like an earlier gangster", gangster);
+            problems.add(castFile.string(), row.line, "{} looks like an earlier gangster", line.gangster);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
 
-        std::string body = piece("body_", cell("body")) + piece("", "neck") + piece("", "head") +
-                           piece("face_", cell("face")) + piece("hair_", cell("hair")) + piece("hat_", cell("hat"));
-        for (const std::string& extra : [&] {
-                 std::vector<std::string> list;
-                 std::string extras = cell("extras");
-                 for (std::size_t start = 0; start < extras.size();) {
-                     std::size_t comma = std::min(extras.find(',', start), extras.size());
-                     list.push_back(extras.substr(start, comma - start));
-                     start = comma + 1;
-                 }
-                 return list;
-             }())
-            body += piece("", extra);
-        auto document = [](const std::string& inside) {
-            return fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{0}\" "
-                               "viewBox=\"0 0 {0} {0}\">{1}</svg>",
-                               portraitSize, inside);
-        };
-        std::map<std::string, std::string> superColours = colours;
-        superColours["HATBAND"] = gold;
-        superColours["TIE"] = gold;
-        pictures.push_back({fmt::format("portrait_{}.png", gangster),
-                            document(paint(piece("", "back") + body, colours)),
+/// Finds the kit's pieces, reporting those it lacks against the cast line.
+class Kit {
+public:
+    Kit(const fs::path& castFolder, Problems& problems)
+        : file((castFolder / "cast.tsv").string()), pieces(readKit(castFolder / "kit.svg", problems)),
+          problems(problems)
+    {}
+
+    std::string piece(const CastLine& line, std::string_view kind, const std::string& choice) const
+    {
+        if (choice.empty() || choice == "none")
+            return "";
+        std::string id = fmt::format("{}{}", kind, choice);
+        auto found = pieces.find(id);
+        if (found == pieces.end()) {
+            problems.add(file, line.line, "the kit has no piece {}", id);
+            return "";
+        }
+        return found->second;
+    }
+
+    /// The head with its face, hair, hat and extras.
+    std::string head(const CastLine& line) const
+    {
+        std::string out = piece(line, "", "neck") + piece(line, "", "head") + piece(line, "face_", line.face) +
+                          piece(line, "hair_", line.hair) + piece(line, "hat_", line.hat);
+        for (const std::string& extra : line.extras)
+            out += piece(line, "", extra);
+        return out;
+    }
+
+    bool empty() const { return pieces.empty(); }
+
+private:
+    std::string file;
+    std::map<std::string, std::string, std::less<>> pieces;
+    Problems& problems;
+};
+
+std::string svgDocument(int width, int height, std::string_view viewBox, const std::string& inside)
+{
+    return fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\" viewBox=\"{}\">{}</svg>",
+                       width, height, viewBox, inside);
+}
+
+} // namespace
+
+std::vector<Picture> castPortraits(const fs::path& castFolder, Problems& problems)
+{
+    std::vector<Picture> pictures;
+    std::vector<CastLine> cast = readCast(castFolder, problems);
+    if (cast.empty())
+        return pictures;
+    Kit kit(castFolder, problems);
+    std::string file = (castFolder / "cast.tsv").string();
+    std::string box = fmt::format("0 0 {0} {0}", portraitSize);
+    for (const CastLine& line : cast) {
+        std::string figure = kit.piece(line, "body_", line.body) + kit.head(line);
+        pictures.push_back(
+            {fmt::format("portrait_{}.png", line.gangster),
+             svgDocument(portraitSize, portraitSize, box, paint(kit.piece(line, "", "back") + figure, line.colours)),
+             portraitSize,
+             portraitSize,
+             {},
+             file,
+             line.line});
+        pictures.push_back({fmt::format("portrait_{}_super.png", line.gangster),
+                            svgDocument(portraitSize, portraitSize, box,
+                                        paint(kit.piece(line, "", "back_super") + figure +
+                                                  kit.piece(line, "", "chain") + kit.piece(line, "", "crown_pin"),
+                                              line.superColours)),
                             portraitSize,
                             portraitSize,
                             {},
-                            castFile.string(),
-                            row.line});
-        pictures.push_back({fmt::format("portrait_{}_super.png", gangster),
-                            document(paint(piece("", "back_super") + body + piece("", "chain") + piece("", "crown_pin"),
-                                           superColours)),
-                            portraitSize,
-                            portraitSize,
-                            {},
-                            castFile.string(),
-                            row.line});
+                            file,
+                            line.line});
     }
     return pictures;
+}
+
+std::vector<RigLook> castRigLooks(const fs::path& castFolder, Problems& problems)
+{
+    std::vector<RigLook> looks;
+    std::vector<CastLine> cast = readCast(castFolder, problems);
+    if (cast.empty())
+        return looks;
+    Kit kit(castFolder, problems);
+    std::string file = (castFolder / "cast.tsv").string();
+    // Each piece's box in the kit's units, and its size in the atlas.
+    struct Box {
+        std::string_view region;
+        int width, height;
+        std::string_view viewBox;
+    };
+    const Box head{"head", 100, 100, "14 -8 100 100"}, torso{"torso", 48, 60, "0 0 48 60"},
+        arm{"arm", 18, 48, "0 0 18 48"}, leg{"leg", 20, 50, "0 0 20 50"}, weapon{"weapon", 64, 24, "0 0 64 24"};
+    for (const CastLine& line : cast) {
+        for (bool grand : {false, true}) {
+            const auto& colours = grand ? line.superColours : line.colours;
+            RigLook look{fmt::format("Atlas_{}{}.atlas", line.gangster, grand ? "_Super" : ""), {}};
+            auto part = [&](const Box& box, const std::string& inside) {
+                look.parts.push_back({std::string(box.region),
+                                      svgDocument(box.width, box.height, box.viewBox, paint(inside, colours)),
+                                      box.width,
+                                      box.height,
+                                      {},
+                                      file,
+                                      line.line});
+            };
+            part(head, kit.head(line));
+            part(torso, kit.piece(line, "torso_", line.body) + (grand ? kit.piece(line, "", "chain_small") : ""));
+            part(arm, kit.piece(line, "", "arm"));
+            part(leg, kit.piece(line, "", "leg"));
+            part(weapon, kit.piece(line, "weapon_", line.weapon));
+            looks.push_back(std::move(look));
+        }
+    }
+    return looks;
 }
 
 } // namespace assets

@@ -11,6 +11,16 @@ namespace assets {
 /// ordinary look and once in its grander super look ("portrait_<gangster>.png", "portrait_<gangster>_super.png").
 std::vector<Picture> castPortraits(const std::filesystem::path& castFolder, Problems& problems);
 
+/// The pieces of one look of a gangster's figure, which its atlas names: head, torso, arm, leg and weapon.
+struct RigLook {
+    /// The atlas file without its folder: "Atlas_<gangster>.atlas" or "Atlas_<gangster>_Super.atlas".
+    std::string atlas;
+    std::vector<Picture> parts;
+};
+
+/// Both looks of every cast line, as the pieces that the skeletons dress.
+std::vector<RigLook> castRigLooks(const std::filesystem::path& castFolder, Problems& problems);
+
 /// The side of a portrait, in points.
 inline constexpr int portraitSize = 128;
 

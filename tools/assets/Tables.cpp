@@ -71,6 +71,9 @@ const std::set<std::string, std::less<>> effectKeys = {
 constexpr std::string_view selfSkills[] = {"HandWind",  "MeleeDef", "RangeDef", "AllDef",
                                            "SkillDmgX", "AtkDmgX",  "NotDeath", "Immune"};
 
+/// The title's music, which the game plays by file rather than by key.
+constexpr std::string_view titleMusic = "sound/bgm_title";
+
 /// The loudest music that does not clip once the game fades it in.
 constexpr double maxMusicVolume = 0.47;
 
@@ -116,11 +119,35 @@ std::optional<double> parseReal(std::string_view text)
 constexpr std::int64_t int32Min = std::numeric_limits<std::int32_t>::min();
 constexpr std::int64_t int32Max = std::numeric_limits<std::int32_t>::max();
 
+/// The masks of a skill list, as the game reads them.
+std::pair<std::uint64_t, std::uint64_t> skillMasks(std::string_view list)
+{
+    std::uint64_t masks[2] = {0, 0};
+    int series = 0;
+    for (const std::string& piece : split(list, '_')) {
+        if (piece.empty())
+            break;
+        if (piece == "ExpandSkill") {
+            series = 1;
+            continue;
+        }
+        masks[series] |= static_cast<std::uint64_t>(names::skill().find(piece).value_or(0));
+    }
+    return {masks[0], masks[1]};
+}
+
+bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view name)
+{
+    auto bit = static_cast<std::uint64_t>(names::skill().find(name).value_or(0));
+    return ((isSecondSeriesSkill(name) ? masks.second : masks.first) & bit) != 0;
+}
+
 /// Reads the fields of rows, reporting against their table and line.
 class Checker {
 public:
-    Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
-        : tables(tables), korean(korean), problems(problems), frames(frames)
+    Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
+            const FrameSet& sounds)
+        : tables(tables), korean(korean), problems(problems), frames(frames), sounds(sounds)
     {}
 
     void run();
@@ -130,6 +157,7 @@ private:
     const Catalog& korean;
     Problems& problems;
     const FrameSet& frames;
+    const FrameSet& sounds;
 
     /// The row being checked, for messages.
     const TableSource* table = nullptr;
@@ -174,6 +202,8 @@ private:
 
     void checkFields();
     void checkPictures();
+    void checkRigs();
+    bool hasSounds() const { return sounds.lower_bound("sound/") != sounds.lower_bound("sound0"); }
     void checkCell(const Field& field, const std::string& value);
     void checkTranslation(const Field& field, const std::string& english);
     void require(std::initializer_list<std::string_view> columns);
@@ -212,6 +242,7 @@ void Checker::run()
 {
     checkFields();
     checkPictures();
+    checkRigs();
     checkGangsters();
     checkGangsterPrices();
     checkPassives();
@@ -266,7 +297,7 @@ void Checker::checkPictures()
         return;
     // The fields that name a picture of a sheet, by table.
     const std::pair<std::string_view, std::vector<std::string_view>> pictureFields[] = {
-        {"Gangster", {"portraitNormal", "portraitSuper"}},
+        {"Gangster", {"portraitNormal", "portraitSuper", "atkEffect", "atkBullet", "skillEffect", "skillBullet"}},
         {"Tool", {"icon"}},
         {"Medal", {"icon"}},
         {"Area", {"image"}},
@@ -290,6 +321,44 @@ void Checker::checkPictures()
             for (std::string_view field : fields)
                 if (auto picture = r.get(field); picture && !frames.contains(*picture))
                     fail("{}: no picture \"{}\"", field, *picture);
+        }
+    }
+    // A hit effect is a sheet of numbered frames; a trap's has more.
+    constexpr int hitFrames = 5, trapFrames = 7;
+    if (open("Gangster"))
+        for (const SheetRow& r : rows()) {
+            row = &r;
+            auto sheet = r.get("skillEffectHit");
+            if (!sheet)
+                continue;
+            std::string stem = sheet->ends_with(".plist") ? sheet->substr(0, sheet->size() - 6) : *sheet;
+            int frameCount = hasSkill(skillMasks(text("skillType")), "Trap") ? trapFrames : hitFrames;
+            for (int frame = 1; frame <= frameCount; ++frame)
+                if (!frames.contains(fmt::format("{}_{:02d}.png", stem, frame))) {
+                    fail("skillEffectHit: the sheet {} has no frame {}_{:02d}.png", *sheet, stem, frame);
+                    break;
+                }
+        }
+    row = nullptr;
+}
+
+void Checker::checkRigs()
+{
+    // Rigs are checked once some are built.
+    if (sounds.lower_bound("spine/") == sounds.lower_bound("spine0"))
+        return;
+    const std::pair<std::string_view, std::vector<std::string_view>> rigFields[] = {
+        {"Gangster", {"spine", "atlas", "atlasSuper"}},
+        {"Business_Girl", {"spine", "data"}},
+    };
+    for (const auto& [name, fields] : rigFields) {
+        if (!open(name))
+            continue;
+        for (const SheetRow& r : rows()) {
+            row = &r;
+            for (std::string_view field : fields)
+                if (auto file = r.get(field); file && !sounds.contains(*file))
+                    fail("{}: no rig file \"{}\"", field, *file);
         }
     }
     row = nullptr;
@@ -401,29 +470,6 @@ void Checker::checkSequence(std::string_view column, std::string_view what)
         ++expected;
     }
     row = nullptr;
-}
-
-/// The masks of a skill list, as the game reads them.
-std::pair<std::uint64_t, std::uint64_t> skillMasks(std::string_view list)
-{
-    std::uint64_t masks[2] = {0, 0};
-    int series = 0;
-    for (const std::string& piece : split(list, '_')) {
-        if (piece.empty())
-            break;
-        if (piece == "ExpandSkill") {
-            series = 1;
-            continue;
-        }
-        masks[series] |= static_cast<std::uint64_t>(names::skill().find(piece).value_or(0));
-    }
-    return {masks[0], masks[1]};
-}
-
-bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view name)
-{
-    auto bit = static_cast<std::uint64_t>(names::skill().find(name).value_or(0));
-    return ((isSecondSeriesSkill(name) ? masks.second : masks.first) & bit) != 0;
 }
 
 void Checker::checkGangsters()
@@ -1038,8 +1084,12 @@ void Checker::checkSounds()
             fail("volume must be above 0");
         if (text("file").empty() || text("file").ends_with(".ogg"))
             fail("file names the sound without \".ogg\"");
+        else if (hasSounds() && !sounds.contains(text("file")))
+            fail("file: no sound source makes \"{}\"", text("file"));
     }
     row = nullptr;
+    if (hasSounds() && !sounds.contains(titleMusic))
+        fail("no sound source makes {}, which the title plays", titleMusic);
     for (const auto* required : {&musicKeys, &effectKeys})
         for (const std::string& key : *required)
             if (!present.contains(key))
@@ -1076,9 +1126,10 @@ const TableSource* TableSet::find(std::string_view table) const
     return found == tables.end() ? nullptr : &found->second;
 }
 
-void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames)
+void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
+                 const FrameSet& sounds)
 {
-    Checker(tables, korean, problems, frames).run();
+    Checker(tables, korean, problems, frames, sounds).run();
 }
 
 bool isUntranslated(std::string_view text)

@@ -37,7 +37,9 @@ private:
 using FrameSet = std::set<std::string, std::less<>>;
 
 /// Checks every field, name, reference and rule that the game relies on. `korean` gives the base-language texts.
-void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames = {});
+/// `files` are the built sounds ("sound/<name>") and rigs ("spine/<file>"); an empty set leaves them unchecked.
+void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames = {},
+                 const FrameSet& files = {});
 
 /// The document the game loads for one table, with its texts in the base language.
 std::string tableDocument(const TableSource& table, const Catalog& korean);
