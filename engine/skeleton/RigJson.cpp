@@ -1,5 +1,6 @@
 #include "engine/skeleton/Rig.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -13,10 +14,27 @@ struct RigError {
     std::string message;
 };
 
+/// Larger figures mean a damaged file; they would not even fit a float.
+constexpr double largestNumber = 1e9;
+
 float number(const Json& object, const char* key, float fallback)
 {
     const auto found = object.find(key);
-    return found != object.end() && found->is_number() ? found->get<float>() : fallback;
+    if (found == object.end() || !found->is_number())
+        return fallback;
+    const double value = found->get<double>();
+    if (!(std::abs(value) <= largestNumber))
+        throw RigError{std::string("\"") + key + "\" is out of range"};
+    return static_cast<float>(value);
+}
+
+/// A control point of a curve given as a list.
+float number(const Json& points, std::size_t index)
+{
+    const Json& point = points[index];
+    if (!point.is_number() || !(std::abs(point.get<double>()) <= largestNumber))
+        throw RigError{"a curve has a bad control point"};
+    return static_cast<float>(point.get<double>());
 }
 
 std::string text(const Json& object, const char* key, std::string_view fallback = {})
@@ -91,12 +109,11 @@ RigCurve parseCurve(const Json& key)
     }
     curve.kind = RigCurve::Kind::Bezier;
     if (found->is_array() && found->size() == 4 && (*found)[0].is_number()) {
-        curve.x1 = (*found)[0].get<float>();
-        curve.y1 = (*found)[1].get<float>();
-        curve.x2 = (*found)[2].get<float>();
-        curve.y2 = (*found)[3].get<float>();
+        const auto& points = *found;
+        curve.x1 = number(points, 0), curve.y1 = number(points, 1);
+        curve.x2 = number(points, 2), curve.y2 = number(points, 3);
     } else if (found->is_number()) {
-        curve.x1 = found->get<float>();
+        curve.x1 = number(key, "curve", 0);
         curve.y1 = number(key, "c2", 0);
         curve.x2 = number(key, "c3", 1);
         curve.y2 = number(key, "c4", 1);

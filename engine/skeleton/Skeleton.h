@@ -66,7 +66,7 @@ public:
     /// Plays at once, and drops what was queued without its start callbacks. False, and reported, for an unknown name.
     bool setAnimation(std::string_view name, bool loop);
     /// Plays after what is queued. A delay above 0 counts from the start of the entry before; 0 means at its end, or
-    /// after one loop.
+    /// after one loop. When nothing plays, it starts at once.
     bool addAnimation(std::string_view name, bool loop, float delay = 0);
     /// Stops, and returns to the setup pose.
     void clearAnimation();

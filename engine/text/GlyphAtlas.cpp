@@ -14,6 +14,8 @@ namespace {
 constexpr int gap = 1;
 /// Outline widths are told apart in steps of this fraction of a pixel.
 constexpr float outlineSteps = 8;
+/// Wider outlines are drawn this wide, in pixels.
+constexpr float widestOutline = 64;
 
 std::uint64_t keyOf(std::uint32_t font, std::uint32_t glyph, int outline)
 {
@@ -48,7 +50,7 @@ GlyphAtlas::Page& GlyphAtlas::pageFor(int width, int height)
 
 const GlyphAtlas::Entry& GlyphAtlas::find(std::uint32_t font, std::uint32_t glyph, float outline)
 {
-    const int steps = static_cast<int>(std::lround(std::max(outline, 0.0f) * outlineSteps));
+    const int steps = static_cast<int>(std::lround(std::clamp(outline, 0.0f, widestOutline) * outlineSteps));
     const std::uint64_t key = keyOf(font, glyph, steps);
     if (const auto found = entries.find(key); found != entries.end())
         return found->second;

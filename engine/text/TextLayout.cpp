@@ -7,6 +7,16 @@ namespace engine {
 
 namespace {
 
+/// Sizes and widths beyond these are held to them, so that any figure converts to Pango's units safely.
+constexpr float largestFontSize = 2000;
+constexpr float widestWrap = 100000;
+
+/// The figure held between 1 and `largest`; not a number counts as 1.
+float held(float value, float largest)
+{
+    return value >= 1 ? std::min(value, largest) : 1.0f;
+}
+
 float fromPango(int units)
 {
     return static_cast<float>(units) / PANGO_SCALE;
@@ -34,13 +44,13 @@ TextLayout::TextLayout(std::string_view text, const Settings& settings)
     pango_layout_set_text(layout, valid.data(), static_cast<int>(valid.size()));
 
     PangoFontDescription* description = pango_font_description_from_string(library.faceFor(settings.fontName).c_str());
-    pango_font_description_set_absolute_size(description, std::max(settings.fontSize, 1.0f) * PANGO_SCALE);
+    pango_font_description_set_absolute_size(description, held(settings.fontSize, largestFontSize) * PANGO_SCALE);
     pango_layout_set_font_description(layout, description);
     pango_font_description_free(description);
 
     pango_layout_set_alignment(layout, toPango(settings.alignment));
     if (settings.wrapWidth) {
-        pango_layout_set_width(layout, static_cast<int>(std::max(*settings.wrapWidth, 1.0f) * PANGO_SCALE));
+        pango_layout_set_width(layout, static_cast<int>(held(*settings.wrapWidth, widestWrap) * PANGO_SCALE));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
     }
 

@@ -355,3 +355,29 @@ TEST(EnginePicture, OnASharperScreenTextIsDrawnInTheSamePlace)
     EXPECT_NEAR(sharpInk.top(), ink.top() * 2, 3);
     EXPECT_GT(sharp.inked(sharpInk), plain.inked(ink) * 3) << "drawn with four times the pixels, not stretched thin";
 }
+
+TEST(EnginePicture, NothingOutsideTheViewIsDrawn)
+{
+    const auto data = SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
+                                         test::fixture("skeleton/fighter.atlas").string());
+    ASSERT_TRUE(data);
+    const auto quadsFor = [&](Vec2 at) {
+        const auto board = make<Node>();
+        const auto figure = make<Skeleton>(data.get());
+        figure->setPosition(at);
+        figure->setAnimation("Attack", false);
+        figure->update(0.3f);
+        board->addChild(figure);
+        const auto text = make<Text>("Gold", "SystemFont", 20);
+        text->setPosition(at + Vec2(0, 130));
+        board->addChild(text);
+        const Picture picture(*board, 200, 200);
+        return picture.pixels.empty() ? -1 : Renderer::getInstance()->getStatistics().quads;
+    };
+    const int inside = quadsFor({100, 20});
+    if (inside < 0)
+        GTEST_SKIP() << "no GL here";
+    EXPECT_EQ(inside, 4 + 4) << "four slots, the flash among them, and four letters";
+    EXPECT_EQ(quadsFor({-300, 20}), 0);
+    EXPECT_EQ(quadsFor({100, 400}), 0);
+}

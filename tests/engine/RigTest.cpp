@@ -75,6 +75,7 @@ TEST(Rig, DamagedFilesAreRefusedWithAReason)
         {"{\"bones\": [", "parse"},
         {"[]", "not a skeleton"},
         {"{\"bones\": []}", "no bones"},
+        {R"({"bones": [{"name": "root", "x": 1e300}]})", "out of range"},
         {R"({"bones": [{"name": "root"}, {"name": "arm", "parent": "hand"}, {"name": "hand", "parent": "root"}]})",
          "before its parent"},
         {R"({"bones": [{"name": "root"}], "slots": [{"name": "s", "bone": "leg"}]})", "unknown bone"},

@@ -148,7 +148,7 @@ TEST(TextLayout, AlignsEachLineWithinTheWidth)
     EXPECT_NEAR(right - centre, centre - left, 1);
 }
 
-TEST(TextLayout, MalformedTextIsShownAndMeasuredSafely)
+TEST(TextLayout, MalformedTextAndFiguresAreShownAndMeasuredSafely)
 {
     useGameFaces();
     for (const std::string_view text :
@@ -157,6 +157,12 @@ TEST(TextLayout, MalformedTextIsShownAndMeasuredSafely)
         EXPECT_GE(layout.getSize().height, 0);
     }
     EXPECT_EQ(TextLayout("gold\xC3", font("SystemFont")).getGlyphs().size(), 5u) << "four letters and a replacement";
+
+    for (const float size : {0.0f, -5.0f, std::nanf(""), 1e30f}) {
+        TextLayout::Settings settings = font("SystemFont", size);
+        settings.wrapWidth = size;
+        EXPECT_GT(TextLayout("gold", settings).getSize().height, 0) << size;
+    }
 }
 
 TEST(FontLibrary, RasterisesGlyphsAndWidensThemForAnOutline)
