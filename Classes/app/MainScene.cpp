@@ -11,6 +11,7 @@
 namespace {
 
 constexpr float questionHeight = 300;
+constexpr float minimumLabelSize = 12;
 constexpr std::string_view tabActivePicture = "button_gold.png";
 constexpr std::string_view tabIdlePicture = "list_row.png";
 constexpr float halfWidth = 375;
@@ -75,9 +76,19 @@ bool MainScene::init()
     popupNode = rootNode->child("popupNode");
     modalNode = rootNode->child("modalNode");
     menuBack = bottomCNode->child("menuBack");
+    localiseLabels();
     layOutListLine();
     GameMaster::gameEnterMode = 0;
     return true;
+}
+
+void MainScene::localiseLabels()
+{
+    for (engine::Node* holder : {topRNode, menuBack})
+        for (const engine::Ref<engine::Node>& button : holder->getChildren())
+            localFitWidthText(button, "label", minimumLabelSize);
+    localText(topLNode->getChildByPath("nameBack"), "nameLabel");
+    localText(bottomCNode->getChildByName("tipBack"), "tipLabel");
 }
 
 void MainScene::layOutListLine()
@@ -113,7 +124,7 @@ void MainScene::initStep(int step)
 void MainScene::fillTopBar()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (auto* name = topLNode->findChild<engine::Text>("nameLabel")) {
+    if (auto* name = dynamic_cast<engine::Text*>(topLNode->getChildByPath("nameBack/nameLabel"))) {
         const std::string nick = user->getNickName();
         if (!nick.empty())
             name->setString(nick);
@@ -133,7 +144,7 @@ void MainScene::fillTopBar()
 
 void MainScene::dataSetRound()
 {
-    if (auto* round = topLNode->findChild<engine::Text>("roundLabel"))
+    if (auto* round = dynamic_cast<engine::Text*>(topLNode->getChildByPath("nameBack/roundLabel")))
         round->setString("ROUND " + std::to_string(UserDataManager::getInstance()->getRoundValue()));
 }
 
@@ -197,8 +208,13 @@ void MainScene::onEnterFinished()
     entered = true;
     if (createBattleView && !battleView) {
         battleView = createBattleView(*this);
-        if (battleView)
+        if (battleView) {
+            // The battle draws its own street over the still one of the layout.
+            for (const char* still : {"streetBack", "streetFront"})
+                if (engine::Node* picture = actionNode->getChildByName(still))
+                    picture->setVisible(false);
             actionNode->addChild(battleView);
+        }
     }
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();
     if (port && port->isEnableNet())

@@ -66,6 +66,7 @@ public:
     int getCurrentTab() const { return currentTab; }
 
 private:
+    void localiseLabels();
     void layOutListLine();
     void fillTopBar();
     void bindTabs();

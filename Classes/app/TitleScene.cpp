@@ -100,6 +100,7 @@ bool TitleScene::init()
     title->setScale(titleScale);
 
     localFitWidthText(selectPopup, "curName", minimumLabelSize);
+    localText(selectPopup->getChildByName("titleBack"), "title");
     for (std::size_t index = 0; index < servers.size(); ++index) {
         engine::Node* row = selectPopup->child("server" + std::to_string(index + 1));
         localText(row, "serverName");

@@ -61,6 +61,8 @@ public:
     void loadDataThread();
     void enterNextScene();
     void onPlayLogined(int status);
+    /// The tables or the player are being loaded on the worker thread.
+    bool isLoadingData() const { return loadingStarted && !isLoadData; }
 
 private:
     engine::Text* loginText = nullptr;

@@ -7,6 +7,7 @@
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "engine/base/Device.h"
+#include "engine/files/Files.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Layout.h"
@@ -79,7 +80,8 @@ bool TranserScene::init()
 {
     if (GameMaster::gameEnterMode == enterStart)
         for (const char* sheet : sheets)
-            engine::SpriteFrameCache::getInstance()->addSheet(sheet);
+            if (engine::files::exists(sheet))
+                engine::SpriteFrameCache::getInstance()->addSheet(sheet);
     rootNode = engine::loadLayout("TransferNUI.csb");
     if (!BaseLayer::init())
         return false;

@@ -1,0 +1,84 @@
+#include "app/MainScene.h"
+#include "app/TitleScene.h"
+#include "app/TranserScene.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+/// Long enough for the title's time-outs and the loading scene's fallback without a server.
+constexpr float offlineStartLimit = 40;
+
+bool onMainScene()
+{
+    return MainScene::layer && MainScene::layer->isRunning();
+}
+
+} // namespace
+
+// The title does not yet leave its first frames under the driver: it never asks for its server. Enable these once
+// the title reaches the loading scene here.
+
+TEST(StartUp, AFirstStartWithoutAServerReachesTheMainSceneOnTheDefaultServer)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer && TitleScene::layer->isRunning(); }, 2));
+    game.savePicture("title");
+    ASSERT_TRUE(game.advanceUntil([] { return TranserScene::layer && TranserScene::layer->isRunning(); }, 30));
+    game.savePicture("loading");
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(UserDataManager::getInstance()->serverIndex.get(), TitleScene::defaultServer);
+    EXPECT_EQ(game.text("roundLabel"), "ROUND 1");
+    EXPECT_NE(game.find("noNetwork"), nullptr);
+    game.savePicture("main");
+}
+
+TEST(StartUp, BackAsksToLeaveAndAnotherBackOnlyClosesTheQuestion)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.back();
+    EXPECT_NE(game.find("yesButton"), nullptr);
+    game.savePicture("main-exit-question");
+    game.back();
+    EXPECT_EQ(game.find("yesButton"), nullptr);
+    EXPECT_TRUE(onMainScene());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+}
+
+TEST(StartUp, TabsSwitchByTouch)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.tap("menuButton5");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
+    game.tap("menuButton0");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
+}
+
+TEST(StartUp, TheMainSceneFitsEveryScreenShapeInBothLanguages)
+{
+    struct Shape {
+        const char* name;
+        engine::Size frame;
+    };
+    const Shape shapes[] = {{"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}, {"768x1024", {768, 1024}}};
+    for (const Shape& shape : shapes) {
+        for (const auto language : {GameDriver::Speaks::English, GameDriver::Speaks::Korean}) {
+            SCOPED_TRACE(shape.name);
+            GameDriver game(shape.frame, language);
+            ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+            // The tab bar stays whole on screen and the list line keeps the battle band above it.
+            const engine::Node* tab = game.find("menuButton5");
+            ASSERT_NE(tab, nullptr);
+            EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
+            const char* tongue = language == GameDriver::Speaks::Korean ? "ko" : "en";
+            game.savePicture(std::string("main-") + shape.name + "-" + tongue);
+        }
+    }
+}
