@@ -127,7 +127,7 @@ void MainScene::fillTopBar()
     if (auto* name = dynamic_cast<engine::Text*>(topLNode->getChildByPath("nameBack/nameLabel"))) {
         const std::string nick = user->getNickName();
         if (!nick.empty())
-            name->setString(nick);
+            name->setString(nick.starts_with('#') ? textOf(nick) : nick);
     }
     dataSetRound();
     dataSetGold();

@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 #include "app/TitleScene.h"
 #include "app/TranserScene.h"
+#include "core/GameMaster.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -61,7 +62,8 @@ TEST(StartUp, TabsSwitchByTouch)
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
 }
 
-TEST(StartUp, TheMainSceneFitsEveryScreenShapeInBothLanguages)
+/// Plays a first start on each screen shape in one language and leaves a picture of each main scene.
+void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     struct Shape {
         const char* name;
@@ -69,16 +71,24 @@ TEST(StartUp, TheMainSceneFitsEveryScreenShapeInBothLanguages)
     };
     const Shape shapes[] = {{"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}, {"768x1024", {768, 1024}}};
     for (const Shape& shape : shapes) {
-        for (const auto language : {GameDriver::Speaks::English, GameDriver::Speaks::Korean}) {
-            SCOPED_TRACE(shape.name);
-            GameDriver game(shape.frame, language);
-            ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
-            // The tab bar stays whole on screen and the list line keeps the battle band above it.
-            const engine::Node* tab = game.find("menuButton5");
-            ASSERT_NE(tab, nullptr);
-            EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
-            const char* tongue = language == GameDriver::Speaks::Korean ? "ko" : "en";
-            game.savePicture(std::string("main-") + shape.name + "-" + tongue);
-        }
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame, language);
+        ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+        // The tab bar stays whole on screen, under the list line.
+        const engine::Node* tab = game.find("menuButton5");
+        ASSERT_NE(tab, nullptr);
+        EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
+        EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);
+        game.savePicture(std::string("main-") + shape.name + "-" + tongue);
     }
+}
+
+TEST(StartUp, TheMainSceneFitsEveryScreenShapeInEnglish)
+{
+    mainSceneOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(StartUp, TheMainSceneFitsEveryScreenShapeInKorean)
+{
+    mainSceneOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }

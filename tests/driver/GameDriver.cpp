@@ -35,6 +35,17 @@ engine::Node* findShown(engine::Node* node, std::string_view name)
     return nullptr;
 }
 
+/// A text key shown as it stands is a text that was never looked up.
+void failOnRawKeys(const engine::Node* node)
+{
+    if (!node || !node->isVisible())
+        return;
+    if (const auto* text = dynamic_cast<const engine::Text*>(node); text && text->getString().starts_with('#'))
+        ADD_FAILURE() << node->getName() << " shows the raw key " << text->getString();
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        failOnRawKeys(child);
+}
+
 } // namespace
 
 GameDriver::GameDriver(engine::Size frame, Speaks language, std::int64_t seed)
@@ -140,6 +151,7 @@ std::string GameDriver::text(std::string_view name) const
 
 void GameDriver::savePicture(std::string_view name)
 {
+    failOnRawKeys(engine::Director::getInstance()->getRunningScene());
     EXPECT_TRUE(engine::Director::getInstance()->savePicture(screenFile(name)));
 }
 
