@@ -108,6 +108,11 @@ bool GameDriver::advanceUntil(const std::function<bool()>& done, float limit)
     return done();
 }
 
+engine::Node* GameDriver::find(std::string_view name, engine::Node* within) const
+{
+    return findShown(within, name);
+}
+
 engine::Node* GameDriver::find(std::string_view name) const
 {
     return findShown(engine::Director::getInstance()->getRunningScene(), name);

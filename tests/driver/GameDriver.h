@@ -39,6 +39,8 @@ public:
 
     /// The shown node of that name, searched through the running scene, or null.
     engine::Node* find(std::string_view name) const;
+    /// The same, within one node.
+    engine::Node* find(std::string_view name, engine::Node* within) const;
     /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
     void tap(std::string_view name);
     void back();
