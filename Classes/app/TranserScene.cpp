@@ -302,7 +302,16 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
     login.listDesc = textIn(reply, "listDesc");
     login.listHeight = intOf(reply, "listHeight");
     MainScene::noticsVersion = std::max(MainScene::noticsVersion, intOf(reply, "noticsVersion"));
+    TimeManager::getInstance()->businessValue.set(int64Of(reply, "bz_value"));
     user->offExit = intOf(reply, "offExit");
+    if (const int week = intOf(reply, "sube_week"); week != 0) {
+        std::vector<int> wanted;
+        if (const auto list = reply.find("sube_list"); list != reply.end() && list->second.isVector())
+            for (const engine::Value& id : list->second.asValueVector())
+                wanted.push_back(id.asInt());
+        user->setSube(wanted, week);
+        LeaguePowers::myPower.set(0);
+    }
     login.unityAds = intOf(reply, "unityAds");
     login.enableLog = intOf(reply, "enableLog");
     login.createDate = textIn(reply, "createDate");
