@@ -1,39 +1,67 @@
 #include "app/MainScene.h"
 
 #include "app/BottomModalPopupLayer.h"
+#include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "core/plain/Format.h"
+#include "core/plain/GameTypes.h"
+#include "engine/action/Actions.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
 namespace {
 
-constexpr float questionHeight = 300;
+constexpr float halfWidth = 375;
 constexpr float minimumLabelSize = 12;
+constexpr float minimumValueSize = 14;
+constexpr float levelLabelGap = 10;
+constexpr float serverShowSeconds = 2;
+constexpr float serverFadeSeconds = 1;
+constexpr int superPortraitRarity = 7;
+constexpr int fallbackGangsterId = 100010001;
+constexpr std::array serverNameKeys{"#ServerSName1", "#ServerSName2", "#ServerSName3"};
 constexpr std::string_view tabActivePicture = "button_gold.png";
 constexpr std::string_view tabIdlePicture = "list_row.png";
-constexpr float halfWidth = 375;
 constexpr engine::Color activeTabColor{255, 255, 255, 255};
 constexpr engine::Color idleTabColor{170, 160, 190, 255};
+// The tip ticker: it slides in for a second, rests three, then leaves at fifty points a second.
+constexpr float tipRestX = 50;
+constexpr float tipMargin = 25;
+constexpr float tipInSeconds = 1;
+constexpr float tipRestSeconds = 3;
+constexpr float tipOutSecondsPerPoint = 0.02f;
 
-void setValue(engine::Node* back, const std::string& text)
+engine::Text* textIn(engine::Node* holder, std::string_view name)
 {
-    if (!back)
-        return;
-    if (auto* value = back->findChild<engine::Text>("value"))
+    return holder ? holder->findChild<engine::Text>(name) : nullptr;
+}
+
+void setFitted(engine::Node* back, const std::string& text)
+{
+    if (engine::Text* value = textIn(back, "value")) {
         value->setString(text);
+        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
+    }
 }
 
 } // namespace
 
 MainScene* MainScene::layer = nullptr;
+bool MainScene::gameEntered = false;
 int MainScene::loggedInUid = 0;
 bool MainScene::mailWaiting = false;
-int MainScene::noticsVersion = 0;
+int MainScene::noticsVersion = 150;
 std::function<engine::Ref<engine::Node>(MainScene&)> MainScene::createBattleView;
+std::function<engine::Ref<MainBottomLayer>()> MainScene::createRosterTab;
 std::function<void(const std::string&, int)> MainScene::loadCloudSave;
+std::function<void()> MainScene::autoExitSave;
 
 std::int64_t MainScene::totalPower()
 {
@@ -50,17 +78,15 @@ engine::Ref<engine::Scene> MainScene::createScene()
 
 MainScene::MainScene()
 {
-    layer = this;
-    BackKey::mainSceneLive = true;
     BackKey::latch = false;
 }
 
 MainScene::~MainScene()
 {
-    if (layer == this) {
+    if (layer == this)
         layer = nullptr;
-        BackKey::mainSceneLive = false;
-    }
+    gameEntered = false;
+    BackKey::mainSceneLive = layer != nullptr;
     if (UserDataManager::getInstance()->getListener() == this)
         UserDataManager::getInstance()->setListener(nullptr);
 }
@@ -70,16 +96,44 @@ bool MainScene::init()
     rootNode = engine::loadLayout("MainNUIE.csb");
     if (!BaseLayer::init())
         return false;
-    setKeypadEnabled(true);
+    layer = this;
+    BackKey::mainSceneLive = true;
     actionNode = rootNode->child("actionNode");
     listNode = rootNode->child("listNode");
     popupNode = rootNode->child("popupNode");
     modalNode = rootNode->child("modalNode");
     menuBack = bottomCNode->child("menuBack");
-    localiseLabels();
+    iconButton = topLNode->child("iconButton");
     layOutListLine();
-    GameMaster::gameEnterMode = 0;
+    setKeypadEnabled(true);
+    localiseLabels();
+    if (engine::Node* offline = listNode->getChildByName("noNetwork"))
+        offline->setVisible(false);
     return true;
+}
+
+void MainScene::layOutListLine()
+{
+    const float height = visibleSize.height;
+    const float layoutY = listNode->getPositionY();
+    const float line =
+        GameMaster::getInstance()->getIsLongScreen() ? height - longBattleBand : height / designHeight * layoutY;
+    for (engine::Node* node : {listNode, popupNode, modalNode})
+        node->setPosition(visibleSize.width / 2, line);
+    actionNode->setPosition(0, line);
+    GameMaster::getInstance()->setListPos({visibleSize.width / 2, line});
+
+    engine::Node* tipBack = bottomCNode->getChildByName("tipBack");
+    const bool tips = tipBack && UserDataManager::getInstance()->getRebirth() < tiplessRebirths;
+    if (tipBack && !tips)
+        tipBack->setVisible(false);
+    tipLabel = tips ? tipBack->findChild<engine::Text>("tipLabel") : nullptr;
+    if (tipLabel)
+        tipLabel->setPositionX(visibleSize.width);
+    MainBottomLayer::bottomBarHeight =
+        std::floor((tips ? tipBack->getContentSize().height : 0) + menuBack->getContentSize().height);
+    if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
+        scrollBack->setContentSize({scrollBack->getContentSize().width, line});
 }
 
 void MainScene::localiseLabels()
@@ -87,89 +141,161 @@ void MainScene::localiseLabels()
     for (engine::Node* holder : {topRNode, menuBack})
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
-    localText(topLNode->getChildByPath("nameBack"), "nameLabel");
-    localText(bottomCNode->getChildByName("tipBack"), "tipLabel");
-}
-
-void MainScene::layOutListLine()
-{
-    const float height = visibleSize.height;
-    const float line = GameMaster::getInstance()->getIsLongScreen() || height >= designHeight
-                           ? height - longBattleBand
-                           : height / designHeight * layoutListLine;
-    for (engine::Node* node : {listNode, popupNode, modalNode})
-        node->setPosition(halfWidth, line);
-    actionNode->setPosition(0, line);
-    GameMaster::getInstance()->setListPos({halfWidth, line});
-    float bar = menuBack->getContentSize().height;
-    if (engine::Node* tip = bottomCNode->getChildByName("tipBack"); tip && tip->isVisible())
-        bar += tip->getContentSize().height;
-    MainBottomLayer::bottomBarHeight = bar;
-    if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
-        scrollBack->setContentSize({scrollBack->getContentSize().width, line});
+    localText(iconButton, "levelText");
+    localText(listNode, "noNetwork");
 }
 
 void MainScene::initStep(int step)
 {
     switch (step) {
-    case 0:
-        UserDataManager::getInstance()->setListener(this);
-        fillTopBar();
-        break;
-    case 1: bindTabs(); break;
-    default: touchBottomMenuHandler(tabRoster); break;
+    case 0: initStep1(); break;
+    case 1: initStep2(); break;
+    default: initStep3(); break;
     }
 }
 
-void MainScene::fillTopBar()
+void MainScene::initStep1()
+{
+    UserDataManager::getInstance()->setListener(this);
+    TimeManager* clock = TimeManager::getInstance();
+    clock->initBusinessSchedule();
+    clock->initAreaSchedule();
+    clock->startTimerSchedule();
+    clock->startGlobalBuffSchedule();
+    dataSet();
+    GameMaster::gameEnterMode = 0;
+}
+
+void MainScene::initStep2()
+{
+    bindTabs();
+    if (createRosterTab) {
+        if (auto roster = createRosterTab()) {
+            bottomLayers[tabRoster] = roster;
+            listNode->addChild(roster);
+            currentScrollNode = roster->getChildByPath("listNode/scrollNode");
+        }
+    }
+    touchBottomMenuHandler(tabRoster);
+}
+
+void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (auto* name = dynamic_cast<engine::Text*>(topLNode->getChildByPath("nameBack/nameLabel"))) {
+    if (engine::Text* name = textIn(iconButton, "name")) {
         const std::string nick = user->getNickName();
-        if (!nick.empty())
-            name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+    engine::Text* levelText = textIn(iconButton, "levelText");
+    if (engine::Text* server = textIn(iconButton, "server")) {
+        const int index = user->serverIndex.get();
+        server->setString(textOf(serverNameKeys[index == 2 ? 0 : index == 3 ? 1 : 2]));
+        server->setVisible(true);
+        if (levelText)
+            levelText->setVisible(false);
+        engine::Weak<engine::Text> weakLevel(levelText);
+        server->runAction(
+            engine::act::sequence({engine::act::delay(serverShowSeconds), engine::act::fadeOut(serverFadeSeconds),
+                                   engine::act::hide(), engine::act::call([weakLevel] {
+                                       if (engine::Text* level = weakLevel.get())
+                                           level->setVisible(true);
+                                   })}));
     }
     dataSetRound();
+    showPortrait();
     dataSetGold();
     dataSetGem();
     dataSetMark();
-    if (engine::Node* post = topRNode->getChildByPath("topButton5/postNew"))
-        post->setVisible(mailWaiting);
-    mailWaiting = false;
-    if (engine::Node* offline = listNode->getChildByName("noNetwork")) {
-        RequestPort* port = user->getRequestPort();
-        offline->setVisible(!port || !port->isEnableNet());
+    if (levelText) {
+        if (engine::Text* label = textIn(levelText, "levelLabel")) {
+            const std::int64_t rebirths = user->getRebirth();
+            label->setString(rebirths == 0 ? "-" : std::to_string(rebirths));
+            const engine::Size size = levelText->getContentSize();
+            label->setPosition(size.width + levelLabelGap, size.height / 2);
+        }
     }
+    if (mailWaiting) {
+        showMailMark();
+        mailWaiting = false;
+    }
+    if (engine::Node* shopNew = menuBack->getChildByPath("bottomMenu6/shopNew")) {
+        const int tableSum = DataLoader::getInstance()->shopPackageSeqSum;
+        shopNew->setVisible(user->getShopSeqSum() != tableSum);
+        user->setShopSeqSum(tableSum);
+    }
+}
+
+void MainScene::showPortrait()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    DataLoader* data = DataLoader::getInstance();
+    const stGangster* row = nullptr;
+    int rarity = 0;
+    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
+    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row) {
+        row = owned->second->row;
+        rarity = owned->second->getRarity();
+    } else {
+        row = data->getGangsterData(user->getMainGster());
+        if (!row)
+            row = data->getGangsterData(fallbackGangsterId);
+        rarity = row ? row->startRarity : 0;
+    }
+    if (!row)
+        return;
+    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty())
+        icon->setFrame(portrait);
+    const auto frame = static_cast<std::size_t>(std::clamp(rarity, 0, static_cast<int>(rarityFrameImages.size()) - 1));
+    if (auto* edge = iconButton->findChild<engine::ImageView>("iconEdge"))
+        edge->loadTexture(rarityFrameImages[frame]);
 }
 
 void MainScene::dataSetRound()
 {
-    if (auto* round = dynamic_cast<engine::Text*>(topLNode->getChildByPath("nameBack/roundLabel")))
-        round->setString("ROUND " + std::to_string(UserDataManager::getInstance()->getRoundValue()));
+    if (engine::Text* round = textIn(iconButton, "roundLabel"))
+        round->setString(formatText("ROUND %d", {UserDataManager::getInstance()->getRoundValue()}));
 }
 
 void MainScene::dataSetGold()
 {
-    setValue(listNode->getChildByName("goldBack"),
-             GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    setFitted(listNode->getChildByName("goldBack"),
+              GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
 }
 
 void MainScene::dataSetGem()
 {
-    setValue(listNode->getChildByName("gemBack"),
-             GameMaster::toStringCommaEx(UserDataManager::getInstance()->getGem()));
+    setFitted(listNode->getChildByName("gemBack"),
+              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getGem()));
 }
 
 void MainScene::dataSetMark()
 {
-    setValue(listNode->getChildByName("markBack"),
-             GameMaster::toStringCommaEx(UserDataManager::getInstance()->getMarkValue()));
+    setFitted(listNode->getChildByName("markBack"),
+              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getMarkValue()));
+}
+
+void MainScene::dataSetSkull(std::int64_t skulls)
+{
+    guildSummary.skull.set(skulls);
+    setFitted(listNode->getChildByName("skullBack"), GameMaster::toStringCommaEx(skulls));
 }
 
 void MainScene::showOffline()
 {
+    if (auto* network = iconButton->findChild<engine::Sprite>("network")) {
+        network->setFrame("network_off.png");
+        network->setVisible(true);
+    }
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(true);
+}
+
+void MainScene::showMailMark()
+{
+    if (engine::Node* post = topRNode->getChildByPath("topButton2/postNew"))
+        post->setVisible(true);
 }
 
 void MainScene::bindTabs()
@@ -178,6 +304,8 @@ void MainScene::bindTabs()
         auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(tab)]);
         if (!button)
             continue;
+        button->setUserData(tab);
+        button->setZoomScale(-0.05f);
         button->onTap([this, tab] {
             DataLoader::getInstance()->playSound("sfx_ui_button_tab");
             touchBottomMenuHandler(tab);
@@ -191,21 +319,59 @@ void MainScene::bindTabs()
 
 void MainScene::touchBottomMenuHandler(int tab)
 {
-    currentTab = tab;
+    if (bottomLayers[static_cast<std::size_t>(bottomMenuIndex)] && bottomMenuIndex != tab)
+        bottomLayers[static_cast<std::size_t>(bottomMenuIndex)]->hideBottomLayer();
+    bottomMenuIndex = tab;
+    if (const auto& panel = bottomLayers[static_cast<std::size_t>(tab)]) {
+        panel->activeBottomLayer();
+        currentScrollNode = panel->getChildByPath("listNode/scrollNode");
+    }
     for (int index = 0; index < tabCount; ++index) {
         auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(index)]);
         if (!button)
             continue;
         button->loadTextureNormal(index == tab ? tabActivePicture : tabIdlePicture);
-        if (auto* label = button->findChild<engine::Text>("label"))
+        if (engine::Text* label = textIn(button, "label"))
             label->setTextColor(index == tab ? activeTabColor : idleTabColor);
     }
+}
+
+void MainScene::actionTipLabel()
+{
+    if (!tipLabel)
+        return;
+    tipLabel->setPositionX(visibleSize.width);
+    const auto& tips = DataLoader::getInstance()->tipList;
+    if (tips.empty())
+        return;
+    std::int64_t index = tipLabel->getUserData();
+    if (index == 0) {
+        index = AUtil::random(static_cast<std::int64_t>(tips.size()));
+        tipLabel->setUserData(index);
+    } else if (index >= static_cast<std::int64_t>(tips.size())) {
+        index = 0;
+        tipLabel->setUserData(0);
+    }
+    tipLabel->setString(tips[static_cast<std::size_t>(index)].tipText);
+    const float width = tipLabel->getContentSize().width;
+    float restX = tipRestX;
+    if (width - tipMargin < visibleSize.width)
+        restX = (visibleSize.width - (width - tipMargin)) * 0.5f;
+    engine::Weak<MainScene> weak(this);
+    tipLabel->runAction(engine::act::sequence(
+        {engine::act::moveTo(tipInSeconds, {restX, tipLabel->getPositionY()}), engine::act::delay(tipRestSeconds),
+         engine::act::moveTo(width * tipOutSecondsPerPoint, {-width, tipLabel->getPositionY()}),
+         engine::act::call([weak] {
+             if (MainScene* scene = weak.get(); scene && scene->tipLabel) {
+                 scene->tipLabel->setUserData(scene->tipLabel->getUserData() + 1);
+                 scene->actionTipLabel();
+             }
+         })}));
 }
 
 void MainScene::onEnterFinished()
 {
     BaseLayer::onEnterFinished();
-    entered = true;
     if (createBattleView && !battleView) {
         battleView = createBattleView(*this);
         if (battleView) {
@@ -216,14 +382,66 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    actionTipLabel();
+    gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();
-    if (port && port->isEnableNet())
-        sendRequest(enterRequest, engine::ValueMap{{"uid", loggedInUid}}, {});
+    if (!port || !port->isEnableNet())
+        showOffline();
+    else
+        sendEnterRequest();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getNoticsVersion() < noticsVersion) {
+        user->setNoticsVersion(noticsVersion);
+        user->saveSettingFile(true);
+    }
+}
+
+void MainScene::sendEnterRequest()
+{
+    sendRequest(
+        enterRequest, {},
+        [](int, bool ok, const engine::ValueMap& reply) {
+            if (layer && ok)
+                layer->applyEnterReply(reply);
+        },
+        true);
+}
+
+void MainScene::applyEnterReply(const engine::ValueMap& reply)
+{
+    std::vector<int> wanted;
+    if (const auto list = reply.find("sube_list"); list != reply.end() && list->second.isVector())
+        for (const engine::Value& id : list->second.asValueVector())
+            wanted.push_back(id.asInt());
+    setSubeView(wanted, intOf(reply, "sube_week"));
+    guildSummary.guid = intOf(reply, "guid");
+    guildSummary.gibuIndex = intOf(reply, "gibuIndex");
+    dataSetSkull(int64Of(reply, "skull"));
+    guildSummary.fame.set(int64Of(reply, "fame"));
+    guildSummary.league.set(intOf(reply, "league"));
+    guildSummary.enableLeague.set(intOf(reply, "enableLeague"));
+    if (const auto building = reply.find("building"); building != reply.end() && building->second.isVector()) {
+        const auto& levels = building->second.asValueVector();
+        for (std::size_t index = 0; index < levels.size() && index < GuildSummary::buildingCount; ++index)
+            guildSummary.buildingLevels[index].set(std::min(levels[index].asInt(), GuildSummary::maxBuildingLevel));
+    }
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gangsters = static_cast<int>(UserDataManager::mapGangsterData.size());
+    const int tools = user->getToolCount();
+    if (!user->banUser && gangsters > autoSaveGangsters && tools > 0 &&
+        guildSummary.gibuIndex < user->rebirthGibuIndex.get()) {
+        sendRequest(autoSaveCountRequest, engine::ValueMap{{"gster", gangsters}, {"tool", tools}},
+                    [](int, bool ok, const engine::ValueMap& answer) {
+                        if (layer && ok && intOf(answer, "cnt") == 0 && autoExitSave)
+                            autoExitSave();
+                    });
+    }
 }
 
 void MainScene::onExit()
 {
-    entered = false;
+    if (layer == this)
+        layer = nullptr;
     BaseLayer::onExit();
 }
 
@@ -247,16 +465,24 @@ void MainScene::onKeyReleased(engine::Key key)
         BackKey::latch = false;
         return;
     }
-    askToExit();
+    exitGamePopup();
 }
 
-void MainScene::askToExit()
+void MainScene::exitGamePopup()
 {
-    popupModal(modalQuestion, questionHeight, textOf("#ExitGame"), {}, [](int answer) {
+    auto popup = ExitPopup::create();
+    if (!popup)
+        return;
+    popup->dataSet([](int answer) {
         if (answer != answerYes)
             return;
-        UserDataManager::getInstance()->saveForBackground(false);
+        UserDataManager* user = UserDataManager::getInstance();
+        user->saveForBackground(false);
+        if (!user->banUser && autoExitSave)
+            autoExitSave();
+        // Queued saves reach the disk before the game ends.
         UserDataManager::waitForSaves();
         engine::Director::getInstance()->end();
     });
+    modalNode->addChild(popup, questionZ);
 }

@@ -1,10 +1,29 @@
 #pragma once
 
+#include "app/BaseLayer.h"
 #include "app/MainBottomLayer.h"
+#include "core/plain/AValue.h"
 #include "state/StatePorts.h"
 
 #include <array>
 #include <functional>
+#include <vector>
+
+/// The player's guild as the main scene knows it from the server's replies.
+struct GuildSummary {
+    static constexpr int buildingCount = 7;
+    static constexpr int maxBuildingLevel = 10;
+
+    int guid = 0;
+    int grade = 0;
+    int gibuIndex = 0;
+    std::vector<int> reqlist;
+    std::array<AValue<int>, buildingCount> buildingLevels{};
+    AValue<std::int64_t> fame;
+    AValue<int> league;
+    AValue<int> enableLeague;
+    AValue<std::int64_t> skull;
+};
 
 /// The game's main screen: the battle band at the top with the player's card and the top buttons, the currency bar,
 /// the tab area and the tab bar. It hosts every feature screen, and hears the back key last.
@@ -12,28 +31,37 @@ class MainScene : public BaseLayer, public StateListener {
 public:
     /// The tabs, left to right.
     enum Tab { tabRoster, tabBusiness, tabTools, tabTurf, tabLeague, tabShop, tabCount };
-    static constexpr std::array<std::string_view, tabCount> tabNames{"menuButton0", "menuButton1", "menuButton2",
-                                                                     "menuButton3", "menuButton4", "menuButton5"};
+    static constexpr std::array<std::string_view, tabCount> tabNames{"bottomMenu1", "bottomMenu2", "bottomMenu3",
+                                                                     "bottomMenu4", "bottomMenu5", "bottomMenu6"};
     /// Feature screens in the tab area replace each other by this tag.
     static constexpr int popupTag = 100;
     static constexpr int popupZ = 100;
     static constexpr int questionZ = 20000;
     /// The list line of a long screen lies this far below its top.
     static constexpr float longBattleBand = 539;
-    /// Where the list line stands in the layout, on the 1334-point tall design.
-    static constexpr float layoutListLine = 795;
     static constexpr float designHeight = 1334;
     static constexpr int enterRequest = 7100;
+    static constexpr int autoSaveCountRequest = 71;
+    /// Players with this many rebirths have learnt the tips.
+    static constexpr int tiplessRebirths = 20;
+    /// Below this many gangsters the server keeps no automatic save.
+    static constexpr int autoSaveGangsters = 8;
 
     static MainScene* layer;
+    /// Set once the scene has entered; the player state's `isEnterGame` reads it.
+    static bool gameEntered;
     /// The player id the server last logged in.
     static int loggedInUid;
     static bool mailWaiting;
     static int noticsVersion;
-    /// Builds the battle view into the given node; the battle sets it.
+    /// Builds the battle view for the action node; the battle sets it.
     static std::function<engine::Ref<engine::Node>(MainScene&)> createBattleView;
+    /// Builds the roster tab; the roster sets it.
+    static std::function<engine::Ref<MainBottomLayer>()> createRosterTab;
     /// Writes a cloud save's files and restarts; the server client sets it.
     static std::function<void(const std::string& data, int loadKeyType)> loadCloudSave;
+    /// Saves to the cloud on the way out, waiting a bounded time; the server client sets it.
+    static std::function<void()> autoExitSave;
     /// The total power of the owned gangsters, as the server wants it.
     static std::int64_t totalPower();
 
@@ -42,43 +70,57 @@ public:
     MainScene();
     ~MainScene() override;
     bool init() override;
-    /// The three build steps the loading scene runs, one a frame.
+    void initStep1();
+    void initStep2();
+    void initStep3() {}
+    /// The build step by number, as the loading scene runs them.
     void initStep(int step);
     void onEnterFinished() override;
     void onExit() override;
     void onKeyReleased(engine::Key key) override;
 
+    /// Refills the top bar from the player.
+    void dataSet();
     /// Shows a message or question in the modal node.
     BottomModalPopupLayer* popupModal(int type, float height, const std::string& title, const std::string& desc,
                                       ModalCallback callback);
+    void exitGamePopup();
     void touchBottomMenuHandler(int tab);
+    void actionTipLabel();
     void dataSetGold() override;
     void dataSetGem() override;
     void dataSetMark() override;
+    void dataSetSkull(std::int64_t skulls);
     void dataSetRound();
-    bool isEnterGame() const override { return entered; }
+    bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
     void showOffline() override;
+    void showMailMark() override;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
     engine::Node* getModalNode() const { return modalNode; }
-    int getCurrentTab() const { return currentTab; }
+    int getCurrentTab() const { return bottomMenuIndex; }
+
+    GuildSummary guildSummary;
+    engine::Node* currentScrollNode = nullptr;
 
 private:
-    void localiseLabels();
     void layOutListLine();
-    void fillTopBar();
+    void localiseLabels();
     void bindTabs();
-    void askToExit();
+    void showPortrait();
+    void sendEnterRequest();
+    void applyEnterReply(const engine::ValueMap& reply);
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
     engine::Node* popupNode = nullptr;
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;
+    engine::Node* iconButton = nullptr;
+    engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;
-    int currentTab = tabRoster;
-    bool entered = false;
-    bool exitAsked = false;
+    std::array<engine::Ref<MainBottomLayer>, tabCount> bottomLayers;
+    int bottomMenuIndex = tabRoster;
 };

@@ -76,7 +76,7 @@ TEST(Login, ANewPlayerTakesTheChosenServerAndTheServersPlayerId)
     EXPECT_EQ(user->serverIndex.get(), 3);
     EXPECT_EQ(user->userId.get(), 4242);
     EXPECT_EQ(user->getUuid(), "u-4242");
-    EXPECT_EQ(game.text("nameLabel"), "Vinnie");
+    EXPECT_EQ(game.text("name"), "Vinnie");
     const engine::ValueMap* login = server.body(false);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(engine::valueAt(*login, "newPlayer").asInt(), 1);

@@ -128,7 +128,7 @@ TEST_F(OnMainScene, BackAnswersCloseOncePerPress)
     EXPECT_EQ(game.find("popup"), nullptr);
     // Nothing took the third press: the main scene asks to leave.
     game.back();
-    EXPECT_EQ(game.text("title"), textOf("#ExitGame"));
+    EXPECT_NE(game.find("leave1"), nullptr);
 }
 
 TEST_F(OnMainScene, EmptyPartsOfAQuestionAreHidden)

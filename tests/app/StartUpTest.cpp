@@ -56,9 +56,9 @@ TEST(StartUp, TabsSwitchByTouch)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
-    game.tap("menuButton5");
+    game.tap("bottomMenu6");
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
-    game.tap("menuButton0");
+    game.tap("bottomMenu1");
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
 }
 
@@ -75,7 +75,7 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         GameDriver game(shape.frame, language);
         ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
         // The tab bar stays whole on screen, under the list line.
-        const engine::Node* tab = game.find("menuButton5");
+        const engine::Node* tab = game.find("bottomMenu6");
         ASSERT_NE(tab, nullptr);
         EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
         EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);

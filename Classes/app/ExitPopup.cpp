@@ -1,0 +1,77 @@
+#include "app/ExitPopup.h"
+
+#include "core/DataLoader.h"
+#include "engine/skeleton/Skeleton.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+
+namespace {
+
+constexpr float minimumTextSize = 12;
+constexpr float girlLoadScale = 0.15f;
+constexpr float girlScale = 4.0f / 3.0f;
+
+} // namespace
+
+ExitPopup* ExitPopup::layer = nullptr;
+
+engine::Ref<ExitPopup> ExitPopup::create()
+{
+    return engine::make<ExitPopup>();
+}
+
+ExitPopup::ExitPopup()
+{
+    layer = this;
+    rootNode = engine::loadLayout("ExitPopup.csb");
+}
+
+ExitPopup::~ExitPopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool ExitPopup::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    popup = listNode->child("popup");
+    spine = popup->child("spine");
+    thanks = popup->getChildByName("thanks");
+    yesButton = popup->child<engine::Button>("yesButton");
+    closeButton = popup->child<engine::Button>("closeButton");
+    for (auto [button, code] : {std::pair{yesButton, answerYes}, std::pair{closeButton, answerClose}}) {
+        button->setZoomScale(pressedZoom);
+        button->onTap([this, code = code] { answer(code); });
+    }
+    if (modalBack)
+        modalBack->setVisible(true);
+    localFitHeightText(popup, "leave1", minimumTextSize);
+    localFitHeightText(popup, "leave2", minimumTextSize);
+    localFitWidthText(yesButton, "yesText", minimumTextSize);
+    localFitWidthText(closeButton, "closeText", minimumTextSize);
+    setSpine();
+    return true;
+}
+
+void ExitPopup::setSpine()
+{
+    const stBusinessGirl* girl = DataLoader::getInstance()->getBusinessGirlData(1);
+    if (!girl || girl->data.empty() || girl->spine.empty())
+        return;
+    auto figure = engine::make<engine::Skeleton>(girl->spine, girl->data, girlLoadScale);
+    figure->setScale(-girlScale, girlScale);
+    figure->setAnimation("Nawabari", true);
+    spine->addChild(figure);
+}
+
+void ExitPopup::answer(int code)
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    engine::Ref<ExitPopup> keep(this);
+    const ModalCallback copy = callback;
+    removeFromParent();
+    if (copy)
+        copy(code);
+}
