@@ -1,6 +1,7 @@
 #include "app/ExitPopup.h"
 
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -47,6 +48,8 @@ bool ExitPopup::init()
     }
     if (modalBack)
         modalBack->setVisible(true);
+    // Like the other questions, in the middle of the room below the battle.
+    popup->setPositionY(-0.5f * GameMaster::getInstance()->getListPos().y);
     localFitHeightText(popup, "leave1", minimumTextSize);
     localFitHeightText(popup, "leave2", minimumTextSize);
     localFitWidthText(yesButton, "yesText", minimumTextSize);

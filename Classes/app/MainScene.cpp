@@ -142,6 +142,14 @@ void MainScene::localiseLabels()
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
+    // Figures and names are no layout texts, but take the language's font all the same.
+    for (const char* name : {"name", "roundLabel", "server"})
+        localFontTTF(iconButton, name);
+    if (engine::Node* levelText = iconButton->getChildByName("levelText"))
+        localFontTTF(levelText, "levelLabel");
+    for (const char* back : {"goldBack", "gemBack", "markBack", "skullBack"})
+        if (engine::Node* holder = listNode->getChildByName(back))
+            localFontTTF(holder, "value");
     localText(listNode, "noNetwork");
 }
 
@@ -245,11 +253,18 @@ void MainScene::showPortrait()
     if (!row)
         return;
     const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
-    if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty())
+    // Pictures come in their own sizes; the card keeps the size its layout gave.
+    if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
+        const engine::Size box = icon->getContentSize();
         icon->setFrame(portrait);
+        icon->setContentSize(box);
+    }
     const auto frame = static_cast<std::size_t>(std::clamp(rarity, 0, static_cast<int>(rarityFrameImages.size()) - 1));
-    if (auto* edge = iconButton->findChild<engine::ImageView>("iconEdge"))
+    if (auto* edge = iconButton->findChild<engine::ImageView>("iconEdge")) {
+        const engine::Size box = edge->getContentSize();
         edge->loadTexture(rarityFrameImages[frame]);
+        edge->setContentSize(box);
+    }
 }
 
 void MainScene::dataSetRound()
