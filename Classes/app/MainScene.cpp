@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 
 #include "app/BottomModalPopupLayer.h"
+#include "app/CenterIdlePopup.h"
 #include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
 #include "core/AUtil.h"
@@ -170,6 +171,8 @@ void MainScene::initStep1()
     clock->initAreaSchedule();
     clock->startTimerSchedule();
     clock->startGlobalBuffSchedule();
+    if (GameMaster::gameEnterMode == 0 && clock->checkIdleTime())
+        showIdleTimeGoldPopup();
     dataSet();
     GameMaster::gameEnterMode = 0;
 }
@@ -305,6 +308,19 @@ void MainScene::showOffline()
     }
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(true);
+}
+
+void MainScene::showIdleTimeGoldPopup()
+{
+    if (CenterIdlePopup::layer)
+        return;
+    if (auto popup = CenterIdlePopup::create())
+        engine::Node::addChild(popup, CenterIdlePopup::sceneZ);
+    // Shown once: the next return starts from nothing.
+    UserDataManager* user = UserDataManager::getInstance();
+    user->idleMinutes.set(0);
+    user->idleRound.set(0);
+    user->roundsGained = 0;
 }
 
 void MainScene::showMailMark()

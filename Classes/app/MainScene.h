@@ -96,6 +96,7 @@ public:
     bool hasMainScene() const override { return true; }
     void showOffline() override;
     void showMailMark() override;
+    void showIdleTimeGoldPopup() override;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }

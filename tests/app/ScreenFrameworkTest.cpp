@@ -1,8 +1,11 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
+#include "app/CenterIdlePopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
+#include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -176,4 +179,34 @@ TEST_F(OnMainScene, PayingAsksThenPaysOrOffersTheShop)
     EXPECT_EQ(user->getGem(), 40);
     game.tap("yesButton");
     EXPECT_TRUE(shopOpened);
+}
+
+TEST(IdlePopup, AbsencesReadInMinutesHoursOrFiveDays)
+{
+    struct Case {
+        std::int64_t seconds;
+        std::string expected;
+    };
+    const Case cases[] = {{3600, AUtil::toStringMMSS(3600)},
+                          {3601, AUtil::toStringHMS(3601)},
+                          {86400, AUtil::toStringHMS(86400)},
+                          {86401, AUtil::toStringDHMS(5 * 86400)},
+                          {40 * 86400, AUtil::toStringDHMS(5 * 86400)}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CenterIdlePopup::idleTimeText(c.seconds), c.expected) << c.seconds;
+    EXPECT_NE(CenterIdlePopup::idleTimeText(3600), CenterIdlePopup::idleTimeText(3601));
+}
+
+TEST_F(OnMainScene, TheIdlePopupShowsTheAbsenceOnceAndClosesWithOk)
+{
+    TimeManager::idleTotalTime = 25 * 60;
+    TimeManager::idleBattleGold = 60'000;
+    UserDataManager::getInstance()->idleRound.set(0);
+    MainScene::layer->showIdleTimeGoldPopup();
+    game.advance(GameDriver::frameSeconds);
+    EXPECT_EQ(game.text("idleTime"), "25:00");
+    EXPECT_EQ(game.text("roundValue"), "-");
+    game.savePicture("main-idle");
+    game.tap("okButton");
+    EXPECT_EQ(CenterIdlePopup::layer, nullptr);
 }
