@@ -56,6 +56,8 @@ public:
     virtual void closeSound();
 
     bool isActive() const { return active; }
+    /// Whether the panel counts as the one in front, apart from being shown.
+    void setActiveFlag(bool on) { active = on; }
 
     /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
     static float bottomBarHeight;

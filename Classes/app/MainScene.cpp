@@ -28,10 +28,6 @@ constexpr float serverFadeSeconds = 1;
 constexpr int superPortraitRarity = 7;
 constexpr int fallbackGangsterId = 100010001;
 constexpr std::array serverNameKeys{"#ServerSName1", "#ServerSName2", "#ServerSName3"};
-constexpr std::string_view tabActivePicture = "button_gold.png";
-constexpr std::string_view tabIdlePicture = "list_row.png";
-constexpr engine::Color activeTabColor{255, 255, 255, 255};
-constexpr engine::Color idleTabColor{170, 160, 190, 255};
 // The tip ticker: it slides in for a second, rests three, then leaves at fifty points a second.
 constexpr float tipRestX = 50;
 constexpr float tipMargin = 25;
@@ -60,7 +56,6 @@ int MainScene::loggedInUid = 0;
 bool MainScene::mailWaiting = false;
 int MainScene::noticsVersion = 150;
 std::function<engine::Ref<engine::Node>(MainScene&)> MainScene::createBattleView;
-std::function<engine::Ref<MainBottomLayer>()> MainScene::createRosterTab;
 std::function<void(const std::string&, int)> MainScene::loadCloudSave;
 std::function<void()> MainScene::autoExitSave;
 
@@ -105,6 +100,8 @@ bool MainScene::init()
     modalNode = rootNode->child("modalNode");
     menuBack = bottomCNode->child("menuBack");
     iconButton = topLNode->child("iconButton");
+    quickButton = bottomRNode->child<engine::Button>("quickButton");
+    popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
     setKeypadEnabled(true);
     localiseLabels();
@@ -180,13 +177,7 @@ void MainScene::initStep1()
 void MainScene::initStep2()
 {
     bindTabs();
-    if (createRosterTab) {
-        if (auto roster = createRosterTab()) {
-            bottomLayers[tabRoster] = roster;
-            listNode->addChild(roster);
-            currentScrollNode = roster->getChildByPath("listNode/scrollNode");
-        }
-    }
+    // The roster is the one tab that exists from the start.
     touchBottomMenuHandler(tabRoster);
 }
 
@@ -329,44 +320,6 @@ void MainScene::showMailMark()
         post->setVisible(true);
 }
 
-void MainScene::bindTabs()
-{
-    for (int tab = 0; tab < tabCount; ++tab) {
-        auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(tab)]);
-        if (!button)
-            continue;
-        button->setUserData(tab);
-        button->setZoomScale(-0.05f);
-        button->onTap([this, tab] {
-            DataLoader::getInstance()->playSound("sfx_ui_button_tab");
-            touchBottomMenuHandler(tab);
-        });
-    }
-    openShop = [] {
-        if (layer)
-            layer->touchBottomMenuHandler(tabShop);
-    };
-}
-
-void MainScene::touchBottomMenuHandler(int tab)
-{
-    if (bottomLayers[static_cast<std::size_t>(bottomMenuIndex)] && bottomMenuIndex != tab)
-        bottomLayers[static_cast<std::size_t>(bottomMenuIndex)]->hideBottomLayer();
-    bottomMenuIndex = tab;
-    if (const auto& panel = bottomLayers[static_cast<std::size_t>(tab)]) {
-        panel->activeBottomLayer();
-        currentScrollNode = panel->getChildByPath("listNode/scrollNode");
-    }
-    for (int index = 0; index < tabCount; ++index) {
-        auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(index)]);
-        if (!button)
-            continue;
-        button->loadTextureNormal(index == tab ? tabActivePicture : tabIdlePicture);
-        if (engine::Text* label = textIn(button, "label"))
-            label->setTextColor(index == tab ? activeTabColor : idleTabColor);
-    }
-}
-
 void MainScene::actionTipLabel()
 {
     if (!tipLabel)
@@ -474,17 +427,6 @@ void MainScene::onExit()
     if (layer == this)
         layer = nullptr;
     BaseLayer::onExit();
-}
-
-BottomModalPopupLayer* MainScene::popupModal(int type, float height, const std::string& title, const std::string& desc,
-                                             ModalCallback callback)
-{
-    auto popup = BottomModalPopupLayer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc);
-    modalNode->addChild(popup, questionZ);
-    return popup;
 }
 
 void MainScene::onKeyReleased(engine::Key key)

@@ -3,6 +3,7 @@
 #include "app/BaseLayer.h"
 #include "app/MainBottomLayer.h"
 #include "core/plain/AValue.h"
+#include "engine/files/Value.h"
 #include "state/StatePorts.h"
 
 #include <array>
@@ -27,6 +28,10 @@ struct GuildSummary {
 
 /// The game's main screen: the battle band at the top with the player's card and the top buttons, the currency bar,
 /// the tab area and the tab bar. It hosts every feature screen, and hears the back key last.
+namespace engine {
+class Button;
+}
+
 class MainScene : public BaseLayer, public StateListener {
 public:
     /// The tabs, left to right.
@@ -41,6 +46,12 @@ public:
     static constexpr float longBattleBand = 539;
     static constexpr float designHeight = 1334;
     static constexpr int enterRequest = 7100;
+    static constexpr int leagueProfileRequest = 1900;
+    static constexpr int leagueEntryRequest = 1901;
+    static constexpr float messageHeight = 350;
+    static constexpr float firstRebirthHeight = 300;
+    /// Entries of the quick menus of tabs 0 to 3, the menu node counted.
+    static constexpr std::array<int, 4> quickMenuSizes{16, 4, 4, 5};
     static constexpr int autoSaveCountRequest = 71;
     /// Players with this many rebirths have learnt the tips.
     static constexpr int tiplessRebirths = 20;
@@ -56,8 +67,6 @@ public:
     static int noticsVersion;
     /// Builds the battle view for the action node; the battle sets it.
     static std::function<engine::Ref<engine::Node>(MainScene&)> createBattleView;
-    /// Builds the roster tab; the roster sets it.
-    static std::function<engine::Ref<MainBottomLayer>()> createRosterTab;
     /// Writes a cloud save's files and restarts; the server client sets it.
     static std::function<void(const std::string& data, int loadKeyType)> loadCloudSave;
     /// Saves to the cloud on the way out, waiting a bounded time; the server client sets it.
@@ -82,10 +91,48 @@ public:
     /// Refills the top bar from the player.
     void dataSet();
     /// Shows a message or question in the modal node.
-    BottomModalPopupLayer* popupModal(int type, float height, const std::string& title, const std::string& desc,
-                                      ModalCallback callback);
+    virtual BottomModalPopupLayer* popupModal(int type, float height, const std::string& title, const std::string& desc,
+                                              ModalCallback callback);
+    virtual BottomModalPopup2Layer* popupModal2(int type, float height, const std::string& title,
+                                                ModalCallback callback, const std::string& desc,
+                                                const std::string& value, const std::string& image);
+    virtual BottomModalPopupLayer* popupFullModal(int type, float height, const std::string& title,
+                                                  const std::string& desc, ModalCallback callback,
+                                                  const std::string& value, const std::string& image);
+    /// A message with OK, as the main scene shows them.
+    void tellMessage(const std::string& text, float height = messageHeight);
     void exitGamePopup();
+
+    // The tabs.
+    /// The tab button's tap: the league tab asks the server first, every other tab switches at once.
+    void touchBottomMenu(int tab);
     void touchBottomMenuHandler(int tab);
+    int touchBottomMenuPvP_V2();
+    void touchBottomMenuPvP_V3();
+    void moveShopMenu();
+    MainBottomLayer* getActiveBottomLayer() const;
+    void activeCurrentBottomLayer();
+    void hideCurrentBottomLayer();
+    void touchQuickButton();
+    void hideQuickMenu();
+
+    // Hosting.
+    /// Adds a feature screen to the tab area, in place of the one before it.
+    void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
+    /// Every hosted feature screen calls this as it closes.
+    void exitPopup();
+    /// Moves the list, popup and modal nodes up by `height`, or back down with its negative.
+    void setListNodeHeight(float height);
+    void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
+    /// Hides or shows the chrome for the fights that fill the whole screen.
+    void setGroupExitUI(bool visible);
+    void hideTopMenu();
+    void showTopMenu();
+
+    /// The panels of the tabs that other parts of the game provide, by tab; a tab without one stays empty.
+    static std::array<std::function<engine::Ref<MainBottomLayer>()>, tabCount> tabPanels;
+    /// The league's answer to its entry request; without one a good answer opens the tab.
+    static std::function<void(bool ok, const engine::ValueMap& reply)> leagueEntered;
     void actionTipLabel();
     void dataSetGold() override;
     void dataSetGem() override;
@@ -110,6 +157,7 @@ private:
     void layOutListLine();
     void localiseLabels();
     void bindTabs();
+    void setQuickButtonOn(bool on);
     void showPortrait();
     void sendEnterRequest();
     void applyEnterReply(const engine::ValueMap& reply);
@@ -120,6 +168,10 @@ private:
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;
     engine::Node* iconButton = nullptr;
+    engine::Button* quickButton = nullptr;
+    engine::Node* popupBack = nullptr;
+    int quickMenuIndex = tabRoster;
+    int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;
     std::array<engine::Ref<MainBottomLayer>, tabCount> bottomLayers;

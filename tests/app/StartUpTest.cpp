@@ -1,4 +1,5 @@
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "app/TitleScene.h"
 #include "app/TranserScene.h"
 #include "core/GameMaster.h"
@@ -52,14 +53,28 @@ TEST(StartUp, BackAsksToLeaveAndAnotherBackOnlyClosesTheQuestion)
     EXPECT_FALSE(engine::Director::getInstance()->isEnding());
 }
 
-TEST(StartUp, TabsSwitchByTouch)
+TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.tap("bottomMenu5");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
+    EXPECT_EQ(game.text("title"), textOf("#FirstRebirth"));
+    game.tap("okButton");
+
     game.tap("bottomMenu6");
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
+    auto* quick = dynamic_cast<engine::Widget*>(game.find("quickButton"));
+    ASSERT_NE(quick, nullptr);
+    EXPECT_FALSE(quick->isEnabled());
+
     game.tap("bottomMenu1");
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
+    EXPECT_TRUE(quick->isEnabled());
+    game.tap("quickButton");
+    EXPECT_NE(game.find("quickMenu1"), nullptr);
+    game.tap("quickButton");
+    EXPECT_EQ(game.find("quickMenu1"), nullptr);
 }
 
 /// Plays a first start on each screen shape in one language and leaves a picture of each main scene.
