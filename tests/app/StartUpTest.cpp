@@ -40,7 +40,7 @@ TEST(StartUp, AFirstStartWithoutAServerReachesTheMainSceneOnTheDefaultServer)
     game.savePicture("main");
 }
 
-TEST(StartUp, BackAsksToLeaveAndAnotherBackOnlyClosesTheQuestion)
+TEST(StartUp, BackAsksToLeaveAnotherBackClosesTheQuestionAndLeavingSavesFirst)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
@@ -51,6 +51,14 @@ TEST(StartUp, BackAsksToLeaveAndAnotherBackOnlyClosesTheQuestion)
     EXPECT_EQ(game.find("yesButton"), nullptr);
     EXPECT_TRUE(onMainScene());
     EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+
+    // Back once more, and leave: the player's file is written again before the game ends.
+    const std::filesystem::path userFile = UserDataManager::getInstance()->filePath(SaveFile::UserInfo);
+    std::filesystem::remove(userFile);
+    game.back();
+    game.tap("yesButton");
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    EXPECT_TRUE(std::filesystem::exists(userFile));
 }
 
 TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
