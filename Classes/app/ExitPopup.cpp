@@ -14,26 +14,12 @@ constexpr float girlScale = 4.0f / 3.0f;
 
 } // namespace
 
-ExitPopup* ExitPopup::layer = nullptr;
-
-engine::Ref<ExitPopup> ExitPopup::create()
+GirlPromptPopup::GirlPromptPopup(std::string_view layoutName)
 {
-    return engine::make<ExitPopup>();
+    rootNode = engine::loadLayout(layoutName);
 }
 
-ExitPopup::ExitPopup()
-{
-    layer = this;
-    rootNode = engine::loadLayout("ExitPopup.csb");
-}
-
-ExitPopup::~ExitPopup()
-{
-    if (layer == this)
-        layer = nullptr;
-}
-
-bool ExitPopup::init()
+bool GirlPromptPopup::init()
 {
     if (!MainBottomLayer::init())
         return false;
@@ -58,7 +44,7 @@ bool ExitPopup::init()
     return true;
 }
 
-void ExitPopup::setSpine()
+void GirlPromptPopup::setSpine()
 {
     const stBusinessGirl* girl = DataLoader::getInstance()->getBusinessGirlData(1);
     if (!girl || girl->data.empty() || girl->spine.empty())
@@ -69,12 +55,54 @@ void ExitPopup::setSpine()
     spine->addChild(figure);
 }
 
-void ExitPopup::answer(int code)
+void GirlPromptPopup::answer(int code)
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    engine::Ref<ExitPopup> keep(this);
+    engine::Ref<GirlPromptPopup> keep(this);
     const ModalCallback copy = callback;
     removeFromParent();
     if (copy)
         copy(code);
+}
+
+ExitPopup* ExitPopup::layer = nullptr;
+
+engine::Ref<ExitPopup> ExitPopup::create()
+{
+    return engine::make<ExitPopup>();
+}
+
+ExitPopup::ExitPopup() : GirlPromptPopup("ExitPopup.csb")
+{
+    layer = this;
+}
+
+ExitPopup::~ExitPopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+ReviewPopup* ReviewPopup::layer = nullptr;
+
+engine::Ref<ReviewPopup> ReviewPopup::create()
+{
+    return engine::make<ReviewPopup>();
+}
+
+ReviewPopup::ReviewPopup() : GirlPromptPopup("ReviewPopup.csb")
+{
+    layer = this;
+}
+
+ReviewPopup::~ReviewPopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+void ReviewPopup::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && BackKey::take())
+        answer(answerClose);
 }

@@ -1,5 +1,6 @@
 #include "app/TranserScene.h"
 
+#include "BuildSettings.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -53,6 +54,7 @@ int mainGangsterId()
 } // namespace
 
 TranserScene* TranserScene::layer = nullptr;
+std::function<void(int, const std::string&, int)> TranserScene::loginSession;
 
 engine::Ref<engine::Scene> TranserScene::createScene(SceneState from, SceneState to)
 {
@@ -122,15 +124,19 @@ void TranserScene::onEnterFinished()
     BaseLayer::onEnterFinished();
     scheduleUpdate();
     const int mode = GameMaster::gameEnterMode;
-    const bool otherPlayer = mode == enterCloudLoad && MainScene::loggedInUid != 0 &&
-                             UserDataManager::getInstance()->userId.get() != MainScene::loggedInUid;
-    if (mode == enterRebirth || (mode == enterCloudLoad && !otherPlayer)) {
+    if (mode == enterRebirth || (mode == enterCloudLoad && !isCloudLoadCheck())) {
         if (mode == enterRebirth)
             UserDataManager::getInstance()->loadUserData();
         loginFinished = true;
         return;
     }
     sendLogin();
+}
+
+bool TranserScene::isCloudLoadCheck()
+{
+    return GameMaster::gameEnterMode == enterCloudLoad &&
+           UserDataManager::getInstance()->userId.get() != MainScene::loggedInUid;
 }
 
 engine::ValueMap TranserScene::loginBody()
@@ -199,16 +205,18 @@ void TranserScene::sendLogin()
     });
 }
 
-void TranserScene::showMessage(const std::string& text, float height, std::function<void()> then)
+void TranserScene::showMessage(const std::string& text, const std::string& desc, float height,
+                               std::function<void()> then)
 {
     auto popup = BottomModalPopupLayer::create();
     // Every answer, OK or the back key, goes on: only one way leads forward.
-    popup->dataSet(modalMessage, height, text,
-                   [then = std::move(then)](int) {
-                       if (then)
-                           then();
-                   },
-                   {});
+    popup->dataSet(
+        modalMessage, height, text,
+        [then = std::move(then)](int) {
+            if (then)
+                then();
+        },
+        desc);
     popup->setFullModal();
     centerNode->addChild(popup, messageZ);
 }
@@ -235,7 +243,12 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
     engine::Weak<TranserScene> weak(this);
     if (intOf(reply, "version_c") == 1) {
         unscheduleUpdate();
-        showMessage(textOf("#UpdateRequire"), banHeight, [] { engine::Director::getInstance()->end(); });
+        showMessage(textOf("#UpdateRequire"), {}, banHeight, [] {
+            if (MainScene::autoExitSave)
+                MainScene::autoExitSave();
+            engine::Director::getInstance()->openAddress(settings::storeAddress);
+            engine::Director::getInstance()->end();
+        });
         return;
     }
     if (intOf(reply, "msg") == 1) {
@@ -243,7 +256,8 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
         const int height = intOf(reply, "msg_height");
         const bool exits = intOf(reply, "exit") == 1;
         const std::string title = textOf(textIn(reply, "msg_title"));
-        showMessage(title, height == 0 ? defaultMessageHeight : static_cast<float>(height), [weak, exits] {
+        const std::string desc = textOf(textIn(reply, "msg_desc"));
+        showMessage(title, desc, height == 0 ? defaultMessageHeight : static_cast<float>(height), [weak, exits] {
             if (exits)
                 engine::Director::getInstance()->end();
             else if (TranserScene* scene = weak.get())
@@ -257,15 +271,17 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
     if (intOf(reply, "ban") == 1) {
         pause();
         user->banUser = true;
-        showMessage(textOf("#BlockUser"), banHeight, resumeAfterBan);
+        showMessage(textOf("#BlockUser"), {}, banHeight, resumeAfterBan);
     } else if (intOf(reply, "ban_deviceid") == flagOn) {
         pause();
         user->banUser = true;
-        showMessage(textOf("#BanDeviceID"), deviceBanHeight, resumeAfterBan);
+        showMessage(textOf("#BanDeviceID"), {}, deviceBanHeight, resumeAfterBan);
     }
 
     UserDataManager::isEventFame = intOf(reply, "isEventFame") == flagOn;
     user->eventToken2X = intOf(reply, "eventToken2X");
+    if (loginSession)
+        loginSession(uid, textIn(reply, "sskey"), intOf(reply, "united"));
     user->userId.set(uid);
     user->setUid(uid);
     MainScene::loggedInUid = uid;

@@ -4,6 +4,7 @@
 #include "core/GameMaster.h"
 #include "engine/files/Value.h"
 
+#include <functional>
 #include <vector>
 
 namespace engine {
@@ -33,6 +34,10 @@ public:
     static constexpr int messageZ = 999999;
 
     static TranserScene* layer;
+    /// Hands the server client its player id, session and address choice from a good login; the client sets it.
+    static std::function<void(int uid, const std::string& session, int united)> loginSession;
+    /// A cloud load brought another player than the one logged in, who must log in again.
+    static bool isCloudLoadCheck();
     static engine::Ref<engine::Scene> createScene(SceneState from, SceneState to);
 
     TranserScene();
@@ -53,7 +58,7 @@ public:
     void applyLoginReply(const engine::ValueMap& reply, bool countryWasEmpty);
     bool isLoginFinished() const { return loginFinished; }
     /// Shows a message with OK in the centre, over everything; `then` runs on OK.
-    void showMessage(const std::string& text, float height, std::function<void()> then);
+    void showMessage(const std::string& text, const std::string& desc, float height, std::function<void()> then);
 
 private:
     void sendLogin();

@@ -1,6 +1,7 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/CenterIdlePopup.h"
+#include "app/ExitPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "core/AUtil.h"
@@ -209,4 +210,25 @@ TEST_F(OnMainScene, TheIdlePopupShowsTheAbsenceOnceAndClosesWithOk)
     game.savePicture("main-idle");
     game.tap("okButton");
     EXPECT_EQ(CenterIdlePopup::layer, nullptr);
+}
+
+TEST_F(OnMainScene, BackClosesTheExitPromptSilentlyAndAnswersTheReviewPrompt)
+{
+    struct Case {
+        const char* name;
+        engine::Ref<GirlPromptPopup> popup;
+        std::vector<int> answers;
+    };
+    Case cases[] = {{"exit", ExitPopup::create(), {}}, {"review", ReviewPopup::create(), {answerClose}}};
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> answers;
+        c.popup->dataSet([&](int code) { answers.push_back(code); });
+        modalNode()->addChild(c.popup);
+        game.advance(GameDriver::frameSeconds);
+        game.back();
+        EXPECT_EQ(c.popup->getParent(), nullptr);
+        EXPECT_EQ(answers, c.answers);
+        EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+    }
 }
