@@ -140,6 +140,7 @@ void MainScene::localiseLabels()
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
+    localText(topLNode->getChildByName("eventButton"), "eventLabel");
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -177,6 +178,7 @@ void MainScene::initStep1()
 void MainScene::initStep2()
 {
     bindTabs();
+    bindTopMenu();
     // The roster is the one tab that exists from the start.
     touchBottomMenuHandler(tabRoster);
 }
@@ -385,7 +387,8 @@ void MainScene::sendEnterRequest()
     sendRequest(
         enterRequest, {},
         [](int, bool ok, const engine::ValueMap& reply) {
-            if (layer && ok)
+            // An answer without members is a failed request: it must not clear the guild.
+            if (layer && ok && !reply.empty())
                 layer->applyEnterReply(reply);
         },
         true);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/BaseLayer.h"
+#include "app/GuildInfo.h"
 #include "app/MainBottomLayer.h"
+#include "app/PostBoxData.h"
 #include "core/plain/AValue.h"
 #include "engine/files/Value.h"
 #include "state/StatePorts.h"
@@ -17,6 +19,11 @@ struct GuildSummary {
 
     int guid = 0;
     int grade = 0;
+    AValue<int> workpoint;
+    int gift = 0;
+    std::string intro;
+    std::int64_t tmIdxMax = 0;
+    stGuildInfo info;
     int gibuIndex = 0;
     std::vector<int> reqlist;
     std::array<AValue<int>, buildingCount> buildingLevels{};
@@ -50,6 +57,30 @@ public:
     static constexpr int leagueEntryRequest = 1901;
     static constexpr float messageHeight = 350;
     static constexpr float firstRebirthHeight = 300;
+    /// The entries of the top menu, by the index each button carries.
+    enum TopMenu {
+        topMenuOptions,
+        topMenuPost,
+        topMenuTickets,
+        topMenuMissions,
+        topMenuToolBook,
+        topMenuGangsterBook,
+        topMenuNone,
+        topMenuProfile,
+        topMenuGuild,
+        topMenuChat,
+        topMenuMedals,
+        topMenuOutgoing,
+        topMenuNotes,
+        topMenuWanted,
+        topMenuCount
+    };
+    static constexpr int postBoxRequest = 1001;
+    static constexpr int guildRequest = 7001;
+    static constexpr int chatZ = 101;
+    static constexpr int chatTag = 101;
+    /// Full-screen popups stand on the scene above everything but the waiting indicator.
+    static constexpr int fullScreenZ = 9998;
     /// Entries of the quick menus of tabs 0 to 3, the menu node counted.
     static constexpr std::array<int, 4> quickMenuSizes{16, 4, 4, 5};
     static constexpr int autoSaveCountRequest = 71;
@@ -116,6 +147,20 @@ public:
     void touchQuickButton();
     void hideQuickMenu();
 
+    // The top menu.
+    void touchTopButton(int index);
+    /// Opens the screen of a top-menu entry in place of the one before it.
+    void touchTopMenuHandler(int index);
+    bool touchTopMenuPost();
+    bool touchTopMenuGuild();
+    /// The screens of the top-menu entries that other parts of the game provide, by index.
+    static std::array<std::function<engine::Ref<engine::Node>()>, topMenuCount> topMenuScreens;
+    /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
+    static std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
+        createRenamePopup;
+    /// The post box as the server last listed it.
+    static std::vector<stPostBoxData> postBox;
+
     // Hosting.
     /// Adds a feature screen to the tab area, in place of the one before it.
     void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
@@ -157,6 +202,12 @@ private:
     void layOutListLine();
     void localiseLabels();
     void bindTabs();
+    void bindTopMenu();
+    enum class EntryCheck { Network, Rebirth, Ban, Nickname };
+    /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
+    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
+    void namingStep(int retryIndex);
+    void applyGuildReply(const engine::ValueMap& reply);
     void setQuickButtonOn(bool on);
     void showPortrait();
     void sendEnterRequest();

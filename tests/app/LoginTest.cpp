@@ -25,9 +25,13 @@ public:
     {
         const bool selection = body.contains("select");
         sent.push_back({request, body});
-        const engine::ValueMap answer = selection                               ? selectReply
-                                        : request == TranserScene::loginRequest ? loginReply
-                                                                                : engine::ValueMap{};
+        engine::ValueMap answer;
+        if (selection)
+            answer = selectReply;
+        else if (request == TranserScene::loginRequest)
+            answer = loginReply;
+        else if (const auto scripted = replies.find(request); scripted != replies.end())
+            answer = scripted->second;
         const bool ok = selection ? selectAnswers : loginAnswers;
         if (ok && !selection && request == TranserScene::loginRequest)
             online = true;
@@ -51,6 +55,8 @@ public:
 
     engine::ValueMap selectReply{{"idx", 1}};
     engine::ValueMap loginReply;
+    /// The answers to the other requests, by number; an unlisted one is answered with an empty object.
+    std::map<int, engine::ValueMap> replies;
     bool selectAnswers = true;
     bool loginAnswers = true;
     bool online = false;
@@ -133,4 +139,35 @@ TEST(Login, AServerMessageHoldsTheLoadingSceneUntilItIsAnswered)
     // The back key answers a message as OK does.
     game.back();
     EXPECT_TRUE(game.advanceUntil(onMainScene, 3));
+}
+
+TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
+{
+    {
+        // Offline, the guild button says so and sends nothing.
+        GameDriver game;
+        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        game.tap("eventButton");
+        EXPECT_EQ(game.text("title"), textOf("#ReqNetwork"));
+        game.savePicture("main-offline-guild");
+    }
+    ScriptedServer server;
+    server.loginReply = {{"uid", 51}};
+    server.replies[MainScene::enterRequest] = {{"guid", 12}, {"skull", 300}, {"fame", 40}};
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(MainScene::layer->guildSummary.guid, 12);
+    EXPECT_EQ(game.text("value", game.find("skullBack")), "300");
+
+    game.tap("eventButton");
+    EXPECT_EQ(game.text("title"), textOf("#FirstRebirth"));
+    game.tap("okButton");
+
+    UserDataManager::getInstance()->setRebirth(1);
+    server.replies[MainScene::guildRequest] = {};
+    game.tap("eventButton");
+    game.advance(0.5f);
+    EXPECT_EQ(MainScene::layer->guildSummary.guid, 12) << "an empty answer cleared the guild";
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 40);
 }

@@ -144,7 +144,12 @@ void GameDriver::back()
 
 std::string GameDriver::text(std::string_view name) const
 {
-    auto* label = dynamic_cast<engine::Text*>(find(name));
+    return text(name, engine::Director::getInstance()->getRunningScene());
+}
+
+std::string GameDriver::text(std::string_view name, engine::Node* within) const
+{
+    auto* label = dynamic_cast<engine::Text*>(find(name, within));
     if (!label) {
         ADD_FAILURE() << "no shown text is called " << name;
         return {};

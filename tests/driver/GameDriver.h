@@ -46,6 +46,8 @@ public:
     void back();
     /// The string of the shown text of that name; fails the test when there is none.
     std::string text(std::string_view name) const;
+    /// The same, within one node.
+    std::string text(std::string_view name, engine::Node* within) const;
     /// Draws the frame into build/screens/<name>.png.
     void savePicture(std::string_view name);
 
