@@ -96,3 +96,19 @@ private:
     engine::Button* closeButton = nullptr;
     engine::Text* closeText = nullptr;
 };
+
+/// Makes, fills and places a question of either form in `host`; a full one covers the whole screen.
+template <class Popup>
+Popup* openQuestion(engine::Node* host, int z, bool full, int type, float height, const std::string& title,
+                    ModalCallback callback, const std::string& desc, const std::string& value = {},
+                    const std::string& image = {})
+{
+    auto popup = Popup::create();
+    if (!popup)
+        return nullptr;
+    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
+    if (full)
+        popup->setFullModal();
+    host->addChild(popup, z);
+    return popup;
+}

@@ -156,44 +156,32 @@ BottomModalPopupLayer* MainBottomLayer::popupBottomModal(int type, float height,
                                                          const std::string& desc, ModalCallback callback,
                                                          const std::string& value, const std::string& image)
 {
-    auto popup = BottomModalPopupLayer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
-    (listNode ? listNode : this)->addChild(popup, questionZ);
-    return popup;
+    return openQuestion<BottomModalPopupLayer>(questionHost(), questionZ, false, type, height, title,
+                                               std::move(callback), desc, value, image);
 }
 
 BottomModalPopupLayer* MainBottomLayer::popupFullModal(int type, float height, const std::string& title,
                                                        const std::string& desc, ModalCallback callback,
                                                        const std::string& value, const std::string& image)
 {
-    BottomModalPopupLayer* popup = popupBottomModal(type, height, title, desc, std::move(callback), value, image);
-    if (popup)
-        popup->setFullModal();
-    return popup;
+    return openQuestion<BottomModalPopupLayer>(questionHost(), questionZ, true, type, height, title,
+                                               std::move(callback), desc, value, image);
 }
 
 BottomModalPopup2Layer* MainBottomLayer::popupBottomModal2(int type, float height, const std::string& title,
                                                            ModalCallback callback, const std::string& desc,
                                                            const std::string& value, const std::string& image)
 {
-    auto popup = BottomModalPopup2Layer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
-    (listNode ? listNode : this)->addChild(popup, questionZ);
-    return popup;
+    return openQuestion<BottomModalPopup2Layer>(questionHost(), questionZ, false, type, height, title,
+                                                std::move(callback), desc, value, image);
 }
 
 BottomModalPopup2Layer* MainBottomLayer::popupFullModal2(int type, float height, const std::string& title,
                                                          ModalCallback callback, const std::string& desc,
                                                          const std::string& value, const std::string& image)
 {
-    BottomModalPopup2Layer* popup = popupBottomModal2(type, height, title, std::move(callback), desc, value, image);
-    if (popup)
-        popup->setFullModal();
-    return popup;
+    return openQuestion<BottomModalPopup2Layer>(questionHost(), questionZ, true, type, height, title,
+                                                std::move(callback), desc, value, image);
 }
 
 void MainBottomLayer::openSound()

@@ -67,6 +67,8 @@ protected:
     float listHeight() const;
     /// Closes the screen on a back press unless another screen already took this press.
     void closeByBackKey();
+    /// Where the panel's questions go: its list node.
+    engine::Node* questionHost() { return listNode ? listNode : this; }
 
     engine::Node* listNode = nullptr;
     engine::Node* scrollNode = nullptr;

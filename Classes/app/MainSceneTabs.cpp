@@ -34,37 +34,23 @@ std::function<void(bool, const engine::ValueMap&)> MainScene::leagueEntered;
 BottomModalPopupLayer* MainScene::popupModal(int type, float height, const std::string& title, const std::string& desc,
                                              ModalCallback callback)
 {
-    auto popup = BottomModalPopupLayer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc);
-    modalNode->addChild(popup);
-    return popup;
+    return openQuestion<BottomModalPopupLayer>(modalNode, 0, false, type, height, title, std::move(callback), desc);
 }
 
 BottomModalPopup2Layer* MainScene::popupModal2(int type, float height, const std::string& title, ModalCallback callback,
                                                const std::string& desc, const std::string& value,
                                                const std::string& image)
 {
-    auto popup = BottomModalPopup2Layer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
-    modalNode->addChild(popup);
-    return popup;
+    return openQuestion<BottomModalPopup2Layer>(modalNode, 0, false, type, height, title, std::move(callback), desc,
+                                                value, image);
 }
 
 BottomModalPopupLayer* MainScene::popupFullModal(int type, float height, const std::string& title,
                                                  const std::string& desc, ModalCallback callback,
                                                  const std::string& value, const std::string& image)
 {
-    auto popup = BottomModalPopupLayer::create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
-    popup->setFullModal();
-    modalNode->addChild(popup, questionZ);
-    return popup;
+    return openQuestion<BottomModalPopupLayer>(modalNode, questionZ, true, type, height, title, std::move(callback),
+                                               desc, value, image);
 }
 
 void MainScene::tellMessage(const std::string& text, float height)
