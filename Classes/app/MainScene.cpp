@@ -172,6 +172,7 @@ void MainScene::initStep1()
     if (GameMaster::gameEnterMode == 0 && clock->checkIdleTime())
         showIdleTimeGoldPopup();
     dataSet();
+    initNewMark();
     GameMaster::gameEnterMode = 0;
 }
 
@@ -407,11 +408,8 @@ void MainScene::applyEnterReply(const engine::ValueMap& reply)
     guildSummary.fame.set(int64Of(reply, "fame"));
     guildSummary.league.set(intOf(reply, "league"));
     guildSummary.enableLeague.set(intOf(reply, "enableLeague"));
-    if (const auto building = reply.find("building"); building != reply.end() && building->second.isVector()) {
-        const auto& levels = building->second.asValueVector();
-        for (std::size_t index = 0; index < levels.size() && index < GuildSummary::buildingCount; ++index)
-            guildSummary.buildingLevels[index].set(std::min(levels[index].asInt(), GuildSummary::maxBuildingLevel));
-    }
+    if (const auto building = reply.find("building"); building != reply.end())
+        setBuildingLevels(building->second);
     UserDataManager* user = UserDataManager::getInstance();
     const int gangsters = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int tools = user->getToolCount();

@@ -27,6 +27,8 @@ struct GuildSummary {
     int gibuIndex = 0;
     std::vector<int> reqlist;
     std::array<AValue<int>, buildingCount> buildingLevels{};
+    /// Thousandths that each built building adds.
+    std::array<int, buildingCount> buildingBonus{};
     AValue<std::int64_t> fame;
     AValue<int> league;
     AValue<int> enableLeague;
@@ -183,6 +185,31 @@ public:
     void dataSetGem() override;
     void dataSetMark() override;
     void dataSetSkull(std::int64_t skulls);
+
+    // Gains, buffs and marks of the top bar.
+    /// A buff's time left as its indicator shows it: minutes, hours and minutes, or days.
+    static std::string buffTimeText(std::int64_t seconds);
+    void showBuffTime(GlobalBuff buff, std::int64_t seconds) override;
+    void greyBuff(GlobalBuff buff) override;
+    /// A rising value text from the pool that every screen shares; give it back with `freeValueUpText`.
+    static engine::Text* allocValueUpText();
+    static void freeValueUpText(engine::Text* text);
+    static void clearValueUpTexts();
+    /// Credits the gold at once and shows it arriving.
+    void showGoldUpEffect(std::int64_t amount);
+    void showGemUpEffect(int amount);
+    void showMarkUpEffect(std::int64_t amount) override;
+    void showSkullUpEffect(int amount);
+    void showTicketUpEffect(int amount);
+    void setSubeView(const std::vector<int>& list, int week) override;
+    void setGuildBuildingData();
+    /// The first seven levels of a reply's "building" list, each at most ten, and the bonuses they give.
+    void setBuildingLevels(const engine::Value& building);
+    int guildBuildingBonus(int kind) const override;
+    void initNewMark();
+    void showReviewPopup();
+    /// Marks granted by the last rebirth, shown once.
+    static std::int64_t rebirthMarkValue;
     void dataSetRound();
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
@@ -208,6 +235,11 @@ private:
     bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
     void namingStep(int retryIndex);
     void applyGuildReply(const engine::ValueMap& reply);
+    void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
+                   std::function<void()> then);
+    static std::vector<engine::Ref<engine::Text>> valueUpTexts;
+    static std::vector<engine::Ref<engine::Text>> valueUpTextPool;
+    std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
     void showPortrait();
     void sendEnterRequest();

@@ -211,11 +211,8 @@ void MainScene::applyGuildReply(const engine::ValueMap& reply)
         guild.info.stock = int64Of(row, "stock");
         guild.info.notics = textIn(row, "notics");
         guild.info.buildingLevel = intOf(row, "buildingLevel");
-        if (const auto building = row.find("building"); building != row.end() && building->second.isVector()) {
-            const auto& levels = building->second.asValueVector();
-            for (std::size_t index = 0; index < levels.size() && index < GuildSummary::buildingCount; ++index)
-                guild.buildingLevels[index].set(std::min(levels[index].asInt(), GuildSummary::maxBuildingLevel));
-        }
+        if (const auto building = row.find("building"); building != row.end())
+            setBuildingLevels(building->second);
     }
     guild.fame.set(int64Of(reply, "fame"));
     guild.league.set(intOf(reply, "league"));

@@ -6,6 +6,7 @@
 #include "app/ScreenTools.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
@@ -231,4 +232,40 @@ TEST_F(OnMainScene, BackClosesTheExitPromptSilentlyAndAnswersTheReviewPrompt)
         EXPECT_EQ(answers, c.answers);
         EXPECT_FALSE(engine::Director::getInstance()->isEnding());
     }
+}
+
+TEST(TopBar, BuffTimesReadInMinutesHoursOrDays)
+{
+    struct Case {
+        std::int64_t seconds;
+        const char* expected;
+    };
+    const Case cases[] = {{61, "2"}, {3600, "60"}, {3601, "01:01"}, {86400, "24:00"}, {86401, "01D"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(MainScene::buffTimeText(c.seconds), c.expected) << c.seconds;
+}
+
+TEST_F(OnMainScene, BuildingLevelsTakeTheFirstSevenAtMostTen)
+{
+    const engine::Value levels(engine::ValueVector{1, 12, 0, 3, 4, 5, 6, 9});
+    MainScene::layer->setBuildingLevels(levels);
+    const auto& stored = MainScene::layer->guildSummary.buildingLevels;
+    EXPECT_EQ(stored[0].get(), 1);
+    EXPECT_EQ(stored[1].get(), GuildSummary::maxBuildingLevel);
+    EXPECT_EQ(stored[6].get(), 6);
+}
+
+TEST_F(OnMainScene, GainsRiseFromTheirCounterAndGoBackToThePool)
+{
+    const bingint::uint128_t before = UserDataManager::getInstance()->getGold();
+    MainScene::layer->showGoldUpEffect(250);
+    EXPECT_EQ(UserDataManager::getInstance()->getGold(), before + bingint::uint128_t(250u));
+    game.advance(0.1f);
+    EXPECT_NE(game.find("value", game.find("goldBack")), nullptr);
+    game.advance(1);
+    // The text went back to the pool once it had risen: the next one taken is it.
+    engine::Text* next = MainScene::allocValueUpText();
+    EXPECT_EQ(next->getString(), GameMaster::toStringShortText(250));
+    EXPECT_EQ(next->getParent(), nullptr);
+    MainScene::freeValueUpText(next);
 }
