@@ -1,9 +1,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/files/Files.h"
+#include "host/DesktopPlatform.h"
 #include "host/GameApplication.h"
 #include "host/Host.h"
 #include "host/InstanceLock.h"
 #include "host/Window.h"
+#include "net/ANetManager.h"
+#include "state/UserDataManager.h"
 
 #include <csignal>
 #include <cstdio>
@@ -67,6 +70,9 @@ int main()
         return fail("another game is already running on " + folder.string());
     engine::files::setWritableFolder(folder);
     engine::files::setAssetFolder(assetFolder());
+    host::DesktopPlatform platform(folder);
+    ANative::getInstance()->setPlatform(&platform);
+    UserDataManager::getInstance()->setRequestPort(ANetManager::getInstance());
 
     std::string reason;
     auto window = host::Window::open(title, reason);
@@ -81,6 +87,8 @@ int main()
 
     engine::audio::close();
     application.reset();
+    UserDataManager::getInstance()->setRequestPort(nullptr);
+    ANative::getInstance()->setPlatform(nullptr);
     window.reset();
     return EXIT_SUCCESS;
 }

@@ -95,6 +95,74 @@ int secondsLeft(std::int64_t& refreshTime, const std::function<void()>& save)
     return static_cast<int>(std::max<std::int64_t>(left, 0));
 }
 
+/// One of the two refreshing shop lists: the gangsters to hire or the tools to buy.
+template <class Record>
+struct ShopList {
+    std::vector<const Record*>& rows;
+    std::int64_t& refreshTime;
+    /// Stores the refresh time and the rows, and queues the user file.
+    void (UserDataManager::*store)();
+    void (*deal)(std::vector<const Record*>&);
+};
+
+ShopList<stGangster> hireShopList()
+{
+    UserDataManager* player = UserDataManager::getInstance();
+    return {player->hireList, player->reflashHireTime, &UserDataManager::saveReflashHire,
+            &GameMaster::genRandomHireList};
+}
+
+ShopList<stTool> toolShopList()
+{
+    UserDataManager* player = UserDataManager::getInstance();
+    return {player->toolList, player->reflashToolTime, &UserDataManager::saveReflashTool,
+            &GameMaster::genRandomToolBuyList};
+}
+
+/// Deals a list's slots (two cheap, two normal, one super, one fixed row), rarest first; a row that `drawRow`
+/// finds empty leaves its slot out.
+template <class Record, class Draw>
+void dealShopList(std::vector<const Record*>& list, Draw drawRow, int Record::*rarity)
+{
+    GameMaster::genTable();
+    list.clear();
+    const int rows[] = {draw(GameMaster::randomLowTable),    draw(GameMaster::randomLowTable),
+                        draw(GameMaster::randomNormalTable), draw(GameMaster::randomNormalTable),
+                        draw(GameMaster::randomSuperTable),  fixedRow};
+    for (const int row : rows)
+        if (const Record* record = drawRow(row))
+            list.push_back(record);
+    sortByRarity(list, rarity);
+}
+
+/// The list as it stands, dealt first when it never was; `left` becomes the seconds to its hourly refresh.
+template <class Record>
+std::vector<const Record*>& currentList(const ShopList<Record>& shop, int& left)
+{
+    UserDataManager* player = UserDataManager::getInstance();
+    if (shop.refreshTime == 0) {
+        shop.deal(shop.rows);
+        shop.refreshTime = now();
+        (player->*shop.store)();
+        left = static_cast<int>(refreshSeconds);
+        return shop.rows;
+    }
+    left = secondsLeft(shop.refreshTime, [&] { (player->*shop.store)(); });
+    return shop.rows;
+}
+
+/// Deals the list anew now, for `gemCost` gems when it is not free.
+template <class Record>
+void refreshList(const ShopList<Record>& shop, int gemCost)
+{
+    UserDataManager* player = UserDataManager::getInstance();
+    shop.deal(shop.rows);
+    shop.refreshTime = now();
+    if (gemCost != 0)
+        player->addGem(-gemCost, true, true);
+    (player->*shop.store)();
+}
+
 stMedalData* leagueMedal(const std::vector<int>& sums, int total)
 {
     if (unwornMedals() >= medalInventoryLimit)
@@ -123,78 +191,38 @@ void GameMaster::genTable()
 
 void GameMaster::genRandomHireList(std::vector<const stGangster*>& list)
 {
-    genTable();
-    list.clear();
     DataLoader* loader = DataLoader::getInstance();
-    const int rows[] = {draw(randomLowTable),    draw(randomLowTable),   draw(randomNormalTable),
-                        draw(randomNormalTable), draw(randomSuperTable), fixedRow};
-    for (const int row : rows)
-        if (const stGangster* gangster = loader->getRandomGangster(row, false, false))
-            list.push_back(gangster);
-    sortByRarity(list, &stGangster::startRarity);
+    dealShopList(
+        list, [loader](int row) { return loader->getRandomGangster(row, false, false); }, &stGangster::startRarity);
     loader->endRandomGangster();
 }
 
 std::vector<const stGangster*>& GameMaster::getRandomHireList(int& left)
 {
-    UserDataManager* player = UserDataManager::getInstance();
-    if (player->reflashHireTime == 0) {
-        genRandomHireList(player->hireList);
-        player->reflashHireTime = now();
-        player->saveReflashHire();
-        left = static_cast<int>(refreshSeconds);
-        return player->hireList;
-    }
-    left = secondsLeft(player->reflashHireTime, [player] { player->saveReflashHire(); });
-    return player->hireList;
+    return currentList(hireShopList(), left);
 }
 
 void GameMaster::reflashRandomHireList(int gemCost)
 {
-    UserDataManager* player = UserDataManager::getInstance();
-    genRandomHireList(player->hireList);
-    player->reflashHireTime = now();
-    if (gemCost != 0)
-        player->addGem(-gemCost, true, true);
-    player->saveReflashHire();
+    refreshList(hireShopList(), gemCost);
 }
 
 void GameMaster::genRandomToolBuyList(std::vector<const stTool*>& list)
 {
-    genTable();
-    list.clear();
     DataLoader* loader = DataLoader::getInstance();
-    const int rows[] = {draw(randomLowTable),    draw(randomLowTable),   draw(randomNormalTable),
-                        draw(randomNormalTable), draw(randomSuperTable), fixedRow};
-    for (const int row : rows)
-        if (const stTool* tool = loader->getRandomTool(row, false))
-            list.push_back(tool);
-    sortByRarity(list, &stTool::rarity);
+    dealShopList(
+        list, [loader](int row) { return loader->getRandomTool(row, false); }, &stTool::rarity);
     loader->endRandomTool();
 }
 
 std::vector<const stTool*>& GameMaster::getRandomToolBuyList(int& left)
 {
-    UserDataManager* player = UserDataManager::getInstance();
-    if (player->reflashToolTime == 0) {
-        genRandomToolBuyList(player->toolList);
-        player->reflashToolTime = now();
-        player->saveReflashTool();
-        left = static_cast<int>(refreshSeconds);
-        return player->toolList;
-    }
-    left = secondsLeft(player->reflashToolTime, [player] { player->saveReflashTool(); });
-    return player->toolList;
+    return currentList(toolShopList(), left);
 }
 
 void GameMaster::reflashRandomToolBuyList(int gemCost)
 {
-    UserDataManager* player = UserDataManager::getInstance();
-    genRandomToolBuyList(player->toolList);
-    player->reflashToolTime = now();
-    if (gemCost != 0)
-        player->addGem(-gemCost, true, true);
-    player->saveReflashTool();
+    refreshList(toolShopList(), gemCost);
 }
 
 std::vector<stGangster*> GameMaster::genStageOtherObjectRariry(const stStage* stage, int value)

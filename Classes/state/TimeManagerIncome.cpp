@@ -1,11 +1,13 @@
 #include "state/TimeManager.h"
 
+#include "core/plain/Rules.h"
 #include "engine/base/WallClock.h"
 #include "engine/scene/Scheduler.h"
 #include "state/Tables.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -19,27 +21,13 @@ constexpr float businessCyclePerRarity = 10;
 constexpr float crewRarityBonus = 0.08f;
 constexpr int minGirlLevel = 1;
 constexpr int maxGirlLevel = 6;
-constexpr std::int64_t heldMax = std::numeric_limits<std::int64_t>::max();
 
-/// a × b, held at the largest value instead of wrapping.
-std::int64_t saturatingProduct(std::int64_t a, std::int64_t b)
-{
-    std::int64_t product = 0;
-    if (__builtin_mul_overflow(a, b, &product) || product < 0)
-        return heldMax;
-    return product;
-}
-
-/// Truncates a double into 64 bits; out of range holds at the largest value, and not a number gives 0.
+/// Truncates a double into 64 bits; out of range holds at the nearer end, and not a number gives 0.
 std::int64_t toInt64(double value)
 {
-    if (!(value == value))
+    if (std::isnan(value))
         return 0;
-    if (value >= 9.2233720368547758e18)
-        return heldMax;
-    if (value <= -9.2233720368547758e18)
-        return std::numeric_limits<std::int64_t>::min();
-    return static_cast<std::int64_t>(value);
+    return rules::wholeAmount(value, value > 0 ? rules::largest : std::numeric_limits<std::int64_t>::min());
 }
 
 } // namespace
@@ -124,8 +112,8 @@ void TimeManager::initAreaSchedule()
         const std::int64_t level = area.level.get();
         const std::int64_t revenue = area.row ? area.row->revenueWeight : 0;
         const std::int64_t levelup = area.row ? area.row->levelupWeight : 0;
-        const std::int64_t income = saturatingProduct(level, revenue);
-        const std::int64_t cost = saturatingProduct(saturatingProduct(level + 1, level + 1), levelup);
+        const std::int64_t income = rules::areaIncome(level, revenue);
+        const std::int64_t cost = rules::areaLevelupCost(level, levelup);
         area.income.set(income);
         area.incomePlain = income;
         area.levelupCost.set(cost);

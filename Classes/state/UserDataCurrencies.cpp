@@ -13,6 +13,16 @@ constexpr double subeBonusPerGangster = 0.3;
 /// The lifetime mark total is kept in two parts split here, in every language.
 constexpr std::uint64_t markUnit = 100000000;
 
+/// The ids of a shop list's rows, as the user file keeps them.
+template <class Record>
+engine::ValueVector rowIds(const std::vector<const Record*>& rows)
+{
+    engine::ValueVector ids;
+    for (const Record* row : rows)
+        ids.emplace_back(row->id);
+    return ids;
+}
+
 } // namespace
 
 void UserDataManager::setGoldV2(const bingint::uint128_t& value)
@@ -206,25 +216,20 @@ void UserDataManager::addLifetimeMarks(std::int64_t amount)
 
 void UserDataManager::saveReflashHire()
 {
-    setTextAt(settings::Store::User, "ReflashHireTime", std::to_string(reflashHireTime));
-    if (userMap) {
-        engine::ValueVector ids;
-        for (const auto* row : hireList)
-            ids.emplace_back(row->id);
-        (*userMap)["ReflashHire"] = std::move(ids);
-    }
-    saveUserInfo(true, true, true);
+    storeShopList("ReflashHireTime", reflashHireTime, "ReflashHire", rowIds(hireList));
 }
 
 void UserDataManager::saveReflashTool()
 {
-    setTextAt(settings::Store::User, "ReflashToolTime", std::to_string(reflashToolTime));
-    if (userMap) {
-        engine::ValueVector ids;
-        for (const auto* row : toolList)
-            ids.emplace_back(row->id);
-        (*userMap)["ReflashTool"] = std::move(ids);
-    }
+    storeShopList("ReflashToolTime", reflashToolTime, "ReflashTool", rowIds(toolList));
+}
+
+void UserDataManager::storeShopList(std::string_view timeKey, std::int64_t refreshTime, std::string_view listKey,
+                                    engine::ValueVector ids)
+{
+    setTextAt(settings::Store::User, timeKey, std::to_string(refreshTime));
+    if (userMap)
+        userMap->insert_or_assign(std::string(listKey), std::move(ids));
     saveUserInfo(true, true, true);
 }
 

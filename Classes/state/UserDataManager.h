@@ -456,6 +456,9 @@ private:
     void writeHeld(std::string_view key, const std::string& text);
     /// A holder key set through its accessor also sets its counter.
     void refreshHolder(std::string_view key, const std::string& text);
+    /// Stores a shop list's refresh time and row ids, and queues the user file.
+    void storeShopList(std::string_view timeKey, std::int64_t refreshTime, std::string_view listKey,
+                       engine::ValueVector ids);
     std::vector<std::string> missingTables() const;
     void linkMedalsOf(stGangsterData& gangster);
     void newPlayerGangsters();

@@ -285,6 +285,18 @@ TEST(Builder, WritesEveryTableAndTextFileAndNothingWhenBroken)
     for (const auto& entry : fs::directory_iterator(folder.path() / "data"))
         files += entry.is_regular_file();
     EXPECT_EQ(files, 28 + 12);
+    // A second build finds nothing changed and rewrites nothing.
+    fs::path table = folder.path() / "data" / findSchema("Gangster")->storedName();
+    fs::path sheet = folder.path() / "images" / "portraits.png";
+    fs::path tune = folder.path() / "sound" / "bgm_title.ogg";
+    auto times = [&] {
+        return std::vector{fs::last_write_time(table), fs::last_write_time(sheet), fs::last_write_time(tune)};
+    };
+    auto before = times();
+    Builder again(sources(), folder.path(), "key");
+    ASSERT_TRUE(again.build()) << again.problems().describe();
+    EXPECT_EQ(times(), before);
+
     std::string english = *readFile(folder.path() / "data" / "localText_ENGLISH.xml");
     EXPECT_NE(english.find("<key>베니 너클스</key><text>Benny Knuckles</text>"), std::string::npos);
     EXPECT_NE(english.find("<key>#GoldTextFull1</key><text>%dK</text>"), std::string::npos);

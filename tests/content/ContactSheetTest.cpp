@@ -22,7 +22,7 @@ TEST(ContactSheets, EverySheetAndStreetIsBuiltAndShown)
         ASSERT_TRUE(image) << entry.path();
         EXPECT_GT(image->width, 0);
         std::string name = entry.path().stem().string();
-        if (name.starts_with("street_")) {
+        if (name.ends_with("_front") || name.ends_with("_back")) {
             EXPECT_EQ(image->width, 1024) << name << ": grounds tile every 1024 points";
         }
         fs::copy_file(entry.path(), test::screenFile("assets_" + name), fs::copy_options::overwrite_existing);
@@ -76,6 +76,51 @@ TEST(ContactSheets, TheWholeCastStandsInBothLooks)
     EXPECT_NE(sheet->at(width / 2, height - 80) >> 24, 0u) << "body";
     EXPECT_NE(sheet->at(width / 2, height - 220) >> 24, 0u) << "head";
     EXPECT_EQ(sheet->at(3, 3) >> 24, 0u) << "background";
+}
+
+/// Every animation of every fighter skeleton as a strip of poses, one strip to a row.
+TEST(ContactSheets, EachAnimationIsAStripOfPoses)
+{
+    fs::path sources = test::sourceFolder() / "assets";
+    assets::Problems problems;
+    std::vector<assets::RigLook> looks = assets::castRigLooks(sources / "art" / "cast", problems);
+    ASSERT_GE(looks.size(), 4u);
+    const std::pair<std::string_view, std::string_view> skeletons[] = {
+        {"Man_Normal_Melee", "Atlas_SlickDanny_Super.atlas"},
+        {"Man_Normal_Range", "Atlas_TonyTwoStep.atlas"},
+        {"woman_Normal_Melee", "Atlas_MonaVance.atlas"},
+        {"woman_Normal_Range", "Atlas_VelvetJo_Super.atlas"}};
+    const std::pair<std::string_view, double> animations[] = {
+        {"Idle", 1.0}, {"Move", 0.6},    {"Walk", 0.9},  {"Stun", 0.6},     {"Attack", 1.2},  {"SKill", 1.0},
+        {"Buff", 1.0}, {"Damaged", 0.3}, {"Death", 2.0}, {"Business", 1.2}, {"Nawabari", 1.0}};
+    constexpr int width = 160, height = 200, poses = 8;
+    for (auto [skeleton, atlas] : skeletons) {
+        auto look =
+            std::find_if(looks.begin(), looks.end(), [&](const assets::RigLook& l) { return l.atlas == atlas; });
+        ASSERT_NE(look, looks.end()) << atlas;
+        std::string json = *assets::readFile(sources / "rigs" / (std::string(skeleton) + ".json"));
+        std::vector<assets::Picture> frames;
+        for (auto [animation, length] : animations)
+            for (int pose = 0; pose < poses; ++pose)
+                frames.push_back(
+                    {std::string(animation),
+                     assets::figurePicture(json, *look, width, height, 0.2, animation, length * pose / poses),
+                     width,
+                     height,
+                     {},
+                     "",
+                     0});
+        std::vector<assets::Placement> placements;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            placements.push_back(
+                {&frames[i], static_cast<int>(i % poses) * width, static_cast<int>(i / poses) * height});
+        fs::path strip = test::screenFile(fmt::format("animations_{}", skeleton));
+        ASSERT_TRUE(assets::renderSheet(placements, poses * width, static_cast<int>(std::size(animations)) * height,
+                                        strip, problems))
+            << problems.describe();
+        // A swing moves the front arm: two poses of the attack differ.
+        EXPECT_NE(frames[4 * poses].svg, frames[4 * poses + 2].svg) << skeleton;
+    }
 }
 
 } // namespace

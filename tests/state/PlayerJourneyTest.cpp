@@ -1,5 +1,6 @@
 #include "StateWorld.h"
 #include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 
 #include <gtest/gtest.h>
@@ -145,6 +146,16 @@ TEST(PlayerJourney, ARebirthResetsLevelsAndKeepsTheLifetimeMarks)
     EXPECT_EQ(user.getMarkHighSum(), 2);
     EXPECT_EQ(UserDataManager::mapQuestData.at(4).progress.get(), 250'000'000);
     EXPECT_EQ(UserDataManager::mapQuestData.at(5).progress.get(), 1);
+
+    // A language of four-digit units reads and adds to the same total.
+    GameMaster::setGoldUnits(Language::Korean, {"%d만", "%d억", "%d조", "%d경"},
+                             {"%.1f만", "%.1f억", "%.1f조", "%.1f경"});
+    ASSERT_TRUE(world.restart());
+    EXPECT_EQ(user.lifetimeMarks(), 250'000'000u);
+    user.addLifetimeMarks(60'000'000);
+    EXPECT_EQ(user.getMarkHighSum(), 3);
+    EXPECT_EQ(user.getMarkSum(), 10'000'000);
+    GameMaster::setGoldUnits(Language::English, {"%dK", "%dM", "%dB", "%dT"}, {"%.1fK", "%.1fM", "%.1fB", "%.1fT"});
 }
 
 TEST(PlayerJourney, AServerThatStopsAnsweringTurnsTheGameOfflineOrClosesIt)

@@ -215,6 +215,50 @@ TEST(RecordLoad, EmptyTablesStopTheLoadBeforeAnyFileIsTouched)
         "77");
 }
 
+TEST(RecordLoad, AMedalIsWornByOneGangsterAndAtMostThreeAtATime)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    std::vector<std::string> medals;
+    for (int n = 0; n < 4; ++n)
+        medals.push_back(world.user.addMedalData(&DataLoader::getInstance()->medalTable[21], 1, false)->uidText);
+    std::ranges::sort(medals);
+    world.user.saveMedalInfo(false);
+    // One gangster lists four medals, another lists the first of them too.
+    const std::string many = world.gangster(401)->uidText;
+    const std::string other = world.gangster(301)->uidText;
+    rewrite(world, SaveFile::Gangsters, [&](engine::ValueMap& file) {
+        const engine::ValueMap described{{"id", 21}, {"rarity", 1}};
+        for (const auto& uid : medals)
+            entryOf(file, "valueGangsterInfo", many)["medal"].asValueMap()[uid] = described;
+        entryOf(file, "valueGangsterInfo", other)["medal"].asValueMap()[medals[0]] = described;
+    });
+    ASSERT_TRUE(world.restart());
+
+    const auto worn = [](const std::string& uid) {
+        std::vector<std::string> texts;
+        for (const auto* medal : UserDataManager::mapGangsterData.at(uid)->medals)
+            if (medal)
+                texts.push_back(medal->uidText);
+        return texts;
+    };
+    // Gangsters are linked in the order of their keys; the later one loses the shared medal.
+    const bool manyFirst = many < other;
+    EXPECT_EQ(worn(many), manyFirst ? (std::vector{medals[0], medals[1], medals[2]})
+                                    : (std::vector{medals[1], medals[2], medals[3]}));
+    EXPECT_EQ(worn(other), manyFirst ? std::vector<std::string>{} : std::vector{medals[0]});
+    const auto& loser = *UserDataManager::mapGangsterData.at(manyFirst ? other : many);
+    EXPECT_FALSE(loser.medalDictionary->contains(medals[0]));
+    for (const auto& uid : medals) {
+        const auto* medal = world.user.getMedalData(std::stoull(uid));
+        ASSERT_TRUE(medal);
+        if (medal->wearer) {
+            EXPECT_EQ(std::ranges::count(medal->wearer->medals, medal), 1) << uid;
+        }
+    }
+    EXPECT_EQ(world.user.getMedalCount(), manyFirst ? 1 : 0);
+}
+
 TEST(RecordLoad, AClearedStateWritesNoRecordFile)
 {
     StateWorld world;

@@ -80,20 +80,26 @@ TEST(Settings, TheLoadKeepsWhatIsThereAndAddsWhatIsMissing)
 
 TEST(Settings, ADamagedSettingsFileFallsBackToTheVersionBefore)
 {
-    StateWorld world;
-    world.user.initValue();
-    world.user.endServerSelect(3);
-    world.user.setSortGster(2);
-    ASSERT_TRUE(world.user.saveSettingFile(false));
-    world.user.setSortGster(5);
-    ASSERT_TRUE(world.user.saveSettingFile(false));
-    std::ofstream(settingsFile(world)) << "<plist><dict><key>half";
+    const std::string damaged[] = {"", "<plist><dict><key>half", std::string(200, '\x07'),
+                                   "<plist version=\"1.0\"><array><integer>3</integer></array></plist>"};
+    for (const auto& bytes : damaged) {
+        SCOPED_TRACE(bytes);
+        StateWorld world;
+        world.user.initValue();
+        world.user.endServerSelect(3);
+        world.user.setSortGster(2);
+        ASSERT_TRUE(world.user.saveSettingFile(false));
+        world.user.setSortGster(5);
+        ASSERT_TRUE(world.user.saveSettingFile(false));
+        std::ofstream(settingsFile(world), std::ios::binary | std::ios::trunc) << bytes;
 
-    world.user.initValue();
-    // The chosen server survives, so the title does not send the player to an empty folder.
-    EXPECT_FALSE(world.user.isServerSelect());
-    EXPECT_EQ(world.user.serverIndex.get(), 3);
-    EXPECT_EQ(world.user.getSortGster(), 2);
+        world.user.initValue();
+        // The chosen server survives, so the title does not send the player to an empty folder.
+        EXPECT_FALSE(world.user.isServerSelect());
+        EXPECT_EQ(world.user.serverIndex.get(), 3);
+        EXPECT_EQ(world.user.getSortGster(), 2);
+        EXPECT_EQ(durable::read(settingsFile(world).string() + ".damaged1"), bytes);
+    }
 }
 
 TEST(Settings, ServerChoiceReadsTheOlderPlainKey)

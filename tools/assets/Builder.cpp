@@ -32,6 +32,10 @@ bool Builder::build()
     FrameSet files = buildSounds(sources / "sound", output, problems);
     files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, problems));
     files.merge(buildProps(sources / "rigs" / "props", iconFile, output, problems));
+    FrameSet maps = buildTileMaps(sources / "tiled", output, problems);
+    for (std::string_view map : {"tiled/map.tmx", "tiled/road.tmx", "tiled/silmido.tmx", "tiled/guild_map.tmx"})
+        if (!maps.contains(map))
+            problems.add((sources / "tiled").string(), 0, "no {}: the game shows it", map);
     TableSet tables = TableSet::read(sources / "tables", problems);
     checkTables(tables, texts.korean(), problems, frames, files);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);

@@ -240,7 +240,8 @@ std::vector<RigLook> castRigLooks(const fs::path& castFolder, Problems& problems
         std::string_view viewBox;
     };
     const Box head{"head", 100, 100, "14 -8 100 100"}, torso{"torso", 48, 60, "0 0 48 60"},
-        arm{"arm", 18, 48, "0 0 18 48"}, leg{"leg", 20, 50, "0 0 20 50"}, weapon{"weapon", 64, 24, "0 0 64 24"};
+        arm{"arm", 18, 48, "0 0 18 48"}, leg{"leg", 20, 50, "0 0 20 50"}, weapon{"weapon", 64, 24, "0 0 64 24"},
+        aura{"aura", 100, 124, "0 0 100 124"}, noAura{"aura", 4, 4, "0 0 4 4"};
     for (const CastLine& line : cast) {
         for (bool grand : {false, true}) {
             const auto& colours = grand ? line.superColours : line.colours;
@@ -259,6 +260,11 @@ std::vector<RigLook> castRigLooks(const fs::path& castFolder, Problems& problems
             part(arm, kit.piece(line, "", "arm"));
             part(leg, kit.piece(line, "", "leg"));
             part(weapon, kit.piece(line, "weapon_", line.weapon));
+            // The super look stands in a glow; the ordinary one has the same piece, empty.
+            if (grand)
+                part(aura, kit.piece(line, "", "aura"));
+            else
+                part(noAura, "");
             looks.push_back(std::move(look));
         }
     }

@@ -11,7 +11,7 @@ namespace assets {
 /// ordinary look and once in its grander super look ("portrait_<gangster>.png", "portrait_<gangster>_super.png").
 std::vector<Picture> castPortraits(const std::filesystem::path& castFolder, Problems& problems);
 
-/// The pieces of one look of a gangster's figure, which its atlas names: head, torso, arm, leg and weapon.
+/// The pieces of one look of a gangster's figure, which its atlas names: head, torso, arm, leg, weapon and aura.
 struct RigLook {
     /// The atlas file without its folder: "Atlas_<gangster>.atlas" or "Atlas_<gangster>_Super.atlas".
     std::string atlas;

@@ -19,8 +19,7 @@ const std::set<std::string, std::less<>> builtInElements = {
     "slider", "scroll",     "list", "field",  "editBox",  "color", "style", "slot", "repeat", "component"};
 
 /// Attributes that name a picture.
-const std::set<std::string, std::less<>> pictureAttributes = {"image", "pressed", "disabled", "track",
-                                                              "fill",  "ball",    "inner"};
+const std::set<std::string, std::less<>> pictureAttributes = {"image", "pressed", "disabled", "track", "fill", "ball"};
 
 /// "\n" in a layout text stands for a line break, as in the gettext files.
 std::string unescapeBreaks(std::string_view text)
@@ -88,7 +87,9 @@ private:
              attribute = attribute->Next()) {
             std::string_view name = attribute->Name();
             std::string value = attribute->Value();
-            if (pictureAttributes.contains(name) && !frames.empty() && !keptAsWritten(value) && !frames.contains(value))
+            // A name built from a component's parameters is checked where the component is used.
+            if (pictureAttributes.contains(name) && !frames.empty() && !keptAsWritten(value) &&
+                value.find('{') == std::string::npos && !frames.contains(value))
                 problems.add(file, line, "{}: no picture \"{}\"", name, value);
             if (!isTranslatedAttribute(name) || keptAsWritten(value))
                 continue;

@@ -23,8 +23,10 @@ constexpr std::string_view fighterBones[] = {"root", "bullet", "throw", "slash_l
 constexpr std::pair<std::string_view, double> fighterAnimations[] = {
     {"Idle", 0.1},    {"Move", 0.1},  {"Stun", 0.1},     {"Attack", 0.317}, {"SKill", 0.367}, {"Buff", 0.367},
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
+/// The scale the battle loads fighters at, and the highest a shot may leave from, in points above the feet.
+constexpr double fighterScale = 0.15, maxLaunchHeight = 50;
 /// The pieces every figure atlas holds.
-constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon"};
+constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
 constexpr int pageSide = 2048;
 
@@ -63,20 +65,73 @@ struct BonePlace {
 
 } // namespace
 
-std::string figurePicture(std::string_view skeletonJson, const RigLook& look, int width, int height, double scale)
+namespace {
+
+/// The value of a timeline at a time, straight between its keys; `field` is read from each key.
+double sample(const nlohmann::json& keys, double seconds, std::string_view field)
+{
+    if (!keys.is_array() || keys.empty())
+        return 0;
+    auto value = [&](const nlohmann::json& key) { return key.value(std::string(field), 0.0); };
+    if (seconds <= keys.front().value("time", 0.0))
+        return value(keys.front());
+    for (std::size_t i = 1; i < keys.size(); ++i) {
+        double from = keys[i - 1].value("time", 0.0), to = keys[i].value("time", 0.0);
+        if (seconds <= to) {
+            double share = to > from ? (seconds - from) / (to - from) : 1;
+            return value(keys[i - 1]) + (value(keys[i]) - value(keys[i - 1])) * share;
+        }
+    }
+    return value(keys.back());
+}
+
+/// A slot's opacity at a time, from the alpha of its colour keys.
+double slotOpacity(const nlohmann::json* timelines, double seconds)
+{
+    if (!timelines || !timelines->contains("color"))
+        return 1;
+    nlohmann::json alphas = nlohmann::json::array();
+    for (const auto& key : (*timelines)["color"]) {
+        std::string colour = key.value("color", "ffffffff");
+        alphas.push_back({{"time", key.value("time", 0.0)},
+                          {"alpha", colour.size() == 8 ? std::stoi(colour.substr(6), nullptr, 16) / 255.0 : 1.0}});
+    }
+    return sample(alphas, seconds, "alpha");
+}
+
+} // namespace
+
+std::string figurePicture(std::string_view skeletonJson, const RigLook& look, int width, int height, double scale,
+                          std::string_view animationName, double seconds)
 {
     nlohmann::json rig = nlohmann::json::parse(skeletonJson, nullptr, false);
     if (rig.is_discarded() || !rig.contains("bones") || !rig.contains("slots"))
         return {};
+    const nlohmann::json* animation = nullptr;
+    if (!animationName.empty() && rig.contains("animations") && rig["animations"].contains(std::string(animationName)))
+        animation = &rig["animations"][std::string(animationName)];
+    auto timelinesOf = [&](std::string_view group, const std::string& name) -> const nlohmann::json* {
+        if (!animation || !animation->contains(std::string(group)) || !(*animation)[std::string(group)].contains(name))
+            return nullptr;
+        return &(*animation)[std::string(group)][name];
+    };
     constexpr double degrees = 3.14159265358979323846 / 180;
     std::map<std::string, BonePlace> places;
     for (const auto& bone : rig["bones"]) {
+        std::string name = bone.value("name", "");
         BonePlace parent = places[bone.value("parent", "")];
-        double x = bone.value("x", 0.0), y = bone.value("y", 0.0);
+        double x = bone.value("x", 0.0), y = bone.value("y", 0.0), rotation = bone.value("rotation", 0.0);
+        if (const nlohmann::json* timelines = timelinesOf("bones", name)) {
+            if (timelines->contains("rotate"))
+                rotation += sample((*timelines)["rotate"], seconds, "angle");
+            if (timelines->contains("translate")) {
+                x += sample((*timelines)["translate"], seconds, "x");
+                y += sample((*timelines)["translate"], seconds, "y");
+            }
+        }
         double turn = parent.rotation * degrees;
-        places[bone.value("name", "")] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
-                                          parent.y + x * std::sin(turn) + y * std::cos(turn),
-                                          parent.rotation + bone.value("rotation", 0.0)};
+        places[name] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
+                        parent.y + x * std::sin(turn) + y * std::cos(turn), parent.rotation + rotation};
     }
     const nlohmann::json& skins = rig["skins"].is_array() ? rig["skins"][0]["attachments"] : rig["skins"]["default"];
     std::string inside;
@@ -97,12 +152,13 @@ std::string figurePicture(std::string_view skeletonJson, const RigLook& look, in
         std::size_t open = part->svg.find('>'), box = part->svg.find("viewBox=\"");
         std::string viewBox = part->svg.substr(box + 9, part->svg.find('"', box + 9) - box - 9);
         std::string shapes = part->svg.substr(open + 1, part->svg.rfind("</svg>") - open - 1);
-        inside += fmt::format("<g transform=\"translate({:.2f} {:.2f}) rotate({:.2f})\"{}><svg x=\"{:.2f}\" "
-                              "y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" viewBox=\"{}\" "
-                              "preserveAspectRatio=\"none\" overflow=\"visible\">{}</svg></g>",
-                              width / 2.0 + centreX * scale, height - 4 - centreY * scale,
-                              -(bone.rotation + region.value("rotation", 0.0)),
-                              slot.contains("color") ? " opacity=\"0.85\"" : "", -w / 2, -h / 2, w, h, viewBox, shapes);
+        double opacity = slotOpacity(timelinesOf("slots", slotName), seconds) * (slot.contains("color") ? 0.85 : 1);
+        inside += fmt::format(
+            "<g transform=\"translate({:.2f} {:.2f}) rotate({:.2f})\" opacity=\"{:.2f}\"><svg x=\"{:.2f}\" "
+            "y=\"{:.2f}\" width=\"{:.2f}\" height=\"{:.2f}\" viewBox=\"{}\" "
+            "preserveAspectRatio=\"none\" overflow=\"visible\">{}</svg></g>",
+            width / 2.0 + centreX * scale, height - 4 - centreY * scale,
+            -(bone.rotation + region.value("rotation", 0.0)), opacity, -w / 2, -h / 2, w, h, viewBox, shapes);
     }
     return fmt::format(
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{0}\" height=\"{1}\" viewBox=\"0 0 {0} {1}\">"
@@ -123,6 +179,15 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
     for (std::string_view bone : fighterBones)
         if (!bones.contains(std::string(bone)))
             problems.add(file, 0, "no bone \"{}\": the battle needs it", bone);
+    // Shots fly at their bone's height but hit by the feet: a launch bone too high misses the fighter's own street.
+    std::map<std::string, double> heights;
+    for (const auto& bone : rig["bones"]) {
+        std::string name = bone.value("name", "");
+        heights[name] = heights[bone.value("parent", "")] + bone.value("y", 0.0);
+        if ((name == "bullet" || name == "throw") && heights[name] * fighterScale >= maxLaunchHeight)
+            problems.add(file, 0, "bone \"{}\" is {:.0f} points above the feet once scaled; shots need it under {:.0f}",
+                         name, heights[name] * fighterScale, maxLaunchHeight);
+    }
     for (auto [name, shortest] : fighterAnimations) {
         auto found = rig["animations"].find(std::string(name));
         if (found == rig["animations"].end())

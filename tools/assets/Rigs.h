@@ -21,9 +21,11 @@ std::set<std::string, std::less<>> buildProps(const std::filesystem::path& props
 
 struct RigLook;
 
-/// A look dressed on a skeleton in its setup pose, as an SVG document of `width` x `height` points with the feet at the
-/// bottom centre; rig units are drawn `scale` points each. Nothing when the skeleton cannot be read.
-std::string figurePicture(std::string_view skeletonJson, const RigLook& look, int width, int height, double scale);
+/// A look dressed on a skeleton, as an SVG document of `width` x `height` points with the feet at the bottom centre;
+/// rig units are drawn `scale` points each. It stands in the setup pose, or `seconds` into `animation` (turns, moves
+/// and slot fades, keyed straight between keys). Nothing when the skeleton cannot be read.
+std::string figurePicture(std::string_view skeletonJson, const RigLook& look, int width, int height, double scale,
+                          std::string_view animation = {}, double seconds = 0);
 
 /// Checks a skeleton file for the bones and animations a fighter needs; problems go against `file`.
 void checkSkeleton(std::string_view json, const std::string& file, Problems& problems);

@@ -284,7 +284,8 @@ namespace {
 
 fs::file_time_type newest(const std::vector<fs::path>& files)
 {
-    fs::file_time_type time{};
+    // The file clock's own epoch may lie in the future, so start from its earliest time.
+    auto time = fs::file_time_type::min();
     std::error_code error;
     for (const fs::path& file : files)
         time = std::max(time, fs::last_write_time(file, error));
@@ -310,6 +311,56 @@ std::vector<fs::path> svgFiles(const fs::path& folder)
 }
 
 } // namespace
+
+std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs::path& output, Problems& problems,
+                                                 int minimumWidth)
+{
+    std::set<std::string, std::less<>> built;
+    IconSet none;
+    for (const fs::path& file : svgFiles(tiled))
+        for (const Picture& picture : readPictures(file, none, problems)) {
+            fs::path png = output / "tiled" / picture.name;
+            if (!isOlderThan(png, newest({file})) ||
+                renderSheet({{&picture, 0, 0}}, picture.width, picture.height, png, problems))
+                built.insert("tiled/" + picture.name);
+        }
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(tiled, error)) {
+        if (entry.path().extension() != ".tmx")
+            continue;
+        std::string file = entry.path().string();
+        std::string text = readFile(entry.path()).value_or("");
+        tinyxml2::XMLDocument document;
+        if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement()) {
+            problems.add(file, document.ErrorLineNum(), "not a well-formed map");
+            continue;
+        }
+        tinyxml2::XMLElement* map = document.RootElement();
+        int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
+        if (width < minimumWidth)
+            problems.add(file, map->GetLineNum(), "the map is {} points wide; it needs {} or more", width,
+                         minimumWidth);
+        for (auto* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
+            const tinyxml2::XMLElement* image = set->FirstChildElement("image");
+            const char* source = image ? image->Attribute("source") : nullptr;
+            if (!source || !built.contains("tiled/" + std::string(source)))
+                problems.add(file, set->GetLineNum(), "the tile set's picture {} is not built from tiled/",
+                             source ? source : "(none)");
+        }
+        int cells = map->IntAttribute("width") * map->IntAttribute("height");
+        for (auto* layer = map->FirstChildElement("layer"); layer; layer = layer->NextSiblingElement("layer")) {
+            const tinyxml2::XMLElement* data = layer->FirstChildElement("data");
+            std::string csv = data && data->GetText() ? data->GetText() : "";
+            if (!data || data->Attribute("encoding") == nullptr ||
+                std::string_view(data->Attribute("encoding")) != "csv" ||
+                std::count(csv.begin(), csv.end(), ',') + 1 != cells)
+                problems.add(file, layer->GetLineNum(), "a layer needs {} tiles as CSV", cells);
+        }
+        if (problems.empty() && writeIfChanged(output / "tiled" / entry.path().filename(), text))
+            built.insert("tiled/" + entry.path().filename().string());
+    }
+    return built;
+}
 
 std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path& iconFile, const fs::path& images,
                                             Problems& problems)
@@ -340,6 +391,34 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
         for (const fs::path& file : files)
             for (Picture& picture : readPictures(file, icons, problems))
                 pictures.push_back(std::move(picture));
+        // A sheet may take a folder of pictures from an installed package: "package.txt" names the folder under
+        // node_modules and the width and height that each picture is drawn at.
+        if (auto package = readFile(folder / "package.txt")) {
+            std::istringstream line(*package);
+            std::string from;
+            int width = 0, height = 0;
+            line >> from >> width >> height;
+            fs::path source = art.parent_path().parent_path() / "node_modules" / from;
+            std::vector<fs::path> drawings = svgFiles(source);
+            if (drawings.empty() || width < 1 || height < 1)
+                problems.add((folder / "package.txt").string(), 1,
+                             "needs an installed folder of pictures and a size, as in \"flag-icons/flags/4x3 48 36\"");
+            for (const fs::path& drawing : drawings) {
+                std::string svg = readFile(drawing).value_or("");
+                pictures.push_back({frameName(drawing.stem().string()),
+                                    fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                                "xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"{}\" "
+                                                "height=\"{}\"><svg width=\"100%\" height=\"100%\" "
+                                                "preserveAspectRatio=\"none\"{}</svg>",
+                                                width, height, svg.substr(svg.find("<svg") + 4)),
+                                    width,
+                                    height,
+                                    {},
+                                    drawing.string(),
+                                    0});
+            }
+            files.push_back(folder / "package.txt");
+        }
         for (const Picture& picture : pictures) {
             claim(picture);
             sheetOfFrame[picture.name] = "images/" + sheet + ".plist";

@@ -146,8 +146,8 @@ bool hasSkill(std::pair<std::uint64_t, std::uint64_t> masks, std::string_view na
 class Checker {
 public:
     Checker(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
-            const FrameSet& sounds)
-        : tables(tables), korean(korean), problems(problems), frames(frames), sounds(sounds)
+            const FrameSet& files)
+        : tables(tables), korean(korean), problems(problems), frames(frames), builtFiles(files)
     {}
 
     void run();
@@ -157,7 +157,8 @@ private:
     const Catalog& korean;
     Problems& problems;
     const FrameSet& frames;
-    const FrameSet& sounds;
+    /// The built sounds and rigs.
+    const FrameSet& builtFiles;
 
     /// The row being checked, for messages.
     const TableSource* table = nullptr;
@@ -195,7 +196,6 @@ private:
     std::int64_t integer(std::string_view column) const { return integer(*row, column); }
     double real(std::string_view column) const { return real(*row, column); }
     std::string text(std::string_view column) const { return text(*row, column); }
-    std::string name(const SheetRow& r, std::string_view column) const { return text(r, column); }
 
     /// The ids of a table's rows, by key column.
     std::set<std::int64_t> keys(std::string_view name, std::string_view column) const;
@@ -203,7 +203,7 @@ private:
     void checkFields();
     void checkPictures();
     void checkRigs();
-    bool hasSounds() const { return sounds.lower_bound("sound/") != sounds.lower_bound("sound0"); }
+    bool hasSounds() const { return builtFiles.lower_bound("sound/") != builtFiles.lower_bound("sound0"); }
     void checkCell(const Field& field, const std::string& value);
     void checkTranslation(const Field& field, const std::string& english);
     void require(std::initializer_list<std::string_view> columns);
@@ -310,7 +310,9 @@ void Checker::checkPictures()
         {"WarShop", {"icon"}},
         {"WarRegion", {"icon"}},
         {"GuildBuilding", {"image"}},
-        {"Outgoing", {"icon"}},
+        {"Outgoing", {"icon", "frontImage", "backImage"}},
+        {"Event", {"image"}},
+        {"Notics", {"image"}},
         {"Stage_List", {"front", "back"}},
     };
     for (const auto& [name, fields] : pictureFields) {
@@ -345,7 +347,7 @@ void Checker::checkPictures()
 void Checker::checkRigs()
 {
     // Rigs are checked once some are built.
-    if (sounds.lower_bound("spine/") == sounds.lower_bound("spine0"))
+    if (builtFiles.lower_bound("spine/") == builtFiles.lower_bound("spine0"))
         return;
     const std::pair<std::string_view, std::vector<std::string_view>> rigFields[] = {
         {"Gangster", {"spine", "atlas", "atlasSuper"}},
@@ -357,7 +359,7 @@ void Checker::checkRigs()
         for (const SheetRow& r : rows()) {
             row = &r;
             for (std::string_view field : fields)
-                if (auto file = r.get(field); file && !sounds.contains(*file))
+                if (auto file = r.get(field); file && !builtFiles.contains(*file))
                     fail("{}: no rig file \"{}\"", field, *file);
         }
     }
@@ -1084,11 +1086,11 @@ void Checker::checkSounds()
             fail("volume must be above 0");
         if (text("file").empty() || text("file").ends_with(".ogg"))
             fail("file names the sound without \".ogg\"");
-        else if (hasSounds() && !sounds.contains(text("file")))
+        else if (hasSounds() && !builtFiles.contains(text("file")))
             fail("file: no sound source makes \"{}\"", text("file"));
     }
     row = nullptr;
-    if (hasSounds() && !sounds.contains(titleMusic))
+    if (hasSounds() && !builtFiles.contains(titleMusic))
         fail("no sound source makes {}, which the title plays", titleMusic);
     for (const auto* required : {&musicKeys, &effectKeys})
         for (const std::string& key : *required)
@@ -1127,9 +1129,9 @@ const TableSource* TableSet::find(std::string_view table) const
 }
 
 void checkTables(const TableSet& tables, const Catalog& korean, Problems& problems, const FrameSet& frames,
-                 const FrameSet& sounds)
+                 const FrameSet& files)
 {
-    Checker(tables, korean, problems, frames, sounds).run();
+    Checker(tables, korean, problems, frames, files).run();
 }
 
 bool isUntranslated(std::string_view text)

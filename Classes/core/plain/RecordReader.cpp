@@ -52,6 +52,18 @@ std::vector<int> idList(std::string_view text)
     return ids;
 }
 
+/// The rows of a picture that opens a link, events and notices alike; a row without its number is none.
+template <class Record>
+bool readPictureLink(const TableRow& row, Record& record)
+{
+    record.seq = row.integer("seq");
+    if (record.seq == 0)
+        return false;
+    record.image = row.text("image");
+    record.url = row.text("url");
+    return true;
+}
+
 } // namespace
 
 std::size_t dialogLimit(int language)
@@ -486,12 +498,7 @@ bool readRecord(const TableRow& row, stQuest& record, const RowReading& reading)
 
 bool readRecord(const TableRow& row, stEvent& record, const RowReading&)
 {
-    record.seq = row.integer("seq");
-    if (record.seq == 0)
-        return false;
-    record.image = row.text("image");
-    record.url = row.text("url");
-    return true;
+    return readPictureLink(row, record);
 }
 
 bool readRecord(const TableRow& row, stTicket& record, const RowReading& reading)
@@ -532,12 +539,7 @@ bool readRecord(const TableRow& row, stTip& record, const RowReading& reading)
 
 bool readRecord(const TableRow& row, stNotics& record, const RowReading&)
 {
-    record.seq = row.integer("seq");
-    if (record.seq == 0)
-        return false;
-    record.image = row.text("image");
-    record.url = row.text("url");
-    return true;
+    return readPictureLink(row, record);
 }
 
 bool readRecord(const TableRow& row, stPvPReward& record, const RowReading&)

@@ -1,21 +1,23 @@
+// A box blur of sampleNum steps each way, blurRadius pixels wide, over a picture of the given resolution.
+#ifdef GL_ES
 precision mediump float;
-uniform sampler2D u_texture;
+#endif
 varying vec2 v_texCoord;
 varying vec4 v_color;
+uniform sampler2D u_texture;
 uniform vec2 resolution;
 uniform float blurRadius;
 uniform float sampleNum;
-// A box blur of sampleNum by sampleNum samples spread over blurRadius pixels.
 void main()
 {
     vec4 sum = vec4(0.0);
-    vec2 unit = blurRadius / max(resolution, vec2(1.0));
     float count = 0.0;
-    for (int x = -3; x <= 3; x++) {
-        for (int y = -3; y <= 3; y++) {
-            if (float(x) * 2.0 + 1.0 > sampleNum || float(y) * 2.0 + 1.0 > sampleNum)
+    vec2 unit = blurRadius / max(resolution, vec2(1.0)) / max(sampleNum, 1.0);
+    for (int x = -7; x <= 7; ++x) {
+        for (int y = -7; y <= 7; ++y) {
+            if (abs(float(x)) > sampleNum || abs(float(y)) > sampleNum)
                 continue;
-            sum += texture2D(u_texture, v_texCoord + vec2(float(x), float(y)) * unit / 3.0);
+            sum += texture2D(u_texture, v_texCoord + vec2(float(x), float(y)) * unit);
             count += 1.0;
         }
     }

@@ -1,22 +1,21 @@
+// A pulsing halo of a colour around the picture's edge; the radius is in texture units.
+#ifdef GL_ES
 precision mediump float;
-uniform sampler2D u_texture;
+#endif
 varying vec2 v_texCoord;
 varying vec4 v_color;
+uniform sampler2D u_texture;
 uniform vec4 u_color;
-uniform float u_ctime;
-uniform float u_gtime;
 uniform float u_radius;
-// A halo of the colour around the opaque parts, breathing with the time.
+uniform float u_ctime;
 void main()
 {
     vec4 base = texture2D(u_texture, v_texCoord) * v_color;
-    float reach = u_radius * 0.004;
     float around = 0.0;
-    for (int i = 0; i < 8; i++) {
+    for (int i = 0; i < 8; ++i) {
         float angle = float(i) * 0.785398;
-        around += texture2D(u_texture, v_texCoord + reach * vec2(cos(angle), sin(angle))).a;
+        around += texture2D(u_texture, v_texCoord + u_radius * vec2(cos(angle), sin(angle))).a;
     }
-    float glow = clamp(around / 8.0 - base.a, 0.0, 1.0) * (0.6 + 0.4 * sin(u_ctime * 6.2832));
-    glow *= step(u_ctime, u_gtime);
-    gl_FragColor = base + vec4(u_color.rgb, 1.0) * glow * u_color.a * (1.0 - base.a);
+    float halo = clamp(around / 8.0, 0.0, 1.0) * (1.0 - base.a) * (0.6 + 0.4 * sin(u_ctime * 6.0));
+    gl_FragColor = base + u_color * halo;
 }

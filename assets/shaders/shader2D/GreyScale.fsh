@@ -1,8 +1,10 @@
+// The picture in shades of grey.
+#ifdef GL_ES
 precision mediump float;
-uniform sampler2D u_texture;
+#endif
 varying vec2 v_texCoord;
 varying vec4 v_color;
-// The picture in shades of grey.
+uniform sampler2D u_texture;
 void main()
 {
     vec4 base = texture2D(u_texture, v_texCoord) * v_color;

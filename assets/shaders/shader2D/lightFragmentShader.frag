@@ -1,12 +1,14 @@
+// A round light cut out of the darkness at position, lightSize across, with a soft edge.
+#ifdef GL_ES
 precision mediump float;
+#endif
 varying vec4 v_color;
-varying vec2 v_world;
+varying vec2 v_place;
 uniform vec2 position;
 uniform float lightSize;
-// The shadow's colour everywhere but a round spot around the light, with a soft rim.
 void main()
 {
-    float distanceToLight = length(v_world - position);
-    float lit = 1.0 - smoothstep(lightSize * 0.85, lightSize, distanceToLight);
-    gl_FragColor = v_color * (1.0 - lit);
+    float distance = length(v_place - position);
+    float inside = 1.0 - smoothstep(lightSize * 0.35, lightSize * 0.5, distance);
+    gl_FragColor = v_color * (1.0 - inside);
 }

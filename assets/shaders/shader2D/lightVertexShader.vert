@@ -1,15 +1,13 @@
-attribute vec2 a_position;
+// Passes each corner of the darkness on, with its place in pixels for the light to measure from.
+attribute vec4 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform mat4 u_projection;
-varying vec2 v_texCoord;
 varying vec4 v_color;
-varying vec2 v_world;
-// Passes the point's place in design points on, so that the lit spot can be measured from it.
+varying vec2 v_place;
 void main()
 {
-    gl_Position = u_projection * vec4(a_position, 0.0, 1.0);
-    v_texCoord = a_texCoord;
+    gl_Position = u_projection * a_position;
     v_color = a_color;
-    v_world = a_position;
+    v_place = a_position.xy;
 }

@@ -1,12 +1,14 @@
+// A square light cut out of the darkness at position, lightSize across, with a soft edge.
+#ifdef GL_ES
 precision mediump float;
+#endif
 varying vec4 v_color;
-varying vec2 v_world;
+varying vec2 v_place;
 uniform vec2 position;
 uniform float lightSize;
-// The shadow's colour everywhere but a square around the light.
 void main()
 {
-    vec2 offset = abs(v_world - position);
-    float lit = step(max(offset.x, offset.y), lightSize);
-    gl_FragColor = v_color * (1.0 - lit);
+    float distance = max(abs(v_place.x - position.x), abs(v_place.y - position.y));
+    float inside = 1.0 - smoothstep(lightSize * 0.35, lightSize * 0.5, distance);
+    gl_FragColor = v_color * (1.0 - inside);
 }

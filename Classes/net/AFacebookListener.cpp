@@ -1,0 +1,7 @@
+#include "net/AFacebookListener.h"
+
+AFacebookListener* AFacebookListener::getInstance()
+{
+    static AFacebookListener instance;
+    return &instance;
+}
