@@ -1,9 +1,14 @@
 #include "app/AppDelegate.h"
 
+#include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "app/TranserScene.h"
 #include "core/GameMaster.h"
 #include "engine/files/Files.h"
+#include "net/ANative.h"
+#include "net/ANetManager.h"
+#include "net/ValueJson.h"
 #include "state/UserDataManager.h"
 
 namespace {
@@ -29,10 +34,44 @@ bool AppDelegate::applicationDidFinishLaunching()
     master->setDesignResolutionSize(design);
     director->setFramesPerSecond(framesPerSecond);
 
+    connectServerClient();
     engine::files::addSearchPath(engine::files::writablePath());
     engine::files::setResolutionOrder({resourceFolders.begin(), resourceFolders.end()});
     director->replaceScene(TitleScene::createScene());
     return true;
+}
+
+void AppDelegate::connectServerClient()
+{
+    ANative::getInstance();
+    ANetManager* net = ANetManager::getInstance();
+    UserDataManager* user = UserDataManager::getInstance();
+    // A test may have put a server of its own in place; the game talks to the real one.
+    if (!user->getRequestPort())
+        user->setRequestPort(net);
+    if (user->getRequestPort() != net)
+        return;
+    TitleScene::sendSelection = [net](engine::ValueMap body, RequestPort::Reply reply) {
+        Json payload = valuejson::toJson(body);
+        net->postHttpRequestEx(
+            TitleScene::selectRequestNumber, payload,
+            [reply = std::move(reply)](int number, bool ok, const Json& value) {
+                reply(number, ok, valuejson::toValueMap(value));
+            },
+            true);
+    };
+    TitleScene::signIn = [] { ANative::getInstance()->authStore(); };
+    TranserScene::loginSession = [net](int uid, const std::string& session, int united) {
+        net->userId = uid;
+        net->sessionKey = session;
+        net->unitedServer = united;
+    };
+    TranserScene::ignoreLateLogin = [net] { net->addIgnoreHttpResponse(TranserScene::loginRequest); };
+    MainScene::loadCloudSave = [net](const std::string& data, int parts) { net->loadJson(data, parts); };
+    MainScene::autoExitSave = [net] {
+        net->autoExitSave(true);
+        net->waitForRequests(exitRequestWait);
+    };
 }
 
 void AppDelegate::applicationDidEnterBackground()
@@ -46,4 +85,6 @@ void AppDelegate::applicationWillEnterForeground()
 {
     engine::Director::getInstance()->resume();
     UserDataManager::getInstance()->checkForeground();
+    if (UserDataManager::getInstance()->getRequestPort() == ANetManager::getInstance())
+        ANetManager::getInstance()->sendGetServerTime();
 }

@@ -2,6 +2,8 @@
 
 #include "engine/scene/Director.h"
 
+#include <chrono>
+
 /// The game's entry from the engine: fits the design size to the screen, sets the frame rate and the resource folders,
 /// starts the title, and puts the game away and back when it goes to the background.
 class AppDelegate : public engine::Application {
@@ -13,7 +15,14 @@ public:
     /// The server-time request sent on return.
     static constexpr int serverTimeRequest = 30;
 
+    /// How long leaving the game waits for its last requests.
+    static constexpr std::chrono::milliseconds exitRequestWait{2000};
+
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+
+private:
+    /// Makes the server client the game's way to the server, unless another stands in its place.
+    static void connectServerClient();
 };

@@ -59,11 +59,6 @@ std::function<engine::Ref<engine::Node>(MainScene&)> MainScene::createBattleView
 std::function<void(const std::string&, int)> MainScene::loadCloudSave;
 std::function<void()> MainScene::autoExitSave;
 
-std::int64_t MainScene::totalPower()
-{
-    return LeaguePowers::myPower.get();
-}
-
 engine::Ref<engine::Scene> MainScene::createScene()
 {
     auto scene = engine::make<engine::Scene>();

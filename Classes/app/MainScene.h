@@ -104,8 +104,6 @@ public:
     static std::function<void(const std::string& data, int loadKeyType)> loadCloudSave;
     /// Saves to the cloud on the way out, waiting a bounded time; the server client sets it.
     static std::function<void()> autoExitSave;
-    /// The total power of the owned gangsters, as the server wants it.
-    static std::int64_t totalPower();
 
     static engine::Ref<engine::Scene> createScene();
 

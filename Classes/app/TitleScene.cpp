@@ -14,6 +14,7 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "net/ANative.h"
 #include "state/UserDataManager.h"
 
 #include "app/BottomLoadingPopup.h"
@@ -48,6 +49,7 @@ bool TitleScene::isLoadData = false;
 bool TitleScene::isAdsInit = false;
 std::function<void()> TitleScene::signIn;
 std::function<void()> TitleScene::startAds;
+std::function<void(engine::ValueMap, RequestPort::Reply)> TitleScene::sendSelection;
 
 engine::Ref<engine::Scene> TitleScene::createScene()
 {
@@ -229,27 +231,31 @@ void TitleScene::checkServerSelect()
 void TitleScene::selectRequest()
 {
     requestPending = true;
-    engine::ValueMap body{{"select", 1}, {"did", engine::Value(std::string())}, {"pf", platformNumber}};
+    ANative* native = ANative::getInstance();
+    engine::ValueMap body{{"select", 1}, {"did", native->getDeviceUDID()}, {"pf", platformNumber}};
+    if (const std::string store = native->getStoreID(); !store.empty())
+        body["sid"] = store;
     engine::Weak<TitleScene> weak(this);
-    sendRequest(
-        selectRequestNumber, std::move(body),
-        [weak](int, bool ok, const engine::ValueMap& reply) {
-            TitleScene* title = weak.get();
-            if (!title || title != layer || !title->requestPending)
-                return;
-            if (!ok) {
-                title->selectRequestEnd(false);
-                return;
-            }
-            const int index = intOf(reply, "idx");
-            if (index >= 0 && index < static_cast<int>(servers.size())) {
-                title->requestPending = false;
-                title->setSelectServer(servers[static_cast<std::size_t>(index)]);
-            } else {
-                title->selectRequestEnd(true);
-            }
-        },
-        true);
+    RequestPort::Reply reply = [weak](int, bool ok, const engine::ValueMap& answer) {
+        TitleScene* title = weak.get();
+        if (!title || title != layer || !title->requestPending)
+            return;
+        if (!ok) {
+            title->selectRequestEnd(false);
+            return;
+        }
+        const int index = intOf(answer, "idx");
+        if (index >= 0 && index < static_cast<int>(servers.size())) {
+            title->requestPending = false;
+            title->setSelectServer(servers[static_cast<std::size_t>(index)]);
+        } else {
+            title->selectRequestEnd(true);
+        }
+    };
+    if (sendSelection)
+        sendSelection(std::move(body), std::move(reply));
+    else
+        sendRequest(selectRequestNumber, std::move(body), std::move(reply), true);
 }
 
 void TitleScene::selectRequestEnd(bool asList)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/BaseLayer.h"
+#include "engine/files/Value.h"
+#include "state/StatePorts.h"
 
 #include <array>
 #include <functional>
@@ -40,6 +42,8 @@ public:
     static std::function<void()> signIn;
     /// Starts the ad services.
     static std::function<void()> startAds;
+    /// Sends the server selection in clear to the fixed selection server; without it the request goes the usual way.
+    static std::function<void(engine::ValueMap body, RequestPort::Reply reply)> sendSelection;
 
     static engine::Ref<engine::Scene> createScene();
 

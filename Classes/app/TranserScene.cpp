@@ -13,6 +13,8 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
+#include "net/ANative.h"
+#include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -55,6 +57,7 @@ int mainGangsterId()
 
 TranserScene* TranserScene::layer = nullptr;
 std::function<void(int, const std::string&, int)> TranserScene::loginSession;
+std::function<void()> TranserScene::ignoreLateLogin;
 
 engine::Ref<engine::Scene> TranserScene::createScene(SceneState from, SceneState to)
 {
@@ -143,11 +146,13 @@ engine::ValueMap TranserScene::loginBody()
 {
     UserDataManager* user = UserDataManager::getInstance();
     DataLoader* data = DataLoader::getInstance();
+    const std::int64_t totalPower = ANetManager::getInstance()->getGangsterTotalPower();
+    PowerFigures::myTotalPower.set(totalPower);
     engine::ValueMap body{
         {"uid", user->userId.get()},
         {"uuid", user->getUuid()},
-        {"did", std::string()},
-        {"ver", 1},
+        {"did", ANative::getInstance()->getDeviceUDID()},
+        {"ver", ANative::getInstance()->versionCode()},
         {"lg", static_cast<int>(engine::device::language())},
         {"lgType", data->language},
         {"pf", platformNumber},
@@ -160,7 +165,7 @@ engine::ValueMap TranserScene::loginBody()
         {"lgName", AUtil::getCurrentLanguageCode()},
         {"reborn", UserDataManager::rebornToolBuffRate},
         {"r", user->getRoundValue()},
-        {"power", static_cast<double>(MainScene::totalPower())},
+        {"power", static_cast<double>(totalPower)},
         {"maingster", mainGangsterId()},
         {"edition", 1},
         {"boxOn", user->getBoxOn()},
@@ -174,8 +179,7 @@ engine::ValueMap TranserScene::loginBody()
         {"saveUser", user->getSaveUser()},
         {"saveGang", user->getSaveGang()},
         {"saveTool", user->getSaveTool()},
-        {"model", std::string("desktop")},
-        {"tm", std::string()},
+        {"model", ANative::getInstance()->getDeviceModel()},
     };
     if (TitleScene::isNewPlayer) {
         body["newPlayer"] = 1;
@@ -196,6 +200,7 @@ void TranserScene::sendLogin()
         if (!scene)
             return;
         RequestPort* port = UserDataManager::getInstance()->getRequestPort();
+        scene->loginAnswered = true;
         if (!ok) {
             if (port)
                 port->goOffline();
@@ -371,8 +376,12 @@ void TranserScene::update(float dt)
     if (loginPending && !fallbackDone && elapsed > loginTimeout) {
         fallbackDone = true;
         RequestPort* port = UserDataManager::getInstance()->getRequestPort();
-        if (port && port->isEnableNet() == false)
+        // No answer at all yet: play offline, and let a late one be dropped.
+        if (port && !port->isEnableNet() && !loginAnswered) {
             port->goOffline();
+            if (ignoreLateLogin)
+                ignoreLateLogin();
+        }
         loginPending = false;
         loginFinished = true;
     }

@@ -36,6 +36,8 @@ public:
     static TranserScene* layer;
     /// Hands the server client its player id, session and address choice from a good login; the client sets it.
     static std::function<void(int uid, const std::string& session, int united)> loginSession;
+    /// Tells the server client to drop the login's answer should it still come after the wait.
+    static std::function<void()> ignoreLateLogin;
     /// A cloud load brought another player than the one logged in, who must log in again.
     static bool isCloudLoadCheck();
     static engine::Ref<engine::Scene> createScene(SceneState from, SceneState to);
@@ -74,4 +76,6 @@ private:
     engine::LoadingBar* bar = nullptr;
     bool loginPending = false;
     bool fallbackDone = false;
+    /// Some answer, good or failed, came to the login.
+    bool loginAnswered = false;
 };

@@ -4,6 +4,7 @@
 #include "app/TitleScene.h"
 #include "core/AUtil.h"
 #include "engine/base/Log.h"
+#include "engine/base/Tasks.h"
 #include "engine/base/WallClock.h"
 #include "engine/files/Files.h"
 #include "engine/ui/Text.h"
@@ -48,6 +49,19 @@ void failOnRawKeys(const engine::Node* node)
 
 } // namespace
 
+bool GameDriver::NoServer::isEnableNet() const
+{
+    return false;
+}
+
+void GameDriver::NoServer::postHttpRequest(int request, engine::ValueMap, Reply reply, bool)
+{
+    engine::gameThread::post([request, reply = std::move(reply)] {
+        if (reply)
+            reply(request, false, {});
+    });
+}
+
 GameDriver::GameDriver(engine::Size frame, Speaks language, std::int64_t seed)
     : clock(std::make_shared<std::atomic<std::int64_t>>(defaultClock))
 {
@@ -58,6 +72,9 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, std::int64_t seed)
     AUtil::seedRandom(seed);
     // The device speaks the test's language; the settings keep no choice of their own in a new folder.
     ::setenv("LC_ALL", language == Speaks::Korean ? "ko_KR.UTF-8" : "en_US.UTF-8", 1);
+    // Without a server of the test's own, the server is down: no test reaches a real one by chance.
+    if (!UserDataManager::getInstance()->getRequestPort())
+        UserDataManager::getInstance()->setRequestPort(&noServer);
     engine::Director* director = engine::Director::getInstance();
     director->setFrameSize(frame);
     application = std::make_unique<AppDelegate>();
@@ -69,6 +86,8 @@ GameDriver::~GameDriver()
 {
     UserDataManager::waitForSaves();
     engine::Director::getInstance()->reset();
+    if (UserDataManager::getInstance()->getRequestPort() == &noServer)
+        UserDataManager::getInstance()->setRequestPort(nullptr);
     engine::wallClock::setSource({});
     engine::setMissingHandler({});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Director.h"
+#include "state/StatePorts.h"
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
@@ -59,6 +60,15 @@ private:
     /// Waits, in real time, for the work of the game's own threads that the next frame needs.
     void waitForWorkers();
 
+    /// A server that is down: every request fails.
+    class NoServer : public RequestPort {
+    public:
+        bool isEnableNet() const override;
+        void postHttpRequest(int request, engine::ValueMap body, Reply reply, bool atOnce) override;
+        void goOffline() override {}
+    };
+
+    NoServer noServer;
     TemporaryFolder writable;
     std::unique_ptr<AppDelegate> application;
     std::shared_ptr<std::atomic<std::int64_t>> clock;
