@@ -4,6 +4,7 @@
 #include "app/CenterIdlePopup.h"
 #include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -55,7 +56,6 @@ bool MainScene::gameEntered = false;
 int MainScene::loggedInUid = 0;
 bool MainScene::mailWaiting = false;
 int MainScene::noticsVersion = 150;
-std::function<engine::Ref<engine::Node>(MainScene&)> MainScene::createBattleView;
 std::function<void(const std::string&, int)> MainScene::loadCloudSave;
 std::function<void()> MainScene::autoExitSave;
 
@@ -354,13 +354,21 @@ void MainScene::actionTipLabel()
 void MainScene::onEnterFinished()
 {
     BaseLayer::onEnterFinished();
-    if (createBattleView && !battleView) {
-        battleView = createBattleView(*this);
+    if (!battleView) {
+        // The fighters' figures come from the gang's stats, worked out before the first round.
+        for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
+            GameMaster::toStringAtk(gangster.get());
+            GameMaster::toStringHp(gangster.get());
+            GameMaster::toStringSkill(gangster.get());
+        }
+        battleView = engine::make<ActionLayer>(static_cast<BattleHost&>(*this));
         if (battleView) {
             // The battle draws its own street over the still one of the layout.
             for (const char* still : {"streetBack", "streetFront"})
                 if (engine::Node* picture = actionNode->getChildByName(still))
                     picture->setVisible(false);
+            // The action node already stands on the list line, where the battle places itself.
+            battleView->setPosition(0, 0);
             actionNode->addChild(battleView);
         }
     }

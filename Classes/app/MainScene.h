@@ -4,6 +4,7 @@
 #include "app/GuildInfo.h"
 #include "app/MainBottomLayer.h"
 #include "app/PostBoxData.h"
+#include "battle/BattleHost.h"
 #include "core/plain/AValue.h"
 #include "engine/files/Value.h"
 #include "state/StatePorts.h"
@@ -41,7 +42,7 @@ namespace engine {
 class Button;
 }
 
-class MainScene : public BaseLayer, public StateListener {
+class MainScene : public BaseLayer, public StateListener, public BattleHost {
 public:
     /// The tabs, left to right.
     enum Tab { tabRoster, tabBusiness, tabTools, tabTurf, tabLeague, tabShop, tabCount };
@@ -98,8 +99,6 @@ public:
     static int loggedInUid;
     static bool mailWaiting;
     static int noticsVersion;
-    /// Builds the battle view for the action node; the battle sets it.
-    static std::function<engine::Ref<engine::Node>(MainScene&)> createBattleView;
     /// Writes a cloud save's files and restarts; the server client sets it.
     static std::function<void(const std::string& data, int loadKeyType)> loadCloudSave;
     /// Saves to the cloud on the way out, waiting a bounded time; the server client sets it.
@@ -196,6 +195,15 @@ public:
     /// Credits the gold at once and shows it arriving.
     void showGoldUpEffect(std::int64_t amount);
     void showGemUpEffect(int amount);
+
+    // What the battle asks of the scene around it.
+    void showGoldUpEffect(std::uint64_t amount) override;
+    void showGemUpEffect(std::uint64_t amount) override;
+    void showTicketUpEffect(std::uint64_t amount) override;
+    engine::Vec2 goldCounterPosition() const override;
+    engine::Vec2 gemCounterPosition() const override;
+    engine::Vec2 ticketCounterPosition() const override;
+    engine::Vec2 skullCounterPosition() const override;
     void showMarkUpEffect(std::int64_t amount) override;
     void showSkullUpEffect(int amount);
     void showTicketUpEffect(int amount);
@@ -233,6 +241,7 @@ private:
     bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
     void namingStep(int retryIndex);
     void applyGuildReply(const engine::ValueMap& reply);
+    engine::Vec2 counterPosition(const char* back) const;
     void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
                    std::function<void()> then);
     static std::vector<engine::Ref<engine::Text>> valueUpTexts;

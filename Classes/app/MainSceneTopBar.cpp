@@ -280,3 +280,49 @@ void MainScene::showReviewPopup()
     });
     modalNode->addChild(popup, reviewZ);
 }
+
+void MainScene::showGoldUpEffect(std::uint64_t amount)
+{
+    showGoldUpEffect(static_cast<std::int64_t>(amount));
+}
+
+void MainScene::showGemUpEffect(std::uint64_t amount)
+{
+    showGemUpEffect(static_cast<int>(amount));
+}
+
+void MainScene::showTicketUpEffect(std::uint64_t amount)
+{
+    showTicketUpEffect(static_cast<int>(amount));
+}
+
+engine::Vec2 MainScene::counterPosition(const char* back) const
+{
+    engine::Node* holder = listNode->getChildByName(back);
+    engine::Node* icon = holder ? holder->getChildByName("icon") : nullptr;
+    return icon ? holder->convertToWorldSpace(icon->getPosition()) : engine::Vec2{};
+}
+
+engine::Vec2 MainScene::goldCounterPosition() const
+{
+    return counterPosition("goldBack");
+}
+
+engine::Vec2 MainScene::gemCounterPosition() const
+{
+    return counterPosition("gemBack");
+}
+
+engine::Vec2 MainScene::skullCounterPosition() const
+{
+    return counterPosition("skullBack");
+}
+
+engine::Vec2 MainScene::ticketCounterPosition() const
+{
+    engine::Node* button = topRNode->getChildByName("topButton3");
+    if (!button)
+        return {};
+    const engine::Size size = button->getContentSize();
+    return button->convertToWorldSpace({size.width / 2, size.height / 2});
+}

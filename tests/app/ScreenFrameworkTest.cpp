@@ -4,6 +4,7 @@
 #include "app/ExitPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -149,6 +150,9 @@ TEST_F(OnMainScene, EmptyPartsOfAQuestionAreHidden)
 
 TEST_F(OnMainScene, AWaitingIndicatorKeepsTheBackKeyAndGoesAfterThirtySeconds)
 {
+    // Half a minute of rounds is the battle's business, not the indicator's: the street stands still here.
+    if (ActionLayer::layer)
+        ActionLayer::layer->removeFromParent();
     modalNode()->addChild(BottomLoadingPopup::create(), 0, loadingTag);
     game.advance(1);
     game.back();
@@ -258,7 +262,7 @@ TEST_F(OnMainScene, BuildingLevelsTakeTheFirstSevenAtMostTen)
 TEST_F(OnMainScene, GainsRiseFromTheirCounterAndGoBackToThePool)
 {
     const bingint::uint128_t before = UserDataManager::getInstance()->getGold();
-    MainScene::layer->showGoldUpEffect(250);
+    MainScene::layer->showGoldUpEffect(std::int64_t{250});
     EXPECT_EQ(UserDataManager::getInstance()->getGold(), before + bingint::uint128_t(250u));
     game.advance(0.1f);
     EXPECT_NE(game.find("value", game.find("goldBack")), nullptr);

@@ -102,6 +102,8 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_NE(tab, nullptr);
         EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
         EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);
+        // The gang is out on the street.
+        game.advance(1);
         game.savePicture(std::string("main-") + shape.name + "-" + tongue);
     }
 }

@@ -2,6 +2,9 @@
 
 #include "app/AppDelegate.h"
 #include "app/TitleScene.h"
+#include "battle/ABullet.h"
+#include "battle/ADropEntity.h"
+#include "battle/AObject.h"
 #include "core/AUtil.h"
 #include "engine/base/Log.h"
 #include "engine/base/Tasks.h"
@@ -86,6 +89,11 @@ GameDriver::~GameDriver()
 {
     UserDataManager::waitForSaves();
     engine::Director::getInstance()->reset();
+    // The battle keeps its fighters and figures in statics; the next game starts without them.
+    AObject::clearObjects();
+    ABullet::clearBullets();
+    ADropEntity::clearDropEntitys();
+    AObject::clearSkeletonCache();
     if (UserDataManager::getInstance()->getRequestPort() == &noServer)
         UserDataManager::getInstance()->setRequestPort(nullptr);
     engine::wallClock::setSource({});
