@@ -3,6 +3,7 @@
 #include "app/TitleScene.h"
 #include "app/TranserScene.h"
 #include "engine/base/Tasks.h"
+#include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -170,4 +171,19 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
     game.advance(0.5f);
     EXPECT_EQ(MainScene::layer->guildSummary.guid, 12) << "an empty answer cleared the guild";
     EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 40);
+}
+
+TEST(LocalServer, AFirstStartLogsInAndEntersTheStreetOnline)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(1);
+    UserDataManager* user = UserDataManager::getInstance();
+    EXPECT_GT(user->userId.get(), 0);
+    EXPECT_TRUE(ANetManager::getInstance()->isEnableNet());
+    EXPECT_EQ(game.find("noNetwork"), nullptr);
+    EXPECT_EQ(game.text("roundLabel"), "ROUND 1");
+    const int server = user->serverIndex.get();
+    EXPECT_TRUE(server == 2 || server == 3 || server == 5) << server;
+    game.savePicture("main-online");
 }

@@ -10,8 +10,11 @@
 #include "engine/base/Tasks.h"
 #include "engine/base/WallClock.h"
 #include "engine/files/Files.h"
+#include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Widget.h"
+#include "net/ANetManager.h"
+#include "server/GameServer.h"
 #include "state/UserDataManager.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +68,7 @@ void GameDriver::NoServer::postHttpRequest(int request, engine::ValueMap, Reply 
     });
 }
 
-GameDriver::GameDriver(engine::Size frame, Speaks language, std::int64_t seed)
+GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed)
     : clock(std::make_shared<std::atomic<std::int64_t>>(defaultClock))
 {
     engine::setMissingHandler([](const std::string& report) { ADD_FAILURE() << report; });
@@ -75,6 +78,8 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, std::int64_t seed)
     AUtil::seedRandom(seed);
     // The device speaks the test's language; the settings keep no choice of their own in a new folder.
     ::setenv("LC_ALL", language == Speaks::Korean ? "ko_KR.UTF-8" : "en_US.UTF-8", 1);
+    if (network == Network::LocalServer)
+        startLocalServer();
     // Without a server of the test's own, the server is down: no test reaches a real one by chance.
     if (!UserDataManager::getInstance()->getRequestPort())
         UserDataManager::getInstance()->setRequestPort(&noServer);
@@ -96,8 +101,45 @@ GameDriver::~GameDriver()
     AObject::clearSkeletonCache();
     if (UserDataManager::getInstance()->getRequestPort() == &noServer)
         UserDataManager::getInstance()->setRequestPort(nullptr);
+    if (localServer) {
+        ANetManager& net = *ANetManager::getInstance();
+        net.sioClose();
+        net.sioWarClose();
+        net.waitForRequests(std::chrono::seconds(5));
+        engine::gameThread::discardPosted();
+        UserDataManager::getInstance()->setRequestPort(nullptr);
+        localServer.reset();
+    }
     engine::wallClock::setSource({});
     engine::setMissingHandler({});
+}
+
+void GameDriver::startLocalServer()
+{
+    server::ServerOptions options;
+    options.dataFolder = writable.path() / "server";
+    options.anyFreePort = true;
+    options.clock = [clock = clock] { return clock->load() / 1000; };
+    options.threads = 2;
+    localServer = std::make_unique<server::GameServer>(std::move(options));
+    localServer->start();
+
+    ANetManager& net = *ANetManager::getInstance();
+    net.userId = 0;
+    net.sessionKey.clear();
+    net.ignoredReplies.clear();
+    net.unitedServer = 0;
+    const auto address = [](const char* scheme, int port) { return fmt::format("{}://127.0.0.1:{}/", scheme, port); };
+    for (const int world : {2, 3, 5}) {
+        net.setServerUrl(ANetManager::httpAddresses + world,
+                         address("http", localServer->port(server::Channel::http, world)));
+        net.setServerUrl(ANetManager::warAddresses + world,
+                         address("ws", localServer->port(server::Channel::war, world)));
+        net.setServerUrl(ANetManager::realTimeAddresses + world,
+                         address("ws", localServer->port(server::Channel::realTime, world)));
+        net.setServerUrl(ANetManager::mainAddresses + world, address("ws", localServer->port(server::Channel::main)));
+    }
+    UserDataManager::getInstance()->setRequestPort(&net);
 }
 
 void GameDriver::advance(float seconds)
@@ -115,6 +157,9 @@ void GameDriver::waitForWorkers()
 {
     // The game's clock stands still while the tables load on their thread, as a fast device would see it.
     const auto giveUp = std::chrono::steady_clock::now() + workerLimit;
+    // The local server answers in real time; the game's clock waits for it as it waits for the tables.
+    if (localServer && !engine::net::HttpClient::getInstance().waitForPending(workerLimit))
+        ADD_FAILURE() << "the local server did not answer";
     while (TitleScene::layer && TitleScene::layer->isLoadingData()) {
         if (std::chrono::steady_clock::now() > giveUp) {
             ADD_FAILURE() << "the tables did not load";

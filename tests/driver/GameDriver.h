@@ -14,6 +14,10 @@
 
 class AppDelegate;
 
+namespace server {
+class GameServer;
+}
+
 namespace test {
 
 /// Runs the real game without a window: a temporary writable folder, a fixed frame step, a clock and a random seed
@@ -28,7 +32,11 @@ public:
     /// The languages a test may play in.
     enum class Speaks { English = 0, Korean = 8 };
 
-    explicit GameDriver(engine::Size frame = {750, 1334}, Speaks language = Speaks::English, std::int64_t seed = 1);
+    /// Whether the game finds a server: none, or the local server running in this process on free ports.
+    enum class Network { Down, LocalServer };
+
+    explicit GameDriver(engine::Size frame = {750, 1334}, Speaks language = Speaks::English,
+                        Network network = Network::Down, std::int64_t seed = 1);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
@@ -68,8 +76,12 @@ private:
         void goOffline() override {}
     };
 
+    /// Starts the local server and points the server client at its ports.
+    void startLocalServer();
+
     NoServer noServer;
     TemporaryFolder writable;
+    std::unique_ptr<server::GameServer> localServer;
     std::unique_ptr<AppDelegate> application;
     std::shared_ptr<std::atomic<std::int64_t>> clock;
 };
