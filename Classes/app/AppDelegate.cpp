@@ -68,6 +68,10 @@ void AppDelegate::connectServerClient()
     };
     TranserScene::ignoreLateLogin = [net] { net->addIgnoreHttpResponse(TranserScene::loginRequest); };
     MainScene::loadCloudSave = [net](const std::string& data, int parts) { net->loadJson(data, parts); };
+    MainScene::autoSaveOnQuit = [net] {
+        net->autoSave(false, true, false);
+        net->waitForRequests(exitRequestWait);
+    };
     MainScene::autoExitSave = [net] {
         net->autoExitSave(true);
         net->waitForRequests(exitRequestWait);

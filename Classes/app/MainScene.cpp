@@ -58,6 +58,7 @@ bool MainScene::mailWaiting = false;
 int MainScene::noticsVersion = 150;
 std::function<void(const std::string&, int)> MainScene::loadCloudSave;
 std::function<void()> MainScene::autoExitSave;
+std::function<void()> MainScene::autoSaveOnQuit;
 
 engine::Ref<engine::Scene> MainScene::createScene()
 {

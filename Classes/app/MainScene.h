@@ -132,6 +132,11 @@ public:
     /// A message with OK, as the main scene shows them.
     void tellMessage(const std::string& text, float height = messageHeight);
     void exitGamePopup();
+    /// Asks to leave for the store page (an update is required); yes saves, uploads and ends the game.
+    /// `unlessBanned` keeps a banned player's save from the server.
+    void askForcedQuit(const std::string& question, bool unlessBanned);
+    /// Saves to the cloud before a forced quit, waiting a bounded time; the server client sets it.
+    static std::function<void()> autoSaveOnQuit;
 
     // The tabs.
     /// The tab button's tap: the league tab asks the server first, every other tab switches at once.

@@ -1,3 +1,4 @@
+#include "BuildSettings.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -166,6 +167,10 @@ bool MainScene::touchTopMenuGuild()
             layer->tellMessage(textOf("#ServerClosed"));
             return;
         }
+        if (intOf(reply, "version_c") == 1) {
+            layer->askForcedQuit(textOf("#UpdateRequireQ"), true);
+            return;
+        }
         if (intOf(reply, "ban") == 1) {
             layer->tellMessage(textOf("#BlockUser"));
             return;
@@ -244,4 +249,20 @@ void MainScene::touchTopMenuHandler(int index)
     quickButton->setVisible(false);
     popupNode->addChild(screen, chat ? chatZ : popupZ, chat ? chatTag : popupTag);
     topMenuIndex = index;
+}
+
+void MainScene::askForcedQuit(const std::string& question, bool unlessBanned)
+{
+    popupModal(modalQuestion, messageHeight, question, {}, [unlessBanned](int answer) {
+        if (answer != answerYes)
+            return;
+        UserDataManager* user = UserDataManager::getInstance();
+        user->saveUserInfo(true, true, true);
+        if (!(unlessBanned && user->banUser) && autoSaveOnQuit)
+            autoSaveOnQuit();
+        // The queued saves and the upload get a short while before the game ends.
+        UserDataManager::waitForSaves();
+        engine::Director::getInstance()->openAddress(settings::storeAddress);
+        engine::Director::getInstance()->end();
+    });
 }
