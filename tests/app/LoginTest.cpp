@@ -187,3 +187,22 @@ TEST(LocalServer, AFirstStartLogsInAndEntersTheStreetOnline)
     EXPECT_TRUE(server == 2 || server == 3 || server == 5) << server;
     game.savePicture("main-online");
 }
+
+TEST(TopMenu, AGuildAnswerThatDemandsAnUpdateEndsTheGameOnYesOnly)
+{
+    ScriptedServer server;
+    server.loginReply = {{"uid", 61}};
+    server.replies[MainScene::guildRequest] = {{"version_c", 1}};
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager::getInstance()->setRebirth(1);
+    game.tap("eventButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#UpdateRequireQ"));
+    game.tap("closeButton");
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+    game.tap("eventButton");
+    game.advance(0.5f);
+    game.tap("yesButton");
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+}
