@@ -71,8 +71,12 @@ const std::map<std::string, std::string, std::less<>>& SpriteFrameCache::sheetIn
 {
     if (!index) {
         index.emplace();
-        for (const auto& [frameName, sheet] : readPropertyList(sheetIndexFile))
-            index->emplace(frameName, besideSheet(sheetIndexFile, sheet.asString()));
+        for (const auto& [frameName, sheet] : readPropertyList(sheetIndexFile)) {
+            // The index names its sheets beside itself, or by their path from the assets when it has a folder.
+            const std::string name = sheet.asString();
+            const bool fromAssets = name.find('/') != std::string::npos;
+            index->emplace(frameName, fromAssets ? name : besideSheet(sheetIndexFile, name));
+        }
     }
     return *index;
 }

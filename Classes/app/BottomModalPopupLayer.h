@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/MainBottomLayer.h"
+
+namespace engine {
+class Button;
+class Sprite;
+} // namespace engine
+
+/// What every question popup shares: a panel on a dim back, buttons that answer once and close the popup before the
+/// callback runs, and the back key, which answers "close".
+class QuestionPopup : public MainBottomLayer {
+public:
+    static constexpr float pressedZoom = -0.1f;
+
+    bool init() override;
+    void onKeyReleased(engine::Key key) override;
+    /// Stretches the dim back over the whole screen and centres the panel.
+    virtual void setFullModal();
+
+protected:
+    explicit QuestionPopup(std::string_view layoutName);
+    /// Makes the button answer `code`.
+    void bindAnswer(engine::Button* button, int code);
+    /// Removes the popup, then tells the callback, which may open another popup.
+    void answer(int code);
+
+    engine::Node* popup = nullptr;
+    ModalCallback callback;
+};
+
+/// The shared message and yes/no question. The dataSet strings are already in the player's language.
+class BottomModalPopupLayer : public QuestionPopup {
+public:
+    static BottomModalPopupLayer* layer;
+    static engine::Ref<BottomModalPopupLayer> create();
+
+    BottomModalPopupLayer();
+    ~BottomModalPopupLayer() override;
+    bool init() override;
+    void setFullModal() override;
+    /// `type` 2 is a message with OK; `height` is the panel's, in points.
+    void dataSet(int type, float height, const std::string& title, ModalCallback callback, const std::string& desc,
+                 const std::string& value = {}, const std::string& image = {});
+
+protected:
+    BottomModalPopupLayer(std::string_view layoutName, bool wrapsTitle);
+
+    int type = modalQuestion;
+    engine::Text* title = nullptr;
+    engine::Text* desc = nullptr;
+    engine::Button* yesButton = nullptr;
+    engine::Text* yesText = nullptr;
+    engine::Button* closeButton = nullptr;
+    engine::Text* closeText = nullptr;
+    engine::Button* okButton = nullptr;
+    engine::Text* okText = nullptr;
+    engine::Text* value = nullptr;
+    engine::Sprite* image = nullptr;
+    engine::Size popupSize;
+    float titleTop = 0;
+    float descTop = 0;
+    float valueTop = 0;
+    /// The first form wraps long titles and pushes the rest down; the second keeps one line.
+    bool wrapsTitle = true;
+};
+
+/// The same question on the second layout, whose list node stands at its own height.
+class BottomModalPopup2Layer : public BottomModalPopupLayer {
+public:
+    static BottomModalPopup2Layer* layer;
+    static engine::Ref<BottomModalPopup2Layer> create();
+
+    BottomModalPopup2Layer();
+    ~BottomModalPopup2Layer() override;
+    void setFullModal() override;
+};
+
+/// A choice between two named options, or close.
+class BottomModalPopup3Layer : public QuestionPopup {
+public:
+    static BottomModalPopup3Layer* layer;
+    static engine::Ref<BottomModalPopup3Layer> create();
+
+    BottomModalPopup3Layer();
+    ~BottomModalPopup3Layer() override;
+    bool init() override;
+    void dataSet(const std::string& title, const std::string& first, const std::string& second, ModalCallback callback);
+
+private:
+    engine::Text* title = nullptr;
+    engine::Button* type1Button = nullptr;
+    engine::Text* type1Label = nullptr;
+    engine::Button* type2Button = nullptr;
+    engine::Text* type2Label = nullptr;
+    engine::Button* closeButton = nullptr;
+    engine::Text* closeText = nullptr;
+};
+
+/// Makes, fills and places a question of either form in `host`; a full one covers the whole screen.
+template <class Popup>
+Popup* openQuestion(engine::Node* host, int z, bool full, int type, float height, const std::string& title,
+                    ModalCallback callback, const std::string& desc, const std::string& value = {},
+                    const std::string& image = {})
+{
+    auto popup = Popup::create();
+    if (!popup)
+        return nullptr;
+    popup->dataSet(type, height, title, std::move(callback), desc, value, image);
+    if (full)
+        popup->setFullModal();
+    host->addChild(popup, z);
+    return popup;
+}

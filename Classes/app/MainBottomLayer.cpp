@@ -1,0 +1,195 @@
+#include "app/MainBottomLayer.h"
+
+#include "app/BottomModalPopupLayer.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+
+namespace {
+
+constexpr float fullPercent = 100;
+/// The slider's track is this much shorter than the list.
+constexpr float sliderInset = 10;
+constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "gemBack"};
+
+} // namespace
+
+bool BackKey::latch = false;
+bool BackKey::mainSceneLive = false;
+float MainBottomLayer::bottomBarHeight = 0;
+
+bool BackKey::take()
+{
+    if (!mainSceneLive)
+        return true;
+    if (latch)
+        return false;
+    latch = true;
+    return true;
+}
+
+bool MainBottomLayer::init()
+{
+    if (!BaseLayer::init())
+        return false;
+    setKeypadEnabled(true);
+    if (!rootNode)
+        return true;
+    listNode = rootNode->getChildByName("listNode");
+    if (!listNode) {
+        engine::log("a panel's layout lacks its listNode");
+        return false;
+    }
+    for (const char* name : hiddenCurrencyBacks)
+        if (engine::Node* back = listNode->getChildByName(name))
+            back->setVisible(false);
+    listNodePos = listNode->getPosition();
+
+    scrollNode = listNode->getChildByName("scrollNode");
+    if (scrollNode) {
+        scrollNodePos = scrollNode->getPosition();
+        scrollView = scrollNode->findChild<engine::ScrollView>("scrollView");
+        if (scrollView) {
+            scrollView->setClippingEnabled(true);
+            innerSize = scrollView->getInnerContainerSize();
+            container = scrollView->getChildByName("container");
+            if (container) {
+                containerPos = container->getPosition();
+                containerSize = container->getContentSize();
+            }
+            resizeScrollView();
+        }
+        sliderBack = scrollNode->getChildByName("sliderBack");
+        slider = scrollNode->findChild<engine::Slider>("slider");
+        if (slider) {
+            resizeSlider();
+            slider->setMaxPercent(static_cast<int>(fullPercent));
+        }
+    }
+    modalBack = listNode->getChildByName("modalBack");
+    if (modalBack) {
+        modalBack->setVisible(false);
+        modalBack->setContentSize({modalBack->getContentSize().width, GameMaster::getInstance()->getListPos().y});
+    }
+    listNode->setPosition(0, 0);
+    return true;
+}
+
+void MainBottomLayer::onEnterFinished()
+{
+    BaseLayer::onEnterFinished();
+    openSound();
+}
+
+void MainBottomLayer::onExit()
+{
+    BaseLayer::onExit();
+    closeSound();
+}
+
+void MainBottomLayer::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back)
+        closeByBackKey();
+}
+
+void MainBottomLayer::closeByBackKey()
+{
+    if (BackKey::take())
+        removeFromParent();
+}
+
+float MainBottomLayer::listHeight() const
+{
+    const float scrollY = scrollView ? scrollView->getPositionY() : 0;
+    return GameMaster::getInstance()->getListPos().y + scrollNodePos.y + scrollY - bottomBarHeight;
+}
+
+void MainBottomLayer::resizeScrollView()
+{
+    if (!scrollView)
+        return;
+    const float height = listHeight();
+    const float width = scrollView->getContentSize().width;
+    scrollView->setContentSize({width, height});
+    scrollView->setInnerContainerSize({width, height});
+    listSize = {width, height};
+    if (container) {
+        // The row template keeps its distance from the top of the list.
+        containerComputedPos = {containerPos.x, height - innerSize.height + containerPos.y};
+        container->setPosition(containerComputedPos);
+    }
+}
+
+void MainBottomLayer::resizeSlider()
+{
+    if (!slider)
+        return;
+    const float height = listHeight();
+    float oldBackHeight = height;
+    if (sliderBack) {
+        oldBackHeight = sliderBack->getContentSize().height;
+        sliderBack->setContentSize({sliderBack->getContentSize().width, height - sliderInset});
+    }
+    // The slider lies on its side, so its width is its length.
+    const engine::Size size = slider->getContentSize();
+    slider->setContentSize({size.width + height + sliderInset - oldBackHeight, size.height});
+    slider->setPercent(0);
+}
+
+void MainBottomLayer::activeBottomLayer()
+{
+    setVisible(true);
+    resume();
+    active = true;
+}
+
+void MainBottomLayer::hideBottomLayer()
+{
+    setVisible(false);
+    pause();
+    active = false;
+}
+
+BottomModalPopupLayer* MainBottomLayer::popupBottomModal(int type, float height, const std::string& title,
+                                                         const std::string& desc, ModalCallback callback,
+                                                         const std::string& value, const std::string& image)
+{
+    return openQuestion<BottomModalPopupLayer>(questionHost(), questionZ, false, type, height, title,
+                                               std::move(callback), desc, value, image);
+}
+
+BottomModalPopupLayer* MainBottomLayer::popupFullModal(int type, float height, const std::string& title,
+                                                       const std::string& desc, ModalCallback callback,
+                                                       const std::string& value, const std::string& image)
+{
+    return openQuestion<BottomModalPopupLayer>(questionHost(), questionZ, true, type, height, title,
+                                               std::move(callback), desc, value, image);
+}
+
+BottomModalPopup2Layer* MainBottomLayer::popupBottomModal2(int type, float height, const std::string& title,
+                                                           ModalCallback callback, const std::string& desc,
+                                                           const std::string& value, const std::string& image)
+{
+    return openQuestion<BottomModalPopup2Layer>(questionHost(), questionZ, false, type, height, title,
+                                                std::move(callback), desc, value, image);
+}
+
+BottomModalPopup2Layer* MainBottomLayer::popupFullModal2(int type, float height, const std::string& title,
+                                                         ModalCallback callback, const std::string& desc,
+                                                         const std::string& value, const std::string& image)
+{
+    return openQuestion<BottomModalPopup2Layer>(questionHost(), questionZ, true, type, height, title,
+                                                std::move(callback), desc, value, image);
+}
+
+void MainBottomLayer::openSound()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_popopen");
+}
+
+void MainBottomLayer::closeSound()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_popclose");
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "app/BaseLayer.h"
+
+#include <functional>
+#include <string>
+
+namespace engine {
+class ScrollView;
+class Slider;
+} // namespace engine
+
+class BottomModalPopupLayer;
+class BottomModalPopup2Layer;
+
+/// The answer a question popup gives its callback.
+enum ModalAnswer { answerYes = 0, answerClose = 1, answerOk = 2, answerFirst = 3, answerSecond = 4 };
+/// A message with OK alone; every other kind asks yes or close.
+inline constexpr int modalMessage = 2;
+inline constexpr int modalQuestion = 0;
+using ModalCallback = std::function<void(int answer)>;
+
+/// The base of the main scene's tabs and of most popups: the list area with its row template and side slider, the dim
+/// back, the question shortcuts, the opening and closing sounds, and the back key that closes one screen a press.
+class MainBottomLayer : public BaseLayer {
+public:
+    /// Questions stand above everything else in the list node.
+    static constexpr int questionZ = 20000;
+
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void onKeyReleased(engine::Key key) override;
+
+    virtual void resizeScrollView();
+    virtual void resizeSlider();
+    /// Shows the panel and lets its actions and schedules run again.
+    virtual void activeBottomLayer();
+    virtual void hideBottomLayer();
+    virtual void checkLevelupEnable() {}
+    virtual BottomModalPopupLayer* popupBottomModal(int type, float height, const std::string& title,
+                                                    const std::string& desc, ModalCallback callback,
+                                                    const std::string& value = {}, const std::string& image = {});
+    virtual BottomModalPopup2Layer* popupBottomModal2(int type, float height, const std::string& title,
+                                                      ModalCallback callback, const std::string& desc,
+                                                      const std::string& value = {}, const std::string& image = {});
+    virtual BottomModalPopupLayer* popupFullModal(int type, float height, const std::string& title,
+                                                  const std::string& desc, ModalCallback callback,
+                                                  const std::string& value = {}, const std::string& image = {});
+    virtual BottomModalPopup2Layer* popupFullModal2(int type, float height, const std::string& title,
+                                                    ModalCallback callback, const std::string& desc,
+                                                    const std::string& value = {}, const std::string& image = {});
+    virtual void resetGlobalBuff() {}
+    virtual void resetGsterAbility() {}
+    virtual void openSound();
+    virtual void closeSound();
+
+    bool isActive() const { return active; }
+    /// Whether the panel counts as the one in front, apart from being shown.
+    void setActiveFlag(bool on) { active = on; }
+
+    /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
+    static float bottomBarHeight;
+
+protected:
+    /// What a tab's list may fill: from the top of its scroll node down to the tab bar.
+    float listHeight() const;
+    /// Closes the screen on a back press unless another screen already took this press.
+    void closeByBackKey();
+    /// Where the panel's questions go: its list node.
+    engine::Node* questionHost() { return listNode ? listNode : this; }
+
+    engine::Node* listNode = nullptr;
+    engine::Node* scrollNode = nullptr;
+    engine::Node* modalBack = nullptr;
+    bool active = true;
+    engine::ScrollView* scrollView = nullptr;
+    engine::Node* sliderBack = nullptr;
+    engine::Slider* slider = nullptr;
+    engine::Vec2 listNodePos;
+    engine::Vec2 scrollNodePos;
+    engine::Size innerSize;
+    engine::Node* container = nullptr;
+    engine::Vec2 containerPos;
+    engine::Size containerSize;
+    engine::Vec2 containerComputedPos;
+    engine::Size listSize;
+};
+
+/// The one press of the back key: the first screen that takes it sets the latch, and the main scene, which hears the
+/// key last, clears it again.
+struct BackKey {
+    static bool latch;
+    /// Set while a main scene exists; without one (the loading scene) popups close on every press.
+    static bool mainSceneLive;
+    /// Takes the press for the caller; false when an earlier screen already took it.
+    static bool take();
+};

@@ -1,0 +1,466 @@
+#include "app/MainScene.h"
+
+#include "app/BottomModalPopupLayer.h"
+#include "app/CenterIdlePopup.h"
+#include "app/ExitPopup.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Format.h"
+#include "core/plain/GameTypes.h"
+#include "engine/action/Actions.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "state/TimeManager.h"
+#include "state/UserDataManager.h"
+
+namespace {
+
+constexpr float halfWidth = 375;
+constexpr float minimumLabelSize = 12;
+constexpr float minimumValueSize = 14;
+constexpr float levelLabelGap = 10;
+constexpr float serverShowSeconds = 2;
+constexpr float serverFadeSeconds = 1;
+constexpr int superPortraitRarity = 7;
+constexpr int fallbackGangsterId = 100010001;
+constexpr std::array serverNameKeys{"#ServerSName1", "#ServerSName2", "#ServerSName3"};
+// The tip ticker: it slides in for a second, rests three, then leaves at fifty points a second.
+constexpr float tipRestX = 50;
+constexpr float tipMargin = 25;
+constexpr float tipInSeconds = 1;
+constexpr float tipRestSeconds = 3;
+constexpr float tipOutSecondsPerPoint = 0.02f;
+
+engine::Text* textIn(engine::Node* holder, std::string_view name)
+{
+    return holder ? holder->findChild<engine::Text>(name) : nullptr;
+}
+
+void setFitted(engine::Node* back, const std::string& text)
+{
+    if (engine::Text* value = textIn(back, "value")) {
+        value->setString(text);
+        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
+    }
+}
+
+} // namespace
+
+MainScene* MainScene::layer = nullptr;
+bool MainScene::gameEntered = false;
+int MainScene::loggedInUid = 0;
+bool MainScene::mailWaiting = false;
+int MainScene::noticsVersion = 150;
+std::function<void(const std::string&, int)> MainScene::loadCloudSave;
+std::function<void()> MainScene::autoExitSave;
+std::function<void()> MainScene::autoSaveOnQuit;
+
+engine::Ref<engine::Scene> MainScene::createScene()
+{
+    auto scene = engine::make<engine::Scene>();
+    if (auto main = engine::make<MainScene>())
+        scene->addChild(main);
+    return scene;
+}
+
+MainScene::MainScene()
+{
+    BackKey::latch = false;
+}
+
+MainScene::~MainScene()
+{
+    if (layer == this)
+        layer = nullptr;
+    gameEntered = false;
+    BackKey::mainSceneLive = layer != nullptr;
+    if (UserDataManager::getInstance()->getListener() == this)
+        UserDataManager::getInstance()->setListener(nullptr);
+}
+
+bool MainScene::init()
+{
+    rootNode = engine::loadLayout("MainNUIE.csb");
+    if (!BaseLayer::init())
+        return false;
+    layer = this;
+    BackKey::mainSceneLive = true;
+    actionNode = rootNode->child("actionNode");
+    listNode = rootNode->child("listNode");
+    popupNode = rootNode->child("popupNode");
+    modalNode = rootNode->child("modalNode");
+    menuBack = bottomCNode->child("menuBack");
+    iconButton = topLNode->child("iconButton");
+    quickButton = bottomRNode->child<engine::Button>("quickButton");
+    popupBack = popupNode->getChildByName("popupBack");
+    layOutListLine();
+    setKeypadEnabled(true);
+    localiseLabels();
+    if (engine::Node* offline = listNode->getChildByName("noNetwork"))
+        offline->setVisible(false);
+    return true;
+}
+
+void MainScene::layOutListLine()
+{
+    const float height = visibleSize.height;
+    const float layoutY = listNode->getPositionY();
+    const float line =
+        GameMaster::getInstance()->getIsLongScreen() ? height - longBattleBand : height / designHeight * layoutY;
+    for (engine::Node* node : {listNode, popupNode, modalNode})
+        node->setPosition(visibleSize.width / 2, line);
+    actionNode->setPosition(0, line);
+    GameMaster::getInstance()->setListPos({visibleSize.width / 2, line});
+
+    engine::Node* tipBack = bottomCNode->getChildByName("tipBack");
+    const bool tips = tipBack && UserDataManager::getInstance()->getRebirth() < tiplessRebirths;
+    if (tipBack && !tips)
+        tipBack->setVisible(false);
+    tipLabel = tips ? tipBack->findChild<engine::Text>("tipLabel") : nullptr;
+    if (tipLabel)
+        tipLabel->setPositionX(visibleSize.width);
+    MainBottomLayer::bottomBarHeight =
+        std::floor((tips ? tipBack->getContentSize().height : 0) + menuBack->getContentSize().height);
+    if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
+        scrollBack->setContentSize({scrollBack->getContentSize().width, line});
+}
+
+void MainScene::localiseLabels()
+{
+    for (engine::Node* holder : {topRNode, menuBack})
+        for (const engine::Ref<engine::Node>& button : holder->getChildren())
+            localFitWidthText(button, "label", minimumLabelSize);
+    localText(iconButton, "levelText");
+    localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    // Figures and names are no layout texts, but take the language's font all the same.
+    for (const char* name : {"name", "roundLabel", "server"})
+        localFontTTF(iconButton, name);
+    if (engine::Node* levelText = iconButton->getChildByName("levelText"))
+        localFontTTF(levelText, "levelLabel");
+    for (const char* back : {"goldBack", "gemBack", "markBack", "skullBack"})
+        if (engine::Node* holder = listNode->getChildByName(back))
+            localFontTTF(holder, "value");
+    localText(listNode, "noNetwork");
+}
+
+void MainScene::initStep(int step)
+{
+    switch (step) {
+    case 0: initStep1(); break;
+    case 1: initStep2(); break;
+    default: initStep3(); break;
+    }
+}
+
+void MainScene::initStep1()
+{
+    UserDataManager::getInstance()->setListener(this);
+    TimeManager* clock = TimeManager::getInstance();
+    clock->initBusinessSchedule();
+    clock->initAreaSchedule();
+    clock->startTimerSchedule();
+    clock->startGlobalBuffSchedule();
+    if (GameMaster::gameEnterMode == 0 && clock->checkIdleTime())
+        showIdleTimeGoldPopup();
+    dataSet();
+    initNewMark();
+    GameMaster::gameEnterMode = 0;
+}
+
+void MainScene::initStep2()
+{
+    bindTabs();
+    bindTopMenu();
+    // The roster is the one tab that exists from the start.
+    touchBottomMenuHandler(tabRoster);
+}
+
+void MainScene::dataSet()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        const std::string nick = user->getNickName();
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+    engine::Text* levelText = textIn(iconButton, "levelText");
+    if (engine::Text* server = textIn(iconButton, "server")) {
+        const int index = user->serverIndex.get();
+        server->setString(textOf(serverNameKeys[index == 2 ? 0 : index == 3 ? 1 : 2]));
+        server->setVisible(true);
+        if (levelText)
+            levelText->setVisible(false);
+        engine::Weak<engine::Text> weakLevel(levelText);
+        server->runAction(
+            engine::act::sequence({engine::act::delay(serverShowSeconds), engine::act::fadeOut(serverFadeSeconds),
+                                   engine::act::hide(), engine::act::call([weakLevel] {
+                                       if (engine::Text* level = weakLevel.get())
+                                           level->setVisible(true);
+                                   })}));
+    }
+    dataSetRound();
+    showPortrait();
+    dataSetGold();
+    dataSetGem();
+    dataSetMark();
+    if (levelText) {
+        if (engine::Text* label = textIn(levelText, "levelLabel")) {
+            const std::int64_t rebirths = user->getRebirth();
+            label->setString(rebirths == 0 ? "-" : std::to_string(rebirths));
+            const engine::Size size = levelText->getContentSize();
+            label->setPosition(size.width + levelLabelGap, size.height / 2);
+        }
+    }
+    if (mailWaiting) {
+        showMailMark();
+        mailWaiting = false;
+    }
+    if (engine::Node* shopNew = menuBack->getChildByPath("bottomMenu6/shopNew")) {
+        const int tableSum = DataLoader::getInstance()->shopPackageSeqSum;
+        shopNew->setVisible(user->getShopSeqSum() != tableSum);
+        user->setShopSeqSum(tableSum);
+    }
+}
+
+void MainScene::showPortrait()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    DataLoader* data = DataLoader::getInstance();
+    const stGangster* row = nullptr;
+    int rarity = 0;
+    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
+    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row) {
+        row = owned->second->row;
+        rarity = owned->second->getRarity();
+    } else {
+        row = data->getGangsterData(user->getMainGster());
+        if (!row)
+            row = data->getGangsterData(fallbackGangsterId);
+        rarity = row ? row->startRarity : 0;
+    }
+    if (!row)
+        return;
+    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    // Pictures come in their own sizes; the card keeps the size its layout gave.
+    if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
+        const engine::Size box = icon->getContentSize();
+        icon->setFrame(portrait);
+        icon->setContentSize(box);
+    }
+    const auto frame = static_cast<std::size_t>(std::clamp(rarity, 0, static_cast<int>(rarityFrameImages.size()) - 1));
+    if (auto* edge = iconButton->findChild<engine::ImageView>("iconEdge")) {
+        const engine::Size box = edge->getContentSize();
+        edge->loadTexture(rarityFrameImages[frame]);
+        edge->setContentSize(box);
+    }
+}
+
+void MainScene::dataSetRound()
+{
+    if (engine::Text* round = textIn(iconButton, "roundLabel"))
+        round->setString(formatText("ROUND %d", {UserDataManager::getInstance()->getRoundValue()}));
+}
+
+void MainScene::dataSetGold()
+{
+    setFitted(listNode->getChildByName("goldBack"),
+              GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+}
+
+void MainScene::dataSetGem()
+{
+    setFitted(listNode->getChildByName("gemBack"),
+              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getGem()));
+}
+
+void MainScene::dataSetMark()
+{
+    setFitted(listNode->getChildByName("markBack"),
+              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getMarkValue()));
+}
+
+void MainScene::dataSetSkull(std::int64_t skulls)
+{
+    guildSummary.skull.set(skulls);
+    setFitted(listNode->getChildByName("skullBack"), GameMaster::toStringCommaEx(skulls));
+}
+
+void MainScene::showOffline()
+{
+    if (auto* network = iconButton->findChild<engine::Sprite>("network")) {
+        network->setFrame("network_off.png");
+        network->setVisible(true);
+    }
+    if (engine::Node* offline = listNode->getChildByName("noNetwork"))
+        offline->setVisible(true);
+}
+
+void MainScene::showIdleTimeGoldPopup()
+{
+    if (CenterIdlePopup::layer)
+        return;
+    if (auto popup = CenterIdlePopup::create())
+        engine::Node::addChild(popup, CenterIdlePopup::sceneZ);
+    // Shown once: the next return starts from nothing.
+    UserDataManager* user = UserDataManager::getInstance();
+    user->idleMinutes.set(0);
+    user->idleRound.set(0);
+    user->roundsGained = 0;
+}
+
+void MainScene::showMailMark()
+{
+    if (engine::Node* post = topRNode->getChildByPath("topButton2/postNew"))
+        post->setVisible(true);
+}
+
+void MainScene::actionTipLabel()
+{
+    if (!tipLabel)
+        return;
+    tipLabel->setPositionX(visibleSize.width);
+    const auto& tips = DataLoader::getInstance()->tipList;
+    if (tips.empty())
+        return;
+    std::int64_t index = tipLabel->getUserData();
+    if (index == 0) {
+        index = AUtil::random(static_cast<std::int64_t>(tips.size()));
+        tipLabel->setUserData(index);
+    } else if (index >= static_cast<std::int64_t>(tips.size())) {
+        index = 0;
+        tipLabel->setUserData(0);
+    }
+    tipLabel->setString(tips[static_cast<std::size_t>(index)].tipText);
+    const float width = tipLabel->getContentSize().width;
+    float restX = tipRestX;
+    if (width - tipMargin < visibleSize.width)
+        restX = (visibleSize.width - (width - tipMargin)) * 0.5f;
+    engine::Weak<MainScene> weak(this);
+    tipLabel->runAction(engine::act::sequence(
+        {engine::act::moveTo(tipInSeconds, {restX, tipLabel->getPositionY()}), engine::act::delay(tipRestSeconds),
+         engine::act::moveTo(width * tipOutSecondsPerPoint, {-width, tipLabel->getPositionY()}),
+         engine::act::call([weak] {
+             if (MainScene* scene = weak.get(); scene && scene->tipLabel) {
+                 scene->tipLabel->setUserData(scene->tipLabel->getUserData() + 1);
+                 scene->actionTipLabel();
+             }
+         })}));
+}
+
+void MainScene::onEnterFinished()
+{
+    BaseLayer::onEnterFinished();
+    if (!battleView) {
+        // The fighters' figures come from the gang's stats, worked out before the first round.
+        for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
+            GameMaster::toStringAtk(gangster.get());
+            GameMaster::toStringHp(gangster.get());
+            GameMaster::toStringSkill(gangster.get());
+        }
+        battleView = engine::make<ActionLayer>(static_cast<BattleHost&>(*this));
+        if (battleView) {
+            // The battle draws its own street over the still one of the layout.
+            for (const char* still : {"streetBack", "streetFront"})
+                if (engine::Node* picture = actionNode->getChildByName(still))
+                    picture->setVisible(false);
+            // The action node already stands on the list line, where the battle places itself.
+            battleView->setPosition(0, 0);
+            actionNode->addChild(battleView);
+        }
+    }
+    actionTipLabel();
+    gameEntered = true;
+    RequestPort* port = UserDataManager::getInstance()->getRequestPort();
+    if (!port || !port->isEnableNet())
+        showOffline();
+    else
+        sendEnterRequest();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getNoticsVersion() < noticsVersion) {
+        user->setNoticsVersion(noticsVersion);
+        user->saveSettingFile(true);
+    }
+}
+
+void MainScene::sendEnterRequest()
+{
+    sendRequest(
+        enterRequest, {},
+        [](int, bool ok, const engine::ValueMap& reply) {
+            // An answer without members is a failed request: it must not clear the guild.
+            if (layer && ok && !reply.empty())
+                layer->applyEnterReply(reply);
+        },
+        true);
+}
+
+void MainScene::applyEnterReply(const engine::ValueMap& reply)
+{
+    std::vector<int> wanted;
+    if (const auto list = reply.find("sube_list"); list != reply.end() && list->second.isVector())
+        for (const engine::Value& id : list->second.asValueVector())
+            wanted.push_back(id.asInt());
+    setSubeView(wanted, intOf(reply, "sube_week"));
+    guildSummary.guid = intOf(reply, "guid");
+    guildSummary.gibuIndex = intOf(reply, "gibuIndex");
+    dataSetSkull(int64Of(reply, "skull"));
+    guildSummary.fame.set(int64Of(reply, "fame"));
+    guildSummary.league.set(intOf(reply, "league"));
+    guildSummary.enableLeague.set(intOf(reply, "enableLeague"));
+    if (const auto building = reply.find("building"); building != reply.end())
+        setBuildingLevels(building->second);
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gangsters = static_cast<int>(UserDataManager::mapGangsterData.size());
+    const int tools = user->getToolCount();
+    if (!user->banUser && gangsters > autoSaveGangsters && tools > 0 &&
+        guildSummary.gibuIndex < user->rebirthGibuIndex.get()) {
+        sendRequest(autoSaveCountRequest, engine::ValueMap{{"gster", gangsters}, {"tool", tools}},
+                    [](int, bool ok, const engine::ValueMap& answer) {
+                        if (layer && ok && intOf(answer, "cnt") == 0 && autoExitSave)
+                            autoExitSave();
+                    });
+    }
+}
+
+void MainScene::onExit()
+{
+    if (layer == this)
+        layer = nullptr;
+    BaseLayer::onExit();
+}
+
+void MainScene::onKeyReleased(engine::Key key)
+{
+    if (key != engine::Key::Back)
+        return;
+    // The main scene hears the key last: a screen above took this press, or nobody did and the game asks to end.
+    if (BackKey::latch) {
+        BackKey::latch = false;
+        return;
+    }
+    exitGamePopup();
+}
+
+void MainScene::exitGamePopup()
+{
+    auto popup = ExitPopup::create();
+    if (!popup)
+        return;
+    popup->dataSet([](int answer) {
+        if (answer != answerYes)
+            return;
+        UserDataManager* user = UserDataManager::getInstance();
+        user->saveForBackground(false);
+        if (!user->banUser && autoExitSave)
+            autoExitSave();
+        // Queued saves reach the disk before the game ends.
+        UserDataManager::waitForSaves();
+        engine::Director::getInstance()->end();
+    });
+    modalNode->addChild(popup, questionZ);
+}

@@ -1,0 +1,274 @@
+#pragma once
+
+#include "app/BaseLayer.h"
+#include "app/GuildInfo.h"
+#include "app/MainBottomLayer.h"
+#include "app/PostBoxData.h"
+#include "battle/BattleHost.h"
+#include "core/plain/AValue.h"
+#include "engine/files/Value.h"
+#include "state/StatePorts.h"
+
+#include <array>
+#include <functional>
+#include <vector>
+
+/// The player's guild as the main scene knows it from the server's replies.
+struct GuildSummary {
+    static constexpr int buildingCount = 7;
+    static constexpr int maxBuildingLevel = 10;
+
+    int guid = 0;
+    int grade = 0;
+    AValue<int> workpoint;
+    int gift = 0;
+    std::string intro;
+    std::int64_t tmIdxMax = 0;
+    stGuildInfo info;
+    int gibuIndex = 0;
+    std::vector<int> reqlist;
+    std::array<AValue<int>, buildingCount> buildingLevels{};
+    /// Thousandths that each built building adds.
+    std::array<int, buildingCount> buildingBonus{};
+    AValue<std::int64_t> fame;
+    AValue<int> league;
+    AValue<int> enableLeague;
+    AValue<std::int64_t> skull;
+};
+
+/// The game's main screen: the battle band at the top with the player's card and the top buttons, the currency bar,
+/// the tab area and the tab bar. It hosts every feature screen, and hears the back key last.
+namespace engine {
+class Button;
+}
+
+class MainScene : public BaseLayer, public StateListener, public BattleHost {
+public:
+    /// The tabs, left to right.
+    enum Tab { tabRoster, tabBusiness, tabTools, tabTurf, tabLeague, tabShop, tabCount };
+    static constexpr std::array<std::string_view, tabCount> tabNames{"bottomMenu1", "bottomMenu2", "bottomMenu3",
+                                                                     "bottomMenu4", "bottomMenu5", "bottomMenu6"};
+    /// Feature screens in the tab area replace each other by this tag.
+    static constexpr int popupTag = 100;
+    static constexpr int popupZ = 100;
+    static constexpr int questionZ = 20000;
+    /// The list line of a long screen lies this far below its top.
+    static constexpr float longBattleBand = 539;
+    static constexpr float designHeight = 1334;
+    static constexpr int enterRequest = 7100;
+    static constexpr int leagueProfileRequest = 1900;
+    static constexpr int leagueEntryRequest = 1901;
+    static constexpr float messageHeight = 350;
+    static constexpr float firstRebirthHeight = 300;
+    /// The entries of the top menu, by the index each button carries.
+    enum TopMenu {
+        topMenuOptions,
+        topMenuPost,
+        topMenuTickets,
+        topMenuMissions,
+        topMenuToolBook,
+        topMenuGangsterBook,
+        topMenuNone,
+        topMenuProfile,
+        topMenuGuild,
+        topMenuChat,
+        topMenuMedals,
+        topMenuOutgoing,
+        topMenuNotes,
+        topMenuWanted,
+        topMenuCount
+    };
+    static constexpr int postBoxRequest = 1001;
+    static constexpr int guildRequest = 7001;
+    static constexpr int chatZ = 101;
+    static constexpr int chatTag = 101;
+    /// Full-screen popups stand on the scene above everything but the waiting indicator.
+    static constexpr int fullScreenZ = 9998;
+    /// Entries of the quick menus of tabs 0 to 3, the menu node counted.
+    static constexpr std::array<int, 4> quickMenuSizes{16, 4, 4, 5};
+    static constexpr int autoSaveCountRequest = 71;
+    /// Players with this many rebirths have learnt the tips.
+    static constexpr int tiplessRebirths = 20;
+    /// Below this many gangsters the server keeps no automatic save.
+    static constexpr int autoSaveGangsters = 8;
+
+    static MainScene* layer;
+    /// Set once the scene has entered; the player state's `isEnterGame` reads it.
+    static bool gameEntered;
+    /// The player id the server last logged in.
+    static int loggedInUid;
+    static bool mailWaiting;
+    static int noticsVersion;
+    /// Writes a cloud save's files and restarts; the server client sets it.
+    static std::function<void(const std::string& data, int loadKeyType)> loadCloudSave;
+    /// Saves to the cloud on the way out, waiting a bounded time; the server client sets it.
+    static std::function<void()> autoExitSave;
+
+    static engine::Ref<engine::Scene> createScene();
+
+    MainScene();
+    ~MainScene() override;
+    bool init() override;
+    void initStep1();
+    void initStep2();
+    void initStep3() {}
+    /// The build step by number, as the loading scene runs them.
+    void initStep(int step);
+    void onEnterFinished() override;
+    void onExit() override;
+    void onKeyReleased(engine::Key key) override;
+
+    /// Refills the top bar from the player.
+    void dataSet();
+    /// Shows a message or question in the modal node.
+    virtual BottomModalPopupLayer* popupModal(int type, float height, const std::string& title, const std::string& desc,
+                                              ModalCallback callback);
+    virtual BottomModalPopup2Layer* popupModal2(int type, float height, const std::string& title,
+                                                ModalCallback callback, const std::string& desc,
+                                                const std::string& value, const std::string& image);
+    virtual BottomModalPopupLayer* popupFullModal(int type, float height, const std::string& title,
+                                                  const std::string& desc, ModalCallback callback,
+                                                  const std::string& value, const std::string& image);
+    /// A message with OK, as the main scene shows them.
+    void tellMessage(const std::string& text, float height = messageHeight);
+    void exitGamePopup();
+    /// Asks to leave for the store page (an update is required); yes saves, uploads and ends the game.
+    /// `unlessBanned` keeps a banned player's save from the server.
+    void askForcedQuit(const std::string& question, bool unlessBanned);
+    /// Saves to the cloud before a forced quit, waiting a bounded time; the server client sets it.
+    static std::function<void()> autoSaveOnQuit;
+
+    // The tabs.
+    /// The tab button's tap: the league tab asks the server first, every other tab switches at once.
+    void touchBottomMenu(int tab);
+    void touchBottomMenuHandler(int tab);
+    int touchBottomMenuPvP_V2();
+    void touchBottomMenuPvP_V3();
+    void moveShopMenu();
+    MainBottomLayer* getActiveBottomLayer() const;
+    void activeCurrentBottomLayer();
+    void hideCurrentBottomLayer();
+    void touchQuickButton();
+    void hideQuickMenu();
+
+    // The top menu.
+    void touchTopButton(int index);
+    /// Opens the screen of a top-menu entry in place of the one before it.
+    void touchTopMenuHandler(int index);
+    bool touchTopMenuPost();
+    bool touchTopMenuGuild();
+    /// The screens of the top-menu entries that other parts of the game provide, by index.
+    static std::array<std::function<engine::Ref<engine::Node>()>, topMenuCount> topMenuScreens;
+    /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
+    static std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
+        createRenamePopup;
+    /// The post box as the server last listed it.
+    static std::vector<stPostBoxData> postBox;
+
+    // Hosting.
+    /// Adds a feature screen to the tab area, in place of the one before it.
+    void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
+    /// Every hosted feature screen calls this as it closes.
+    void exitPopup();
+    /// Moves the list, popup and modal nodes up by `height`, or back down with its negative.
+    void setListNodeHeight(float height);
+    void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
+    /// Hides or shows the chrome for the fights that fill the whole screen.
+    void setGroupExitUI(bool visible);
+    void hideTopMenu();
+    void showTopMenu();
+
+    /// The panels of the tabs that other parts of the game provide, by tab; a tab without one stays empty.
+    static std::array<std::function<engine::Ref<MainBottomLayer>()>, tabCount> tabPanels;
+    /// The league's answer to its entry request; without one a good answer opens the tab.
+    static std::function<void(bool ok, const engine::ValueMap& reply)> leagueEntered;
+    void actionTipLabel();
+    void dataSetGold() override;
+    void dataSetGem() override;
+    void dataSetMark() override;
+    void dataSetSkull(std::int64_t skulls);
+
+    // Gains, buffs and marks of the top bar.
+    /// A buff's time left as its indicator shows it: minutes, hours and minutes, or days.
+    static std::string buffTimeText(std::int64_t seconds);
+    void showBuffTime(GlobalBuff buff, std::int64_t seconds) override;
+    void greyBuff(GlobalBuff buff) override;
+    /// A rising value text from the pool that every screen shares; give it back with `freeValueUpText`.
+    static engine::Text* allocValueUpText();
+    static void freeValueUpText(engine::Text* text);
+    static void clearValueUpTexts();
+    /// Credits the gold at once and shows it arriving.
+    void showGoldUpEffect(std::int64_t amount);
+    void showGemUpEffect(int amount);
+
+    // What the battle asks of the scene around it.
+    void showGoldUpEffect(std::uint64_t amount) override;
+    void showGemUpEffect(std::uint64_t amount) override;
+    void showTicketUpEffect(std::uint64_t amount) override;
+    engine::Vec2 goldCounterPosition() const override;
+    engine::Vec2 gemCounterPosition() const override;
+    engine::Vec2 ticketCounterPosition() const override;
+    engine::Vec2 skullCounterPosition() const override;
+    void showMarkUpEffect(std::int64_t amount) override;
+    void showSkullUpEffect(int amount);
+    void showTicketUpEffect(int amount);
+    void setSubeView(const std::vector<int>& list, int week) override;
+    void setGuildBuildingData();
+    /// The first seven levels of a reply's "building" list, each at most ten, and the bonuses they give.
+    void setBuildingLevels(const engine::Value& building);
+    int guildBuildingBonus(int kind) const override;
+    void initNewMark();
+    void showReviewPopup();
+    /// Marks granted by the last rebirth, shown once.
+    static std::int64_t rebirthMarkValue;
+    void dataSetRound();
+    bool isEnterGame() const override { return gameEntered; }
+    bool hasMainScene() const override { return true; }
+    void showOffline() override;
+    void showMailMark() override;
+    void showIdleTimeGoldPopup() override;
+
+    engine::Node* getListNode() const { return listNode; }
+    engine::Node* getPopupNode() const { return popupNode; }
+    engine::Node* getModalNode() const { return modalNode; }
+    int getCurrentTab() const { return bottomMenuIndex; }
+
+    GuildSummary guildSummary;
+    engine::Node* currentScrollNode = nullptr;
+
+private:
+    void layOutListLine();
+    void localiseLabels();
+    void bindTabs();
+    void bindTopMenu();
+    enum class EntryCheck { Network, Rebirth, Ban, Nickname };
+    /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
+    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
+    void namingStep(int retryIndex);
+    void applyGuildReply(const engine::ValueMap& reply);
+    engine::Vec2 counterPosition(const char* back) const;
+    void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
+                   std::function<void()> then);
+    static std::vector<engine::Ref<engine::Text>> valueUpTexts;
+    static std::vector<engine::Ref<engine::Text>> valueUpTextPool;
+    std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
+    void setQuickButtonOn(bool on);
+    void showPortrait();
+    void sendEnterRequest();
+    void applyEnterReply(const engine::ValueMap& reply);
+
+    engine::Node* actionNode = nullptr;
+    engine::Node* listNode = nullptr;
+    engine::Node* popupNode = nullptr;
+    engine::Node* modalNode = nullptr;
+    engine::Node* menuBack = nullptr;
+    engine::Node* iconButton = nullptr;
+    engine::Button* quickButton = nullptr;
+    engine::Node* popupBack = nullptr;
+    int quickMenuIndex = tabRoster;
+    int topMenuIndex = -1;
+    engine::Text* tipLabel = nullptr;
+    engine::Ref<engine::Node> battleView;
+    std::array<engine::Ref<MainBottomLayer>, tabCount> bottomLayers;
+    int bottomMenuIndex = tabRoster;
+};

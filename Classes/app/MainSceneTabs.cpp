@@ -1,0 +1,287 @@
+#include "app/BottomLoadingPopup.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "engine/ui/Button.h"
+#include "state/UserDataManager.h"
+
+namespace {
+
+constexpr std::string_view tabActivePicture = "button_gold.png";
+constexpr std::string_view tabIdlePicture = "list_row.png";
+constexpr std::string_view quickOpenPicture = "buttton_function_open.png";
+constexpr std::string_view quickClosePicture = "buttton_function_close.png";
+constexpr engine::Color activeTabColor{255, 255, 255, 255};
+constexpr engine::Color idleTabColor{170, 160, 190, 255};
+constexpr float tabZoom = -0.05f;
+constexpr int opaque = 255;
+constexpr int clear = 0;
+/// Sent with the league's entry, as the build's version.
+constexpr int versionCode = 1;
+
+bool tabHasQuickMenu(int tab)
+{
+    return tab != MainScene::tabLeague && tab != MainScene::tabShop;
+}
+
+} // namespace
+
+std::array<std::function<engine::Ref<MainBottomLayer>()>, MainScene::tabCount> MainScene::tabPanels;
+std::function<void(bool, const engine::ValueMap&)> MainScene::leagueEntered;
+
+BottomModalPopupLayer* MainScene::popupModal(int type, float height, const std::string& title, const std::string& desc,
+                                             ModalCallback callback)
+{
+    return openQuestion<BottomModalPopupLayer>(modalNode, 0, false, type, height, title, std::move(callback), desc);
+}
+
+BottomModalPopup2Layer* MainScene::popupModal2(int type, float height, const std::string& title, ModalCallback callback,
+                                               const std::string& desc, const std::string& value,
+                                               const std::string& image)
+{
+    return openQuestion<BottomModalPopup2Layer>(modalNode, 0, false, type, height, title, std::move(callback), desc,
+                                                value, image);
+}
+
+BottomModalPopupLayer* MainScene::popupFullModal(int type, float height, const std::string& title,
+                                                 const std::string& desc, ModalCallback callback,
+                                                 const std::string& value, const std::string& image)
+{
+    return openQuestion<BottomModalPopupLayer>(modalNode, questionZ, true, type, height, title, std::move(callback),
+                                               desc, value, image);
+}
+
+void MainScene::tellMessage(const std::string& text, float height)
+{
+    popupModal(modalMessage, height, text, {}, {});
+}
+
+void MainScene::bindTabs()
+{
+    for (int tab = 0; tab < tabCount; ++tab) {
+        auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(tab)]);
+        if (!button)
+            continue;
+        button->setUserData(tab);
+        button->setZoomScale(tabZoom);
+        button->onTap([this, tab] { touchBottomMenu(tab); });
+    }
+    quickButton->onTap([this] { touchQuickButton(); });
+    openShop = [] {
+        if (layer)
+            layer->moveShopMenu();
+    };
+}
+
+void MainScene::touchBottomMenu(int tab)
+{
+    if (tab == bottomMenuIndex)
+        return;
+    if (tab == tabLeague) {
+        touchBottomMenuPvP_V2();
+        return;
+    }
+    touchBottomMenuHandler(tab);
+}
+
+void MainScene::touchBottomMenuHandler(int tab)
+{
+    const auto index = [](int value) { return static_cast<std::size_t>(value); };
+    for (int other = 0; other < tabCount; ++other) {
+        auto* button = menuBack->findChild<engine::Button>(tabNames[index(other)]);
+        if (!button)
+            continue;
+        button->loadTextureNormal(other == tab ? tabActivePicture : tabIdlePicture);
+        if (auto* label = button->findChild<engine::Text>("label"))
+            label->setTextColor(other == tab ? activeTabColor : idleTabColor);
+    }
+    if (const auto& current = bottomLayers[index(bottomMenuIndex)]; current && bottomMenuIndex != tab)
+        current->hideBottomLayer();
+    // A quick menu left open belongs to the tab that is going.
+    hideQuickMenu();
+    setQuickButtonOn(tabHasQuickMenu(tab));
+    if (tabHasQuickMenu(tab))
+        quickMenuIndex = tab;
+
+    auto& panel = bottomLayers[index(tab)];
+    if (!panel && tabPanels[index(tab)]) {
+        panel = tabPanels[index(tab)]();
+        if (panel)
+            listNode->addChild(panel);
+    }
+    if (panel)
+        panel->activeBottomLayer();
+    if (bottomMenuIndex != tab)
+        DataLoader::getInstance()->playSound("sfx_ui_button_tab");
+    bottomMenuIndex = tab;
+    currentScrollNode = panel ? panel->getChildByPath("listNode/scrollNode") : nullptr;
+}
+
+void MainScene::setQuickButtonOn(bool on)
+{
+    quickButton->setOpacity(on ? opaque : clear);
+    quickButton->setEnabled(on);
+}
+
+int MainScene::touchBottomMenuPvP_V2()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->getRebirth() <= 0) {
+        tellMessage(textOf("#FirstRebirth"), firstRebirthHeight);
+        return 0;
+    }
+    if (user->banUser) {
+        tellMessage(textOf("#BlockUser"));
+        return 0;
+    }
+    if (LeaguePowers::myPower.get() <= 0) {
+        requestWithIndicator(modalNode, leagueProfileRequest, {}, [](int, bool ok, const engine::ValueMap& reply) {
+            if (!layer)
+                return;
+            if (leagueEntered)
+                leagueEntered(ok, reply);
+            else if (ok)
+                layer->touchBottomMenuPvP_V3();
+        });
+        return 0;
+    }
+    touchBottomMenuPvP_V3();
+    return 0;
+}
+
+void MainScene::touchBottomMenuPvP_V3()
+{
+    engine::ValueMap body{
+        {"power", static_cast<double>(LeaguePowers::myPower.get())}, {"uploadPower", 1}, {"version", versionCode}};
+    requestWithIndicator(modalNode, leagueEntryRequest, std::move(body),
+                         [](int, bool ok, const engine::ValueMap& reply) {
+                             if (!layer)
+                                 return;
+                             if (leagueEntered)
+                                 leagueEntered(ok, reply);
+                             else if (ok && intOf(reply, "ret") == 1)
+                                 layer->touchBottomMenuHandler(tabLeague);
+                         });
+}
+
+void MainScene::moveShopMenu()
+{
+    touchBottomMenuHandler(tabShop);
+}
+
+MainBottomLayer* MainScene::getActiveBottomLayer() const
+{
+    return bottomLayers[static_cast<std::size_t>(bottomMenuIndex)];
+}
+
+void MainScene::activeCurrentBottomLayer()
+{
+    if (MainBottomLayer* panel = getActiveBottomLayer())
+        panel->setActiveFlag(true);
+}
+
+void MainScene::hideCurrentBottomLayer()
+{
+    if (MainBottomLayer* panel = getActiveBottomLayer())
+        panel->setActiveFlag(false);
+}
+
+void MainScene::touchQuickButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    engine::Node* menu = quickButton->getChildByName("quickMenu" + std::to_string(quickMenuIndex + 1));
+    if (!menu)
+        return;
+    const bool opening = !menu->isVisible();
+    menu->setVisible(opening);
+    if (popupBack)
+        popupBack->setVisible(opening);
+    quickButton->loadTextures(opening ? quickClosePicture : quickOpenPicture,
+                              opening ? quickClosePicture : quickOpenPicture);
+}
+
+void MainScene::hideQuickMenu()
+{
+    if (popupBack)
+        popupBack->setVisible(false);
+    if (engine::Node* menu = quickButton->getChildByName("quickMenu" + std::to_string(quickMenuIndex + 1)))
+        menu->setVisible(false);
+    quickButton->loadTextures(quickOpenPicture, quickOpenPicture);
+}
+
+void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton)
+{
+    if (!screen)
+        return;
+    popupNode->removeChildByTag(popupTag);
+    if (hidesQuickButton)
+        quickButton->setVisible(false);
+    popupNode->addChild(screen, popupZ, popupTag);
+}
+
+void MainScene::exitPopup()
+{
+    if (popupBack && popupBack->isVisible())
+        popupBack->setVisible(false);
+    if (!quickButton->isVisible())
+        quickButton->setVisible(true);
+    topMenuIndex = -1;
+}
+
+void MainScene::setListNodeHeight(float height)
+{
+    const float y = listNode->getPositionY() + height;
+    for (engine::Node* node : {listNode, popupNode, modalNode})
+        node->setPositionY(y);
+}
+
+void MainScene::setGroupExitUI(bool visible)
+{
+    for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, popupNode, modalNode})
+        if (node)
+            node->setVisible(visible);
+    actionNode->setPositionY(visible ? GameMaster::getInstance()->getListPos().y : 0);
+}
+
+void MainScene::hideTopMenu()
+{
+    for (int index = 1; index <= 6; ++index)
+        if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
+            button->setVisible(false);
+    if (engine::Node* round = iconButton->getChildByName("roundLabel"))
+        round->setVisible(false);
+    for (const char* name : {"eventButton", "ostButton", "outgoingButton", "noteButton", "subeButton", "chusukButton"})
+        if (engine::Node* button = topLNode->getChildByName(name))
+            button->setVisible(false);
+    for (const char* name : {"chatButton", "medalButton", "giftButton"})
+        if (engine::Node* button = topRNode->getChildByName(name))
+            button->setVisible(false);
+    if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
+        icon->setEnabled(false);
+}
+
+void MainScene::showTopMenu()
+{
+    const auto& login = UserDataManager::getInstance()->login;
+    for (int index = 1; index <= 6; ++index)
+        if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
+            button->setVisible(true);
+    if (engine::Node* round = iconButton->getChildByName("roundLabel"))
+        round->setVisible(true);
+    for (const char* name : {"eventButton", "outgoingButton", "noteButton", "subeButton"})
+        if (engine::Node* button = topLNode->getChildByName(name))
+            button->setVisible(true);
+    if (engine::Node* ost = topLNode->getChildByName("ostButton"))
+        ost->setVisible(login.onestGift == 100);
+    if (engine::Node* chusuk = topLNode->getChildByName("chusukButton"))
+        chusuk->setVisible(login.chusukEvent >= 1 && login.chusukEvent <= 4);
+    for (const char* name : {"chatButton", "medalButton"})
+        if (engine::Node* button = topRNode->getChildByName(name))
+            button->setVisible(true);
+    if (engine::Node* gift = topRNode->getChildByName("giftButton"))
+        gift->setVisible(login.chusukGift == 100);
+    if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
+        icon->setEnabled(true);
+}

@@ -1,0 +1,328 @@
+#include "app/MainScene.h"
+
+#include "BuildSettings.h"
+#include "app/ExitPopup.h"
+#include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Format.h"
+#include "engine/action/Actions.h"
+#include "engine/ui/Text.h"
+#include "state/UserDataManager.h"
+
+namespace {
+
+struct BuffWidgets {
+    GlobalBuff buff;
+    const char* icon;
+    const char* time;
+};
+constexpr std::array<BuffWidgets, 5> buffWidgets{{{GlobalBuff::AutoOpen, "buffAutoOpen", "buffAutoOpenTime"},
+                                                  {GlobalBuff::Goldup, "buffGold2X", "buffGoldTime"},
+                                                  {GlobalBuff::Abilityup, "buffAbility2X", "buffAbilityTime"},
+                                                  {GlobalBuff::Levelup, "buffLevelup", "buffLevelupTime"},
+                                                  {GlobalBuff::GameSpeed, "buffGameSpeed", "buffGameSpeedTime"}}};
+constexpr engine::Color dimmedBuff{100, 100, 100, 255};
+constexpr int dimmedOpacity = 127;
+/// Guild buildings whose bonus shows beside the gold and ability timers.
+constexpr int goldBonusBuilding = 2;
+constexpr int abilityBonusBuilding = 3;
+
+constexpr float gainSeconds = 0.5f;
+constexpr float gainRise = 15;
+constexpr float pressedIconScale = 1.25f;
+constexpr float valueTextSize = 14;
+constexpr float enlargedValueTextSize = 16;
+constexpr engine::Color goldGain{255, 255, 0, 255};
+constexpr engine::Color gemGain{97, 201, 255, 255};
+constexpr engine::Color skullGain{255, 255, 255, 255};
+constexpr engine::Color markGain{170, 40, 40, 255};
+constexpr int reviewed = 3;
+constexpr int reviewGift = 200;
+constexpr int manyRebirths = 10;
+constexpr int reviewZ = 10000;
+
+const BuffWidgets* widgetsOf(GlobalBuff buff)
+{
+    for (const BuffWidgets& widgets : buffWidgets)
+        if (widgets.buff == buff)
+            return &widgets;
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<engine::Ref<engine::Text>> MainScene::valueUpTexts;
+std::vector<engine::Ref<engine::Text>> MainScene::valueUpTextPool;
+std::int64_t MainScene::rebirthMarkValue = 0;
+
+std::string MainScene::buffTimeText(std::int64_t seconds)
+{
+    const std::int64_t minutes = (seconds + 59) / 60;
+    if (minutes <= 60)
+        return std::to_string(minutes);
+    if (minutes < 1441)
+        return formatText("%02d:%02d", {minutes / 60, minutes % 60});
+    return formatText("%02dD", {minutes / 1440});
+}
+
+void MainScene::showBuffTime(GlobalBuff buff, std::int64_t seconds)
+{
+    const BuffWidgets* widgets = widgetsOf(buff);
+    engine::Node* icon = widgets ? listNode->getChildByName(widgets->icon) : nullptr;
+    if (!icon)
+        return;
+    const std::int64_t minutes = (seconds + 59) / 60;
+    auto& shown = buffMinutesShown[static_cast<std::size_t>(buff)];
+    if (minutes == shown)
+        return;
+    shown = minutes;
+    icon->setColor({255, 255, 255, 255});
+    icon->setOpacity(255);
+    std::string text = buffTimeText(seconds);
+    if (buff == GlobalBuff::Goldup && guildSummary.buildingBonus[goldBonusBuilding] > 0)
+        text += formatText("(X%.1f)", {GameMaster::globalBuffGoldup});
+    if (buff == GlobalBuff::Abilityup && guildSummary.buildingBonus[abilityBonusBuilding] > 0)
+        text += formatText("(X%.1f)", {GameMaster::globalBuffAbilityup});
+    if (auto* time = icon->findChild<engine::Text>(widgets->time))
+        time->setString(text);
+}
+
+void MainScene::greyBuff(GlobalBuff buff)
+{
+    const BuffWidgets* widgets = widgetsOf(buff);
+    engine::Node* icon = widgets ? listNode->getChildByName(widgets->icon) : nullptr;
+    if (!icon)
+        return;
+    buffMinutesShown[static_cast<std::size_t>(buff)] = 0;
+    icon->setColor(dimmedBuff);
+    icon->setOpacity(dimmedOpacity);
+    if (auto* time = icon->findChild<engine::Text>(widgets->time))
+        time->setString("-");
+}
+
+engine::Text* MainScene::allocValueUpText()
+{
+    engine::Ref<engine::Text> text;
+    if (!valueUpTextPool.empty()) {
+        text = valueUpTextPool.back();
+        valueUpTextPool.pop_back();
+    } else {
+        DataLoader* data = DataLoader::getInstance();
+        const bool enlarged = data->language == 1 || data->language == 19;
+        text = engine::make<engine::Text>("", data->languageFontName, enlarged ? enlargedValueTextSize : valueTextSize);
+        text->setAlignment(engine::HorizontalAlignment::Center);
+        text->setAnchorPoint({0.5f, 0});
+        text->setOutline({0, 0, 0, 255}, 1);
+    }
+    valueUpTexts.push_back(text);
+    return text;
+}
+
+void MainScene::freeValueUpText(engine::Text* text)
+{
+    engine::Ref<engine::Text> kept(text);
+    valueUpTextPool.push_back(kept);
+    std::erase(valueUpTexts, kept);
+    text->removeFromParent(false);
+}
+
+void MainScene::clearValueUpTexts()
+{
+    valueUpTexts.clear();
+    valueUpTextPool.clear();
+}
+
+void MainScene::floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
+                          std::function<void()> then)
+{
+    if (!back)
+        return;
+    engine::Node* picture = back->getChildByName(pictureName);
+    if (picture)
+        picture->setScale(pressedIconScale);
+    engine::Text* label = allocValueUpText();
+    label->setOpacity(255);
+    label->setTextColor(color);
+    label->setString(text);
+    label->setPosition(picture ? picture->getPosition() : engine::Vec2{});
+    back->addChild(label);
+    engine::Weak<engine::Node> weakPicture(picture);
+    label->runAction(engine::act::sequence(
+        {engine::act::parallel({engine::act::fadeOut(gainSeconds), engine::act::moveBy(gainSeconds, {0, gainRise})}),
+         engine::act::call([label, weakPicture, then = std::move(then)] {
+             freeValueUpText(label);
+             if (engine::Node* icon = weakPicture.get())
+                 icon->setScale(1);
+             if (then)
+                 then();
+         })}));
+}
+
+void MainScene::showGoldUpEffect(std::int64_t amount)
+{
+    // The gold is the player's at once; the text only shows it arriving.
+    UserDataManager::getInstance()->addGold(amount);
+    dataSetGold();
+    floatGain(listNode->getChildByName("goldBack"), "icon", goldGain, GameMaster::toStringShortText(amount), {});
+}
+
+void MainScene::showGemUpEffect(int amount)
+{
+    floatGain(listNode->getChildByName("gemBack"), "icon", gemGain, GameMaster::toStringShortText(amount), {});
+}
+
+void MainScene::showMarkUpEffect(std::int64_t amount)
+{
+    floatGain(listNode->getChildByName("markBack"), "icon", markGain, GameMaster::toStringShortText(amount), {});
+}
+
+void MainScene::showSkullUpEffect(int amount)
+{
+    floatGain(listNode->getChildByName("skullBack"), "icon", skullGain, GameMaster::toStringShortText(amount), {});
+}
+
+void MainScene::showTicketUpEffect(int amount)
+{
+    engine::Node* button = topRNode->getChildByName("topButton3");
+    if (!button)
+        return;
+    engine::Text* label = allocValueUpText();
+    label->setOpacity(255);
+    label->setTextColor(skullGain);
+    label->setString("+" + std::to_string(amount));
+    const engine::Size size = button->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    button->addChild(label);
+    engine::Weak<engine::Node> weakButton(button);
+    label->runAction(engine::act::sequence(
+        {engine::act::parallel({engine::act::fadeOut(gainSeconds), engine::act::moveBy(gainSeconds, {0, gainRise})}),
+         engine::act::call([label, weakButton] {
+             freeValueUpText(label);
+             if (engine::Node* live = weakButton.get())
+                 if (engine::Node* mark = live->getChildByName("ticketNew"))
+                     mark->setVisible(true);
+         })}));
+}
+
+void MainScene::setSubeView(const std::vector<int>& list, int week)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    if (!user->setSube(list, week))
+        return;
+    engine::Node* mark = topLNode->getChildByPath("subeButton/subeNew");
+    if (mark && !mark->isVisible() && week != user->getSubeWeek())
+        mark->setVisible(true);
+}
+
+void MainScene::setBuildingLevels(const engine::Value& building)
+{
+    if (!building.isVector())
+        return;
+    const auto& levels = building.asValueVector();
+    for (std::size_t index = 0; index < levels.size() && index < GuildSummary::buildingCount; ++index)
+        guildSummary.buildingLevels[index].set(std::min(levels[index].asInt(), GuildSummary::maxBuildingLevel));
+    setGuildBuildingData();
+}
+
+void MainScene::setGuildBuildingData()
+{
+    for (const stGuildBuilding& row : DataLoader::getInstance()->guildBuildingList) {
+        const int kind = row.type;
+        if (kind < 0 || kind >= GuildSummary::buildingCount)
+            continue;
+        const int level =
+            std::min(guildSummary.buildingLevels[static_cast<std::size_t>(kind)].get(), GuildSummary::maxBuildingLevel);
+        // A building not built yet keeps the bonus it had.
+        if (level < 1)
+            continue;
+        guildSummary.buildingBonus[static_cast<std::size_t>(kind)] =
+            row.values[static_cast<std::size_t>(level - 1)].get() * 10;
+    }
+}
+
+int MainScene::guildBuildingBonus(int kind) const
+{
+    if (kind < 0 || kind >= GuildSummary::buildingCount || guildSummary.guid < 1)
+        return 0;
+    return guildSummary.buildingBonus[static_cast<std::size_t>(kind)];
+}
+
+void MainScene::initNewMark()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    if (user->ticketCount.get() > 0)
+        if (engine::Node* mark = topRNode->getChildByPath("topButton3/ticketNew"))
+            mark->setVisible(true);
+    if (std::strtoll(user->getNoteTmIdx().c_str(), nullptr, 10) < user->newestNoteIndex)
+        if (engine::Node* mark = topLNode->getChildByPath("noteButton/eventNew"))
+            mark->setVisible(true);
+}
+
+void MainScene::showReviewPopup()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    RequestPort* port = user->getRequestPort();
+    const int asked = user->getIsReview();
+    const int limit = user->getRebirth() <= manyRebirths ? reviewed : reviewed - 1;
+    if (user->getRebirth() < 1 || user->login.onestGift != reviewGift || !port || !port->isEnableNet() ||
+        asked >= limit)
+        return;
+    auto popup = ReviewPopup::create();
+    if (!popup)
+        return;
+    popup->dataSet([asked](int answer) {
+        UserDataManager* player = UserDataManager::getInstance();
+        player->setIsReview(answer == answerYes ? reviewed : asked + 1);
+        player->saveSettingFile(true);
+        if (answer == answerYes)
+            engine::Director::getInstance()->openAddress(settings::storeAddress);
+    });
+    modalNode->addChild(popup, reviewZ);
+}
+
+void MainScene::showGoldUpEffect(std::uint64_t amount)
+{
+    showGoldUpEffect(static_cast<std::int64_t>(amount));
+}
+
+void MainScene::showGemUpEffect(std::uint64_t amount)
+{
+    showGemUpEffect(static_cast<int>(amount));
+}
+
+void MainScene::showTicketUpEffect(std::uint64_t amount)
+{
+    showTicketUpEffect(static_cast<int>(amount));
+}
+
+engine::Vec2 MainScene::counterPosition(const char* back) const
+{
+    engine::Node* holder = listNode->getChildByName(back);
+    engine::Node* icon = holder ? holder->getChildByName("icon") : nullptr;
+    return icon ? holder->convertToWorldSpace(icon->getPosition()) : engine::Vec2{};
+}
+
+engine::Vec2 MainScene::goldCounterPosition() const
+{
+    return counterPosition("goldBack");
+}
+
+engine::Vec2 MainScene::gemCounterPosition() const
+{
+    return counterPosition("gemBack");
+}
+
+engine::Vec2 MainScene::skullCounterPosition() const
+{
+    return counterPosition("skullBack");
+}
+
+engine::Vec2 MainScene::ticketCounterPosition() const
+{
+    engine::Node* button = topRNode->getChildByName("topButton3");
+    if (!button)
+        return {};
+    const engine::Size size = button->getContentSize();
+    return button->convertToWorldSpace({size.width / 2, size.height / 2});
+}

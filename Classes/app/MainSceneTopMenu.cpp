@@ -1,0 +1,268 @@
+#include "BuildSettings.h"
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "engine/ui/Button.h"
+#include "state/UserDataManager.h"
+
+namespace {
+
+constexpr float firstRebirthHeight = 300;
+constexpr int versionCode = 1;
+
+} // namespace
+
+std::array<std::function<engine::Ref<engine::Node>()>, MainScene::topMenuCount> MainScene::topMenuScreens;
+std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
+    MainScene::createRenamePopup;
+std::vector<stPostBoxData> MainScene::postBox;
+
+void MainScene::bindTopMenu()
+{
+    const auto bind = [this](engine::Node* holder, std::string_view name, int index) {
+        auto* button = holder ? holder->findChild<engine::Widget>(name) : nullptr;
+        if (!button)
+            return;
+        button->setUserData(index);
+        if (auto* pressable = dynamic_cast<engine::Button*>(button))
+            pressable->setZoomScale(-0.05f);
+        button->onTap([this, index] { touchTopButton(index); });
+    };
+    for (int index = 0; index < 6; ++index)
+        bind(topRNode, "topButton" + std::to_string(index + 1), index);
+    bind(topLNode, "iconButton", topMenuProfile);
+    bind(topLNode, "eventButton", topMenuGuild);
+    bind(topRNode, "chatButton", topMenuChat);
+    bind(topRNode, "medalButton", topMenuMedals);
+    bind(topLNode, "outgoingButton", topMenuOutgoing);
+    bind(topLNode, "noteButton", topMenuNotes);
+    bind(topLNode, "subeButton", topMenuWanted);
+}
+
+void MainScene::touchTopButton(int index)
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    if (index == topMenuIndex)
+        return;
+    switch (index) {
+    case topMenuPost: touchTopMenuPost(); break;
+    case topMenuGuild: touchTopMenuGuild(); break;
+    case topMenuOutgoing:
+    case topMenuNotes:
+        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname}))
+            touchTopMenuHandler(index);
+        break;
+    case topMenuWanted:
+        if (checkEntry(index, {EntryCheck::Network}))
+            touchTopMenuHandler(index);
+        break;
+    case topMenuChat:
+        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban}))
+            touchTopMenuHandler(index);
+        break;
+    default: touchTopMenuHandler(index); break;
+    }
+}
+
+bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    for (const EntryCheck check : checks) {
+        switch (check) {
+        case EntryCheck::Network: {
+            RequestPort* port = user->getRequestPort();
+            if (!port || !port->isEnableNet()) {
+                tellMessage(textOf("#ReqNetwork"));
+                return false;
+            }
+            break;
+        }
+        case EntryCheck::Rebirth:
+            if (user->getRebirth() <= 0) {
+                tellMessage(textOf("#FirstRebirth"), firstRebirthHeight);
+                return false;
+            }
+            break;
+        case EntryCheck::Ban:
+            if (user->banUser) {
+                tellMessage(textOf("#BlockUser"));
+                return false;
+            }
+            break;
+        case EntryCheck::Nickname:
+            if (user->getRenameCount() == 0 && createRenamePopup) {
+                namingStep(index);
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+void MainScene::namingStep(int retryIndex)
+{
+    auto popup = createRenamePopup([retryIndex](int answer, const std::string& name) {
+        if (answer != answerOk || !layer)
+            return;
+        UserDataManager* user = UserDataManager::getInstance();
+        user->setNickName(name);
+        user->setRenameCount(1);
+        user->saveUserInfo(true, true, true);
+        layer->dataSet();
+        layer->touchTopButton(retryIndex);
+    });
+    if (popup)
+        modalNode->addChild(popup);
+}
+
+bool MainScene::touchTopMenuPost()
+{
+    requestWithIndicator(modalNode, postBoxRequest, {}, [](int, bool ok, const engine::ValueMap& reply) {
+        postBox.clear();
+        if (!ok || !layer)
+            return;
+        if (const auto list = reply.find("list"); list != reply.end() && list->second.isVector()) {
+            for (const engine::Value& item : list->second.asValueVector()) {
+                if (!item.isMap())
+                    continue;
+                const engine::ValueMap& entry = item.asValueMap();
+                stPostBoxData post;
+                post.pid = textIn(entry, "pid");
+                post.sender = textIn(entry, "sender");
+                post.title = textIn(entry, "title");
+                post.desc = textIn(entry, "desc");
+                post.type.set(intOf(entry, "type"));
+                post.value.set(int64Of(entry, "value"));
+                post.min = intOf(entry, "min");
+                post.leagueRank = intOf(entry, "leagueRank");
+                post.update = intOf(entry, "update");
+                post.icon = intOf(entry, "icon");
+                postBox.push_back(std::move(post));
+            }
+        }
+        layer->touchTopMenuHandler(topMenuPost);
+    });
+    return false;
+}
+
+bool MainScene::touchTopMenuGuild()
+{
+    if (!checkEntry(topMenuGuild, {EntryCheck::Network, EntryCheck::Rebirth, EntryCheck::Ban, EntryCheck::Nickname}))
+        return false;
+    UserDataManager* user = UserDataManager::getInstance();
+    guildSummary.gift = 0;
+    engine::ValueMap body{
+        {"version", versionCode},       {"power", static_cast<double>(LeaguePowers::myPower.get())},
+        {"name", user->getNickName()},  {"gster", static_cast<int>(UserDataManager::mapGangsterData.size())},
+        {"tool", user->getToolCount()}, {"gem", user->getGem()}};
+    requestWithIndicator(this, guildRequest, std::move(body), [](int, bool ok, const engine::ValueMap& reply) {
+        if (!layer || !ok)
+            return;
+        // An answer without members is a failed request, not an empty guild.
+        if (reply.empty())
+            return;
+        if (intOf(reply, "close") == 1) {
+            layer->tellMessage(textOf("#ServerClosed"));
+            return;
+        }
+        if (intOf(reply, "version_c") == 1) {
+            layer->askForcedQuit(textOf("#UpdateRequireQ"), true);
+            return;
+        }
+        if (intOf(reply, "ban") == 1) {
+            layer->tellMessage(textOf("#BlockUser"));
+            return;
+        }
+        layer->applyGuildReply(reply);
+        layer->touchTopMenuHandler(topMenuGuild);
+    });
+    return false;
+}
+
+void MainScene::applyGuildReply(const engine::ValueMap& reply)
+{
+    GuildSummary& guild = guildSummary;
+    guild.guid = intOf(reply, "guid");
+    guild.skull.set(int64Of(reply, "skull"));
+    if (guild.guid < 1) {
+        guild.reqlist.clear();
+        if (const auto list = reply.find("reqlist"); list != reply.end() && list->second.isVector())
+            for (const engine::Value& id : list->second.asValueVector())
+                guild.reqlist.push_back(id.asInt());
+        return;
+    }
+    guild.grade = intOf(reply, "grade");
+    guild.workpoint.set(intOf(reply, "workpoint"));
+    guild.gift = intOf(reply, "gift");
+    guild.intro = textIn(reply, "intro");
+    guild.tmIdxMax = int64Of(reply, "tmIdxMax");
+    if (const auto info = reply.find("info"); info != reply.end() && info->second.isMap()) {
+        const engine::ValueMap& row = info->second.asValueMap();
+        guild.info.guid = intOf(row, "guid");
+        guild.info.gname = textIn(row, "gname");
+        guild.info.gdesc = textIn(row, "gdesc");
+        guild.info.count = intOf(row, "count");
+        const int maxCount = intOf(row, "maxCount");
+        guild.info.maxCount = maxCount < 1 ? stGuildInfo::defaultMaxCount : maxCount;
+        guild.info.joinType = intOf(row, "joinType");
+        guild.info.markBack = intOf(row, "markBack");
+        guild.info.markIcon = intOf(row, "markIcon");
+        guild.info.masterUid = intOf(row, "master_uid");
+        guild.info.masterName = textIn(row, "master_name");
+        guild.info.power = engine::valueAt(row, "power").asDouble();
+        guild.info.powerAvg = engine::valueAt(row, "power_avg").asDouble();
+        guild.info.stock = int64Of(row, "stock");
+        guild.info.notics = textIn(row, "notics");
+        guild.info.buildingLevel = intOf(row, "buildingLevel");
+        if (const auto building = row.find("building"); building != row.end())
+            setBuildingLevels(building->second);
+    }
+    guild.fame.set(int64Of(reply, "fame"));
+    guild.league.set(intOf(reply, "league"));
+    guild.enableLeague.set(intOf(reply, "enableLeague"));
+}
+
+void MainScene::touchTopMenuHandler(int index)
+{
+    const auto& make = topMenuScreens[static_cast<std::size_t>(index)];
+    if (index == topMenuNotes || index == topMenuWanted) {
+        if (make)
+            if (auto screen = make())
+                engine::Node::addChild(screen, fullScreenZ);
+        return;
+    }
+    popupNode->removeChildByTag(popupTag);
+    modalNode->removeAllChildren();
+    hideQuickMenu();
+    if (!make)
+        return;
+    auto screen = make();
+    if (!screen)
+        return;
+    if (index == topMenuGuild && guildSummary.guid < 1) {
+        engine::Node::addChild(screen, fullScreenZ);
+        return;
+    }
+    const bool chat = index == topMenuChat;
+    quickButton->setVisible(false);
+    popupNode->addChild(screen, chat ? chatZ : popupZ, chat ? chatTag : popupTag);
+    topMenuIndex = index;
+}
+
+void MainScene::askForcedQuit(const std::string& question, bool unlessBanned)
+{
+    popupModal(modalQuestion, messageHeight, question, {}, [unlessBanned](int answer) {
+        if (answer != answerYes)
+            return;
+        UserDataManager* user = UserDataManager::getInstance();
+        user->saveUserInfo(true, true, true);
+        if (!(unlessBanned && user->banUser) && autoSaveOnQuit)
+            autoSaveOnQuit();
+        // The queued saves and the upload get a short while before the game ends.
+        UserDataManager::waitForSaves();
+        engine::Director::getInstance()->openAddress(settings::storeAddress);
+        engine::Director::getInstance()->end();
+    });
+}

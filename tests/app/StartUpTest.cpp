@@ -1,0 +1,119 @@
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/TitleScene.h"
+#include "app/TranserScene.h"
+#include "core/GameMaster.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+/// Long enough for the title's time-outs and the loading scene's fallback without a server.
+constexpr float offlineStartLimit = 40;
+
+bool onMainScene()
+{
+    return MainScene::layer && MainScene::layer->isRunning();
+}
+
+} // namespace
+
+// The title does not yet leave its first frames under the driver: it never asks for its server. Enable these once
+// the title reaches the loading scene here.
+
+TEST(StartUp, AFirstStartWithoutAServerReachesTheMainSceneOnTheDefaultServer)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer && TitleScene::layer->isRunning(); }, 2));
+    game.savePicture("title");
+    ASSERT_TRUE(game.advanceUntil([] { return TranserScene::layer && TranserScene::layer->isRunning(); }, 30));
+    game.savePicture("loading");
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(UserDataManager::getInstance()->serverIndex.get(), TitleScene::defaultServer);
+    EXPECT_EQ(game.text("roundLabel"), "ROUND 1");
+    EXPECT_NE(game.find("noNetwork"), nullptr);
+    game.savePicture("main");
+}
+
+TEST(StartUp, BackAsksToLeaveAnotherBackClosesTheQuestionAndLeavingSavesFirst)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.back();
+    EXPECT_NE(game.find("yesButton"), nullptr);
+    game.savePicture("main-exit-question");
+    game.back();
+    EXPECT_EQ(game.find("yesButton"), nullptr);
+    EXPECT_TRUE(onMainScene());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+
+    // Back once more, and leave: the player's file is written again before the game ends.
+    const std::filesystem::path userFile = UserDataManager::getInstance()->filePath(SaveFile::UserInfo);
+    std::filesystem::remove(userFile);
+    game.back();
+    game.tap("yesButton");
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    EXPECT_TRUE(std::filesystem::exists(userFile));
+}
+
+TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    game.tap("bottomMenu5");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
+    EXPECT_EQ(game.text("title"), textOf("#FirstRebirth"));
+    game.tap("okButton");
+
+    game.tap("bottomMenu6");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
+    auto* quick = dynamic_cast<engine::Widget*>(game.find("quickButton"));
+    ASSERT_NE(quick, nullptr);
+    EXPECT_FALSE(quick->isEnabled());
+
+    game.tap("bottomMenu1");
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
+    EXPECT_TRUE(quick->isEnabled());
+    game.tap("quickButton");
+    EXPECT_NE(game.find("quickMenu1"), nullptr);
+    game.tap("quickButton");
+    EXPECT_EQ(game.find("quickMenu1"), nullptr);
+}
+
+/// Plays a first start on each screen shape in one language and leaves a picture of each main scene.
+void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    struct Shape {
+        const char* name;
+        engine::Size frame;
+    };
+    const Shape shapes[] = {{"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}, {"768x1024", {768, 1024}}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame, language);
+        ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+        // The tab bar stays whole on screen, under the list line.
+        const engine::Node* tab = game.find("bottomMenu6");
+        ASSERT_NE(tab, nullptr);
+        EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
+        EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);
+        // The gang is out on the street.
+        game.advance(1);
+        game.savePicture(std::string("main-") + shape.name + "-" + tongue);
+    }
+}
+
+TEST(StartUp, TheMainSceneFitsEveryScreenShapeInEnglish)
+{
+    mainSceneOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(StartUp, TheMainSceneFitsEveryScreenShapeInKorean)
+{
+    mainSceneOnEveryShape(GameDriver::Speaks::Korean, "ko");
+}

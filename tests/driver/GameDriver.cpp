@@ -1,0 +1,240 @@
+#include "tests/driver/GameDriver.h"
+
+#include "app/AppDelegate.h"
+#include "app/TitleScene.h"
+#include "battle/ABullet.h"
+#include "battle/ADropEntity.h"
+#include "battle/AObject.h"
+#include "core/AUtil.h"
+#include "engine/base/Log.h"
+#include "engine/base/Tasks.h"
+#include "engine/base/WallClock.h"
+#include "engine/files/Files.h"
+#include "engine/net/HttpClient.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Widget.h"
+#include "net/ANetManager.h"
+#include "server/GameServer.h"
+#include "state/UserDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+namespace test {
+
+namespace {
+
+engine::Node* findShown(engine::Node* node, std::string_view name)
+{
+    if (!node || !node->isVisible())
+        return nullptr;
+    if (node->getName() == name)
+        return node;
+    const auto children = node->getChildren();
+    // Topmost first, as a touch would find it.
+    for (auto child = children.rbegin(); child != children.rend(); ++child)
+        if (engine::Node* found = findShown(*child, name))
+            return found;
+    return nullptr;
+}
+
+/// A text key shown as it stands is a text that was never looked up.
+void failOnRawKeys(const engine::Node* node)
+{
+    if (!node || !node->isVisible())
+        return;
+    if (const auto* text = dynamic_cast<const engine::Text*>(node); text && text->getString().starts_with('#'))
+        ADD_FAILURE() << node->getName() << " shows the raw key " << text->getString();
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        failOnRawKeys(child);
+}
+
+} // namespace
+
+bool GameDriver::NoServer::isEnableNet() const
+{
+    return false;
+}
+
+void GameDriver::NoServer::postHttpRequest(int request, engine::ValueMap, Reply reply, bool)
+{
+    engine::gameThread::post([request, reply = std::move(reply)] {
+        if (reply)
+            reply(request, false, {});
+    });
+}
+
+GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed)
+    : clock(std::make_shared<std::atomic<std::int64_t>>(defaultClock))
+{
+    engine::setMissingHandler([](const std::string& report) { ADD_FAILURE() << report; });
+    engine::wallClock::setSource([clock = clock] { return clock->load(); });
+    engine::files::setAssetFolder(assetFolder());
+    engine::files::setWritableFolder(writable.path());
+    AUtil::seedRandom(seed);
+    // The device speaks the test's language; the settings keep no choice of their own in a new folder.
+    ::setenv("LC_ALL", language == Speaks::Korean ? "ko_KR.UTF-8" : "en_US.UTF-8", 1);
+    if (network == Network::LocalServer)
+        startLocalServer();
+    // Without a server of the test's own, the server is down: no test reaches a real one by chance.
+    if (!UserDataManager::getInstance()->getRequestPort())
+        UserDataManager::getInstance()->setRequestPort(&noServer);
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameSize(frame);
+    application = std::make_unique<AppDelegate>();
+    EXPECT_TRUE(application->applicationDidFinishLaunching());
+    director->step(0);
+}
+
+GameDriver::~GameDriver()
+{
+    UserDataManager::waitForSaves();
+    engine::Director::getInstance()->reset();
+    // The battle keeps its fighters and figures in statics; the next game starts without them.
+    AObject::clearObjects();
+    ABullet::clearBullets();
+    ADropEntity::clearDropEntitys();
+    AObject::clearSkeletonCache();
+    if (UserDataManager::getInstance()->getRequestPort() == &noServer)
+        UserDataManager::getInstance()->setRequestPort(nullptr);
+    if (localServer) {
+        ANetManager& net = *ANetManager::getInstance();
+        net.sioClose();
+        net.sioWarClose();
+        net.waitForRequests(std::chrono::seconds(5));
+        engine::gameThread::discardPosted();
+        UserDataManager::getInstance()->setRequestPort(nullptr);
+        localServer.reset();
+    }
+    engine::wallClock::setSource({});
+    engine::setMissingHandler({});
+}
+
+void GameDriver::startLocalServer()
+{
+    server::ServerOptions options;
+    options.dataFolder = writable.path() / "server";
+    options.anyFreePort = true;
+    options.clock = [clock = clock] { return clock->load() / 1000; };
+    options.threads = 2;
+    localServer = std::make_unique<server::GameServer>(std::move(options));
+    localServer->start();
+
+    ANetManager& net = *ANetManager::getInstance();
+    net.userId = 0;
+    net.sessionKey.clear();
+    net.ignoredReplies.clear();
+    net.unitedServer = 0;
+    const auto address = [](const char* scheme, int port) { return fmt::format("{}://127.0.0.1:{}/", scheme, port); };
+    for (const int world : {2, 3, 5}) {
+        net.setServerUrl(ANetManager::httpAddresses + world,
+                         address("http", localServer->port(server::Channel::http, world)));
+        net.setServerUrl(ANetManager::warAddresses + world,
+                         address("ws", localServer->port(server::Channel::war, world)));
+        net.setServerUrl(ANetManager::realTimeAddresses + world,
+                         address("ws", localServer->port(server::Channel::realTime, world)));
+        net.setServerUrl(ANetManager::mainAddresses + world, address("ws", localServer->port(server::Channel::main)));
+    }
+    UserDataManager::getInstance()->setRequestPort(&net);
+}
+
+void GameDriver::advance(float seconds)
+{
+    const int frames = static_cast<int>(std::ceil(seconds / frameSeconds));
+    engine::Director* director = engine::Director::getInstance();
+    for (int frame = 0; frame < frames; ++frame) {
+        clock->fetch_add(static_cast<std::int64_t>(std::lround(frameSeconds * 1000)));
+        director->step(frameSeconds);
+        waitForWorkers();
+    }
+}
+
+void GameDriver::waitForWorkers()
+{
+    // The game's clock stands still while the tables load on their thread, as a fast device would see it.
+    const auto giveUp = std::chrono::steady_clock::now() + workerLimit;
+    // The local server answers in real time; the game's clock waits for it as it waits for the tables.
+    if (localServer && !engine::net::HttpClient::getInstance().waitForPending(workerLimit))
+        ADD_FAILURE() << "the local server did not answer";
+    while (TitleScene::layer && TitleScene::layer->isLoadingData()) {
+        if (std::chrono::steady_clock::now() > giveUp) {
+            ADD_FAILURE() << "the tables did not load";
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        engine::Director::getInstance()->step(0);
+    }
+}
+
+bool GameDriver::advanceUntil(const std::function<bool()>& done, float limit)
+{
+    for (float spent = 0; spent < limit; spent += frameSeconds) {
+        if (done())
+            return true;
+        advance(frameSeconds);
+    }
+    return done();
+}
+
+engine::Node* GameDriver::find(std::string_view name, engine::Node* within) const
+{
+    return findShown(within, name);
+}
+
+engine::Node* GameDriver::find(std::string_view name) const
+{
+    return findShown(engine::Director::getInstance()->getRunningScene(), name);
+}
+
+void GameDriver::tap(std::string_view name)
+{
+    engine::Node* node = find(name);
+    if (!node) {
+        ADD_FAILURE() << "nothing shown is called " << name;
+        return;
+    }
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    engine::Director* director = engine::Director::getInstance();
+    director->dispatchTouch(engine::TouchPhase::Began, place);
+    if (director->getTouchOwner() != node)
+        ADD_FAILURE() << name << " did not take the touch at (" << place.x << ", " << place.y << ")";
+    advance(frameSeconds);
+    director->dispatchTouch(engine::TouchPhase::Ended, place);
+    advance(frameSeconds);
+}
+
+void GameDriver::back()
+{
+    engine::Director::getInstance()->dispatchKey(engine::Key::Back);
+    advance(frameSeconds);
+}
+
+std::string GameDriver::text(std::string_view name) const
+{
+    return text(name, engine::Director::getInstance()->getRunningScene());
+}
+
+std::string GameDriver::text(std::string_view name, engine::Node* within) const
+{
+    auto* label = dynamic_cast<engine::Text*>(find(name, within));
+    if (!label) {
+        ADD_FAILURE() << "no shown text is called " << name;
+        return {};
+    }
+    if (label->getString().starts_with('#'))
+        ADD_FAILURE() << name << " shows the raw key " << label->getString();
+    return label->getString();
+}
+
+void GameDriver::savePicture(std::string_view name)
+{
+    failOnRawKeys(engine::Director::getInstance()->getRunningScene());
+    EXPECT_TRUE(engine::Director::getInstance()->savePicture(screenFile(name)));
+}
+
+} // namespace test

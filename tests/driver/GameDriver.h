@@ -1,0 +1,89 @@
+#pragma once
+
+#include "engine/scene/Director.h"
+#include "state/StatePorts.h"
+#include "tests/support/TestPaths.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+class AppDelegate;
+
+namespace server {
+class GameServer;
+}
+
+namespace test {
+
+/// Runs the real game without a window: a temporary writable folder, a fixed frame step, a clock and a random seed
+/// that it sets. It presses widgets by name through the real touch dispatch at their place on screen, so a covered,
+/// hidden or disabled widget fails the test, as does a missing widget, picture or text key.
+class GameDriver {
+public:
+    static constexpr float frameSeconds = 1.0f / 60;
+    /// 2026-12-28 12:00 UTC, in milliseconds.
+    static constexpr std::int64_t defaultClock = 1'798'459'200'000;
+
+    /// The languages a test may play in.
+    enum class Speaks { English = 0, Korean = 8 };
+
+    /// Whether the game finds a server: none, or the local server running in this process on free ports.
+    enum class Network { Down, LocalServer };
+
+    explicit GameDriver(engine::Size frame = {750, 1334}, Speaks language = Speaks::English,
+                        Network network = Network::Down, std::int64_t seed = 1);
+    ~GameDriver();
+    GameDriver(const GameDriver&) = delete;
+    GameDriver& operator=(const GameDriver&) = delete;
+
+    /// Steps the game by whole frames, moving the clock with it.
+    void advance(float seconds);
+    /// Steps until `done` holds; false when it still fails after `limit` seconds of game time.
+    bool advanceUntil(const std::function<bool()>& done, float limit);
+
+    /// The shown node of that name, searched through the running scene, or null.
+    engine::Node* find(std::string_view name) const;
+    /// The same, within one node.
+    engine::Node* find(std::string_view name, engine::Node* within) const;
+    /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
+    void tap(std::string_view name);
+    void back();
+    /// The string of the shown text of that name; fails the test when there is none.
+    std::string text(std::string_view name) const;
+    /// The same, within one node.
+    std::string text(std::string_view name, engine::Node* within) const;
+    /// Draws the frame into build/screens/<name>.png.
+    void savePicture(std::string_view name);
+
+    const std::filesystem::path& folder() const { return writable.path(); }
+
+private:
+    static constexpr std::chrono::seconds workerLimit{120};
+
+    /// Waits, in real time, for the work of the game's own threads that the next frame needs.
+    void waitForWorkers();
+
+    /// A server that is down: every request fails.
+    class NoServer : public RequestPort {
+    public:
+        bool isEnableNet() const override;
+        void postHttpRequest(int request, engine::ValueMap body, Reply reply, bool atOnce) override;
+        void goOffline() override {}
+    };
+
+    /// Starts the local server and points the server client at its ports.
+    void startLocalServer();
+
+    NoServer noServer;
+    TemporaryFolder writable;
+    std::unique_ptr<server::GameServer> localServer;
+    std::unique_ptr<AppDelegate> application;
+    std::shared_ptr<std::atomic<std::int64_t>> clock;
+};
+
+} // namespace test
