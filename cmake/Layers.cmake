@@ -1,13 +1,14 @@
 set(CK_STANDARD_HEADERS <algorithm> <array> <chrono> <cmath> <cstdint> <filesystem> <functional> <map> <memory>
     <optional> <set> <span> <string> <string_view> <unordered_map> <variant> <vector> <fmt/format.h>)
 
-# add_layer(NAME [HOT] FOLDERS ... [USES ...] [LIBRARIES ...])
+# add_layer(NAME [HOT] FOLDERS ... [USES ...] [LIBRARIES ...] [SLOW_TO_OPTIMISE ...])
 #
 # A layer is a library made of whole folders. It sees its own headers and those of the layers it USES and no others,
 # so an include that points upwards does not compile. LIBRARIES stay out of its headers. A HOT layer is optimised even
-# under the sanitizers. A folder that an earlier layer took is left to that layer.
+# under the sanitizers, apart from the sources named SLOW_TO_OPTIMISE: ones that no frame waits for, whose templates
+# take twice as long to compile optimised. A folder that an earlier layer took is left to that layer.
 function(add_layer name)
-    cmake_parse_arguments(PARSE_ARGV 1 layer HOT "" "FOLDERS;USES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 layer HOT "" "FOLDERS;USES;LIBRARIES;SLOW_TO_OPTIMISE")
     get_property(taken GLOBAL PROPERTY CK_TAKEN_SOURCES)
     set(headers ${PROJECT_BINARY_DIR}/layers/${name})
     set(sources "")
@@ -30,6 +31,9 @@ function(add_layer name)
     target_precompile_headers(${name} PRIVATE ${CK_STANDARD_HEADERS})
     if(layer_HOT AND CK_SANITIZE)
         target_compile_options(${name} PRIVATE -O1)
+        # The precompiled header is built optimised, so these go without it.
+        list(TRANSFORM layer_SLOW_TO_OPTIMISE PREPEND ${PROJECT_SOURCE_DIR}/)
+        set_source_files_properties(${layer_SLOW_TO_OPTIMISE} PROPERTIES COMPILE_OPTIONS -O0 SKIP_PRECOMPILE_HEADERS ON)
     endif()
 endfunction()
 

@@ -1,6 +1,7 @@
 #include "host/Window.h"
 
 #include "engine/render/Surface.h"
+#include "engine/scene/Director.h"
 
 #include <SDL.h>
 #include <algorithm>
@@ -78,6 +79,8 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
     SDL_GL_MakeCurrent(opened->window, opened->context);
     SDL_GL_SetSwapInterval(1);
     engine::surface::useCurrentContext();
+    // The game chooses its design size from the frame as it launches, before the first frame is run.
+    engine::Director::getInstance()->setFrameSize(opened->drawableSize());
     return opened;
 }
 

@@ -198,6 +198,12 @@ void Renderer::writeOutline(const Quad& outline, bool adding)
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
+void Renderer::startFrame()
+{
+    flush();
+    state->counting = {};
+}
+
 void Renderer::finishFrame()
 {
     flush();

@@ -80,7 +80,9 @@ public:
     /// Draws into `target` until the matching pop, with clips of its own; clears it first if a colour is given.
     void pushTarget(const RenderTarget& target, std::optional<Color> clear = std::nullopt);
     void popTarget();
-    /// Ends a frame: what was drawn since the last one becomes the last frame's statistics.
+    /// Begins a frame. What was drawn outside frames, such as into a render texture from a touch, is no part of it.
+    void startFrame();
+    /// Ends a frame: what was drawn since it began becomes the last frame's statistics.
     void finishFrame();
 
     void drawQuads(const Material& material, std::span<const Quad> quads);

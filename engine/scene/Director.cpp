@@ -247,6 +247,7 @@ void Director::draw()
     if (!surface::ensureContext())
         return;
     Renderer& renderer = *Renderer::getInstance();
+    renderer.startFrame();
     const Size frame = state->frameSize;
     renderer.pushTarget({0, static_cast<int>(frame.width), static_cast<int>(frame.height), getDesignToFrame(), false},
                         colors::black);
@@ -277,6 +278,7 @@ bool Director::savePicture(const std::filesystem::path& file)
     if (!target.isComplete())
         return false;
     Renderer& renderer = *Renderer::getInstance();
+    renderer.startFrame();
     renderer.pushTarget({target.framebuffer(), width, height, getDesignToFrame(), true}, colors::black);
     drawScene(renderer);
     renderer.popTarget();

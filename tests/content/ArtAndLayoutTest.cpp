@@ -71,6 +71,35 @@ TEST(Layouts, TranslateTheirTextsAndReportWhatIsMissing)
                                        ":5: text: no text has the key \"#NoKey\"\n");
 }
 
+/// A picture named through a component's parameters is checked with the values of each use, through nested
+/// components and with the definition's defaults.
+TEST(Layouts, CheckPicturesNamedThroughComponentParametersWhereTheyAreUsed)
+{
+    test::TemporaryFolder folder;
+    write(folder.path() / "components" / "kit.xml", R"(<components>
+  <component name="lookButton" look="green">
+    <button image="button_{look}.png"/>
+  </component>
+  <component name="tab" look="blue">
+    <lookButton look="{look}"/>
+  </component>
+</components>)");
+    write(folder.path() / "shop" / "Shop.xml", R"(<layout>
+  <lookButton/>
+  <lookButton look="blue"/>
+  <tab look="green"/>
+  <lookButton look="pink"/>
+  <tab/>
+  <tab look="red"/>
+</layout>)");
+    Problems problems;
+    buildLayouts(folder.path(), korean(""), {"button_green.png", "button_blue.png"}, problems);
+    std::string file = (folder.path() / "shop" / "Shop.xml").string();
+    EXPECT_EQ(problems.describe(),
+              file + ":5: image: no picture \"button_pink.png\" (from image=\"button_{look}.png\")\n" + file +
+                  ":7: image: no picture \"button_red.png\" (from image=\"button_{look}.png\")\n");
+}
+
 TEST(Sheets, PackPicturesWithoutOverlapAndKeepTheirSlices)
 {
     std::vector<Picture> pictures;

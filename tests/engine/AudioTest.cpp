@@ -27,10 +27,11 @@ protected:
     }
     void TearDown() override { audio::close(); }
 
-    /// Runs frames until the sound has ended, or a generous limit passes.
+    /// Runs frames until the sound has ended, or a limit that only a stalled machine reaches.
     static void runUntilEnded(audio::SoundId id)
     {
-        for (int frame = 0; frame < 1000 && audio::isPlaying(id); ++frame) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (audio::isPlaying(id) && std::chrono::steady_clock::now() < limit) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             audio::update();
         }

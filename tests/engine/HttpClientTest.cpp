@@ -4,13 +4,15 @@
 #include "NetPeer.h"
 
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace engine;
 using namespace engine::net;
 
 namespace {
 
-/// Sends requests and keeps every completion, noting whether it came on a pass of the game-thread queue.
+/// Sends requests and keeps every completion, noting whether it came on a pass of the game-thread queue that the test
+/// runs: on the test's own thread, and not inside a call into the client.
 class HttpClientTest : public testing::Test {
 protected:
     struct Completion {
@@ -23,7 +25,10 @@ protected:
 
     HttpCallback record(std::string name)
     {
-        return [this, name](const HttpResponse& response) { completions.push_back({name, response, passing}); };
+        return [this, name](const HttpResponse& response) {
+            const bool onGameThread = std::this_thread::get_id() == testThread;
+            completions.push_back({name, response, onGameThread && passing});
+        };
     }
 
     HttpRequest post(std::string_view path, std::string body = {}) const
@@ -38,16 +43,24 @@ protected:
 
     bool runUntilCompleted(std::size_t count)
     {
-        return test::runPassesUntil([&] {
-            passing = true;
-            gameThread::runPosted();
-            passing = false;
-            return completions.size() >= count;
-        });
+        passing = true;
+        const bool done = test::runPassesUntil([&] { return completions.size() >= count; });
+        passing = false;
+        return done;
+    }
+
+    /// Once nothing is pending every reply has been handed over, so one pass delivers the rest.
+    void runOnePass()
+    {
+        passing = true;
+        gameThread::runPosted();
+        passing = false;
     }
 
     test::NetPeer peer;
     std::vector<Completion> completions;
+    const std::thread::id testThread = std::this_thread::get_id();
+    /// Only read on the test's own thread.
     bool passing = false;
 };
 
@@ -63,6 +76,7 @@ TEST_F(HttpClientTest, EveryRequestCompletesExactlyOnceOnTheGameThread)
         std::string body;
     };
     const std::string text = "{\"a\":\"김 \\\"quoted\\\"\"}";
+    const test::ClosedPort closed;
     const Case cases[] = {
         {"echo", post("/echo", text), true, 200, text},
         {"empty", post("/echo"), true, 200, ""},
@@ -70,7 +84,7 @@ TEST_F(HttpClientTest, EveryRequestCompletesExactlyOnceOnTheGameThread)
         {"server error", post("/status/500"), false, 500, "done /status/500"},
         {"not found", post("/status/404"), false, 404, "done /status/404"},
         {"refused",
-         {HttpRequest::Method::Post, "http://127.0.0.1:" + std::to_string(test::closedPort()) + "/", {}, {}},
+         {HttpRequest::Method::Post, "http://127.0.0.1:" + std::to_string(closed.number()) + "/", {}, {}},
          false,
          0,
          ""},
@@ -87,7 +101,7 @@ TEST_F(HttpClientTest, EveryRequestCompletesExactlyOnceOnTheGameThread)
 
     ASSERT_TRUE(runUntilCompleted(std::size(cases)));
     ASSERT_TRUE(client.waitForPending(std::chrono::seconds(20)));
-    test::runPassesFor(std::chrono::milliseconds(50));
+    runOnePass();
     ASSERT_EQ(completions.size(), std::size(cases)) << "one completion each, and none for the request without one";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -126,17 +126,21 @@ void runPassesFor(std::chrono::milliseconds duration)
     engine::gameThread::runPosted();
 }
 
-int closedPort()
+ClosedPort::ClosedPort() : socket(::socket(AF_INET, SOCK_STREAM, 0))
 {
-    const int probe = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t size = sizeof address;
-    bind(probe, reinterpret_cast<sockaddr*>(&address), size);
-    getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size);
-    close(probe);
-    return ntohs(address.sin_port);
+    if (socket < 0 || bind(socket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        getsockname(socket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+        throw std::runtime_error("no port to hold closed");
+    port = ntohs(address.sin_port);
+}
+
+ClosedPort::~ClosedPort()
+{
+    close(socket);
 }
 
 } // namespace test

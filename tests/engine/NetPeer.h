@@ -45,7 +45,20 @@ bool runPassesUntil(const std::function<bool()>& done);
 /// Runs passes of the game-thread queue for a while, so that anything due has the chance to arrive.
 void runPassesFor(std::chrono::milliseconds duration);
 
-/// A port on which nothing listens.
-int closedPort();
+/// A port on which nothing listens, held for the fixture's life: a socket bound to it but not listening refuses
+/// every connection, and no other process can take the port meanwhile.
+class ClosedPort {
+public:
+    ClosedPort();
+    ~ClosedPort();
+    ClosedPort(const ClosedPort&) = delete;
+    ClosedPort& operator=(const ClosedPort&) = delete;
+
+    int number() const { return port; }
+
+private:
+    int socket = -1;
+    int port = 0;
+};
 
 } // namespace test

@@ -134,6 +134,13 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
              sprite(textures[0], {50, 260}, layer);
          },
          1, 1},
+        {"drawing into a picture between frames is no part of the next",
+         [&](Node* layer) {
+             Canvas between(8, 8);
+             between.draw(make<Sprite>(textures[1]));
+             sprite(textures[0], {50, 50}, layer);
+         },
+         1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,6 +371,44 @@ void main() { gl_FragColor = u_tint * texture2D(u_texture, v_texCoord).a; }
     canvas.draw(grey);
     EXPECT_NEAR(canvas.at(1, 1).r, 76, 1);
     EXPECT_EQ(canvas.at(1, 1).r, canvas.at(1, 1).b);
+}
+
+TEST_F(RenderTest, ACustomCommandSeesWhatCameBeforeAndCannotSpoilWhatComesAfter)
+{
+    /// Reads a pixel of the target, then leaves the GL state in a mess, as a careless command would.
+    struct Careless : Node {
+        std::array<GLubyte, 4> seen{};
+        void draw(Renderer& renderer, const Transform&, Color) override
+        {
+            renderer.drawCustom([this] {
+                glReadPixels(1, 1, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, seen.data());
+                glBindFramebuffer(GL_FRAMEBUFFER, 0);
+                glViewport(0, 0, 1, 1);
+                glUseProgram(0);
+                glDisable(GL_BLEND);
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(0, 0, 1, 1);
+            });
+        }
+    };
+    const auto paint = [](Node* between) {
+        Canvas canvas(8, 8);
+        auto root = make<Node>();
+        root->addChild(make<ColorLayer>(red, Size(8, 8)));
+        if (between)
+            root->addChild(between);
+        auto glass = make<ColorLayer>(Color{0, 0, 255, 128}, Size(4, 8));
+        glass->setPosition(4, 0);
+        root->addChild(glass);
+        canvas.draw(root);
+        return canvas;
+    };
+    auto careless = make<Careless>();
+    const Canvas with = paint(careless);
+    const Canvas without = paint(nullptr);
+    EXPECT_EQ(Color(careless->seen[0], careless->seen[1], careless->seen[2], careless->seen[3]), red);
+    EXPECT_EQ(with.pixels, without.pixels) << "the glass is drawn into the picture, blended, and whole";
+    EXPECT_NE(without.at(6, 6), red);
 }
 
 TEST_F(RenderTest, ANewContextRestoresTexturesAndIsAnnounced)

@@ -301,6 +301,8 @@ TEST_F(SceneTest, NodesRemoveTheirParentsInsideTheirOwnCallbacksAndCarryOn)
              NotificationCenter::getInstance()->addObserver(child, "ping", [act](const std::any&) { act(); });
          },
          [] { NotificationCenter::getInstance()->post("ping"); }},
+        // Replies from the network come as tasks posted to the game thread.
+        {"reply", [](Probe*, auto act) { gameThread::post(act); }, [] { gameThread::runPosted(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,11 +68,14 @@ TEST_F(SocketIoTest, StaysOpenAcrossTheServersPings)
 {
     auto client = open(peer.ws());
     ASSERT_TRUE(hears("welcome hello"));
-    // The peer pings every 200 ms and drops a client that has not answered within 300 ms more.
-    test::runPassesFor(std::chrono::milliseconds(1500));
+    // The peer pings every 200 ms and waits 1.5 s for each answer. So many answers span more than the client's own
+    // patience with a silent server, which therefore has to start anew on every ping.
+    constexpr long answers = 12;
+    ASSERT_TRUE(peer.waitForLine("socket pong", answers));
     client->emit("echo", "still here");
     ASSERT_TRUE(hears("echo still here"));
     EXPECT_EQ(std::count(heard.begin(), heard.end(), "onClose"), 0);
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "onError"), 0);
 }
 
 TEST_F(SocketIoTest, TheServerClosingRaisesDisconnectAndCloseOnce)
@@ -91,7 +94,8 @@ TEST_F(SocketIoTest, TheServerClosingRaisesDisconnectAndCloseOnce)
 
 TEST_F(SocketIoTest, AFailedConnectRaisesAnErrorAndNothingElse)
 {
-    for (const std::string& address : {"ws://127.0.0.1:" + std::to_string(test::closedPort()) + "/",
+    const test::ClosedPort closed;
+    for (const std::string& address : {"ws://127.0.0.1:" + std::to_string(closed.number()) + "/",
                                        std::string("http://127.0.0.1/"), peer.http("/plain")}) {
         SCOPED_TRACE(address);
         heard.clear();

@@ -28,9 +28,11 @@ const server = http.createServer((request, response) => {
     });
 });
 
-const io = new Server(server, {transports : [ 'websocket' ], pingInterval : 200, pingTimeout : 300});
+// Pings come often, so that a test sees many of them; a client that answers late is still given a fair while.
+const io = new Server(server, {transports : [ 'websocket' ], pingInterval : 200, pingTimeout : 1500});
 io.on('connection', (socket) => {
     say('socket connected');
+    socket.conn.on('packet', (packet) => packet.type === 'pong' && say('socket pong'));
     socket.emit('welcome', 'hello');
     socket.on('echo', (text) => socket.emit('echo', text));
     socket.on('burst', (count) => {

@@ -139,6 +139,7 @@ TEST(Host, TurnsTheDesktopsEventsIntoThePhonesAndSavesBeforeItStops)
     int height = 0;
     SDL_GetWindowSize(window->handle(), &width, &height);
     EXPECT_GT(height, width) << "the window is portrait";
+    EXPECT_EQ(Director::getInstance()->getFrameSize(), window->drawableSize()) << "known before the game launches";
 
     std::vector<std::string> heard;
     RecordingApplication application(heard);

@@ -6,6 +6,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <map>
 
 namespace assets {
 
@@ -51,11 +52,36 @@ bool keptAsWritten(std::string_view value)
            isUntranslated(value);
 }
 
+/// Component definitions by name.
+using ComponentMap = std::map<std::string, const tinyxml2::XMLElement*, std::less<>>;
+
+/// How deep components may nest inside each other before a use is taken to be circular.
+constexpr int maxComponentDepth = 16;
+
+/// Replaces each "{name}" in `value` with that parameter's value; unknown names are left as they stand.
+std::string substitute(std::string_view value, const std::map<std::string, std::string, std::less<>>& parameters)
+{
+    std::string out;
+    std::size_t at = 0;
+    while (at < value.size()) {
+        std::size_t open = value.find('{', at), close = value.find('}', open);
+        if (open == std::string_view::npos || close == std::string_view::npos) {
+            out += value.substr(at);
+            break;
+        }
+        out += value.substr(at, open - at);
+        auto parameter = parameters.find(value.substr(open + 1, close - open - 1));
+        out += parameter != parameters.end() ? parameter->second : std::string(value.substr(open, close - open + 1));
+        at = close + 1;
+    }
+    return out;
+}
+
 /// Checks and translates one layout document in place.
 class LayoutReader {
 public:
     LayoutReader(const Catalog& korean, const std::set<std::string, std::less<>>& frames,
-                 const std::set<std::string, std::less<>>& components, Problems& problems)
+                 const ComponentMap& components, Problems& problems)
         : korean(korean), frames(frames), components(components), problems(problems)
     {}
 
@@ -65,24 +91,75 @@ public:
         local.clear();
         for (auto* child = root->FirstChildElement("component"); child; child = child->NextSiblingElement("component"))
             if (const char* name = child->Attribute("name"))
-                local.insert(name);
+                local.emplace(name, child);
         visit(root);
     }
 
 private:
     const Catalog& korean;
     const std::set<std::string, std::less<>>& frames;
-    const std::set<std::string, std::less<>>& components;
+    const ComponentMap& components;
     Problems& problems;
     std::string file;
-    std::set<std::string, std::less<>> local;
+    ComponentMap local;
+
+    const tinyxml2::XMLElement* definition(std::string_view tag) const
+    {
+        if (auto found = local.find(tag); found != local.end())
+            return found->second;
+        auto found = components.find(tag);
+        return found != components.end() ? found->second : nullptr;
+    }
+
+    /// Checks the pictures that a component names through its parameters, with the values of this use: the
+    /// definition's defaults, overridden by the use's attributes.
+    void checkUse(const tinyxml2::XMLElement& use, const tinyxml2::XMLElement& component,
+                  const std::map<std::string, std::string, std::less<>>& outer, int line, int depth)
+    {
+        if (depth > maxComponentDepth) {
+            problems.add(file, line, "<{}> nests components more than {} deep", use.Name(), maxComponentDepth);
+            return;
+        }
+        std::map<std::string, std::string, std::less<>> parameters;
+        for (const tinyxml2::XMLAttribute* a = component.FirstAttribute(); a; a = a->Next())
+            if (a->Name() != std::string_view("name"))
+                parameters[a->Name()] = a->Value();
+        for (const tinyxml2::XMLAttribute* a = use.FirstAttribute(); a; a = a->Next())
+            parameters[a->Name()] = substitute(a->Value(), outer);
+        for (const auto* child = component.FirstChildElement(); child; child = child->NextSiblingElement())
+            checkPicturesOf(*child, parameters, line, depth);
+    }
+
+    void checkPicturesOf(const tinyxml2::XMLElement& element,
+                         const std::map<std::string, std::string, std::less<>>& parameters, int line, int depth)
+    {
+        if (const tinyxml2::XMLElement* inner = definition(element.Name())) {
+            checkUse(element, *inner, parameters, line, depth + 1);
+            return;
+        }
+        for (const tinyxml2::XMLAttribute* a = element.FirstAttribute(); a; a = a->Next()) {
+            std::string_view written = a->Value();
+            if (!pictureAttributes.contains(a->Name()) || written.find('{') == std::string_view::npos)
+                continue;
+            std::string value = substitute(written, parameters);
+            if (!keptAsWritten(value) && value.find('{') == std::string::npos && !frames.contains(value))
+                problems.add(file, line, "{}: no picture \"{}\" (from {}=\"{}\")", a->Name(), value, a->Name(),
+                             written);
+        }
+        for (const auto* child = element.FirstChildElement(); child; child = child->NextSiblingElement())
+            checkPicturesOf(*child, parameters, line, depth);
+    }
 
     void visit(tinyxml2::XMLElement* element)
     {
         std::string_view tag = element->Name();
         int line = element->GetLineNum();
-        if (!builtInElements.contains(tag) && !components.contains(tag) && !local.contains(tag))
+        const tinyxml2::XMLElement* component = definition(tag);
+        if (!builtInElements.contains(tag) && !component)
             problems.add(file, line, "<{}> is neither an element nor a component", tag);
+        // Inside a definition, what a parameter of the outer component names is left for its uses.
+        if (component && !frames.empty())
+            checkUse(*element, *component, {}, line, 0);
         for (const tinyxml2::XMLAttribute* attribute = element->FirstAttribute(); attribute;
              attribute = attribute->Next()) {
             std::string_view name = attribute->Name();
@@ -137,7 +214,7 @@ std::vector<BuiltLayout> buildLayouts(const fs::path& folder, const Catalog& kor
 
     // Components first: every layout may use them.
     std::vector<std::unique_ptr<tinyxml2::XMLDocument>> documents;
-    std::set<std::string, std::less<>> components;
+    ComponentMap components;
     for (const fs::path& path : files) {
         auto document = std::make_unique<tinyxml2::XMLDocument>(true, tinyxml2::PRESERVE_WHITESPACE);
         auto text = readFile(path);
@@ -155,7 +232,7 @@ std::vector<BuiltLayout> buildLayouts(const fs::path& folder, const Catalog& kor
         else if (shared)
             for (auto* child = root->FirstChildElement("component"); child;
                  child = child->NextSiblingElement("component"))
-                if (const char* name = child->Attribute("name"); name && !components.insert(name).second)
+                if (const char* name = child->Attribute("name"); name && !components.emplace(name, child).second)
                     problems.add(path.string(), child->GetLineNum(), "component {} is defined twice", name);
         documents.push_back(std::move(document));
     }

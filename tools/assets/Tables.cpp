@@ -609,7 +609,7 @@ void Checker::checkPassives()
     if (!open("Passive"))
         return;
     constexpr std::int64_t totalWeight = 100, largestId = 21;
-    const std::set<std::int64_t> cuts = {7, 8, 9, 10, 14, 15};
+    const std::set<std::int64_t> cuts = {7, 8, 9, 10, 11, 12, 14, 15};
     std::int64_t total = 0;
     std::set<std::int64_t> ids;
     for (const SheetRow& r : rows()) {
@@ -914,6 +914,8 @@ void Checker::checkQuests()
             fail("quantityStep must be 1 or more, or the mission pays for ever");
         if (integer("gem") < 1)
             fail("gem must be 1 or more");
+        // The mission book shows desc as it stands, with the progress and goal beside it.
+        expectConversions("desc", {});
     }
 }
 
@@ -973,6 +975,11 @@ void Checker::checkShops()
                 fail("buyType {} is not charged here: use ADL or Gem (Skull only for GameSpeed3Hour)", buy);
             if (buy != "ADL" && integer("buyPrice") < 1)
                 fail("buyPrice must be 1 or more");
+            // The shop's row for the long level-up buff always shows a price, the short one's says "free".
+            if (reward == "Levelup3Hour" && buy == "ADL")
+                fail("Levelup3Hour is shown with its price: buyType Gem");
+            if (reward == "Levelup5Min" && buy != "ADL")
+                fail("Levelup5Min is shown as free: buyType ADL");
             if (integer("rewardAmount") < 1)
                 fail("rewardAmount must be 1 or more");
             require({"name", "desc", "icon"});

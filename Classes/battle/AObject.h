@@ -1,0 +1,295 @@
+#pragma once
+
+#include "core/plain/GameTypes.h"
+#include "core/plain/StackStateMachine.h"
+#include "engine/render/Sprite.h"
+#include "engine/scene/Node.h"
+#include "engine/skeleton/Skeleton.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct stGangster;
+struct stGangsterData;
+struct stMedalData;
+struct stStage;
+class ABullet;
+
+/// States and events of a fighter beyond those of the game-wide table.
+namespace fighter {
+inline constexpr int STATE_SLEEP = 2048;
+inline constexpr int EVENT_HIT = 2053;
+inline constexpr int EVENT_FAINT_END = 2054;
+inline constexpr int EVENT_SLEEP_END = 2055;
+
+inline constexpr int debuffSlots = 17;
+inline constexpr int buffSlots = 10;
+/// A debuff ends when its timer reaches this; it is set to minus its extra seconds.
+inline constexpr float debuffEnd = 7;
+
+/// Debuff slots by what they hold.
+namespace debuff {
+inline constexpr int stun = 0;
+inline constexpr int longStun = 1;
+inline constexpr int converted = 2;
+inline constexpr int returnHome = 3;
+inline constexpr int notMove = 14;
+inline constexpr int speed = 10;
+inline constexpr int sleep = 11;
+} // namespace debuff
+
+/// Buff slots by what they hold.
+namespace buff {
+inline constexpr int defence = 0;
+inline constexpr int immune = 1;
+inline constexpr int attack = 4;
+inline constexpr int skill = 5;
+inline constexpr int notAttack = 6;
+inline constexpr int skillReUseReady = 7;
+inline constexpr int skillReUse = 8;
+/// The value the skill-reuse slots hold.
+inline constexpr std::int64_t skillReUseMarker = 8;
+} // namespace buff
+
+/// Tag of the action that pauses a volley's animation.
+inline constexpr int volleyPauseTag = 2561;
+
+/// Sides of the battle: index 0 is the player's.
+inline constexpr int sides = 2;
+} // namespace fighter
+
+/// One fighter of the battle: a gangster drawn as a skeleton that decides for itself, once per frame, whether it
+/// waits, walks, fights, is hit, stunned or dies. Fighters are pooled and never freed during a fight.
+class AObject : public engine::Node, public StackStateMachine<AObject, -1> {
+public:
+    using Ref = engine::Ref<AObject>;
+
+    // Shared tuning.
+    static std::array<float, fighter::sides> ObjectMoveSpeed;
+    static constexpr float ObjectHitDt = 0.3f;
+    static constexpr float ObjectSkillHitDt = 0.35f;
+    static constexpr float AttackMaxDelay = 3.5f;
+    static constexpr float idleTimeMax = 0.5f;
+    /// Skeletons are loaded at this scale.
+    static constexpr float skeletonScale = 0.15f;
+
+    /// The live fighters of each side; a converted fighter stays in its base side's list.
+    static std::array<std::vector<Ref>, fighter::sides> objects;
+    /// Idle player-side fighters by atlas.
+    static std::map<std::string, std::vector<Ref>> objectPool;
+    /// Other-side fighters whose fight has ended for them, kept until the scene clears it.
+    static std::vector<Ref> objectRelease;
+    /// Records built for the fight's enemies, reused fight after fight.
+    static std::vector<std::unique_ptr<stGangsterData>> dataPool;
+    static std::size_t dataPoolIndex;
+    static std::vector<std::unique_ptr<stMedalData>> medalPool;
+    static std::size_t medalPoolIndex;
+
+    AObject();
+    ~AObject() override;
+    bool init() override;
+
+    // Creation and pooling.
+    static Ref create(stGangsterData* record);
+    static AObject* allocObject(stGangsterData* record, int side);
+    static void freeObject(AObject* fighter);
+    static void resetObjects();
+    static void clearObjects();
+    /// The skeleton data of an atlas; the first skeleton file asked for an atlas stays its skeleton.
+    static engine::SkeletonData* getSkeleRendererCache(const std::string& atlas, const std::string& skeletonFile,
+                                                       float scale);
+    static void clearSkeletonCache();
+    /// The atlas a record is drawn with: the super look from rarity 7.
+    static const std::string& atlasOf(const stGangsterData* record);
+
+    // Records for the other side.
+    static stGangsterData* allocRecord();
+    static stGangsterData* allocOtherData(long long stage, const stStage* stageRow, const stGangster* row);
+    /// Attack, HP and skill power by the stat rule for a record's rarity, level plus enhance and the rates.
+    static void applyStatRule(stGangsterData& record, std::int64_t levelAndEnhance, double attackRate, double hpRate,
+                              double skillRate);
+
+    void dataSet(stGangsterData* record);
+    void setSpine();
+    /// Back to a blank fighter for reuse.
+    virtual void reset();
+    /// Set-up for the current mode, each time the fighter enters the stage.
+    void initObject();
+
+    void onEnter() override;
+
+    // State.
+    std::int64_t getHp() const { return hp; }
+    void setHp(std::int64_t value) { hp = value; }
+    std::int64_t getMaxHp() const { return maxHp; }
+    int getCountry() const { return country; }
+    void setCountry(int side) { country = side; }
+    int getBaseCountry() const { return baseCountry; }
+    int getSpawnMode() const { return spawnMode; }
+    void setSpawnMode(int mode) { spawnMode = mode; }
+    AObject* getTarget() const { return target; }
+    void setTarget(AObject* fighter) { target = fighter; }
+    engine::Vec2 getTargetPos() const { return targetPos; }
+    void setTargetPos(engine::Vec2 point) { targetPos = point; }
+    int getStreetType() const { return streetType; }
+    void setStreetType(int street) { streetType = street; }
+    bool isAlive() const { return hp >= 1; }
+    /// The top state's id, 0 when none.
+    int getState() const;
+    int getOldState() const { return GetLastTopId(); }
+    /// False while the fighter may not be attacked.
+    bool enableAttack() const;
+    stGangsterData* getData() const { return data; }
+    const stGangster* getGangster() const { return gangster; }
+    engine::Skeleton* getSkeleton() const { return skeleton; }
+    float getFacing() const { return facing; }
+    float getRange() const { return range; }
+    float getMoveSpeed() const { return moveSpeed; }
+    double getAttackRate() const { return attackRate; }
+    double getSkillRate() const { return skillRate; }
+    std::int64_t getDebuffKind(int slot) const { return debuffKind[static_cast<std::size_t>(slot)]; }
+    std::int64_t getBuffKind(int slot) const { return buffKind[static_cast<std::size_t>(slot)]; }
+    void setBuff(int slot, std::int64_t kind, std::int64_t value);
+
+    /// Sends a state or event.
+    void send(int event);
+    void scheduleFsm();
+    /// The per-frame tick: the state's handler, then the buff and debuff timers.
+    void tick(float dt);
+
+    // Geometry.
+    /// Distance to `targetPos`; keeps `heading` and `facing`.
+    float getTargetDistance();
+    /// The y of a street in the current mode.
+    static float getObjectPosY(int street);
+
+    // Fighting.
+    std::int64_t getSkillPowerValue() const;
+    std::int64_t getAttackPowerValue() const;
+    void attackObject();
+    void attackMelee(bool isSkill, bool stun, float knock, bool showEffect);
+    void attackRange(bool isSkill, bool stun, float knock);
+    /// The sweep of the fan skills: every enemy in a box ahead.
+    void attackWideObject(bool stun, float knock);
+
+    // Skills.
+    /// The skill is ready now; some rules change state, so call it once per decision.
+    bool isUseSkill();
+    void enterStateSkill();
+    /// One hit of the skill, by its kind.
+    void skillObject();
+    /// Starts the skill from walking or battle, with its sound.
+    void startSkill();
+    /// A hit on this fighter; false when it missed.
+    bool damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock, bool noCounter,
+                 bool fixedDamage, ABullet* bullet, int criticalBonus);
+    /// A projectile reached this fighter.
+    bool attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool isSkill, bool noEffects,
+                        bool blast, int kind);
+    /// Hit points fall by the damage, not below 0; the number shows over the head.
+    void damagedLabelEffect(std::int64_t damage, bool isSkill, bool critical);
+    void showMissLabel();
+    void showMyEffect(bool isSkill, float seconds, bool aimed);
+
+    // Per-frame handlers and state hooks, registered with the state machine.
+    void whileNone(float dt);
+    void whileIdle(float dt);
+    void whileMove(float dt);
+    void whileBattle(float dt);
+    void whileAttack(float dt);
+    void whileSkill(float dt);
+    void whileDamaged(float dt);
+    void whileFaint(float dt);
+    void whileDeath(float dt);
+    void whileSleep(float dt);
+    void enterState(EventObject* event);
+    void leaveState(EventObject* event);
+    void onEvent(EventObject* event);
+
+private:
+    void registerStates();
+    void playAnimation(const char* name, bool loop, int state);
+    /// Length of an animation, 0 without a skeleton or animation.
+    float animationLength(const char* name) const;
+    void damagedEnd();
+    void deathEnd();
+    void enterDeath();
+    void endBuff(int slot);
+    void endDebuff(int slot);
+    void hideHpBar();
+    void updateHpBar();
+    void placeBars();
+    /// The march goal of the fighter's side on its street.
+    engine::Vec2 marchGoal() const;
+    void knockBack(AObject* attacker, float knock);
+    /// The value of the first medal of a kind, 0 without one.
+    int medalValue(int medalType) const;
+
+    std::int64_t hp = 0;
+    std::int64_t maxHp = 0;
+    int country = 0;
+    int baseCountry = 0;
+    int spawnMode = 0;
+    std::string skeletonAtlas;
+    engine::Skeleton* skeleton = nullptr;
+    engine::Sprite* hpBarBack = nullptr;
+    engine::ProgressSprite* hpBar = nullptr;
+    engine::Node* labelNode = nullptr;
+    engine::Node* debuffIconNode = nullptr;
+    engine::Sprite* shadow = nullptr;
+    engine::Sprite* attackEffect = nullptr;
+    stGangsterData* data = nullptr;
+    const stGangster* gangster = nullptr;
+    float stateTime = 0;
+    float stateElapsed = 0;
+    bool hitDone = false;
+    engine::Weak<AObject> target;
+    engine::Vec2 targetPos;
+    int streetType = 0;
+    int attackCount = 0;
+    float skillTimer = 0;
+    int skillCharging = 0;
+    int animationState = -1;
+    float attackTimer = 0;
+    engine::Vec2 heading{1, 0};
+    float facing = 1;
+    engine::Rect bounds;
+    std::array<std::int64_t, fighter::debuffSlots> debuffKind{};
+    std::array<float, fighter::debuffSlots> debuffTimer{};
+    std::array<std::int64_t, fighter::debuffSlots> debuffValue{};
+    std::array<std::int64_t, fighter::buffSlots> buffKind{};
+    std::array<float, fighter::buffSlots> buffTimer{};
+    std::array<std::int64_t, fighter::buffSlots> buffValue{};
+    std::int64_t savedAttack = 0;
+    std::int64_t savedSkill = 0;
+    double timeScale = 1;
+    double delayScale = 1;
+    double attackRate = 1;
+    double hpRate = 1;
+    double skillRate = 1;
+    bool forcedMove = false;
+    float attackDelay = 1;
+    std::int64_t stolenSkill = 0;
+    std::int64_t stolenAttack = 0;
+    float buffTimeBonus = 0;
+    float debuffTimeBonus = 0;
+    float faintRate = 0;
+    float range = 0;
+    float rangeReduction = 0;
+    double coolRate = 1;
+    float moveSpeed = 0;
+    int defenceUses = 0;
+    int defenceUseLimit = 3;
+    float shotTimer = 0;
+    float hitInterval = 0;
+    float skillHitScale = 1;
+    int shotsLeft = -1;
+    float shotDelay = 0;
+    float shotPause = 0;
+    engine::Sprite* skillEffect = nullptr;
+};

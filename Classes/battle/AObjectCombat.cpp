@@ -1,0 +1,447 @@
+#include "battle/ABullet.h"
+#include "battle/AObject.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
+#include "engine/action/Actions.h"
+#include "engine/ui/Text.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+
+#include <cmath>
+
+using namespace UnitState;
+using namespace fighter;
+
+namespace act = engine::act;
+
+namespace {
+
+/// Distance at which a walk has arrived.
+constexpr float arrivalDistance = 35;
+/// How far ahead a fighter without a target looks for its next step.
+constexpr float searchStep = 100;
+constexpr float knockDistance = 85;
+constexpr float knockSeconds = 0.1f;
+constexpr int knockTag = 3434;
+/// Child z and tag of the attack and skill effects.
+constexpr int effectZ = 8;
+constexpr float labelRise = 50;
+constexpr float labelSeconds = 0.7f;
+constexpr float labelStep = 24;
+const char* const labelFont = "fonts/EncodeSansNormal-600-SemiBold.ttf";
+constexpr engine::Color ink{20, 16, 28};
+constexpr engine::Color enemyHitColor{255, 255, 255};
+constexpr engine::Color playerHitColor{229, 72, 77};
+constexpr engine::Color criticalColor{255, 197, 61};
+
+bool holds(std::int64_t slotKind, skillType::Mask kind)
+{
+    return slotKind == static_cast<std::int64_t>(kind);
+}
+
+/// A draw 0 to 99 below `percent`.
+bool chance(double percent)
+{
+    return static_cast<double>(lrand48() % 100) < percent;
+}
+
+} // namespace
+
+std::int64_t AObject::getSkillPowerValue() const
+{
+    double power = static_cast<double>(data->skillPlain);
+    if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
+        power *= GameMaster::globalBuffAbilityup;
+    std::int64_t value = static_cast<std::int64_t>(power);
+    if (holds(buffKind[buff::skill], skillType::SkillBuff))
+        value += buffValue[buff::skill];
+    return value;
+}
+
+std::int64_t AObject::getAttackPowerValue() const
+{
+    double power = static_cast<double>(data->attackPlain);
+    if (holds(buffKind[buff::attack], skillType::AtkBuff))
+        power += static_cast<double>(buffValue[buff::attack]);
+    if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
+        power *= GameMaster::globalBuffAbilityup;
+    return static_cast<std::int64_t>(power);
+}
+
+void AObject::whileMove(float dt)
+{
+    if (hp < 1) {
+        send(STATE_DEATH);
+        return;
+    }
+    const float distance = getTargetDistance();
+    if (skillCharging == 1)
+        skillTimer += dt;
+    ActionLayer* scene = ActionLayer::layer;
+    const bool defendingSide0 = country == 0 && ActionLayer::gameMode == battleMode::defence;
+    if (forcedMove) {
+        if (distance > arrivalDistance) {
+            setPosition(getPosition() + heading * (moveSpeed * dt));
+            setZOrder(111100000 - static_cast<int>(getPositionY() * 10000));
+            return;
+        }
+        forcedMove = false;
+        send(EVENT_MOVE_END);
+        return;
+    }
+    if (AObject* enemy = target; enemy && enemy->isAlive()) {
+        if (distance <= range) {
+            send(EVENT_MOVE_END);
+            return;
+        }
+        if ((gangster->skillMask & skillType::Magic) && isUseSkill()) {
+            startSkill();
+            skillCharging = 0;
+            return;
+        }
+        if (std::abs(targetPos.x - getPositionX()) > 2 * gangster->range + 50)
+            heading = {heading.x >= 0 ? 1.0f : -1.0f, 0};
+    } else if (distance <= arrivalDistance) {
+        if (defendingSide0) {
+            send(EVENT_MOVE_END);
+            return;
+        }
+        targetPos = marchGoal();
+    }
+    setPosition(getPosition() + heading * (moveSpeed * dt));
+    setZOrder(111100000 - static_cast<int>(getPositionY() * 10000));
+
+    target = scene ? scene->findTarget(this) : nullptr;
+    if (AObject* enemy = target) {
+        targetPos = enemy->getPosition();
+        return;
+    }
+    if (defendingSide0) {
+        if (getTargetDistance() <= arrivalDistance)
+            send(EVENT_MOVE_END);
+        return;
+    }
+    const int side = spawnMode == 1 ? 1 - country : country;
+    targetPos = {getPositionX() + (side == 0 ? searchStep : -searchStep), getObjectPosY(streetType)};
+}
+
+void AObject::whileBattle(float dt)
+{
+    if (hp < 1) {
+        send(STATE_DEATH);
+        return;
+    }
+    AObject* enemy = target;
+    if (!enemy || !enemy->isAlive() || !enemy->enableAttack()) {
+        send(STATE_IDLE);
+        return;
+    }
+    if ((gangster->skillMask & skillType::Magic) && isUseSkill()) {
+        startSkill();
+        skillCharging = 0;
+        return;
+    }
+    targetPos = enemy->getPosition();
+    if (getTargetDistance() > range) {
+        send(STATE_MOVE);
+        return;
+    }
+    if (skillCharging == 1)
+        skillTimer += dt;
+    attackTimer += dt;
+    if (attackTimer < attackDelay)
+        return;
+    attackTimer = 0;
+    ++attackCount;
+    if (isUseSkill()) {
+        startSkill();
+        return;
+    }
+    DataLoader::getInstance()->playSound(gangster->atksound);
+    send(STATE_ATTACK);
+}
+
+void AObject::whileAttack(float dt)
+{
+    stateElapsed += dt;
+    if (stateElapsed > stateTime) {
+        send(EVENT_ATTACK_END);
+        return;
+    }
+    if (!hitDone && stateElapsed >= ObjectHitDt * static_cast<float>(delayScale))
+        attackObject();
+}
+
+void AObject::attackObject()
+{
+    hitDone = true;
+    if (gangster->atkType == 0)
+        attackMelee(false, false, 0, true);
+    else
+        attackRange(false, false, 0);
+}
+
+void AObject::attackMelee(bool isSkill, bool stun, float knock, bool showEffect)
+{
+    const std::int64_t damage = isSkill ? getSkillPowerValue() : getAttackPowerValue();
+    if (AObject* enemy = target)
+        enemy->damaged(0, this, damage, isSkill, stun, knock, false, false, nullptr, 0);
+    if (showEffect)
+        showMyEffect(isSkill, 0.1f, true);
+}
+
+void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
+{
+    ActionLayer* scene = ActionLayer::layer;
+    AObject* enemy = target;
+    if (!scene || !enemy)
+        return;
+    const skillType::Mask mask1 = gangster->skillMask;
+    const skillType::Mask mask2 = gangster->skillMask2;
+    std::int64_t damage = 0;
+    ABullet* bullet = nullptr;
+    const std::string* bone = nullptr;
+    if (isSkill) {
+        damage = data->skillPlain;
+        if (mask1 & skillType::SkillAdd)
+            damage += stolenSkill;
+        if (holds(buffKind[buff::skill], skillType::SkillBuff))
+            damage += buffValue[buff::skill];
+        if (mask2 & skillType::Skill300)
+            damage += data->attackPlain;
+        bullet =
+            ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1, gangster->skillBulletScale,
+                                 gangster->skillBulletSpeed, ABullet::kindOfBone(gangster->skillBone));
+        bone = &gangster->skillBone;
+    } else {
+        damage = data->attackPlain;
+        if (holds(buffKind[buff::attack], skillType::AtkBuff))
+            damage += buffValue[buff::attack];
+        if (mask1 & skillType::AtkAdd)
+            damage += stolenAttack;
+        bullet = ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1, gangster->atkBulletScale,
+                                      gangster->atkBulletSpeed, ABullet::kindOfBone(gangster->atkBulletBone));
+        bone = &gangster->atkBulletBone;
+    }
+    if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
+        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+    engine::Vec2 start{0, bounds.size.height * 0.5f};
+    if (skeleton)
+        if (auto at = skeleton->getBonePosition(*bone))
+            start = *at;
+    scene->addChildBullet(bullet, this, start);
+    bullet->fire(this, enemy, damage, isSkill ? static_cast<std::int64_t>(mask1) : 0,
+                 isSkill ? static_cast<std::int64_t>(mask2) : 0);
+    showMyEffect(isSkill, 0.1f, true);
+}
+
+bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock,
+                      bool noCounter, bool fixedDamage, ABullet* /*bullet*/, int criticalBonus)
+{
+    using User = UserDataManager;
+    if (const int evasion = medalValue(MedalType::Evasion); evasion >= 1 && chance(evasion)) {
+        showMissLabel();
+        return false;
+    }
+    DataLoader::getInstance()->playSound("sfx_ingame_hit");
+    std::int64_t guard = getSkillPowerValue();
+    if (attacker && attacker->data->passiveId.get() == 13)
+        guard =
+            static_cast<std::int64_t>(static_cast<double>(guard) * (1 - attacker->data->passiveValue.get() / 100.0));
+    const std::int64_t defence = buffKind[buff::defence];
+    if ((holds(defence, skillType::MeleeDef) && kind == 0) || (holds(defence, skillType::RangeDef) && kind != 0) ||
+        holds(defence, skillType::AllDef) || (holds(defence, skillType::SkillDef) && isSkill)) {
+        damage -= guard;
+        if (damage < 0)
+            damage = 1;
+    }
+    const bool immune = holds(buffKind[buff::immune], skillType::Immune);
+    if (stun && (immune || (medalValue(MedalType::StunIgnore) > 0 && chance(medalValue(MedalType::StunIgnore)))))
+        stun = false;
+    (void)noCounter;
+
+    // Critical hits of the ordinary rounds; the modes with their own rules come with their set-ups.
+    const int mode = ActionLayer::gameMode;
+    const double roundValue = ActionLayer::layer ? static_cast<double>(ActionLayer::layer->getRoundValue()) : 10;
+    bool critical = false;
+    if (mode != battleMode::defence && mode < battleMode::versus) {
+        double criticalChance = 0;
+        double multiplier = 1;
+        if (country == 0) {
+            const double share = roundValue / 10 / 20000;
+            criticalChance = std::min(static_cast<int>(share * 30), 30) - User::criProbToolDebuffValue;
+            multiplier = std::max(1.5, (2 + share * 10) * User::criDmgDebuffValue);
+        } else {
+            const double round = roundValue / 10;
+            double cut = round > 100000 ? std::min(20, static_cast<int>((round - 100000) / 100000 * 20)) : 0;
+            if (data->passiveId.get() == 14)
+                cut *= 1 - data->passiveValue.get() / 100.0;
+            criticalChance = User::criProbToolBuffValue - cut + (isSkill ? 0 : User::atkCriProbValue);
+            multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
+        }
+        criticalChance += criticalBonus;
+        if (criticalChance > 0 && chance(criticalChance)) {
+            critical = true;
+            damage = static_cast<std::int64_t>(static_cast<double>(damage) * multiplier);
+        }
+    } else if (mode == battleMode::defence && country == 1 && User::criProbToolBuffValue != 0) {
+        const double criticalChance = User::criProbToolBuffValue + (isSkill ? 0 : User::atkCriProbValue);
+        if (chance(criticalBonus + criticalChance)) {
+            critical = true;
+            const double multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
+            damage = static_cast<std::int64_t>(static_cast<double>(damage) * multiplier);
+        }
+    }
+
+    if (attacker && !fixedDamage) {
+        damage = static_cast<std::int64_t>(static_cast<double>(damage) *
+                                           (isSkill ? attacker->skillRate : attacker->attackRate));
+        const bool melee = attacker->gangster->atkType == 0;
+        const int cutting = melee ? (isSkill ? 10 : 9) : (isSkill ? 8 : 7);
+        if (data->passiveId.get() == cutting)
+            damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+    }
+
+    damagedLabelEffect(damage, isSkill, critical);
+
+    if (getState() == STATE_DEATH)
+        return true;
+    if (knock > 0 && !immune)
+        knockBack(attacker, knock);
+    if (!isAlive()) {
+        send(STATE_DEATH);
+        return true;
+    }
+    if (stun) {
+        debuffKind[debuff::stun] = static_cast<std::int64_t>(skillType::Stun);
+        debuffTimer[debuff::stun] = 0;
+        send(STATE_FAINT);
+        return true;
+    }
+    const int state = getState();
+    if (state != STATE_ATTACK && state != STATE_SKILL) {
+        const int shock = medalValue(MedalType::ShockIgnore);
+        const bool shrugged = shock > 0 && chance(shock);
+        if (kind == 0 && !shrugged && !holds(buffKind[buff::skillReUse], skillType::SkillReUse)) {
+            send(state == STATE_BATTLE ? EVENT_HIT : STATE_DAMAGED);
+            return true;
+        }
+        if (state == STATE_MOVE && holds(debuffKind[debuff::notMove], skillType::NotMove))
+            send(EVENT_MOVE_END);
+    }
+    return true;
+}
+
+void AObject::knockBack(AObject* attacker, float knock)
+{
+    using User = UserDataManager;
+    if (baseCountry == 1)
+        knock += static_cast<float>(User::knockValue);
+    // The opponent's knock values exist only in the versus fights.
+    if (ActionLayer::gameMode >= battleMode::versus && baseCountry == 0)
+        knock -= static_cast<float>(User::knockReduceValue);
+    if (knock <= 0)
+        return;
+    float direction = 1;
+    if (attacker)
+        direction = getPositionX() >= attacker->getPositionX() ? 1.0f : -1.0f;
+    stopActionByTag(knockTag);
+    Ref keep = this;
+    runAction(act::sequence({act::ease(act::moveBy(knockSeconds, {knock * knockDistance * direction, 0}),
+                                       engine::easing::cubicOut),
+                             act::call([this] {
+                                 if (!isAlive() && getState() != STATE_DEATH && getState() != STATE_NONE)
+                                     send(STATE_DEATH);
+                             })}),
+              knockTag);
+}
+
+bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool /*isSkill*/, bool noEffects,
+                             bool /*blast*/, int kind)
+{
+    if (!isAlive())
+        return true;
+    const bool skillHit = mask1 != 0 || mask2 != 0;
+    const bool stun = (static_cast<skillType::Mask>(mask1) & skillType::Stun) != 0;
+    float knock = 0;
+    if (static_cast<skillType::Mask>(mask1) & skillType::Knock)
+        knock = 1;
+    if (static_cast<skillType::Mask>(mask1) & skillType::Knock2X)
+        knock = 1.5f;
+    return damaged(kind, bullet->getOwner(), bullet->getDamage(), skillHit, stun, knock, false, noEffects, bullet, 0);
+}
+
+void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critical)
+{
+    hp = std::max<std::int64_t>(hp - std::max<std::int64_t>(damage, 0), 0);
+    if (damage < 0)
+        hp = 0;
+    if (hpBarBack && isAlive())
+        hpBarBack->setVisible(true);
+    updateHpBar();
+    if (!labelNode)
+        return;
+    auto label = engine::make<engine::Text>(
+        GameMaster::toStringShortText(static_cast<std::uint64_t>(std::max<std::int64_t>(damage, 0))), labelFont,
+        critical  ? 34.0f
+        : isSkill ? 30.0f
+                  : 26.0f);
+    label->setTextColor(critical ? criticalColor : country == 0 ? playerHitColor : enemyHitColor);
+    label->setOutline(ink, 3);
+    // Numbers that are still rising stack above one another, so that each stays readable.
+    const float drift = static_cast<float>(lrand48() % 30) - 15;
+    const auto shown = static_cast<float>(labelNode->getChildren().size());
+    label->setPosition(drift, shown * labelStep);
+    label->runAction(act::sequence(
+        {act::parallel({act::moveBy(labelSeconds, {0, labelRise}),
+                        act::sequence({act::delay(labelSeconds * 0.6f), act::fadeOut(labelSeconds * 0.4f)})}),
+         act::removeSelf()}));
+    labelNode->addChild(label);
+}
+
+void AObject::showMissLabel()
+{
+    if (!labelNode)
+        return;
+    auto label = engine::make<engine::Text>("Miss", labelFont, 26.0f);
+    label->setOutline(ink, 3);
+    label->runAction(act::sequence({act::moveBy(labelSeconds, {0, labelRise}), act::removeSelf()}));
+    labelNode->addChild(label);
+}
+
+void AObject::updateHpBar()
+{
+    if (hpBar && maxHp > 0)
+        hpBar->setPercent(static_cast<float>(static_cast<double>(hp) / static_cast<double>(maxHp) * 100));
+}
+
+void AObject::showMyEffect(bool isSkill, float seconds, bool /*aimed*/)
+{
+    const std::string& image = isSkill ? gangster->skillEffect : gangster->atkEffect;
+    if (image.empty())
+        return;
+    if (!isSkill && seconds <= 0.1f && gangster->atkBullet.empty())
+        return;
+    engine::Sprite*& effect = isSkill ? skillEffect : attackEffect;
+    if (!effect) {
+        auto made = engine::make<engine::Sprite>(image);
+        const float scale = isSkill ? gangster->skillEffectScale : gangster->atkEffectScale;
+        made->setScale(scale > 0 ? scale : 1);
+        effect = made;
+        addChild(made, effectZ, effectZ);
+    }
+    effect->setFlippedX(facing == 1);
+    engine::Vec2 at{facing * 30, bounds.size.height * 0.5f};
+    if (skeleton) {
+        if (auto bone = skeleton->getBonePosition(isSkill ? gangster->skillBone : gangster->atkBulletBone))
+            at = *bone;
+        else if (auto shortBone = skeleton->getBonePosition("slash_short"))
+            at = *shortBone;
+    }
+    effect->setPosition(at);
+    effect->setVisible(true);
+    if (ActionLayer::layer)
+        ActionLayer::layer->addHideNode(seconds, effect, this);
+}

@@ -1,0 +1,246 @@
+#include "battle/ActionLayer.h"
+
+#include "battle/ABullet.h"
+#include "battle/ADropEntity.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
+#include "state/UserDataManager.h"
+
+#include <limits>
+
+ActionLayer* ActionLayer::layer = nullptr;
+int ActionLayer::gameMode = battleMode::rounds;
+std::array<std::vector<stGangsterData*>, fighter::sides> ActionLayer::vecActionGster;
+std::array<std::vector<AObject*>, fighter::sides> ActionLayer::targetObject;
+std::array<float, 3> ActionLayer::marchTarget{std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),
+                                              ActionLayer::roundFrontLine};
+
+void PlainBattleHost::showGoldUpEffect(std::uint64_t amount)
+{
+    UserDataManager::getInstance()->addGold(static_cast<std::int64_t>(amount));
+}
+
+namespace act = engine::act;
+
+namespace {
+
+const char* const roundsMusic = "bgm_ingame_normal";
+constexpr float fadeSeconds = 1.0f;
+/// Share of the visible height that the fades cover.
+constexpr float battleHeightShare = 0.5f;
+/// Where the list below the view starts when the main scene has not said.
+constexpr float defaultListTopShare = 0.6f;
+
+} // namespace
+
+ActionLayer::ActionLayer(BattleHost& host) : host(host)
+{
+    layer = this;
+    visibleSize = engine::Director::getInstance()->getVisibleSize();
+    marchTarget[0] = std::numeric_limits<float>::max();
+    marchTarget[1] = std::numeric_limits<float>::min();
+}
+
+ActionLayer::~ActionLayer()
+{
+    for (auto& list : targetObject)
+        list.clear();
+    for (auto& list : vecActionGster)
+        list.clear();
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool ActionLayer::init()
+{
+    setContentSize(visibleSize);
+    // The view stands on the top of the list below it: its streets at its bottom, its sky up to the screen's top.
+    float listTop = GameMaster::getInstance()->getListPos().y;
+    if (listTop <= 0)
+        listTop = visibleSize.height * defaultListTopShare;
+    setPosition(0, listTop);
+    groundOffsetY = visibleSize.height - listTop;
+    auto back = engine::make<engine::Node>();
+    back->setPosition(0, groundOffsetY);
+    backLayer = back;
+    addChild(back);
+
+    auto camera = engine::make<engine::Node>();
+    cameraNode = camera;
+    auto ground = engine::make<engine::Node>();
+    groundLayer = ground;
+    camera->addChild(ground, 0);
+    auto objectsNode = engine::make<engine::Node>();
+    objectLayer = objectsNode;
+    camera->addChild(objectsNode, 2);
+    addChild(camera);
+    return true;
+}
+
+void ActionLayer::addChild(engine::Node* child)
+{
+    engine::Layer::addChild(child, nextChildZ++);
+}
+
+void ActionLayer::onEnterFinished()
+{
+    engine::Layer::onEnterFinished();
+    roundTurnMax = UserDataManager::getInstance()->getRoundTurnMax();
+    dataSet(false);
+    scheduleUpdate();
+    schedule("scheduleSpawn", [this](float dt) { spawnAndJudge(dt); });
+    scrollBase = 0.6f;
+    cameraNudge = 0;
+    scrollThreshold = 500;
+    scrollSpeedMax = 0.5f;
+    schedule("scheduleGroundScroll", [this](float dt) { groundScroll(dt); });
+    schedule(
+        "scheduleTalkBox", [this](float dt) { oneSecondTick(dt); }, 1.0f);
+    schedule("scheduleHideNode", [this](float dt) { hideNodes(dt); });
+    DataLoader::getInstance()->playSound(roundsMusic, {}, 1, false);
+}
+
+void ActionLayer::spawnAndJudge(float dt)
+{
+    if (battleResult != 2)
+        return;
+    scheduleGroundPos();
+    scheduleTargetting();
+    if (battleResult != 2)
+        return;
+    for (int side = 0; side < fighter::sides; ++side) {
+        const auto& roster = vecActionGster[static_cast<std::size_t>(side)];
+        if (roster.empty() && !(side == 1 && gameMode == battleMode::defence))
+            continue;
+        if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
+            if (AObject::objects[static_cast<std::size_t>(side)].empty() && judge(side))
+                return;
+            continue;
+        }
+        spawnTick(side, dt);
+    }
+}
+
+bool ActionLayer::judge(int side)
+{
+    battleResult = side;
+    switch (gameMode) {
+    case battleMode::rounds: startRoundComplete(); return true;
+    default:
+        // The other modes' ends come with their set-ups; the result stays until the next set-up.
+        return true;
+    }
+}
+
+void ActionLayer::oneSecondTick(float dt)
+{
+    battleTime += dt;
+    if (goldChanged) {
+        host.dataSetGold();
+        goldChanged = false;
+    }
+}
+
+engine::ColorLayer* ActionLayer::addFadeLayer(float heightShare)
+{
+    removeChildByTag(fadeTag);
+    auto black = engine::make<engine::ColorLayer>(engine::Color{0, 0, 0, 255},
+                                                  engine::Size{visibleSize.width, visibleSize.height * heightShare});
+    black->setOpacity(0);
+    black->setPosition(0, 0);
+    addChild(black, fadeTag, fadeTag);
+    return black;
+}
+
+void ActionLayer::startRoundComplete()
+{
+    engine::ColorLayer* black = addFadeLayer(battleHeightShare);
+    black->runAction(act::fadeIn(roundEndFade));
+    stopActionByTag(fadeTag);
+    runAction(act::after(roundEndFade, [this] { endRoundComplete(); }), fadeTag);
+    host.startRoundComplete();
+}
+
+void ActionLayer::resumeBGM()
+{
+    static constexpr struct {
+        int mode;
+        const char* music;
+    } musicOfMode[] = {{0, roundsMusic},         {1, "bgm_ingame_def"},        {20, "bgm_ingame_pvp"},
+                       {21, "bgm_ingame_pvp"},   {22, "bgm_ingame_pvp_group"}, {23, "bgm_ingame_train"},
+                       {26, "bgm_ingame_train"}, {24, "bgm_ingame_war"},       {25, "bgm_ingame_war"},
+                       {27, "bgm_ingame_out"},   {28, "bgm_ingame_club"}};
+    for (const auto& [mode, music] : musicOfMode)
+        if (mode == gameMode)
+            DataLoader::getInstance()->playSound(music, {}, 1, false);
+}
+
+void ActionLayer::pauseAllChildren(engine::Node* node, int depth)
+{
+    if (!node)
+        return;
+    node->pause();
+    for (const auto& child : node->getChildren()) {
+        if (depth < 1)
+            child->pause();
+        else
+            pauseAllChildren(child, depth - 1);
+    }
+}
+
+void ActionLayer::resumeAllChildren(engine::Node* node, int depth)
+{
+    if (!node)
+        return;
+    node->resume();
+    for (const auto& child : node->getChildren()) {
+        if (depth < 1)
+            child->resume();
+        else
+            resumeAllChildren(child, depth - 1);
+    }
+}
+
+void ActionLayer::addChildBack(engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    if (size.width > 0 && size.height > 0)
+        node->setScale(std::max(visibleSize.width / size.width, visibleSize.height / size.height));
+    addChild(node, 0, "back");
+}
+
+void ActionLayer::resetActionLayer()
+{
+    for (auto& tile : frontTiles)
+        tile->removeFromParent();
+    for (auto& tile : backTiles)
+        tile->removeFromParent();
+    textureKeys.clear();
+    for (TimedNode& entry : hideList)
+        entry.node->setVisible(false);
+    for (TimedNode& entry : removeList)
+        entry.node->removeFromParent();
+    backLayer->removeAllChildren();
+    groundLayer->removeAllChildren();
+    frontTiles.clear();
+    backTiles.clear();
+    cameraNode->setPositionX(0);
+    backLayer->setPositionX(0);
+    spawnCount = {};
+    cameraTargetX = 0;
+    frontX = 0;
+    for (auto& list : targetObject)
+        list.clear();
+    for (auto& list : vecActionGster)
+        list.clear();
+    for (auto& list : lastSpawned)
+        list.clear();
+    AObject::resetObjects();
+    ABullet::resetBullets();
+    spawnTimer = {};
+    ADropEntity::resetDropEntitys();
+    hideList.clear();
+    removeList.clear();
+}

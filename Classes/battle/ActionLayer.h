@@ -1,0 +1,188 @@
+#pragma once
+
+#include "battle/AObject.h"
+#include "battle/BattleHost.h"
+#include "engine/scene/Layer.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+class ADropEntity;
+class ABullet;
+struct stStage;
+struct stStageList;
+
+/// Game modes of the battle: which kind of fight runs.
+namespace battleMode {
+inline constexpr int rounds = 0;
+inline constexpr int defence = 1;
+/// From here on the fights are versus fights.
+inline constexpr int versus = 20;
+} // namespace battleMode
+
+/// Gold and seconds of one finished round.
+struct stRoundGetGold {
+    std::int64_t gold = 0;
+    float seconds = 0;
+};
+
+/// The one battle view of the game, in the upper half of the screen. The ordinary rounds run in it endlessly: the
+/// gang walks right, fights each round's enemies and its gold reaches the player; other modes take it over for a fight.
+class ActionLayer : public engine::Layer {
+public:
+    static ActionLayer* layer;
+    static int gameMode;
+    static std::array<std::vector<stGangsterData*>, fighter::sides> vecActionGster;
+    /// Entry k: the fighters that side k may target, rebuilt every frame.
+    static std::array<std::vector<AObject*>, fighter::sides> targetObject;
+    static constexpr float timeScale = 1.5f;
+    static constexpr float timeScaleDefault = 1.0f;
+    /// March goal x of side 0 and 1, then the front line x.
+    static std::array<float, 3> marchTarget;
+
+    /// Tag and z of the black fade layer.
+    static constexpr int fadeTag = 10000;
+    /// Most fighters a side spawns per tick, by default.
+    static constexpr int defaultSpawnBatch = 3;
+    static constexpr float spawnInterval = 0.4f;
+    static constexpr float defaultTileWidth = 1024;
+    static constexpr float roundFrontLine = 337.5f;
+    static constexpr float roundEndFade = 1.5f;
+
+    explicit ActionLayer(BattleHost& host);
+    ~ActionLayer() override;
+    bool init() override;
+    void onEnterFinished() override;
+    /// Children added without a z order stack up in the order they come.
+    using engine::Layer::addChild;
+    void addChild(engine::Node* child) override;
+
+    // The ordinary rounds.
+    void dataSet(bool unused);
+    void initPlayerObjects(bool unused);
+    void initOtherObjects();
+    AObject* spawnObject(int street, stGangsterData* record, int side);
+    void addObject(int street, engine::Node* node);
+    /// Pays the gold of a defeated fighter, through its loot when there is one.
+    void addChildDropEntity(ADropEntity* drop, AObject* fighter);
+    void addChildBullet(ABullet* bullet, AObject* shooter, engine::Vec2 point);
+    void addChildStreetEffect(int street, engine::Node* node, engine::Vec2 point);
+    void startRoundComplete();
+    void endRoundComplete();
+    /// The round that follows a won or lost round, with or without a round skip and the ability-round buff.
+    static std::int64_t nextRound(std::int64_t round, bool won, bool skip, bool abilityRound);
+    /// Gold of one defeated fighter before the buffs and the spread.
+    static std::int64_t killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills);
+    void resetActionLayer();
+    /// Restarts the music of the current mode; nothing during a start or end fade.
+    void resumeBGM();
+    /// Pauses or resumes a node and, `depth` levels down, its children.
+    static void pauseAllChildren(engine::Node* node, int depth);
+    static void resumeAllChildren(engine::Node* node, int depth);
+    /// Adds a picture behind everything, scaled to cover the visible area.
+    void addChildBack(engine::Node* node);
+
+    // Targeting, camera and ground.
+    void scheduleTargetting();
+    AObject* findTarget(AObject* fighter);
+    void scheduleGroundPos();
+    void groundScroll(float dt);
+    void addHideNode(float seconds, engine::Node* node, AObject* owner);
+    void addRemoveNode(float seconds, engine::Node* node, AObject* owner);
+    void delHideNode(AObject* owner);
+    void delRemoveNode(AObject* owner);
+    void onDeathNode(AObject* owner);
+    void hideNodes(float dt);
+    /// What a released fighter leaves: its pending hides and removals.
+    void onRelease(AObject* owner);
+    engine::Vec2 getScreenPos(const AObject* fighter) const;
+
+    // Read by the fighters and the overlays.
+    engine::Node* getCameraNode() const { return cameraNode; }
+    engine::Node* getObjectLayer() const { return objectLayer; }
+    BattleHost& getHost() const { return host; }
+    int getStreetCount() const { return streetCount; }
+    int getBattleResult() const { return battleResult; }
+    std::int64_t getRoundValue() const { return roundValue; }
+    std::int64_t getRoundGold() const { return roundGold; }
+    std::int64_t getBestRoundGold() const { return bestRoundGold; }
+    const stStage* getStage() const { return stage; }
+    bool isEnemySpawnStarted() const { return enemySpawnStarted; }
+    std::array<int, fighter::sides> deathCount{};
+    /// Kills of the current turf defence.
+    int defenceKills = 0;
+    /// The support call's damage base.
+    std::int64_t supportDamage = 0;
+
+private:
+    struct TimedNode {
+        float elapsed = 0;
+        float duration = 0;
+        engine::Ref<engine::Node> node;
+        AObject* owner = nullptr;
+    };
+
+    /// The spawn-and-judge schedule.
+    void spawnAndJudge(float dt);
+    void spawnTick(int side, float dt);
+    /// A side with no live fighter left; true when it ended the frame's work.
+    bool judge(int side);
+    void oneSecondTick(float dt);
+    /// The black layer of a fade, of the given share of the visible height.
+    engine::ColorLayer* addFadeLayer(float heightShare);
+    void buildGround(const stStageList* ground);
+    void fileByLine(std::array<std::vector<stGangsterData*>, 3>& lines, stGangsterData* record, int line,
+                    bool coinFlip);
+    static void addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner);
+
+    BattleHost& host;
+    engine::Size visibleSize;
+    int nextChildZ = 1;
+    engine::Node* backLayer = nullptr;
+    engine::Node* cameraNode = nullptr;
+    engine::Node* groundLayer = nullptr;
+    engine::Node* objectLayer = nullptr;
+    float groundOffsetY = 0;
+    std::vector<std::string> textureKeys;
+    std::vector<engine::Ref<engine::Node>> frontTiles;
+    std::vector<engine::Ref<engine::Node>> backTiles;
+    std::array<int, fighter::sides> spawnCount{};
+    std::array<float, fighter::sides> spawnTimer{};
+    std::array<std::vector<AObject*>, fighter::sides> lastSpawned;
+    int battleResult = 2;
+    bool enemySpawnStarted = false;
+    bool isTransition = false;
+    int spawnBatch = defaultSpawnBatch;
+    int streetCount = 3;
+    float tileWidth = defaultTileWidth;
+    float battleTime = 0;
+    float talkTimer = 0;
+    std::int64_t roundValue = 10;
+    std::int64_t roundTurnMax = 0;
+    std::int64_t roundStartTime = 0;
+    std::int64_t roundGold = 0;
+    std::int64_t bestRoundGold = 0;
+    std::vector<stRoundGetGold> roundGoldHistory;
+    bool goldChanged = false;
+    const stStage* stage = nullptr;
+
+    // Camera and ground.
+    float frontX = 0;
+    float cameraTargetX = 0;
+    float cameraNudge = 0;
+    float scrollSpeed = 0;
+    float scrollBase = 0.6f;
+    float scrollSpeedMax = 0.5f;
+    float scrollThreshold = 500;
+    float scrollStep = 0;
+    float parallaxRate = 0.25f;
+    float frontTileRight = 0;
+    float frontTileLeft = 0;
+    float backTileRight = 0;
+    float backTileLeft = 0;
+    std::vector<TimedNode> hideList;
+    std::vector<TimedNode> removeList;
+};

@@ -1,0 +1,266 @@
+#include "battle/ActionLayer.h"
+#include "core/plain/Records.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+/// Reference points far beyond either end of the street: the front-most fighter is the one nearest the enemy's end.
+constexpr float farReference = 267770;
+/// A side whose front passes this has walked off the world: the round ends.
+constexpr float worldEdge = 50000;
+constexpr float farthestCandidate = 200000;
+constexpr float cameraDeadZone = 40;
+constexpr float nudgeDecay = 10;
+constexpr float tileMargin = 100;
+constexpr float retreatMargin = 500;
+
+} // namespace
+
+void ActionLayer::scheduleTargetting()
+{
+    constexpr float far = std::numeric_limits<float>::max();
+    float front = -far;
+    bool hasFront = false;
+    float side1Smallest = far;
+    for (int side = 0; side < fighter::sides; ++side) {
+        auto& list = targetObject[static_cast<std::size_t>(1 - side)];
+        list.clear();
+        struct Best {
+            AObject* fighter = nullptr;
+            float distance = far;
+        };
+        std::vector<std::array<Best, 2>> best(static_cast<std::size_t>(std::max(streetCount, 1)));
+        for (const AObject::Ref& fighter : AObject::objects[static_cast<std::size_t>(side)]) {
+            if (!fighter->isAlive() || !fighter->enableAttack())
+                continue;
+            const float x = fighter->getPositionX();
+            const int behind = fighter->getSpawnMode() == 1 ? 1 : 0;
+            const float reference = (side == 0) != (behind == 1) ? farReference : -farReference;
+            const float distance = std::abs(reference - x);
+            const int street = fighter->getStreetType();
+            if (street >= 0 && street < streetCount) {
+                Best& slot = best[static_cast<std::size_t>(street)][static_cast<std::size_t>(behind)];
+                if (distance < slot.distance)
+                    slot = {fighter, distance};
+            }
+            if (side == 0) {
+                hasFront = true;
+                front = std::max(front, x);
+            } else {
+                side1Smallest = std::min(side1Smallest, x);
+            }
+        }
+        for (const auto& street : best)
+            for (const Best& candidate : street)
+                if (candidate.fighter)
+                    list.push_back(candidate.fighter);
+
+        if (side == 0) {
+            if (gameMode == battleMode::rounds && hasFront && front > worldEdge) {
+                battleResult = 1;
+                startRoundComplete();
+                return;
+            }
+            if (hasFront && front != frontX) {
+                frontX = front;
+                const float frontLine = marchTarget[2];
+                if (front < frontLine) {
+                    cameraTargetX = enemySpawnStarted ? frontLine - front : 0;
+                } else {
+                    if (!enemySpawnStarted && gameMode == battleMode::rounds)
+                        initOtherObjects();
+                    enemySpawnStarted = true;
+                    cameraTargetX = frontLine - frontX;
+                }
+            }
+        }
+    }
+    if (gameMode == battleMode::rounds && side1Smallest < -worldEdge) {
+        battleResult = 0;
+        startRoundComplete();
+    }
+}
+
+AObject* ActionLayer::findTarget(AObject* asker)
+{
+    const int side = asker->getCountry();
+    const engine::Vec2 p = asker->getPosition();
+    const int street = asker->getStreetType();
+    AObject* sameStreet = nullptr;
+    AObject* otherStreet = nullptr;
+    float sameDistance = farthestCandidate;
+    float otherDistance = farthestCandidate;
+    for (AObject* candidate : targetObject[static_cast<std::size_t>(side)]) {
+        if (candidate == asker || !candidate->isAlive() || !candidate->enableAttack())
+            continue;
+        const float x = candidate->getPositionX();
+        if (gameMode == battleMode::rounds && (side == 0 ? x < p.x : x > p.x))
+            return candidate;
+        const engine::Vec2 d = candidate->getPosition() - p;
+        const float distance = std::hypot(d.x, d.y);
+        if (candidate->getStreetType() == street) {
+            if (distance < sameDistance) {
+                sameDistance = distance;
+                sameStreet = candidate;
+            }
+        } else if (distance < otherDistance) {
+            otherDistance = distance;
+            otherStreet = candidate;
+        }
+    }
+    if (sameStreet && (sameDistance < 2 * asker->getGangster()->range || !otherStreet))
+        return sameStreet;
+    return otherStreet;
+}
+
+void ActionLayer::groundScroll(float dt)
+{
+    if (cameraTargetX == 0 || battleResult != 2)
+        return;
+    float cameraX = cameraNode->getPositionX();
+    const float diff = cameraTargetX + cameraNudge - cameraX;
+    if (cameraNudge > 0)
+        cameraNudge = std::max(0.0f, cameraNudge - nudgeDecay * dt);
+    else if (cameraNudge < 0)
+        cameraNudge = std::min(0.0f, cameraNudge + nudgeDecay * dt);
+    if (std::abs(diff) < cameraDeadZone) {
+        scrollSpeed = 0;
+        return;
+    }
+    if (std::abs(diff) > scrollThreshold) {
+        if (scrollSpeed < scrollSpeedMax)
+            scrollSpeed += dt;
+        cameraNudge = diff > 0 ? scrollThreshold : -scrollThreshold;
+    } else {
+        scrollSpeed = std::max(0.0f, scrollSpeed - 0.25f * dt);
+    }
+    const float step = AObject::ObjectMoveSpeed[0] * (scrollBase + scrollSpeed) * (diff > 0 ? 1.0f : -1.0f) * dt;
+    cameraX += step;
+    cameraNode->setPositionX(cameraX);
+    scrollStep = step;
+    backLayer->setPositionX(cameraX * parallaxRate);
+}
+
+void ActionLayer::scheduleGroundPos()
+{
+    const float width = visibleSize.width;
+    const float cameraX = cameraNode->getPositionX();
+    const float backX = backLayer->getPositionX();
+    const auto advance = [this](std::vector<engine::Ref<engine::Node>>& tiles, float& right, float& left) {
+        engine::Ref<engine::Node> first = tiles.front();
+        tiles.erase(tiles.begin());
+        first->setPositionX(right);
+        tiles.push_back(first);
+        right += tileWidth;
+        left += tileWidth;
+    };
+    const auto retreat = [this](std::vector<engine::Ref<engine::Node>>& tiles, float& right, float& left) {
+        right -= tileWidth;
+        left -= tileWidth;
+        engine::Ref<engine::Node> last = tiles.back();
+        tiles.pop_back();
+        last->setPositionX(left);
+        tiles.insert(tiles.begin(), last);
+    };
+    if (scrollStep < 0) {
+        if (!frontTiles.empty() && frontTileRight <= width + tileMargin - cameraX)
+            advance(frontTiles, frontTileRight, frontTileLeft);
+        if (!backTiles.empty() && backTileRight <= width + tileMargin - backX)
+            advance(backTiles, backTileRight, backTileLeft);
+    } else if (scrollStep > 0) {
+        const float reach = gameMode == battleMode::defence ? width + tileMargin : width - retreatMargin;
+        if (!frontTiles.empty() && frontTileLeft >= -cameraX - reach)
+            retreat(frontTiles, frontTileRight, frontTileLeft);
+        if (!backTiles.empty() && backTileLeft >= -backX - reach)
+            retreat(backTiles, backTileRight, backTileLeft);
+    }
+}
+
+void ActionLayer::addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner)
+{
+    for (TimedNode& entry : list)
+        if (entry.owner == owner && entry.node == node) {
+            entry.elapsed = 0;
+            return;
+        }
+    list.push_back({0, seconds, node, owner});
+}
+
+void ActionLayer::addHideNode(float seconds, engine::Node* node, AObject* owner)
+{
+    addTimed(hideList, seconds, node, owner);
+}
+
+void ActionLayer::addRemoveNode(float seconds, engine::Node* node, AObject* owner)
+{
+    addTimed(removeList, seconds, node, owner);
+}
+
+void ActionLayer::delHideNode(AObject* owner)
+{
+    std::erase_if(hideList, [owner](const TimedNode& entry) { return entry.owner == owner; });
+}
+
+void ActionLayer::delRemoveNode(AObject* owner)
+{
+    std::erase_if(removeList, [owner](const TimedNode& entry) { return entry.owner == owner; });
+}
+
+void ActionLayer::onRelease(AObject* owner)
+{
+    delHideNode(owner);
+    delRemoveNode(owner);
+}
+
+void ActionLayer::onDeathNode(AObject* owner)
+{
+    std::vector<TimedNode> hides;
+    std::vector<TimedNode> removes;
+    std::erase_if(hideList, [&](const TimedNode& entry) {
+        if (entry.owner != owner)
+            return false;
+        hides.push_back(entry);
+        return true;
+    });
+    std::erase_if(removeList, [&](const TimedNode& entry) {
+        if (entry.owner != owner)
+            return false;
+        removes.push_back(entry);
+        return true;
+    });
+    for (TimedNode& entry : hides)
+        entry.node->setVisible(false);
+    for (TimedNode& entry : removes)
+        entry.node->removeFromParent();
+}
+
+void ActionLayer::hideNodes(float dt)
+{
+    std::vector<TimedNode> due;
+    std::erase_if(hideList, [&](TimedNode& entry) {
+        entry.elapsed += dt;
+        if (entry.elapsed < entry.duration)
+            return false;
+        due.push_back(entry);
+        return true;
+    });
+    for (TimedNode& entry : due)
+        entry.node->setVisible(false);
+    due.clear();
+    std::erase_if(removeList, [&](TimedNode& entry) {
+        entry.elapsed += dt;
+        if (entry.elapsed < entry.duration)
+            return false;
+        due.push_back(entry);
+        return true;
+    });
+    for (TimedNode& entry : due)
+        entry.node->removeFromParent();
+}
+
+engine::Vec2 ActionLayer::getScreenPos(const AObject* fighter) const
+{
+    return cameraNode->convertToWorldSpace(fighter->getPosition());
+}

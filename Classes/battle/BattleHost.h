@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+
+#include <cstdint>
+
+/// What the battle asks of the main scene around it. The main scene implements it; the defaults do nothing, as when
+/// the battle runs without a screen around it (tests, benchmarks).
+class BattleHost {
+public:
+    virtual ~BattleHost() = default;
+
+    /// The banner at the start of a round or fight: `kind` is the game mode (0 for the rounds), `value` a mode's extra.
+    virtual void showStartRoundEffect(int /*kind*/, int /*value*/) {}
+    /// A round has been won or lost; the next one is being set up behind the fade.
+    virtual void startRoundComplete() {}
+    /// The next round has been set up.
+    virtual void startRound() {}
+    virtual void showTopMenu() {}
+    virtual void hideTopMenu() {}
+    virtual void hideSupportPanel() {}
+    /// Redraws the gold counter after gold was added without a flying coin.
+    virtual void dataSetGold() {}
+    /// Loot gold has reached the counter: the host credits it to the player and shows the gain.
+    virtual void showGoldUpEffect(std::uint64_t amount) = 0;
+    virtual void showGemUpEffect(std::uint64_t /*amount*/) {}
+    virtual void showTicketUpEffect(std::uint64_t /*amount*/) {}
+    /// World positions of the top bar's counters, where loot flies.
+    virtual engine::Vec2 goldCounterPosition() const { return {60, 1300}; }
+    virtual engine::Vec2 gemCounterPosition() const { return {250, 1300}; }
+    virtual engine::Vec2 ticketCounterPosition() const { return {440, 1300}; }
+    virtual engine::Vec2 skullCounterPosition() const { return {640, 1300}; }
+    /// The support call's damage bonus in thousandths.
+    virtual int supportBonus() const { return 0; }
+    /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
+    virtual bool allLevelup() { return false; }
+};
+
+/// The host that credits loot gold straight to the player, for a battle without a main scene.
+class PlainBattleHost : public BattleHost {
+public:
+    void showGoldUpEffect(std::uint64_t amount) override;
+};

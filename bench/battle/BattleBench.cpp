@@ -1,0 +1,58 @@
+#include "BattleWorld.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "core/plain/Records.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
+#include "engine/scene/Director.h"
+#include "state/PlayerRecords.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+/// Enough hit points that nobody falls while the frames are timed.
+constexpr std::int64_t endlessLife = 1'000'000'000'000;
+
+/// Half the fighters on each side, fighting on the ordinary streets without end: a frame is the battle's logic,
+/// the posing and the filling of the draw buffers; the figure of draw calls is that of one frame.
+void FightFrame(benchmark::State& state)
+{
+    BattleWorld world;
+    ActionLayer& battle = *world.battle;
+    const stStage* stage = DataLoader::getInstance()->getStageData(1);
+    auto& table = DataLoader::getInstance()->gangsterTable;
+    const auto count = static_cast<int>(state.range(0));
+    auto row = table.begin();
+    for (int i = 0; i < count; ++i, ++row) {
+        if (row == table.end())
+            row = table.begin();
+        stGangsterData* record = AObject::allocOtherData(1, stage, &row->second);
+        record->hpPlain = endlessLife;
+        AObject* fighter = battle.spawnObject(i, record, i % 2);
+        // Spread over the street as a long fight leaves them.
+        fighter->setPositionX(fighter->getPositionX() + static_cast<float>((i / 2) % 40) * (i % 2 ? -15.0f : 15.0f));
+    }
+    world.run(2);
+
+    const bool drawing = engine::surface::ensureContext();
+    const engine::OffscreenTarget target(750, 1334);
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    int drawCalls = 0;
+    for (auto _ : state) {
+        world.step();
+        if (drawing && target.isComplete()) {
+            renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
+            world.scene->visit(renderer, {}, engine::colors::white);
+            renderer.popTarget();
+            drawCalls = renderer.getStatistics().drawCalls;
+            renderer.finishFrame();
+        }
+    }
+    state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());
+    state.counters["drawCalls"] = drawCalls;
+}
+BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->Unit(benchmark::kMillisecond);
+
+} // namespace

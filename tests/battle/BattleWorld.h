@@ -1,0 +1,60 @@
+#pragma once
+
+#include "StateWorld.h"
+#include "battle/ActionLayer.h"
+#include "battle/BattleHost.h"
+#include "engine/scene/Layer.h"
+
+#include <string_view>
+
+/// The main scene as the battle sees it: it credits loot gold and counts what it is told.
+struct CountingHost : BattleHost {
+    int roundsCompleted = 0;
+    int roundsStarted = 0;
+    std::int64_t goldShown = 0;
+    int goldRedraws = 0;
+
+    void startRoundComplete() override { ++roundsCompleted; }
+    void startRound() override { ++roundsStarted; }
+    void dataSetGold() override { ++goldRedraws; }
+    void showGoldUpEffect(std::uint64_t amount) override
+    {
+        goldShown += static_cast<std::int64_t>(amount);
+        UserDataManager::getInstance()->addGold(static_cast<std::int64_t>(amount));
+    }
+};
+
+/// A new player with the shipped tables and the battle view on stage, stepped at a fixed frame time with a seeded
+/// generator. Rows whose rig is not built yet are drawn with the test rig.
+class BattleWorld {
+public:
+    /// A frame of the test: exact in binary, so that times add up without rounding.
+    static constexpr float frame = 1.0f / 64;
+
+    /// `prepare` changes the new player before the view enters the stage.
+    explicit BattleWorld(long seed = 5, const std::function<void(UserDataManager&)>& prepare = {});
+    ~BattleWorld();
+
+    /// Steps until `done` holds or the seconds run out; true when it held.
+    template <class Done>
+    bool runUntil(Done done, float seconds)
+    {
+        for (float elapsed = 0; elapsed < seconds; elapsed += frame) {
+            if (done())
+                return true;
+            step();
+        }
+        return done();
+    }
+    void step();
+    void run(float seconds);
+    /// Draws the battle band into build/screens/<name>.png; false without a graphics context.
+    bool picture(std::string_view name);
+
+    std::int64_t gold() const;
+
+    StateWorld state{StateWorld::Tables::Shipped};
+    CountingHost host;
+    engine::Ref<engine::Scene> scene;
+    ActionLayer* battle = nullptr;
+};
