@@ -151,9 +151,10 @@ std::string DesktopPlatform::playerId()
 
 void DesktopPlatform::socialSignIn()
 {
-    if (signIns != Outcome::succeed)
-        return;
-    SocialUser user{keptId(socialIdFile), socialName, "", ""};
+    // A failed or unanswered sign-in reports nobody, so that no earlier user stays signed in.
+    SocialUser user;
+    if (signIns == Outcome::succeed)
+        user = {keptId(socialIdFile), socialName, "", ""};
     engine::gameThread::post([user] { AFacebookListener::getInstance()->onGetUserInfo(user); });
 }
 

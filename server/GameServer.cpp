@@ -51,6 +51,9 @@ constexpr std::size_t maxHeaderBytes = 16 * 1024;
 constexpr int maxThreads = 8;
 constexpr std::size_t socketIdBytes = 10;
 constexpr std::string_view socketPath = "/socket.io/";
+/// Frames waiting for a socket client that has stopped reading; the server only ever answers what a client sent, so
+/// a longer queue means the client is not reading and only costs memory.
+constexpr std::size_t maxQueuedFrames = 256;
 
 bool isSocketChannel(Channel channel)
 {
@@ -248,6 +251,10 @@ private:
         asio::post(ws.get_executor(), [self = shared_from_this(), frame = std::move(frame)]() mutable {
             if (!self->open)
                 return;
+            if (self->outbox.size() >= maxQueuedFrames) {
+                self->drop();
+                return;
+            }
             self->outbox.push_back(std::move(frame));
             if (self->outbox.size() == 1)
                 self->writeNext();
@@ -311,6 +318,15 @@ private:
     {
         closing = false;
         ws.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {});
+    }
+
+    /// Ends a client that does not read: its pending write would never finish, so the socket goes at once.
+    void drop()
+    {
+        closed();
+        // The write under way still reads the front frame; the queue goes with the connection.
+        beast::error_code ignored;
+        beast::get_lowest_layer(ws).socket().close(ignored);
     }
 
     void closed()

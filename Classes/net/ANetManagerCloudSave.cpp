@@ -131,7 +131,8 @@ bool ANetManager::loadJson(const std::string& text, int parts)
         if (target.empty())
             return false;
         std::string bytes = compressed ? Crypto::RC4(file.bytes, Crypto::dataKey()) : std::move(file.bytes);
-        if (!AFileUtils::decodeRecordFile(bytes)) {
+        const std::optional<engine::ValueMap> decoded = AFileUtils::decodeRecordFile(bytes);
+        if (!decoded || decoded->empty()) {
             engine::log("A cloud save was refused: {} is not a save file", file.file->fileKey);
             return false;
         }

@@ -112,6 +112,9 @@ TEST_F(DesktopPlatformTest, SignInsKeepTheirIdsInTheWritableFolder)
     EXPECT_EQ(statusReports, 3);
     EXPECT_NE(native.playStatus, ANative::connectedStatus);
     EXPECT_FALSE(native.isAuthStore());
+    failing.socialSignIn();
+    pass(0);
+    EXPECT_EQ(AFacebookListener::getInstance()->getUserId(), "") << "nobody stays signed in";
     native.setPlatform(&platform);
 }
 

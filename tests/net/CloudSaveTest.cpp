@@ -60,6 +60,8 @@ TEST(CloudSave, OneDamagedMemberRefusesTheWholeObject)
     const Json good = packedObject();
     const std::string& tool = good["valueToolInfo"].string_value();
     const std::string notAList = Crypto::ByteToHex(fastlz::compress(std::string("hello", 6)));
+    const std::string emptyText = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict/>\n</plist>\n";
+    const std::string emptyList = Crypto::ByteToHex(fastlz::compress(emptyText + '\0'));
     struct Case {
         const char* what;
         const char* member;
@@ -75,12 +77,15 @@ TEST(CloudSave, OneDamagedMemberRefusesTheWholeObject)
         {"size beyond the limit", "valueToolInfoSize", Json(cloudsave::maxFileSize + 1)},
         {"size as text", "valueToolInfoSize", Json("300")},
         {"not a property list", "valueToolInfo", Json(notAList)},
+        {"an empty property list", "valueToolInfo", Json(emptyList)},
     };
     for (const Case& c : cases) {
         Json damaged = good;
         damaged[c.member] = c.value;
         if (std::string_view(c.member) == "valueToolInfo" && std::string_view(c.what) == "not a property list")
             damaged["valueToolInfoSize"] = 6;
+        if (std::string_view(c.what) == "an empty property list")
+            damaged["valueToolInfoSize"] = static_cast<std::int64_t>(emptyText.size() + 1);
         EXPECT_FALSE(cloudsave::unpackObject(damaged.dump(), cloudsave::allParts)) << c.what;
         EXPECT_TRUE(cloudsave::unpackObject(damaged.dump(), cloudsave::userAreaQuest)) << c.what << " unselected";
     }

@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/websocket.hpp>
 #include <sys/socket.h>
 
 namespace test {
@@ -139,6 +140,35 @@ TEST_F(ServerTest, AStalledConnectionHoldsNobodyUp)
         others.push_back(std::make_unique<HttpPeer>(httpPort(5)));
         EXPECT_EQ(others.back()->post(R"({"p":1,"select":1})").status, 200);
     }
+    EXPECT_GT(login().uid, 1000);
+}
+
+TEST_F(ServerTest, ASocketClientThatStopsReadingIsDropped)
+{
+    // Far more presence packets than the kernel's buffers hold answers for, never reading one of them. Pings are
+    // put off, so that only the full queue can end the client.
+    constexpr int patience = 150000;
+    constexpr int pingsPutOffMs = 3600 * 1000;
+    start({}, pingsPutOffMs);
+    const Account account = login(5);
+    boost::asio::io_context io;
+    boost::beast::websocket::stream<boost::asio::ip::tcp::socket> ws(io);
+    auto& socket = ws.next_layer();
+    socket.open(boost::asio::ip::tcp::v4());
+    socket.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"),
+                    static_cast<unsigned short>(gameServer->port(server::Channel::main))});
+    ws.handshake("127.0.0.1", "/socket.io/?EIO=4&transport=websocket");
+    ws.text(true);
+    ws.write(boost::asio::buffer(std::string_view("40")));
+    Json presence;
+    presence["p"] = 8101;
+    presence["s"] = account.session;
+    const std::string frame = "42" + Json(Json::array{Json("handler"), Json(presence.dump())}).dump();
+    boost::system::error_code error;
+    for (int sent = 0; sent < patience && !error; ++sent)
+        ws.write(boost::asio::buffer(frame), error);
+    EXPECT_TRUE(error) << "the server kept queueing for a client that never reads";
     EXPECT_GT(login().uid, 1000);
 }
 

@@ -34,8 +34,8 @@ public:
 
     ServerTest() { start(); }
 
-    /// Starts (again) over the same data folder.
-    void start(server::ServerConfig config = {})
+    /// Starts (again) over the same data folder; `pingIntervalMs` as the server's option.
+    void start(server::ServerConfig config = {}, int pingIntervalMs = server::ServerOptions().pingIntervalMs)
     {
         peers.clear();
         gameServer.reset();
@@ -45,6 +45,7 @@ public:
         options.config = std::move(config);
         options.clock = [this] { return clock.load(); };
         options.threads = 2;
+        options.pingIntervalMs = pingIntervalMs;
         gameServer = std::make_unique<server::GameServer>(std::move(options));
         gameServer->start();
     }

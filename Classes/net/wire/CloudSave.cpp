@@ -67,7 +67,11 @@ bool isPropertyList(std::string_view text)
     if (document.Parse(text.data(), text.size()) != tinyxml2::XML_SUCCESS)
         return false;
     const tinyxml2::XMLElement* root = document.RootElement();
-    return root && std::string_view(root->Name()) == "plist" && root->FirstChildElement("dict");
+    if (!root || std::string_view(root->Name()) != "plist")
+        return false;
+    // An empty dictionary is no save: restored, it would wipe the player's records.
+    const tinyxml2::XMLElement* dictionary = root->FirstChildElement("dict");
+    return dictionary && dictionary->FirstChildElement("key");
 }
 
 std::optional<std::vector<Restored>> unpackObject(std::string_view text, int parts)

@@ -66,7 +66,7 @@ bool isCompressedFormat(const Json& object);
 /// block that decompresses to exactly that length.
 Unpacked unpackFile(const Json& object, const SaveFile& file);
 
-/// Whether a text is a property list holding a dictionary.
+/// Whether a text is a property list holding a dictionary with at least one entry.
 bool isPropertyList(std::string_view text);
 
 /// A file ready to be written.
