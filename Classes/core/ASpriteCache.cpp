@@ -174,10 +174,16 @@ void ASpriteCache::pushRemoveVector(std::vector<std::string>& list, std::string_
 
 void ASpriteCache::releaseCache()
 {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    engine::TextureCache* textures = engine::TextureCache::getInstance();
+    for (const std::string& sheet : spriteFrames) {
+        frames->removeSheet(sheet);
+        textures->remove(std::filesystem::path(sheet).replace_extension(".png").string());
+    }
+    for (const std::string& image : sprites)
+        textures->remove(image);
     for (const std::string& name : animations)
         animationCache().erase(name);
-    // The engine keeps a sheet's frames with its texture; what nothing draws any more is freed here.
-    engine::TextureCache::getInstance()->removeUnused();
     removeVectors();
 }
 

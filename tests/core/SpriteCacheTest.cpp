@@ -86,6 +86,9 @@ TEST(SpriteCache, StillsNeedAThirdFrameAndNamesAreRecordedOnce)
     EXPECT_TRUE(cache.getSpriteFrames().empty());
     EXPECT_TRUE(cache.getAnimations().empty());
     EXPECT_EQ(ASpriteCache::findAnimation("smoke.plist"), nullptr);
+    // The sheet's frames are forgotten with it, while the still made before keeps its own.
+    EXPECT_EQ(engine::SpriteFrameCache::getInstance()->findFrame("smoke_03.png"), nullptr);
+    EXPECT_EQ(still->getFrame()->name, "smoke_03.png");
     EXPECT_EQ(ASpriteCache::frameName("fire", 1), "fire_01.png");
 }
 
