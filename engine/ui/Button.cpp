@@ -86,7 +86,7 @@ void Button::draw(Renderer& renderer, const Transform& toWorld, Color color)
     const Rect box{{}, getContentSize()};
     if (showsDisabled()) {
         if (disabled) {
-            renderer.drawFrame(disabled, box, toWorld, color);
+            renderer.drawFrame(disabled, box, toWorld, color, {}, getProgramState());
         } else if (normal) {
             ProgramState* grey = ui::greyProgram();
             renderer.drawFrame(normal, box, toWorld, grey ? color : color * ui::disabledShade, {}, grey);
@@ -94,9 +94,10 @@ void Button::draw(Renderer& renderer, const Transform& toWorld, Color color)
         return;
     }
     if (isHighlighted() && pressed)
-        renderer.drawFrame(pressed, box, toWorld, color);
+        renderer.drawFrame(pressed, box, toWorld, color, {}, getProgramState());
     else if (normal)
-        renderer.drawFrame(normal, box, toWorld, isHighlighted() ? color * ui::pressedShade : color);
+        renderer.drawFrame(normal, box, toWorld, isHighlighted() ? color * ui::pressedShade : color, {},
+                           getProgramState());
 }
 
 namespace ui {

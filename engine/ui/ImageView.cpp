@@ -61,7 +61,7 @@ void ImageView::draw(Renderer& renderer, const Transform& toWorld, Color color)
         return;
     const Size size = getContentSize();
     const Transform space = flippedX ? ui::mirrorX(toWorld, size.width) : toWorld;
-    renderer.drawFrame(frame, ui::placePicture(*frame, size), space, color);
+    renderer.drawFrame(frame, ui::placePicture(*frame, size), space, color, {}, getProgramState());
 }
 
 namespace ui {

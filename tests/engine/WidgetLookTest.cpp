@@ -1,9 +1,11 @@
 #include "engine/files/Files.h"
+#include "engine/render/Program.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LayoutBuilder.h"
 #include "engine/ui/LoadingBar.h"
@@ -159,4 +161,23 @@ TEST(WidgetLook, PictureOfEveryWidget)
     director->step(1.0f / 60);
     EXPECT_TRUE(director->savePicture(test::screenFile("widgets")));
     director->dispatchTouch(TouchPhase::Ended, pressed);
+}
+
+TEST(WidgetLook, PicturesDrawWithTheProgramTheirNodeIsGiven)
+{
+    LookStage stage;
+    Program* grey = ProgramCache::getInstance()->find(ProgramCache::greySprite);
+    ASSERT_NE(grey, nullptr);
+    Ref<Widget> pictures[] = {make<ImageView>("red.png"), make<Button>("red.png")};
+    for (const Ref<Widget>& picture : pictures) {
+        picture->setContentSize({100, 100});
+        picture->setPosition(100, 100);
+        const auto state = make<ProgramState>(Ref<Program>(grey));
+        picture->setProgramState(state.get());
+        stage.scene->addChild(picture);
+        const Color middle = LookStage::at(LookStage::draw(picture), 100, 100);
+        EXPECT_EQ(middle.r, middle.g) << "drawn grey, not red";
+        EXPECT_EQ(middle.g, middle.b);
+        picture->removeFromParent();
+    }
 }
