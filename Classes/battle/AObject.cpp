@@ -216,9 +216,11 @@ engine::SkeletonData* AObject::getSkeleRendererCache(const std::string& atlas, c
     if (found != cache.end())
         return found->second;
     engine::Ref<engine::SkeletonData> loaded = engine::SkeletonData::load(skeletonFile, atlas, scale);
-    if (loaded)
+    // Loot shares this cache and has none of a fighter's animations.
+    if (loaded && loaded->hasAnimation("Idle"))
         for (const char* from : {"Move", "Attack", "Damaged", "SKill", "Stun"})
-            loaded->setMix(from, "Idle", blendSeconds);
+            if (loaded->hasAnimation(from))
+                loaded->setMix(from, "Idle", blendSeconds);
     // A missing skeleton is reported once by the loader; the fighter then fights without a body.
     cache[atlas] = loaded;
     return loaded;

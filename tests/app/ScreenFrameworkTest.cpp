@@ -150,9 +150,8 @@ TEST_F(OnMainScene, EmptyPartsOfAQuestionAreHidden)
 
 TEST_F(OnMainScene, AWaitingIndicatorKeepsTheBackKeyAndGoesAfterThirtySeconds)
 {
-    // Half a minute of rounds is the battle's business, not the indicator's: the street stands still here.
-    if (ActionLayer::layer)
-        ActionLayer::layer->removeFromParent();
+    // The rounds go on behind the indicator all the while.
+    ASSERT_NE(ActionLayer::layer, nullptr);
     modalNode()->addChild(BottomLoadingPopup::create(), 0, loadingTag);
     game.advance(1);
     game.back();
