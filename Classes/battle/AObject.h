@@ -38,6 +38,7 @@ inline constexpr int stun = 0;
 inline constexpr int longStun = 1;
 inline constexpr int converted = 2;
 inline constexpr int returnHome = 3;
+inline constexpr int longTarget = 8;
 inline constexpr int notMove = 14;
 inline constexpr int speed = 10;
 inline constexpr int sleep = 11;
@@ -177,6 +178,24 @@ public:
     /// The sweep of the fan skills: every enemy in a box ahead.
     void attackWideObject(bool stun, float knock);
 
+    // Target finders of the skills: each scans the live fighters of the other side once, in list order.
+    /// True when one of the debuff or buff slots holds the skill bit as its kind.
+    bool holdsSkill(skillType::Mask kind) const;
+    /// The nearest ranged enemy within `reach`, else the nearest short-range one, else (not for conversion) the
+    /// current target; `kind` filters out enemies that already suffer a conflicting effect.
+    AObject* findLongTarget(skillType::Mask kind, float reach);
+    /// The enemy a long-target skill picks out within 800 px: a boss first, then a crowd fighter, then any other;
+    /// when all are marked already, one of the marked at random.
+    AObject* findLongTargetEx();
+    /// Fills `hits` with up to `count` enemies in front nearer than `reach`, crowd fighters first, nearest first.
+    int findWideTargets(skillType::Mask kind, int count, float reach);
+    /// Fills `hits` with up to `count` enemies in front within 730 px, ranged fighters first, nearest first.
+    int fireRandTarget(skillType::Mask kind, int count);
+    const std::vector<AObject*>& getHits() const { return hits; }
+
+    // Skill effects on this fighter, from the acting fighter.
+    void objectSleepDebuff(AObject* actor);
+
     // Skills.
     /// The skill is ready now; some rules change state, so call it once per decision.
     bool isUseSkill();
@@ -289,6 +308,9 @@ private:
     float hitInterval = 0;
     float skillHitScale = 1;
     int shotsLeft = -1;
+    /// The fighters a multi-target finder picked.
+    std::vector<AObject*> hits;
+    int sleepSourceEnhance = 0;
     float shotDelay = 0;
     float shotPause = 0;
     engine::Sprite* skillEffect = nullptr;

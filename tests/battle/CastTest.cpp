@@ -45,7 +45,7 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     std::vector<int> idle;
     for (auto& [id, row] : table) {
         const skillType::Mask waitsForLaterRules =
-            skillType::LongTarget | skillType::SleepDebuff | skillType::DamageCurse | skillType::CallDeath |
+            skillType::DamageCurse | skillType::CallDeath |
             skillType::ToMyCountry | skillType::Penetration | skillType::Comeon | skillType::DotDmg |
             skillType::ReturnHome | skillType::FireRand | skillType::Target3 | skillType::SkillDelay |
             skillType::Death | skillType::RecallGang;

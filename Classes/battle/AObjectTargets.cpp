@@ -1,0 +1,213 @@
+#include "battle/AObject.h"
+#include "core/plain/Records.h"
+#include "state/PlayerRecords.h"
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace UnitState;
+using namespace fighter;
+
+namespace {
+
+/// Table ranges (pixels / 70) from which a fighter counts as ranged for the long and come-on finders.
+constexpr float rangedFrom = 3.9f;
+/// Table range from which random fire ranks a fighter with the ranged ones.
+constexpr float fireRandRangedFrom = 3.4f;
+constexpr float tableRangeUnit = 70;
+constexpr float longTargetExReach = 800;
+constexpr float fireRandReach = 730;
+
+float distanceBetween(const AObject* from, const AObject* to)
+{
+    const engine::Vec2 d = to->getPosition() - from->getPosition();
+    return std::hypot(d.x, d.y);
+}
+
+float tableRange(const AObject* fighter)
+{
+    return fighter->getGangster()->range / tableRangeUnit;
+}
+
+bool isBoss(const AObject* fighter)
+{
+    return fighter->getData()->beBossPlain == bossMarker;
+}
+
+/// Keeps the nearest candidate within a reach; the first met wins a tie.
+struct Nearest {
+    float reach;
+    AObject* best = nullptr;
+    float bestDistance = 0;
+    void offer(AObject* candidate, float distance)
+    {
+        if (distance <= reach && (!best || distance < bestDistance)) {
+            bestDistance = distance;
+            best = candidate;
+        }
+    }
+};
+
+/// Candidates ranked by a key; a key already present keeps its first fighter.
+using Ranking = std::map<float, AObject*>;
+
+int fillHits(std::vector<AObject*>& hits, const Ranking& first, const Ranking& second, int count)
+{
+    hits.clear();
+    for (const Ranking* ranking : {&first, &second})
+        for (const auto& [key, fighter] : *ranking) {
+            if (static_cast<int>(hits.size()) >= count)
+                break;
+            hits.push_back(fighter);
+        }
+    return static_cast<int>(hits.size());
+}
+
+} // namespace
+
+bool AObject::holdsSkill(skillType::Mask kind) const
+{
+    const auto bit = static_cast<std::int64_t>(kind);
+    for (const std::int64_t held : debuffKind)
+        if (held == bit)
+            return true;
+    for (const std::int64_t held : buffKind)
+        if (held == bit)
+            return true;
+    return false;
+}
+
+AObject* AObject::findLongTarget(skillType::Mask kind, float reach)
+{
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    Nearest shortRange{reach};
+    Nearest ranged{reach};
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (candidate == this || !candidate->isAlive() || candidate->getState() == STATE_DEATH ||
+            !candidate->enableAttack())
+            continue;
+        if (kind == skillType::ReturnHome &&
+            (candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry)))
+            continue;
+        if (kind == skillType::EyeAttack &&
+            (candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry) ||
+             candidate->holdsSkill(skillType::EyeAttack) || candidate->holdsSkill(skillType::Comeon)))
+            continue;
+        if (kind == skillType::CallDeath && candidate->holdsSkill(skillType::CallDeath))
+            continue;
+        const float distance = distanceBetween(this, candidate);
+        if (distance > reach)
+            continue;
+        (tableRange(candidate) < rangedFrom ? shortRange : ranged).offer(candidate, distance);
+    }
+    if (ranged.best)
+        return ranged.best;
+    if (shortRange.best)
+        return shortRange.best;
+    return kind == skillType::ToMyCountry ? nullptr : getTarget();
+}
+
+AObject* AObject::findLongTargetEx()
+{
+    float reach = longTargetExReach;
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    AObject* boss = nullptr;
+    float bossDistance = 0;
+    Nearest crowd{reach};
+    Nearest other{reach};
+    std::vector<AObject*> marked;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (candidate == this || !candidate->isAlive() || candidate->getState() == STATE_DEATH ||
+            !candidate->enableAttack() || candidate->holdsSkill(skillType::Comeon))
+            continue;
+        if (candidate->holdsSkill(skillType::LongTarget)) {
+            marked.push_back(candidate);
+            continue;
+        }
+        const float distance = distanceBetween(this, candidate);
+        if (isBoss(candidate) && (!boss || distance < bossDistance)) {
+            boss = candidate;
+            bossDistance = distance;
+            continue;
+        }
+        (candidate->getGangster()->wideSkill != 0 ? crowd : other).offer(candidate, distance);
+    }
+    if (boss)
+        return boss;
+    if (crowd.best)
+        return crowd.best;
+    if (other.best)
+        return other.best;
+    if (!marked.empty())
+        return marked[static_cast<std::size_t>(lrand48()) % marked.size()];
+    return nullptr;
+}
+
+int AObject::findWideTargets(skillType::Mask kind, int count, float reach)
+{
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    Ranking crowd;
+    Ranking others;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (candidate == this || !candidate->isAlive())
+            continue;
+        const engine::Vec2 d = candidate->getPosition() - getPosition();
+        const float distance = std::hypot(d.x, d.y);
+        if (distance >= reach || (distance > 0 && (d.x * heading.x + d.y * heading.y) / distance < 0))
+            continue;
+        const bool alreadyHeld =
+            kind == skillType::EyeAttack
+                ? candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry) ||
+                      candidate->holdsSkill(skillType::EyeAttack) || candidate->holdsSkill(skillType::Comeon)
+            : (kind & (skillType::DamageCurse | skillType::SleepDebuff | skillType::SkillDelay |
+                       skillType::DmgDebuff)) != 0 && candidate->holdsSkill(kind);
+        if (alreadyHeld)
+            continue;
+        (candidate->getGangster()->wideSkill != 0 ? crowd : others).emplace(distance, candidate);
+    }
+    return fillHits(hits, crowd, others, count);
+}
+
+int AObject::fireRandTarget(skillType::Mask kind, int count)
+{
+    float reach = fireRandReach;
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    Ranking ranged;
+    Ranking shortRange;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (candidate == this || !candidate->isAlive())
+            continue;
+        const engine::Vec2 d = candidate->getPosition() - getPosition();
+        const float distance = std::hypot(d.x, d.y);
+        if (distance >= reach || (distance > 0 && (d.x * heading.x + d.y * heading.y) / distance < 0))
+            continue;
+        const bool alreadyHeld =
+            kind == skillType::FireRand
+                ? candidate->holdsSkill(skillType::Comeon) || candidate->holdsSkill(skillType::ReturnHome)
+            : (kind & (skillType::DotDmg | skillType::SpeedDebuff | skillType::SleepDebuff)) != 0 &&
+                candidate->holdsSkill(kind);
+        if (alreadyHeld)
+            continue;
+        (tableRange(candidate) >= fireRandRangedFrom ? ranged : shortRange).emplace(distance, candidate);
+    }
+    return fillHits(hits, ranged, shortRange, count);
+}
+
+void AObject::objectSleepDebuff(AObject* actor)
+{
+    if (debuffKind[debuff::sleep] != 0 || !isAlive() || buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
+        return;
+    constexpr float sleepExtra = 5;
+    debuffKind[debuff::sleep] = static_cast<std::int64_t>(skillType::SleepDebuff);
+    debuffTimer[debuff::sleep] = -sleepExtra;
+    sleepSourceEnhance = actor ? static_cast<int>(actor->getData()->enhancePlain) : 0;
+    send(STATE_SLEEP);
+}
