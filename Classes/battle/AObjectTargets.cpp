@@ -165,8 +165,9 @@ int AObject::findWideTargets(skillType::Mask kind, int count, float reach)
             kind == skillType::EyeAttack
                 ? candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry) ||
                       candidate->holdsSkill(skillType::EyeAttack) || candidate->holdsSkill(skillType::Comeon)
-            : (kind & (skillType::DamageCurse | skillType::SleepDebuff | skillType::SkillDelay |
-                       skillType::DmgDebuff)) != 0 && candidate->holdsSkill(kind);
+                : (kind & (skillType::DamageCurse | skillType::SleepDebuff | skillType::SkillDelay |
+                           skillType::DmgDebuff)) != 0 &&
+                      candidate->holdsSkill(kind);
         if (alreadyHeld)
             continue;
         (candidate->getGangster()->wideSkill != 0 ? crowd : others).emplace(distance, candidate);
@@ -192,8 +193,8 @@ int AObject::fireRandTarget(skillType::Mask kind, int count)
         const bool alreadyHeld =
             kind == skillType::FireRand
                 ? candidate->holdsSkill(skillType::Comeon) || candidate->holdsSkill(skillType::ReturnHome)
-            : (kind & (skillType::DotDmg | skillType::SpeedDebuff | skillType::SleepDebuff)) != 0 &&
-                candidate->holdsSkill(kind);
+                : (kind & (skillType::DotDmg | skillType::SpeedDebuff | skillType::SleepDebuff)) != 0 &&
+                      candidate->holdsSkill(kind);
         if (alreadyHeld)
             continue;
         (tableRange(candidate) >= fireRandRangedFrom ? ranged : shortRange).emplace(distance, candidate);
@@ -203,7 +204,8 @@ int AObject::fireRandTarget(skillType::Mask kind, int count)
 
 void AObject::objectSleepDebuff(AObject* actor)
 {
-    if (debuffKind[debuff::sleep] != 0 || !isAlive() || buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
+    if (debuffKind[debuff::sleep] != 0 || !isAlive() ||
+        buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
         return;
     constexpr float sleepExtra = 5;
     debuffKind[debuff::sleep] = static_cast<std::int64_t>(skillType::SleepDebuff);

@@ -1,0 +1,197 @@
+#include "BattleWorld.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
+#include "state/PlayerRecords.h"
+
+#include <deque>
+#include <gtest/gtest.h>
+#include <set>
+
+using namespace UnitState;
+using namespace fighter;
+
+namespace {
+
+/// The first fight's searcher and enemies, placed by hand on rows of their own.
+struct Field {
+    BattleWorld world;
+    AObject* searcher = nullptr;
+    std::vector<AObject*> enemies;
+    std::deque<stGangster> rows;
+
+    explicit Field(std::size_t count)
+    {
+        searcher = AObject::objects[0].front().get();
+        searcher->setPosition(0, 80);
+        searcher->setTargetPos({100, 80});
+        searcher->getTargetDistance();
+        while (AObject::objects[1].size() < count) {
+            stGangsterData* record = AObject::allocRecord();
+            *record = *searcher->getData();
+            AObject::allocObject(record, 1);
+        }
+        for (std::size_t i = 0; i < AObject::objects[1].size(); ++i) {
+            AObject* enemy = AObject::objects[1][i].get();
+            if (i >= count) {
+                enemy->setHp(0);
+                continue;
+            }
+            enemy->setHp(enemy->getMaxHp() > 0 ? enemy->getMaxHp() : 100);
+            enemy->SetInitialState(UnitState::STATE_IDLE);
+            enemies.push_back(enemy);
+        }
+        searcher->setTarget(enemies.front());
+    }
+
+    /// Puts an enemy at a distance ahead (negative: behind) with a table range, a crowd marker and a boss marker.
+    void place(std::size_t index, float x, float tableRange, int wideSkill = 0, bool boss = false)
+    {
+        AObject* enemy = enemies[index];
+        rows.push_back(*enemy->getGangster());
+        rows.back().range = tableRange * 70;
+        rows.back().wideSkill = wideSkill;
+        enemy->getData()->row = &rows.back();
+        enemy->getData()->beBossPlain = boss ? bossMarker : 0;
+        enemy->dataSet(enemy->getData());
+        enemy->setPosition(x, 80);
+    }
+};
+
+std::vector<AObject*> hitsOf(const AObject* searcher)
+{
+    return searcher->getHits();
+}
+
+} // namespace
+
+TEST(Targets, LongTargetPrefersRangedEnemiesThenTheNearestAndFallsBackByKind)
+{
+    Field field(3);
+    auto& e = field.enemies;
+    field.place(0, 200, 1);
+    field.place(1, 500, 5);
+    field.place(2, 500, 5);
+    EXPECT_EQ(field.searcher->findLongTarget(skillType::ReturnHome, 730), e[1])
+        << "a ranged enemy beats a nearer short-range one, and the first of two at one distance stays";
+    EXPECT_EQ(field.searcher->findLongTarget(skillType::ReturnHome, 400), e[0]) << "out of reach, the ranged lose";
+    field.place(0, -600, 1);
+    field.place(1, 900, 5);
+    field.place(2, 900, 5);
+    EXPECT_EQ(field.searcher->findLongTarget(skillType::ReturnHome, 300), e[0])
+        << "with nobody in reach the current target stays";
+    EXPECT_EQ(field.searcher->findLongTarget(skillType::ToMyCountry, 300), nullptr)
+        << "a conversion with nobody in reach has no target";
+}
+
+TEST(Targets, LongTargetExPicksABossThenACrowdFighterThenAMarkedOneAtRandom)
+{
+    Field field(3);
+    auto& e = field.enemies;
+    field.place(0, 100, 1);
+    field.place(1, 300, 1, 1);
+    field.place(2, 600, 1, 0, true);
+    EXPECT_EQ(field.searcher->findLongTargetEx(), e[2]) << "a boss first, however far";
+    field.place(2, 600, 1);
+    EXPECT_EQ(field.searcher->findLongTargetEx(), e[1]) << "then a crowd fighter before a nearer plain one";
+    field.place(1, 900, 1, 1);
+    EXPECT_EQ(field.searcher->findLongTargetEx(), e[0]) << "a crowd fighter beyond 800 px does not count";
+
+    Field marked(2);
+    marked.place(0, 100, 1);
+    marked.place(1, 200, 1);
+    for (AObject* enemy : marked.enemies)
+        enemy->setBuff(buff::defence, static_cast<std::int64_t>(skillType::LongTarget), 0);
+    std::set<AObject*> drawn;
+    for (int draw = 0; draw < 40; ++draw)
+        drawn.insert(marked.searcher->findLongTargetEx());
+    EXPECT_EQ(drawn, std::set<AObject*>(marked.enemies.begin(), marked.enemies.end()))
+        << "when every enemy is marked, any of them may be drawn";
+}
+
+TEST(Targets, MultiTargetFindersRankAndFilterAheadOfTheSearcher)
+{
+    Field field(6);
+    auto& e = field.enemies;
+    field.place(0, 500, 1);
+    field.place(1, 100, 1);
+    field.place(2, 700, 1, 1);
+    field.place(3, 300, 1);
+    field.place(4, 200, 1);
+    field.place(5, -50, 1);
+    EXPECT_EQ(field.searcher->findWideTargets(skillType::DamageCurse, 3, 1000), 3);
+    EXPECT_EQ(hitsOf(field.searcher), (std::vector<AObject*>{e[2], e[1], e[4]}))
+        << "the crowd fighter, then the two nearest others; the one behind never";
+    e[1]->setBuff(buff::defence, static_cast<std::int64_t>(skillType::SleepDebuff), 0);
+    EXPECT_EQ(field.searcher->findWideTargets(skillType::SleepDebuff, 2, 1000), 2);
+    EXPECT_EQ(hitsOf(field.searcher), (std::vector<AObject*>{e[2], e[4]})) << "a sleeper is not put to sleep again";
+    EXPECT_EQ(field.searcher->findWideTargets(skillType::SleepDebuff, 3, 150), 0) << "the reach is strict";
+
+    field.place(0, 500, 4);
+    EXPECT_EQ(field.searcher->fireRandTarget(skillType::FireRand, 3), 3);
+    EXPECT_EQ(hitsOf(field.searcher), (std::vector<AObject*>{e[0], e[1], e[4]}))
+        << "random fire aims at the ranged first, within 730 px";
+}
+
+namespace {
+
+/// Leads the whole gang with a copy of the first row of the table whose first mask has the skill, its first mask
+/// changed by `adjust`, through seeded rounds, until `seen` holds; false when it never did.
+template <class Seen>
+bool gangWithSkillSees(BattleWorld& world, skillType::Mask skill, Seen seen,
+                       const std::function<void(stGangster&)>& adjust = {})
+{
+    static stGangster led;
+    for (auto& [id, row] : DataLoader::getInstance()->gangsterTable) {
+        if (!(row.skillMask & skill))
+            continue;
+        led = row;
+        if (adjust)
+            adjust(led);
+        for (auto& [uid, gangster] : UserDataManager::mapGangsterData)
+            gangster->row = &led;
+        srand48(id);
+        world.battle->resetActionLayer();
+        world.battle->dataSet(false);
+        return world.runUntil(seen, 120);
+    }
+    ADD_FAILURE() << "no row has the skill";
+    return false;
+}
+
+bool anyEnemy(const std::function<bool(const AObject&)>& test)
+{
+    for (const AObject::Ref& enemy : AObject::objects[1])
+        if (test(*enemy))
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(Targets, ALongTargetSkillMarksTheEnemyItPicks)
+{
+    BattleWorld world;
+    EXPECT_TRUE(gangWithSkillSees(world, skillType::LongTarget, [] {
+        return anyEnemy([](const AObject& enemy) {
+            return enemy.getDebuffKind(debuff::longTarget) == static_cast<std::int64_t>(skillType::LongTarget);
+        });
+    }));
+}
+
+TEST(Targets, ASleepSkillPutsEnemiesToSleep)
+{
+    BattleWorld world;
+    // Sleep is a spell of the buff kind: a shot carries no sleep.
+    EXPECT_TRUE(gangWithSkillSees(
+        world, skillType::SleepDebuff,
+        [] {
+            return anyEnemy([](const AObject& enemy) {
+                return enemy.getState() == STATE_SLEEP &&
+                       enemy.getDebuffKind(debuff::sleep) == static_cast<std::int64_t>(skillType::SleepDebuff);
+            });
+        },
+        [](stGangster& row) {
+            row.skillMask = (row.skillMask & ~(skillType::RangeD | skillType::RangeH)) | skillType::Buff;
+        }));
+}
