@@ -36,6 +36,7 @@ constexpr float wideSkillHeight = 1000;
 /// Reach of the skills that pick several enemies at once.
 constexpr float wideSkillReach = 1000;
 constexpr int sleepTargets = 2;
+constexpr int curseTargets = 3;
 /// A long-target skill that found nobody looks again this much later.
 constexpr float longTargetRetry = 0.25f;
 /// The long-target mark's timer at start: it ends after four seconds.
@@ -58,10 +59,9 @@ bool AObject::isUseSkill()
         return std::hypot(d.x, d.y) <= reach;
     };
     // Skills whose effects on others need the target finders wait for them: they are never ready yet.
-    const skillType::Mask needsFinders = skillType::DamageCurse | skillType::CallDeath | skillType::ToMyCountry |
-                                         skillType::Penetration | skillType::Comeon | skillType::DotDmg |
-                                         skillType::ReturnHome | skillType::FireRand | skillType::Target3 |
-                                         skillType::SkillDelay;
+    const skillType::Mask needsFinders = skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration |
+                                         skillType::Comeon | skillType::DotDmg | skillType::ReturnHome |
+                                         skillType::Target3;
     if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
         (mask1 & needsFinders))
         return false;
@@ -94,6 +94,8 @@ bool AObject::isUseSkill()
     }
     if (mask1 & skillType::SleepDebuff)
         return liveTarget && findWideTargets(skillType::SleepDebuff, sleepTargets, wideSkillReach) > 0;
+    if (mask1 & skillType::DamageCurse)
+        return liveTarget && findWideTargets(skillType::DamageCurse, curseTargets, wideSkillReach) > 0;
     const auto guardSlotFree = [&](int slot) {
         if (enemy && enemy->buffKind[static_cast<std::size_t>(slot)] == 0 && defenceUses <= defenceUseLimit) {
             ++defenceUses;

@@ -195,3 +195,32 @@ TEST(Targets, ASleepSkillPutsEnemiesToSleep)
             row.skillMask = (row.skillMask & ~(skillType::RangeD | skillType::RangeH)) | skillType::Buff;
         }));
 }
+
+TEST(Targets, CursingAndDelayingShotsMarkTheEnemiesTheyPick)
+{
+    // A curse travels by projectile: a melee row is given a shot of its own.
+    const auto asShot = [](stGangster& row) {
+        row.skillMask = (row.skillMask & ~skillType::Melee) | skillType::RangeD;
+        row.skillBullet = "bullet_skill.png";
+        row.skillBone = "bullet";
+        row.skillBulletScale = 1;
+        row.skillBulletSpeed = 1000;
+    };
+    struct Case {
+        skillType::Mask skill;
+        int slot;
+    };
+    for (const Case c :
+         {Case{skillType::DamageCurse, debuff::damageCurse}, Case{skillType::SkillDelay, debuff::skillDelay}}) {
+        BattleWorld world;
+        EXPECT_TRUE(gangWithSkillSees(
+            world, c.skill,
+            [&] {
+                return anyEnemy([&](const AObject& enemy) {
+                    return enemy.getDebuffKind(c.slot) == static_cast<std::int64_t>(c.skill);
+                });
+            },
+            asShot))
+            << static_cast<std::uint64_t>(c.skill);
+    }
+}
