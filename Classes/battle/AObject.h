@@ -193,6 +193,18 @@ public:
     int findWideTargets(skillType::Mask kind, int count, float reach);
     /// Fills `hits` with up to `count` enemies in front within 730 px, ranged fighters first, nearest first.
     int fireRandTarget(skillType::Mask kind, int count);
+    /// The enemy a pull drags in: in front, at least 140 px away, a ranged one before a short-range one.
+    AObject* findComeonTarget();
+    /// The enemy near the current target that a time bomb goes to: an unbombed one 250 px or more from the target,
+    /// else a close one, else one already bombed.
+    AObject* findTimeBombTarget(float reach);
+    /// The enemy a drain goes to: the nearest at full health, else above half, else any.
+    AObject* findBloodTarget(float reach);
+    /// The enemy a death mark goes to: the nearest boss, else the nearest beyond the fighter's reach, else the
+    /// farthest within it.
+    AObject* findDeathTarget(float reach);
+    /// Fills `hits` with the two enemies a conversion takes: bosses first, then as the death mark ranks them.
+    int findToMyCountryTarget(float reach);
     const std::vector<AObject*>& getHits() const { return hits; }
 
     // Skill effects on this fighter, from the acting fighter.
@@ -245,6 +257,14 @@ private:
     void hideHpBar();
     void updateHpBar();
     void placeBars();
+    /// An enemy a finder may pick: alive, not dying, not this fighter, and open to attack.
+    bool isEligible(const AObject* candidate) const;
+    /// The candidate lies on the side the fighter heads to.
+    bool inFront(const AObject* candidate) const;
+    /// Splits the candidates nearer than the death mark's limit into those beyond the fighter's reach, nearest first,
+    /// and those within it, farthest first.
+    void rankByDeathReach(const std::vector<AObject*>& candidates, std::map<float, AObject*>& beyond,
+                          std::map<float, AObject*>& within) const;
     /// The march goal of the fighter's side on its street.
     engine::Vec2 marchGoal() const;
     void knockBack(AObject* attacker, float knock);

@@ -17,6 +17,16 @@ constexpr float fireRandRangedFrom = 3.4f;
 constexpr float tableRangeUnit = 70;
 constexpr float longTargetExReach = 800;
 constexpr float fireRandReach = 730;
+constexpr float comeonReach = 730;
+/// A pull drags nobody nearer than this.
+constexpr float comeonNearest = 140;
+/// A time bomb's unbombed candidates closer than this to the target are kept as a last choice.
+constexpr float bombCloseDistance = 250;
+/// The death mark's reach with and without a target, and its limit.
+constexpr float deathReachWithTarget = 750;
+constexpr float deathReachAlone = 550;
+constexpr float deathLimit = 1000;
+constexpr std::size_t conversions = 2;
 
 float distanceBetween(const AObject* from, const AObject* to)
 {
@@ -85,8 +95,7 @@ AObject* AObject::findLongTarget(skillType::Mask kind, float reach)
     Nearest ranged{reach};
     for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
         AObject* candidate = enemy.get();
-        if (candidate == this || !candidate->isAlive() || candidate->getState() == STATE_DEATH ||
-            !candidate->enableAttack())
+        if (!isEligible(candidate))
             continue;
         if (kind == skillType::ReturnHome &&
             (candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry)))
@@ -121,8 +130,7 @@ AObject* AObject::findLongTargetEx()
     std::vector<AObject*> marked;
     for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
         AObject* candidate = enemy.get();
-        if (candidate == this || !candidate->isAlive() || candidate->getState() == STATE_DEATH ||
-            !candidate->enableAttack() || candidate->holdsSkill(skillType::Comeon))
+        if (!isEligible(candidate) || candidate->holdsSkill(skillType::Comeon))
             continue;
         if (candidate->holdsSkill(skillType::LongTarget)) {
             marked.push_back(candidate);
@@ -159,7 +167,7 @@ int AObject::findWideTargets(skillType::Mask kind, int count, float reach)
             continue;
         const engine::Vec2 d = candidate->getPosition() - getPosition();
         const float distance = std::hypot(d.x, d.y);
-        if (distance >= reach || (distance > 0 && (d.x * heading.x + d.y * heading.y) / distance < 0))
+        if (distance >= reach || !inFront(candidate))
             continue;
         const bool alreadyHeld =
             kind == skillType::EyeAttack
@@ -188,7 +196,7 @@ int AObject::fireRandTarget(skillType::Mask kind, int count)
             continue;
         const engine::Vec2 d = candidate->getPosition() - getPosition();
         const float distance = std::hypot(d.x, d.y);
-        if (distance >= reach || (distance > 0 && (d.x * heading.x + d.y * heading.y) / distance < 0))
+        if (distance >= reach || !inFront(candidate))
             continue;
         const bool alreadyHeld =
             kind == skillType::FireRand
@@ -200,6 +208,174 @@ int AObject::fireRandTarget(skillType::Mask kind, int count)
         (tableRange(candidate) >= fireRandRangedFrom ? ranged : shortRange).emplace(distance, candidate);
     }
     return fillHits(hits, ranged, shortRange, count);
+}
+
+AObject* AObject::findComeonTarget()
+{
+    float reach = comeonReach;
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    Nearest shortRange{reach};
+    Nearest ranged{reach};
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (!isEligible(candidate) || candidate->holdsSkill(skillType::Comeon) || candidate->forcedMove ||
+            candidate->holdsSkill(skillType::ToMyCountry) || !inFront(candidate))
+            continue;
+        const float distance = distanceBetween(this, candidate);
+        if (distance < comeonNearest)
+            continue;
+        (tableRange(candidate) < rangedFrom ? shortRange : ranged).offer(candidate, distance);
+    }
+    return ranged.best ? ranged.best : shortRange.best;
+}
+
+AObject* AObject::findTimeBombTarget(float reach)
+{
+    AObject* aim = getTarget();
+    if (!aim)
+        return nullptr;
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    AObject* bombed = nullptr;
+    AObject* close = nullptr;
+    AObject* best = nullptr;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (!isEligible(candidate) || !inFront(candidate))
+            continue;
+        const float distance = distanceBetween(aim, candidate);
+        if (distance > reach)
+            continue;
+        if (candidate->holdsSkill(skillType::TimeBomb)) {
+            bombed = candidate;
+        } else if (distance < bombCloseDistance) {
+            close = candidate;
+        } else if (distance < reach) {
+            best = candidate;
+            reach = distance;
+        }
+    }
+    return best ? best : close ? close : bombed;
+}
+
+AObject* AObject::findBloodTarget(float reach)
+{
+    if (!getTarget())
+        return nullptr;
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    Nearest full{reach};
+    Nearest aboveHalf{reach};
+    Nearest rest{reach};
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (!isEligible(candidate) || candidate->buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
+            continue;
+        const float distance = distanceBetween(this, candidate);
+        if (candidate->hp == candidate->maxHp)
+            full.offer(candidate, distance);
+        else if (candidate->hp > candidate->maxHp / 2)
+            aboveHalf.offer(candidate, distance);
+        else
+            rest.offer(candidate, distance);
+    }
+    return full.best ? full.best : aboveHalf.best ? aboveHalf.best : rest.best;
+}
+
+void AObject::rankByDeathReach(const std::vector<AObject*>& candidates, Ranking& beyond, Ranking& within) const
+{
+    float limit = deathLimit;
+    if (rangeReduction > 0)
+        limit -= limit * rangeReduction;
+    const float reach = getTarget() ? deathReachWithTarget : deathReachAlone;
+    for (AObject* candidate : candidates) {
+        const float distance = distanceBetween(this, candidate);
+        if (distance >= limit)
+            continue;
+        if (distance <= reach)
+            within.emplace(limit - distance, candidate);
+        else
+            beyond.emplace(distance, candidate);
+    }
+}
+
+AObject* AObject::findDeathTarget(float reach)
+{
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    std::vector<AObject*> candidates;
+    AObject* boss = nullptr;
+    float bossDistance = reach;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (!isEligible(candidate) || candidate->holdsSkill(skillType::CallDeath) ||
+            candidate->holdsSkill(skillType::ToMyCountry))
+            continue;
+        candidates.push_back(candidate);
+        const float distance = distanceBetween(this, candidate);
+        if (isBoss(candidate) && distance < bossDistance) {
+            boss = candidate;
+            bossDistance = distance;
+        }
+    }
+    if (boss)
+        return boss;
+    Ranking beyond;
+    Ranking within;
+    rankByDeathReach(candidates, beyond, within);
+    if (!beyond.empty())
+        return beyond.begin()->second;
+    return within.empty() ? nullptr : within.begin()->second;
+}
+
+int AObject::findToMyCountryTarget(float reach)
+{
+    if (rangeReduction > 0)
+        reach -= reach * rangeReduction;
+    hits.clear();
+    std::vector<AObject*> candidates;
+    Ranking bosses;
+    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+        AObject* candidate = enemy.get();
+        if (!isEligible(candidate) || candidate->holdsSkill(skillType::ToMyCountry) ||
+            candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::CallDeath))
+            continue;
+        candidates.push_back(candidate);
+        const float distance = distanceBetween(this, candidate);
+        if (isBoss(candidate) && distance < reach)
+            bosses.emplace(distance, candidate);
+    }
+    for (const auto& [distance, boss] : bosses) {
+        if (hits.size() >= conversions)
+            break;
+        hits.push_back(boss);
+    }
+    if (hits.size() < conversions) {
+        Ranking beyond;
+        Ranking within;
+        rankByDeathReach(candidates, beyond, within);
+        for (const Ranking* ranking : {&beyond, &within})
+            for (const auto& [key, fighter] : *ranking) {
+                if (hits.size() >= conversions)
+                    break;
+                hits.push_back(fighter);
+            }
+    }
+    return static_cast<int>(hits.size());
+}
+
+bool AObject::isEligible(const AObject* candidate) const
+{
+    return candidate != this && candidate->isAlive() && candidate->getState() != STATE_DEATH &&
+           candidate->enableAttack();
+}
+
+bool AObject::inFront(const AObject* candidate) const
+{
+    const engine::Vec2 d = candidate->getPosition() - getPosition();
+    const float distance = std::hypot(d.x, d.y);
+    return distance <= 0 || (d.x * heading.x + d.y * heading.y) / distance >= 0;
 }
 
 void AObject::objectSleepDebuff(AObject* actor)

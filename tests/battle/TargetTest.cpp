@@ -224,3 +224,70 @@ TEST(Targets, CursingAndDelayingShotsMarkTheEnemiesTheyPick)
             << static_cast<std::uint64_t>(c.skill);
     }
 }
+
+TEST(Targets, SingleTargetSkillFindersRankByTheirOwnRules)
+{
+    struct Placed {
+        float x;
+        float tableRange;
+        bool boss;
+        bool halfHealth;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Placed> enemies;
+        std::function<AObject*(AObject&)> find;
+        int expected;
+    };
+    const auto pull = [](AObject& f) { return f.findComeonTarget(); };
+    const auto bomb = [](AObject& f) { return f.findTimeBombTarget(1000); };
+    const auto drain = [](AObject& f) { return f.findBloodTarget(1000); };
+    const auto mark = [](AObject& f) { return f.findDeathTarget(1000); };
+    const Case cases[] = {
+        {"a pull skips enemies nearer than 140 px", {{100, 5, false, false}, {300, 1, false, false}}, pull, 1},
+        {"a pull takes a ranged enemy first", {{300, 1, false, false}, {600, 5, false, false}}, pull, 1},
+        {"a pull looks only ahead", {{300, 1, false, false}, {-300, 5, false, false}}, pull, 0},
+        {"a bomb goes 250 px or more past the target, the nearest such",
+         {{100, 1, false, false}, {150, 1, false, false}, {700, 1, false, false}, {500, 1, false, false}},
+         bomb,
+         3},
+        {"else to the last enemy close to the target", {{100, 1, false, false}, {150, 1, false, false}}, bomb, 1},
+        {"a drain prefers full health far away to half health near",
+         {{100, 1, false, true}, {900, 1, false, false}},
+         drain,
+         1},
+        {"a death mark takes a boss at once", {{800, 1, false, false}, {950, 1, true, false}}, mark, 1},
+        {"else the nearest beyond its reach",
+         {{300, 1, false, false}, {900, 1, false, false}, {800, 1, false, false}},
+         mark,
+         2},
+        {"else the farthest within it", {{300, 1, false, false}, {600, 1, false, false}}, mark, 1},
+    };
+    for (const Case& c : cases) {
+        Field field(c.enemies.size());
+        for (std::size_t i = 0; i < c.enemies.size(); ++i) {
+            field.place(i, c.enemies[i].x, c.enemies[i].tableRange, 0, c.enemies[i].boss);
+            if (c.enemies[i].halfHealth)
+                field.enemies[i]->setHp(field.enemies[i]->getMaxHp() / 2);
+        }
+        AObject* found = c.find(*field.searcher);
+        EXPECT_EQ(found, c.expected < 0 ? nullptr : field.enemies[static_cast<std::size_t>(c.expected)]) << c.what;
+    }
+}
+
+TEST(Targets, AConversionTakesBossesFirstAndMayTakeOneTwice)
+{
+    Field field(3);
+    auto& e = field.enemies;
+    field.place(0, 300, 1);
+    field.place(1, 200, 1, 0, true);
+    field.place(2, 900, 1);
+    EXPECT_EQ(field.searcher->findToMyCountryTarget(1000), 2);
+    EXPECT_EQ(hitsOf(field.searcher), (std::vector<AObject*>{e[1], e[2]})) << "the boss, then the nearest beyond reach";
+
+    Field alone(1);
+    alone.place(0, 200, 1, 0, true);
+    EXPECT_EQ(alone.searcher->findToMyCountryTarget(1000), 2);
+    EXPECT_EQ(hitsOf(alone.searcher), (std::vector<AObject*>{alone.enemies[0], alone.enemies[0]}))
+        << "a lone boss is taken by both rules";
+}
