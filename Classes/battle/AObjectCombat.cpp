@@ -9,7 +9,9 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace UnitState;
 using namespace fighter;
@@ -33,6 +35,23 @@ constexpr int curseShots = 3;
 constexpr float curseReach = 1000;
 constexpr int delayShots = 2;
 constexpr float delayReach = 800;
+/// A three-street volley covers this many streets around the fighter's.
+constexpr int volleyStreets = 3;
+
+/// The last street of the modes whose three-street volleys keep to neighbouring streets; -1 where they reach all.
+int lastVolleyStreet(int mode)
+{
+    switch (mode) {
+    case 22: return 10;
+    case 24:
+    case 25:
+    case 27: return 9;
+    case 23:
+    case 26:
+    case 28: return 4;
+    default: return -1;
+    }
+}
 constexpr float knockSeconds = 0.1f;
 constexpr int knockTag = 3434;
 /// Child z and tag of the attack and skill effects.
@@ -256,6 +275,22 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             shoot(enemy, 0, 0);
     } else if (mask1 & skillType::FireRand) {
         volley(fireRandTarget(skillType::FireRand, randomShots));
+    } else if (mask1 & skillType::Target3) {
+        int low = 0;
+        int high = std::numeric_limits<int>::max();
+        if (const int last = lastVolleyStreet(ActionLayer::gameMode); last >= 0) {
+            low = std::clamp(streetType - 1, 0, std::max(last - (volleyStreets - 1), 0));
+            high = low + volleyStreets - 1;
+        }
+        bool fired = false;
+        const std::vector<AObject*> streetTargets = ActionLayer::targetObject[static_cast<std::size_t>(country)];
+        for (AObject* aim : streetTargets)
+            if (aim->getStreetType() >= low && aim->getStreetType() <= high) {
+                shoot(aim, skillMask1, skillMask2);
+                fired = true;
+            }
+        if (!fired && enemy)
+            shoot(enemy, skillMask1, skillMask2);
     } else if (mask1 & skillType::DamageCurse) {
         volley(findWideTargets(skillType::DamageCurse, curseShots, curseReach));
     } else if (mask1 & skillType::SkillDelay) {
@@ -398,6 +433,11 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     const bool skillHit = mask1 != 0 || mask2 != 0;
     const bool stun = (static_cast<skillType::Mask>(mask1) & skillType::Stun) != 0;
     float knock = 0;
+    // The stun of a random or three-street volley lasts longer.
+    if (stun && (static_cast<skillType::Mask>(mask1) & (skillType::FireRand | skillType::Target3))) {
+        debuffKind[debuff::longStun] = static_cast<std::int64_t>(skillType::FireRand);
+        debuffTimer[debuff::longStun] = 0;
+    }
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock)
         knock = 1;
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock2X)

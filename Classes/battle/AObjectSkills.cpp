@@ -60,8 +60,7 @@ bool AObject::isUseSkill()
     };
     // Skills whose effects on others need the target finders wait for them: they are never ready yet.
     const skillType::Mask needsFinders = skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration |
-                                         skillType::Comeon | skillType::DotDmg | skillType::ReturnHome |
-                                         skillType::Target3;
+                                         skillType::Comeon | skillType::DotDmg | skillType::ReturnHome;
     if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
         (mask1 & needsFinders))
         return false;

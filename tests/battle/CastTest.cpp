@@ -44,9 +44,9 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     EXPECT_EQ(fought.size(), table.size()) << "every round came to an end";
     std::vector<int> idle;
     for (auto& [id, row] : table) {
-        const skillType::Mask waitsForLaterRules =
-            skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration | skillType::Comeon |
-            skillType::DotDmg | skillType::ReturnHome | skillType::Target3 | skillType::Death | skillType::RecallGang;
+        const skillType::Mask waitsForLaterRules = skillType::CallDeath | skillType::ToMyCountry |
+                                                   skillType::Penetration | skillType::Comeon | skillType::DotDmg |
+                                                   skillType::ReturnHome | skillType::Death | skillType::RecallGang;
         const skillType::Mask secondWaits = skillType::Boomerang | skillType::TimeBomb | skillType::Blood |
                                             skillType::Clone | skillType::AddAtkFromSkill | skillType::AtkSkillDebuff;
         if ((row.skillMask & waitsForLaterRules) || (row.skillMask2 & secondWaits))

@@ -291,3 +291,20 @@ TEST(Targets, AConversionTakesBossesFirstAndMayTakeOneTwice)
     EXPECT_EQ(hitsOf(alone.searcher), (std::vector<AObject*>{alone.enemies[0], alone.enemies[0]}))
         << "a lone boss is taken by both rules";
 }
+
+TEST(Targets, StunningVolleysStunTheEnemiesTheyPickForLonger)
+{
+    for (const skillType::Mask skill : {skillType::FireRand, skillType::Target3}) {
+        BattleWorld world;
+        EXPECT_TRUE(gangWithSkillSees(
+            world, skill,
+            [] {
+                return anyEnemy([](const AObject& enemy) {
+                    return enemy.getState() == STATE_FAINT &&
+                           enemy.getDebuffKind(debuff::longStun) == static_cast<std::int64_t>(skillType::FireRand);
+                });
+            },
+            [](stGangster& row) { row.skillMask |= skillType::Stun; }))
+            << static_cast<std::uint64_t>(skill);
+    }
+}
