@@ -208,6 +208,8 @@ public:
     const std::vector<AObject*>& getHits() const { return hits; }
 
     // Skill effects on this fighter, from the acting fighter.
+    /// Sends the fighter walking back toward its own side; the seconds the walk takes.
+    float objecReturnHome();
     void objectSleepDebuff(AObject* actor);
 
     // Skills.

@@ -35,6 +35,9 @@ constexpr int curseShots = 3;
 constexpr float curseReach = 1000;
 constexpr int delayShots = 2;
 constexpr float delayReach = 800;
+/// A sending-home shot looks this far for its enemy and sends it this far back.
+constexpr float returnHomeReach = 730;
+constexpr float returnHomeDistance = 550;
 /// A three-street volley covers this many streets around the fighter's.
 constexpr int volleyStreets = 3;
 
@@ -291,6 +294,12 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             }
         if (!fired && enemy)
             shoot(enemy, skillMask1, skillMask2);
+    } else if (mask1 & skillType::ReturnHome) {
+        if (AObject* sent = findLongTarget(skillType::ReturnHome, returnHomeReach)) {
+            sent->debuffKind[debuff::returnHome] = static_cast<std::int64_t>(skillType::ReturnHome);
+            sent->debuffTimer[debuff::returnHome] = -debuffTimeBonus;
+            shoot(sent, skillMask1, skillMask2);
+        }
     } else if (mask1 & skillType::DamageCurse) {
         volley(findWideTargets(skillType::DamageCurse, curseShots, curseReach));
     } else if (mask1 & skillType::SkillDelay) {
@@ -401,6 +410,21 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     return true;
 }
 
+float AObject::objecReturnHome()
+{
+    if (holds(buffKind[buff::immune], skillType::Immune))
+        return 0;
+    float way = 0;
+    if (ActionLayer::gameMode == battleMode::defence)
+        way = heading.x >= 0 ? -1.0f : 1.0f;
+    else
+        way = baseCountry == 1 ? 1.0f : -1.0f;
+    forcedMove = true;
+    targetPos = {getPositionX() + returnHomeDistance * way, getPositionY()};
+    send(STATE_MOVE);
+    return moveSpeed > 0 ? returnHomeDistance / moveSpeed : 0;
+}
+
 void AObject::knockBack(AObject* attacker, float knock)
 {
     using User = UserDataManager;
@@ -450,8 +474,11 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     const auto hitMask = static_cast<skillType::Mask>(mask1);
     const bool immune = holds(buffKind[buff::immune], skillType::Immune);
     const float bonus = attacker ? attacker->debuffTimeBonus : 0;
-    if (hitMask & (skillType::ReturnHome | skillType::DotDmg)) {
-        // Their effects come with the skills that mark their targets.
+    if (hitMask & skillType::ReturnHome) {
+        if (isAlive())
+            objecReturnHome();
+    } else if (hitMask & skillType::DotDmg) {
+        // Burning comes with the damage-over-time rules.
     } else if (hitMask & skillType::SkillDelay) {
         if (isAlive() && !immune) {
             skillTimer += skillDelaySeconds;

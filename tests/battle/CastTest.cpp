@@ -46,7 +46,7 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     for (auto& [id, row] : table) {
         const skillType::Mask waitsForLaterRules = skillType::CallDeath | skillType::ToMyCountry |
                                                    skillType::Penetration | skillType::Comeon | skillType::DotDmg |
-                                                   skillType::ReturnHome | skillType::Death | skillType::RecallGang;
+                                                   skillType::Death | skillType::RecallGang;
         const skillType::Mask secondWaits = skillType::Boomerang | skillType::TimeBomb | skillType::Blood |
                                             skillType::Clone | skillType::AddAtkFromSkill | skillType::AtkSkillDebuff;
         if ((row.skillMask & waitsForLaterRules) || (row.skillMask2 & secondWaits))

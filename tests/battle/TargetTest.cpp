@@ -159,6 +159,16 @@ bool gangWithSkillSees(BattleWorld& world, skillType::Mask skill, Seen seen,
     return false;
 }
 
+/// Makes a melee row shoot its skill, as the skills whose effects travel by projectile need.
+void asShot(stGangster& row)
+{
+    row.skillMask = (row.skillMask & ~skillType::Melee) | skillType::RangeD;
+    row.skillBullet = "bullet_skill.png";
+    row.skillBone = "bullet";
+    row.skillBulletScale = 1;
+    row.skillBulletSpeed = 1000;
+}
+
 bool anyEnemy(const std::function<bool(const AObject&)>& test)
 {
     for (const AObject::Ref& enemy : AObject::objects[1])
@@ -198,14 +208,6 @@ TEST(Targets, ASleepSkillPutsEnemiesToSleep)
 
 TEST(Targets, CursingAndDelayingShotsMarkTheEnemiesTheyPick)
 {
-    // A curse travels by projectile: a melee row is given a shot of its own.
-    const auto asShot = [](stGangster& row) {
-        row.skillMask = (row.skillMask & ~skillType::Melee) | skillType::RangeD;
-        row.skillBullet = "bullet_skill.png";
-        row.skillBone = "bullet";
-        row.skillBulletScale = 1;
-        row.skillBulletSpeed = 1000;
-    };
     struct Case {
         skillType::Mask skill;
         int slot;
@@ -307,4 +309,19 @@ TEST(Targets, StunningVolleysStunTheEnemiesTheyPickForLonger)
             [](stGangster& row) { row.skillMask |= skillType::Stun; }))
             << static_cast<std::uint64_t>(skill);
     }
+}
+
+TEST(Targets, ASendingHomeShotWalksItsEnemyBack)
+{
+    BattleWorld world;
+    EXPECT_TRUE(gangWithSkillSees(
+        world, skillType::ReturnHome,
+        [] {
+            return anyEnemy([](const AObject& enemy) {
+                return enemy.getState() == STATE_MOVE &&
+                       enemy.getDebuffKind(debuff::returnHome) == static_cast<std::int64_t>(skillType::ReturnHome) &&
+                       enemy.getTargetPos().x > enemy.getPositionX();
+            });
+        },
+        asShot));
 }
