@@ -37,6 +37,8 @@ constexpr float wideSkillHeight = 1000;
 constexpr float wideSkillReach = 1000;
 constexpr int sleepTargets = 2;
 constexpr int curseTargets = 3;
+/// A pull sets its first victim this far ahead of the puller, the second half as far.
+constexpr float pullNear = 70;
 /// A long-target skill that found nobody looks again this much later.
 constexpr float longTargetRetry = 0.25f;
 /// The long-target mark's timer at start: it ends after four seconds.
@@ -60,7 +62,7 @@ bool AObject::isUseSkill()
     };
     // Skills whose effects on others need the target finders wait for them: they are never ready yet.
     const skillType::Mask needsFinders =
-        skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration | skillType::Comeon | skillType::DotDmg;
+        skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration | skillType::DotDmg;
     if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
         (mask1 & needsFinders))
         return false;
@@ -192,6 +194,12 @@ void AObject::enterStateSkill()
         }
     } else {
         skillHitScale = static_cast<float>(delayScale);
+        if (mask1 & skillType::Comeon) {
+            if (AObject* pulled = target)
+                pulled->objectCommon(this, getPosition() + engine::Vec2{heading.x * pullNear, 0});
+            if (AObject* second = findComeonTarget())
+                second->objectCommon(this, getPosition() + engine::Vec2{heading.x * pullNear / 2, 0});
+        }
         if (skeleton)
             skeleton->setTimeScale(static_cast<float>(timeScale));
         const char* name = (mask1 & (skillType::Def | skillType::Buff)) ? "Buff" : "SKill";

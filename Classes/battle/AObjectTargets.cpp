@@ -27,6 +27,11 @@ constexpr float deathReachWithTarget = 750;
 constexpr float deathReachAlone = 550;
 constexpr float deathLimit = 1000;
 constexpr std::size_t conversions = 2;
+/// A pull holds its victim for seven seconds and two more.
+constexpr float pullExtra = 2;
+/// Fighters with this passive cannot be pulled.
+constexpr int unpullablePassive = 16;
+constexpr int pulledSlot = 7;
 
 float distanceBetween(const AObject* from, const AObject* to)
 {
@@ -376,6 +381,23 @@ bool AObject::inFront(const AObject* candidate) const
     const engine::Vec2 d = candidate->getPosition() - getPosition();
     const float distance = std::hypot(d.x, d.y);
     return distance <= 0 || (d.x * heading.x + d.y * heading.y) / distance >= 0;
+}
+
+bool AObject::objectCommon(AObject* puller, engine::Vec2 at)
+{
+    (void)puller;
+    if (!isAlive() || data->passiveId.get() == unpullablePassive ||
+        buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
+        return false;
+    if (const int evasion = medalValue(MedalType::Evasion); evasion >= 1 && lrand48() % 100 < evasion) {
+        showMissLabel();
+        return false;
+    }
+    debuffKind[pulledSlot] = static_cast<std::int64_t>(skillType::Comeon);
+    debuffTimer[pulledSlot] = -pullExtra;
+    setPosition(at);
+    setZOrder(111100000 - static_cast<int>(at.y * 10000));
+    return true;
 }
 
 void AObject::objectSleepDebuff(AObject* actor)

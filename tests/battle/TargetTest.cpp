@@ -325,3 +325,24 @@ TEST(Targets, ASendingHomeShotWalksItsEnemyBack)
         },
         asShot));
 }
+
+TEST(Targets, APullDragsEnemiesBesideThePullerButNotTheUnpullable)
+{
+    {
+        BattleWorld world;
+        EXPECT_TRUE(gangWithSkillSees(world, skillType::Comeon, [] {
+            return anyEnemy([](const AObject& enemy) {
+                return enemy.getDebuffKind(7) == static_cast<std::int64_t>(skillType::Comeon);
+            });
+        }));
+    }
+
+    Field field(2);
+    field.place(0, 500, 1);
+    field.place(1, 600, 1);
+    field.enemies[1]->getData()->passiveId.set(16);
+    EXPECT_TRUE(field.enemies[0]->objectCommon(field.searcher, {70, 80}));
+    EXPECT_EQ(field.enemies[0]->getPositionX(), 70);
+    EXPECT_FALSE(field.enemies[1]->objectCommon(field.searcher, {35, 80})) << "passive 16 holds its ground";
+    EXPECT_EQ(field.enemies[1]->getPositionX(), 600);
+}
