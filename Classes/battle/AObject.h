@@ -208,6 +208,8 @@ public:
     const std::vector<AObject*>& getHits() const { return hits; }
 
     // Skill effects on this fighter, from the acting fighter.
+    /// Burns the fighter for the amount every half second while it and the burner live.
+    void objectDotDamage(std::int64_t amount, AObject* attacker);
     /// Drags the fighter to a point beside the puller; false when it resisted or evaded.
     bool objectCommon(AObject* puller, engine::Vec2 at);
     /// Sends the fighter walking back toward its own side; the seconds the walk takes.

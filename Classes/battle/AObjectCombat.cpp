@@ -38,6 +38,14 @@ constexpr float delayReach = 800;
 /// A sending-home shot looks this far for its enemy and sends it this far back.
 constexpr float returnHomeReach = 730;
 constexpr float returnHomeDistance = 550;
+/// A burn ticks this often, ten times and more with the burner's debuff bonus.
+constexpr float burnInterval = 0.5f;
+constexpr float burnTicks = 10;
+constexpr float burnTicksPerBonus = 1.5f;
+constexpr int burnShots = 3;
+/// A burn mark's timer at start: it ends after ten seconds.
+constexpr float burnMarkExtra = 3;
+constexpr int burnSlot = 4;
 /// A three-street volley covers this many streets around the fighter's.
 constexpr int volleyStreets = 3;
 
@@ -300,6 +308,14 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             sent->debuffTimer[debuff::returnHome] = -debuffTimeBonus;
             shoot(sent, skillMask1, skillMask2);
         }
+    } else if (mask1 & skillType::DotDmg) {
+        const int found = fireRandTarget(skillType::DotDmg, burnShots);
+        const std::vector<AObject*> aims = hits;
+        for (std::size_t i = 0; i < aims.size() && static_cast<int>(i) < found; ++i) {
+            aims[i]->debuffKind[burnSlot] = static_cast<std::int64_t>(skillType::DotDmg);
+            aims[i]->debuffTimer[burnSlot] = -burnMarkExtra;
+            shoot(aims[i], skillMask1, skillMask2);
+        }
     } else if (mask1 & skillType::DamageCurse) {
         volley(findWideTargets(skillType::DamageCurse, curseShots, curseReach));
     } else if (mask1 & skillType::SkillDelay) {
@@ -410,6 +426,26 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     return true;
 }
 
+void AObject::objectDotDamage(std::int64_t amount, AObject* attacker)
+{
+    static constexpr std::string_view burnKey = "objectDotDamage";
+    if (isScheduled(burnKey) || holds(buffKind[buff::immune], skillType::Immune))
+        return;
+    const float bonus = attacker ? attacker->debuffTimeBonus : 0;
+    const auto repeats = static_cast<unsigned>(burnTicks + bonus * burnTicksPerBonus);
+    engine::Weak<AObject> burner = attacker;
+    schedule(
+        burnKey,
+        [this, amount, burner](float) {
+            AObject* source = burner;
+            if (isAlive() && getState() != STATE_DEATH && source && source->isAlive())
+                damaged(3, source, amount, true, false, 0, false, false, nullptr, 0);
+            else
+                unschedule(burnKey);
+        },
+        burnInterval, repeats, burnInterval);
+}
+
 float AObject::objecReturnHome()
 {
     if (holds(buffKind[buff::immune], skillType::Immune))
@@ -478,7 +514,8 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
         if (isAlive())
             objecReturnHome();
     } else if (hitMask & skillType::DotDmg) {
-        // Burning comes with the damage-over-time rules.
+        if (isAlive())
+            objectDotDamage(bullet->getDamage(), attacker);
     } else if (hitMask & skillType::SkillDelay) {
         if (isAlive() && !immune) {
             skillTimer += skillDelaySeconds;

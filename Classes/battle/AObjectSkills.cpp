@@ -61,8 +61,7 @@ bool AObject::isUseSkill()
         return std::hypot(d.x, d.y) <= reach;
     };
     // Skills whose effects on others need the target finders wait for them: they are never ready yet.
-    const skillType::Mask needsFinders =
-        skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration | skillType::DotDmg;
+    const skillType::Mask needsFinders = skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration;
     if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
         (mask1 & needsFinders))
         return false;

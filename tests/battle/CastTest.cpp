@@ -45,8 +45,7 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     std::vector<int> idle;
     for (auto& [id, row] : table) {
         const skillType::Mask waitsForLaterRules = skillType::CallDeath | skillType::ToMyCountry |
-                                                   skillType::Penetration | skillType::DotDmg | skillType::Death |
-                                                   skillType::RecallGang;
+                                                   skillType::Penetration | skillType::Death | skillType::RecallGang;
         const skillType::Mask secondWaits = skillType::Boomerang | skillType::TimeBomb | skillType::Blood |
                                             skillType::Clone | skillType::AddAtkFromSkill | skillType::AtkSkillDebuff;
         if ((row.skillMask & waitsForLaterRules) || (row.skillMask2 & secondWaits))

@@ -346,3 +346,14 @@ TEST(Targets, APullDragsEnemiesBesideThePullerButNotTheUnpullable)
     EXPECT_FALSE(field.enemies[1]->objectCommon(field.searcher, {35, 80})) << "passive 16 holds its ground";
     EXPECT_EQ(field.enemies[1]->getPositionX(), 600);
 }
+
+TEST(Targets, ABurningShotMarksItsEnemiesAndSetsThemBurning)
+{
+    BattleWorld world;
+    EXPECT_TRUE(gangWithSkillSees(world, skillType::DotDmg, [] {
+        return anyEnemy([](const AObject& enemy) {
+            return enemy.isAlive() && enemy.getDebuffKind(4) == static_cast<std::int64_t>(skillType::DotDmg) &&
+                   enemy.isScheduled("objectDotDamage");
+        });
+    }));
+}
