@@ -357,3 +357,21 @@ TEST(Targets, ABurningShotMarksItsEnemiesAndSetsThemBurning)
         });
     }));
 }
+
+TEST(Targets, StreetHeightsFollowTheModeAndScaleOnTiledGrounds)
+{
+    BattleWorld world;
+    struct Case {
+        int mode;
+        int street;
+        float y;
+    };
+    ActionLayer::laneScale = 0.5f;
+    for (const Case c : {Case{0, 0, 80}, Case{0, 2, 130}, Case{22, 10, 515}, Case{25, 1, 290}, Case{27, 8, 470},
+                         Case{26, 4, 230}, Case{28, 3, 30}}) {
+        ActionLayer::gameMode = c.mode;
+        EXPECT_FLOAT_EQ(AObject::getObjectPosY(c.street), c.y) << "mode " << c.mode << ", street " << c.street;
+    }
+    ActionLayer::gameMode = battleMode::rounds;
+    ActionLayer::laneScale = 1;
+}
