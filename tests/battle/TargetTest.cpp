@@ -1,4 +1,5 @@
 #include "BattleWorld.h"
+#include "battle/ABullet.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
@@ -374,4 +375,28 @@ TEST(Targets, StreetHeightsFollowTheModeAndScaleOnTiledGrounds)
     }
     ActionLayer::gameMode = battleMode::rounds;
     ActionLayer::laneScale = 1;
+}
+
+TEST(Targets, ACursedFighterSuffersPartOfEveryBlowItDeals)
+{
+    Field field(2);
+    AObject* cursed = field.enemies[0];
+    AObject* clean = field.enemies[1];
+    ABullet* shot = ABullet::allocBullet("bullet_skill.png", false, 1, 1000, 0);
+    field.world.battle->addChildBullet(shot, field.searcher, {0, 0});
+    shot->fire(field.searcher, cursed, 1, static_cast<std::int64_t>(skillType::DamageCurse), 0);
+    cursed->attackedBullet(shot, static_cast<std::int64_t>(skillType::DamageCurse), 0, true, false, false, 3);
+    ASSERT_EQ(cursed->getDebuffKind(debuff::damageCurse), static_cast<std::int64_t>(skillType::DamageCurse));
+
+    constexpr std::int64_t blow = 100;
+    for (AObject* striker : {cursed, clean}) {
+        striker->setHp(10000);
+        field.searcher->setHp(10000);
+        field.searcher->damaged(3, striker, blow, false, false, 0, false, false, nullptr, 0);
+        EXPECT_LT(field.searcher->getHp(), 10000) << "the blow lands either way";
+        if (striker == cursed)
+            EXPECT_LT(striker->getHp(), 10000) << "the cursed striker takes a share back";
+        else
+            EXPECT_EQ(striker->getHp(), 10000) << "a clean striker takes nothing back";
+    }
 }
