@@ -400,3 +400,21 @@ TEST(Targets, ACursedFighterSuffersPartOfEveryBlowItDeals)
             EXPECT_EQ(striker->getHp(), 10000) << "a clean striker takes nothing back";
     }
 }
+
+TEST(Targets, AFighterTurnsToItsTargetAndKeepsItsLookWhenTheTargetIsStraightAbove)
+{
+    Field field(1);
+    AObject& fighter = *field.searcher;
+    ASSERT_NE(fighter.getSkeleton(), nullptr);
+    struct Case {
+        float x;
+        float facing;
+        float rootScale;
+    };
+    for (const Case c : {Case{-100, -1, 1}, Case{0, 0, 1}, Case{100, 1, -1}, Case{0, 0, -1}}) {
+        fighter.setTargetPos({c.x, 300});
+        fighter.getTargetDistance();
+        EXPECT_EQ(fighter.getFacing(), c.facing) << c.x;
+        EXPECT_EQ(fighter.getSkeleton()->getRootScaleX(), c.rootScale) << "a facing of 0 keeps the skeleton's way";
+    }
+}
