@@ -38,6 +38,9 @@ inline constexpr int stun = 0;
 inline constexpr int longStun = 1;
 inline constexpr int converted = 2;
 inline constexpr int returnHome = 3;
+inline constexpr int longTarget = 8;
+inline constexpr int damageCurse = 12;
+inline constexpr int skillDelay = 13;
 inline constexpr int notMove = 14;
 inline constexpr int speed = 10;
 inline constexpr int sleep = 11;
@@ -177,6 +180,42 @@ public:
     /// The sweep of the fan skills: every enemy in a box ahead.
     void attackWideObject(bool stun, float knock);
 
+    // Target finders of the skills: each scans the live fighters of the other side once, in list order.
+    /// True when one of the debuff or buff slots holds the skill bit as its kind.
+    bool holdsSkill(skillType::Mask kind) const;
+    /// The nearest ranged enemy within `reach`, else the nearest short-range one, else (not for conversion) the
+    /// current target; `kind` filters out enemies that already suffer a conflicting effect.
+    AObject* findLongTarget(skillType::Mask kind, float reach);
+    /// The enemy a long-target skill picks out within 800 px: a boss first, then a crowd fighter, then any other;
+    /// when all are marked already, one of the marked at random.
+    AObject* findLongTargetEx();
+    /// Fills `hits` with up to `count` enemies in front nearer than `reach`, crowd fighters first, nearest first.
+    int findWideTargets(skillType::Mask kind, int count, float reach);
+    /// Fills `hits` with up to `count` enemies in front within 730 px, ranged fighters first, nearest first.
+    int fireRandTarget(skillType::Mask kind, int count);
+    /// The enemy a pull drags in: in front, at least 140 px away, a ranged one before a short-range one.
+    AObject* findComeonTarget();
+    /// The enemy near the current target that a time bomb goes to: an unbombed one 250 px or more from the target,
+    /// else a close one, else one already bombed.
+    AObject* findTimeBombTarget(float reach);
+    /// The enemy a drain goes to: the nearest at full health, else above half, else any.
+    AObject* findBloodTarget(float reach);
+    /// The enemy a death mark goes to: the nearest boss, else the nearest beyond the fighter's reach, else the
+    /// farthest within it.
+    AObject* findDeathTarget(float reach);
+    /// Fills `hits` with the two enemies a conversion takes: bosses first, then as the death mark ranks them.
+    int findToMyCountryTarget(float reach);
+    const std::vector<AObject*>& getHits() const { return hits; }
+
+    // Skill effects on this fighter, from the acting fighter.
+    /// Burns the fighter for the amount every half second while it and the burner live.
+    void objectDotDamage(std::int64_t amount, AObject* attacker);
+    /// Drags the fighter to a point beside the puller; false when it resisted or evaded.
+    bool objectCommon(AObject* puller, engine::Vec2 at);
+    /// Sends the fighter walking back toward its own side; the seconds the walk takes.
+    float objecReturnHome();
+    void objectSleepDebuff(AObject* actor);
+
     // Skills.
     /// The skill is ready now; some rules change state, so call it once per decision.
     bool isUseSkill();
@@ -224,6 +263,14 @@ private:
     void hideHpBar();
     void updateHpBar();
     void placeBars();
+    /// An enemy a finder may pick: alive, not dying, not this fighter, and open to attack.
+    bool isEligible(const AObject* candidate) const;
+    /// The candidate lies on the side the fighter heads to.
+    bool inFront(const AObject* candidate) const;
+    /// Splits the candidates nearer than the death mark's limit into those beyond the fighter's reach, nearest first,
+    /// and those within it, farthest first.
+    void rankByDeathReach(const std::vector<AObject*>& candidates, std::map<float, AObject*>& beyond,
+                          std::map<float, AObject*>& within) const;
     /// The march goal of the fighter's side on its street.
     engine::Vec2 marchGoal() const;
     void knockBack(AObject* attacker, float knock);
@@ -289,6 +336,9 @@ private:
     float hitInterval = 0;
     float skillHitScale = 1;
     int shotsLeft = -1;
+    /// The fighters a multi-target finder picked.
+    std::vector<AObject*> hits;
+    int sleepSourceEnhance = 0;
     float shotDelay = 0;
     float shotPause = 0;
     engine::Sprite* skillEffect = nullptr;

@@ -9,7 +9,9 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace UnitState;
 using namespace fighter;
@@ -23,6 +25,44 @@ constexpr float arrivalDistance = 35;
 /// How far ahead a fighter without a target looks for its next step.
 constexpr float searchStep = 100;
 constexpr float knockDistance = 85;
+/// A skill-delaying hit pushes the charge on by this many seconds.
+constexpr float skillDelaySeconds = 6;
+/// A curse lasts this much longer than the caster's debuff bonus plus the ordinary seven seconds.
+constexpr float curseExtra = 2;
+/// The multi-shot skills: how many enemies each picks and how far it looks.
+constexpr int randomShots = 3;
+constexpr int curseShots = 3;
+constexpr float curseReach = 1000;
+constexpr int delayShots = 2;
+constexpr float delayReach = 800;
+/// A sending-home shot looks this far for its enemy and sends it this far back.
+constexpr float returnHomeReach = 730;
+constexpr float returnHomeDistance = 550;
+/// A burn ticks this often, ten times and more with the burner's debuff bonus.
+constexpr float burnInterval = 0.5f;
+constexpr float burnTicks = 10;
+constexpr float burnTicksPerBonus = 1.5f;
+constexpr int burnShots = 3;
+/// A burn mark's timer at start: it ends after ten seconds.
+constexpr float burnMarkExtra = 3;
+constexpr int burnSlot = 4;
+/// A three-street volley covers this many streets around the fighter's.
+constexpr int volleyStreets = 3;
+
+/// The last street of the modes whose three-street volleys keep to neighbouring streets; -1 where they reach all.
+int lastVolleyStreet(int mode)
+{
+    switch (mode) {
+    case 22: return 10;
+    case 24:
+    case 25:
+    case 27: return 9;
+    case 23:
+    case 26:
+    case 28: return 4;
+    default: return -1;
+    }
+}
 constexpr float knockSeconds = 0.1f;
 constexpr int knockTag = 3434;
 /// Child z and tag of the attack and skill effects.
@@ -196,13 +236,11 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
 {
     ActionLayer* scene = ActionLayer::layer;
     AObject* enemy = target;
-    if (!scene || !enemy)
+    if (!scene)
         return;
     const skillType::Mask mask1 = gangster->skillMask;
     const skillType::Mask mask2 = gangster->skillMask2;
     std::int64_t damage = 0;
-    ABullet* bullet = nullptr;
-    const std::string* bone = nullptr;
     if (isSkill) {
         damage = data->skillPlain;
         if (mask1 & skillType::SkillAdd)
@@ -211,29 +249,80 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             damage += buffValue[buff::skill];
         if (mask2 & skillType::Skill300)
             damage += data->attackPlain;
-        bullet =
-            ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1, gangster->skillBulletScale,
-                                 gangster->skillBulletSpeed, ABullet::kindOfBone(gangster->skillBone));
-        bone = &gangster->skillBone;
     } else {
         damage = data->attackPlain;
         if (holds(buffKind[buff::attack], skillType::AtkBuff))
             damage += buffValue[buff::attack];
         if (mask1 & skillType::AtkAdd)
             damage += stolenAttack;
-        bullet = ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1, gangster->atkBulletScale,
-                                      gangster->atkBulletSpeed, ABullet::kindOfBone(gangster->atkBulletBone));
-        bone = &gangster->atkBulletBone;
     }
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
         damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+    const std::string& bone = isSkill ? gangster->skillBone : gangster->atkBulletBone;
     engine::Vec2 start{0, bounds.size.height * 0.5f};
     if (skeleton)
-        if (auto at = skeleton->getBonePosition(*bone))
+        if (auto at = skeleton->getBonePosition(bone))
             start = *at;
-    scene->addChildBullet(bullet, this, start);
-    bullet->fire(this, enemy, damage, isSkill ? static_cast<std::int64_t>(mask1) : 0,
-                 isSkill ? static_cast<std::int64_t>(mask2) : 0);
+    const auto shoot = [&](AObject* aim, std::int64_t shotMask1, std::int64_t shotMask2) {
+        ABullet* bullet = isSkill ? ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1,
+                                                         gangster->skillBulletScale, gangster->skillBulletSpeed,
+                                                         ABullet::kindOfBone(gangster->skillBone))
+                                  : ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1,
+                                                         gangster->atkBulletScale, gangster->atkBulletSpeed,
+                                                         ABullet::kindOfBone(gangster->atkBulletBone));
+        scene->addChildBullet(bullet, this, start);
+        bullet->fire(this, aim, damage, shotMask1, shotMask2);
+    };
+    const auto skillMask1 = static_cast<std::int64_t>(mask1);
+    const auto skillMask2 = static_cast<std::int64_t>(mask2);
+    // The skills that pick several enemies fire one projectile at each.
+    const auto volley = [&](int found) {
+        const std::vector<AObject*> aims = hits;
+        for (std::size_t i = 0; i < aims.size() && static_cast<int>(i) < found; ++i)
+            shoot(aims[i], skillMask1, (mask1 & skillType::SkillDelay) && i == 0 ? 0 : skillMask2);
+    };
+    if (!isSkill) {
+        if (enemy)
+            shoot(enemy, 0, 0);
+    } else if (mask1 & skillType::FireRand) {
+        volley(fireRandTarget(skillType::FireRand, randomShots));
+    } else if (mask1 & skillType::Target3) {
+        int low = 0;
+        int high = std::numeric_limits<int>::max();
+        if (const int last = lastVolleyStreet(ActionLayer::gameMode); last >= 0) {
+            low = std::clamp(streetType - 1, 0, std::max(last - (volleyStreets - 1), 0));
+            high = low + volleyStreets - 1;
+        }
+        bool fired = false;
+        const std::vector<AObject*> streetTargets = ActionLayer::targetObject[static_cast<std::size_t>(country)];
+        for (AObject* aim : streetTargets)
+            if (aim->getStreetType() >= low && aim->getStreetType() <= high) {
+                shoot(aim, skillMask1, skillMask2);
+                fired = true;
+            }
+        if (!fired && enemy)
+            shoot(enemy, skillMask1, skillMask2);
+    } else if (mask1 & skillType::ReturnHome) {
+        if (AObject* sent = findLongTarget(skillType::ReturnHome, returnHomeReach)) {
+            sent->debuffKind[debuff::returnHome] = static_cast<std::int64_t>(skillType::ReturnHome);
+            sent->debuffTimer[debuff::returnHome] = -debuffTimeBonus;
+            shoot(sent, skillMask1, skillMask2);
+        }
+    } else if (mask1 & skillType::DotDmg) {
+        const int found = fireRandTarget(skillType::DotDmg, burnShots);
+        const std::vector<AObject*> aims = hits;
+        for (std::size_t i = 0; i < aims.size() && static_cast<int>(i) < found; ++i) {
+            aims[i]->debuffKind[burnSlot] = static_cast<std::int64_t>(skillType::DotDmg);
+            aims[i]->debuffTimer[burnSlot] = -burnMarkExtra;
+            shoot(aims[i], skillMask1, skillMask2);
+        }
+    } else if (mask1 & skillType::DamageCurse) {
+        volley(findWideTargets(skillType::DamageCurse, curseShots, curseReach));
+    } else if (mask1 & skillType::SkillDelay) {
+        volley(findWideTargets(skillType::SkillDelay, delayShots, delayReach));
+    } else if (enemy) {
+        shoot(enemy, skillMask1, skillMask2);
+    }
     showMyEffect(isSkill, 0.1f, true);
 }
 
@@ -260,7 +349,10 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     const bool immune = holds(buffKind[buff::immune], skillType::Immune);
     if (stun && (immune || (medalValue(MedalType::StunIgnore) > 0 && chance(medalValue(MedalType::StunIgnore)))))
         stun = false;
-    (void)noCounter;
+    // A cursed attacker suffers half of what it deals; the blow still lands.
+    if (!fixedDamage && !noCounter && attacker && attacker->isAlive() && attacker->getState() != STATE_DEATH &&
+        holds(attacker->debuffKind[debuff::damageCurse], skillType::DamageCurse) && damage / 2 > 0)
+        attacker->damaged(attacker->gangster->atkType, this, damage / 2, true, false, 0, true, false, nullptr, 0);
 
     // Critical hits of the ordinary rounds; the modes with their own rules come with their set-ups.
     const int mode = ActionLayer::gameMode;
@@ -334,6 +426,41 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     return true;
 }
 
+void AObject::objectDotDamage(std::int64_t amount, AObject* attacker)
+{
+    static constexpr std::string_view burnKey = "objectDotDamage";
+    if (isScheduled(burnKey) || holds(buffKind[buff::immune], skillType::Immune))
+        return;
+    const float bonus = attacker ? attacker->debuffTimeBonus : 0;
+    const auto repeats = static_cast<unsigned>(burnTicks + bonus * burnTicksPerBonus);
+    engine::Weak<AObject> burner = attacker;
+    schedule(
+        burnKey,
+        [this, amount, burner](float) {
+            AObject* source = burner;
+            if (isAlive() && getState() != STATE_DEATH && source && source->isAlive())
+                damaged(3, source, amount, true, false, 0, false, false, nullptr, 0);
+            else
+                unschedule(burnKey);
+        },
+        burnInterval, repeats, burnInterval);
+}
+
+float AObject::objecReturnHome()
+{
+    if (holds(buffKind[buff::immune], skillType::Immune))
+        return 0;
+    float way = 0;
+    if (ActionLayer::gameMode == battleMode::defence)
+        way = heading.x >= 0 ? -1.0f : 1.0f;
+    else
+        way = baseCountry == 1 ? 1.0f : -1.0f;
+    forcedMove = true;
+    targetPos = {getPositionX() + returnHomeDistance * way, getPositionY()};
+    send(STATE_MOVE);
+    return moveSpeed > 0 ? returnHomeDistance / moveSpeed : 0;
+}
+
 void AObject::knockBack(AObject* attacker, float knock)
 {
     using User = UserDataManager;
@@ -366,11 +493,44 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     const bool skillHit = mask1 != 0 || mask2 != 0;
     const bool stun = (static_cast<skillType::Mask>(mask1) & skillType::Stun) != 0;
     float knock = 0;
+    // The stun of a random or three-street volley lasts longer.
+    if (stun && (static_cast<skillType::Mask>(mask1) & (skillType::FireRand | skillType::Target3))) {
+        debuffKind[debuff::longStun] = static_cast<std::int64_t>(skillType::FireRand);
+        debuffTimer[debuff::longStun] = 0;
+    }
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock)
         knock = 1;
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock2X)
         knock = 1.5f;
-    return damaged(kind, bullet->getOwner(), bullet->getDamage(), skillHit, stun, knock, false, noEffects, bullet, 0);
+    AObject* attacker = bullet->getOwner();
+    if (!damaged(kind, attacker, bullet->getDamage(), skillHit, stun, knock, false, noEffects, bullet, 0))
+        return false;
+    if (noEffects)
+        return true;
+    const auto hitMask = static_cast<skillType::Mask>(mask1);
+    const bool immune = holds(buffKind[buff::immune], skillType::Immune);
+    const float bonus = attacker ? attacker->debuffTimeBonus : 0;
+    if (hitMask & skillType::ReturnHome) {
+        if (isAlive())
+            objecReturnHome();
+    } else if (hitMask & skillType::DotDmg) {
+        if (isAlive())
+            objectDotDamage(bullet->getDamage(), attacker);
+    } else if (hitMask & skillType::SkillDelay) {
+        if (isAlive() && !immune) {
+            skillTimer += skillDelaySeconds;
+            debuffKind[debuff::skillDelay] = static_cast<std::int64_t>(skillType::SkillDelay);
+            debuffTimer[debuff::skillDelay] = -bonus;
+        }
+    } else if (hitMask & (skillType::SkillAdd | skillType::AtkAdd | skillType::AtkDelay)) {
+        // Stealing and delaying hits come with their skills.
+    } else if (hitMask & skillType::DamageCurse) {
+        if (isAlive() && !immune) {
+            debuffKind[debuff::damageCurse] = static_cast<std::int64_t>(skillType::DamageCurse);
+            debuffTimer[debuff::damageCurse] = -(bonus + curseExtra);
+        }
+    }
+    return true;
 }
 
 void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critical)

@@ -6,6 +6,7 @@
 #include "state/UserDataManager.h"
 
 #include <cmath>
+#include <span>
 
 using namespace fighter;
 
@@ -241,8 +242,27 @@ float AObject::getTargetDistance()
 
 float AObject::getObjectPosY(int street)
 {
-    static constexpr float roundStreets[] = {80, 30, 130};
-    const int count = static_cast<int>(std::size(roundStreets));
-    const int index = street < 0 ? 0 : street % count;
-    return roundStreets[index];
+    struct Streets {
+        std::span<const float> heights;
+        bool scaled;
+    };
+    static constexpr float eleven[] = {630, 550, 710, 470, 790, 390, 870, 310, 950, 230, 1030};
+    static constexpr float ten[] = {660, 580, 740, 500, 820, 420, 900, 340, 980, 260};
+    static constexpr float nine[] = {860, 700, 540, 380, 300, 460, 620, 780, 940};
+    static constexpr float five[] = {130, 80, 180, 30, 230};
+    static constexpr float three[] = {80, 30, 130};
+    Streets streets{three, false};
+    switch (ActionLayer::gameMode) {
+    case 22: streets = {eleven, true}; break;
+    case 24:
+    case 25: streets = {ten, true}; break;
+    case 27: streets = {nine, true}; break;
+    case 23:
+    case 26:
+    case 28: streets = {five, false}; break;
+    default: break;
+    }
+    const auto count = static_cast<int>(streets.heights.size());
+    const float y = streets.heights[static_cast<std::size_t>(street < 0 ? 0 : street % count)];
+    return streets.scaled ? y * ActionLayer::laneScale : y;
 }

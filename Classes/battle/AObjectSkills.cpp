@@ -33,6 +33,16 @@ constexpr float volleyShotGap = 0.1f;
 constexpr float magicReach = 900;
 constexpr float heavyThrowReach = 730;
 constexpr float wideSkillHeight = 1000;
+/// Reach of the skills that pick several enemies at once.
+constexpr float wideSkillReach = 1000;
+constexpr int sleepTargets = 2;
+constexpr int curseTargets = 3;
+/// A pull sets its first victim this far ahead of the puller, the second half as far.
+constexpr float pullNear = 70;
+/// A long-target skill that found nobody looks again this much later.
+constexpr float longTargetRetry = 0.25f;
+/// The long-target mark's timer at start: it ends after four seconds.
+constexpr float longTargetMarkTimer = 3;
 
 } // namespace
 
@@ -51,15 +61,23 @@ bool AObject::isUseSkill()
         return std::hypot(d.x, d.y) <= reach;
     };
     // Skills whose effects on others need the target finders wait for them: they are never ready yet.
-    const skillType::Mask needsFinders = skillType::LongTarget | skillType::SleepDebuff | skillType::DamageCurse |
-                                         skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration |
-                                         skillType::Comeon | skillType::DotDmg | skillType::ReturnHome |
-                                         skillType::FireRand | skillType::Target3 | skillType::SkillDelay;
+    const skillType::Mask needsFinders = skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration;
     if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
         (mask1 & needsFinders))
         return false;
     if (mask1 & skillType::GroupHeal)
         return hp >= maxHp / 5;
+    if (mask1 & skillType::LongTarget) {
+        AObject* marked = liveTarget ? findLongTargetEx() : nullptr;
+        if (!marked) {
+            skillTimer = gangster->skillCool * static_cast<float>(coolRate) - longTargetRetry;
+            return false;
+        }
+        target = marked;
+        marked->debuffKind[debuff::longTarget] = static_cast<std::int64_t>(skillType::LongTarget);
+        marked->debuffTimer[debuff::longTarget] = longTargetMarkTimer;
+        return true;
+    }
     if (mask1 & skillType::Death)
         return false;
     if (mask1 & skillType::HandWind)
@@ -74,6 +92,10 @@ bool AObject::isUseSkill()
         skillCharging = 0;
         return false;
     }
+    if (mask1 & skillType::SleepDebuff)
+        return liveTarget && findWideTargets(skillType::SleepDebuff, sleepTargets, wideSkillReach) > 0;
+    if (mask1 & skillType::DamageCurse)
+        return liveTarget && findWideTargets(skillType::DamageCurse, curseTargets, wideSkillReach) > 0;
     const auto guardSlotFree = [&](int slot) {
         if (enemy && enemy->buffKind[static_cast<std::size_t>(slot)] == 0 && defenceUses <= defenceUseLimit) {
             ++defenceUses;
@@ -171,6 +193,12 @@ void AObject::enterStateSkill()
         }
     } else {
         skillHitScale = static_cast<float>(delayScale);
+        if (mask1 & skillType::Comeon) {
+            if (AObject* pulled = target)
+                pulled->objectCommon(this, getPosition() + engine::Vec2{heading.x * pullNear, 0});
+            if (AObject* second = findComeonTarget())
+                second->objectCommon(this, getPosition() + engine::Vec2{heading.x * pullNear / 2, 0});
+        }
         if (skeleton)
             skeleton->setTimeScale(static_cast<float>(timeScale));
         const char* name = (mask1 & (skillType::Def | skillType::Buff)) ? "Buff" : "SKill";
@@ -244,6 +272,11 @@ void AObject::skillObject()
             guard(buff::defence, static_cast<skillType::Mask>(mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)));
         } else if (mask1 & skillType::NotAttack) {
             guard(buff::notAttack, skillType::NotAttack);
+        } else if (mask1 & skillType::SleepDebuff) {
+            findWideTargets(skillType::SleepDebuff, sleepTargets, wideSkillReach);
+            const std::vector<AObject*> sleepers = hits;
+            for (AObject* sleeper : sleepers)
+                sleeper->objectSleepDebuff(this);
         }
         return;
     }

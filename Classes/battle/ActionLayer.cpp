@@ -12,6 +12,7 @@
 
 ActionLayer* ActionLayer::layer = nullptr;
 int ActionLayer::gameMode = battleMode::rounds;
+float ActionLayer::laneScale = 1;
 std::array<std::vector<stGangsterData*>, fighter::sides> ActionLayer::vecActionGster;
 std::array<std::vector<AObject*>, fighter::sides> ActionLayer::targetObject;
 std::array<float, 3> ActionLayer::marchTarget{std::numeric_limits<float>::max(), std::numeric_limits<float>::min(),

@@ -35,6 +35,8 @@ class ActionLayer : public engine::Layer {
 public:
     static ActionLayer* layer;
     static int gameMode;
+    /// Visible height over the design height on the tiled-map grounds; street heights there scale by it.
+    static float laneScale;
     static std::array<std::vector<stGangsterData*>, fighter::sides> vecActionGster;
     /// Entry k: the fighters that side k may target, rebuilt every frame.
     static std::array<std::vector<AObject*>, fighter::sides> targetObject;

@@ -44,11 +44,8 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     EXPECT_EQ(fought.size(), table.size()) << "every round came to an end";
     std::vector<int> idle;
     for (auto& [id, row] : table) {
-        const skillType::Mask waitsForLaterRules =
-            skillType::LongTarget | skillType::SleepDebuff | skillType::DamageCurse | skillType::CallDeath |
-            skillType::ToMyCountry | skillType::Penetration | skillType::Comeon | skillType::DotDmg |
-            skillType::ReturnHome | skillType::FireRand | skillType::Target3 | skillType::SkillDelay |
-            skillType::Death | skillType::RecallGang;
+        const skillType::Mask waitsForLaterRules = skillType::CallDeath | skillType::ToMyCountry |
+                                                   skillType::Penetration | skillType::Death | skillType::RecallGang;
         const skillType::Mask secondWaits = skillType::Boomerang | skillType::TimeBomb | skillType::Blood |
                                             skillType::Clone | skillType::AddAtkFromSkill | skillType::AtkSkillDebuff;
         if ((row.skillMask & waitsForLaterRules) || (row.skillMask2 & secondWaits))
