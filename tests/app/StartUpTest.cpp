@@ -61,6 +61,20 @@ TEST(StartUp, BackAsksToLeaveAnotherBackClosesTheQuestionAndLeavingSavesFirst)
     EXPECT_TRUE(std::filesystem::exists(userFile));
 }
 
+TEST(StartUp, MinimisingWritesThePlayersFileAndTheRoundsGoOnAfterwards)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    const std::filesystem::path userFile = UserDataManager::getInstance()->filePath(SaveFile::UserInfo);
+    std::filesystem::remove(userFile);
+    game.background();
+    EXPECT_TRUE(std::filesystem::exists(userFile));
+    game.foreground();
+    game.advance(5);
+    EXPECT_TRUE(onMainScene());
+    EXPECT_FALSE(engine::Director::getInstance()->isEnding());
+}
+
 TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
 {
     GameDriver game;

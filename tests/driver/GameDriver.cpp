@@ -214,6 +214,50 @@ void GameDriver::back()
     advance(frameSeconds);
 }
 
+void GameDriver::drag(std::string_view name, engine::Vec2 offset, float seconds)
+{
+    engine::Node* node = find(name);
+    if (!node) {
+        ADD_FAILURE() << "nothing shown is called " << name;
+        return;
+    }
+    const engine::Size size = node->getContentSize();
+    const engine::Vec2 start = node->convertToWorldSpace({size.width / 2, size.height / 2});
+    engine::Director* director = engine::Director::getInstance();
+    director->dispatchTouch(engine::TouchPhase::Began, start);
+    const int steps = std::max(1, static_cast<int>(std::lround(seconds / frameSeconds)));
+    for (int step = 1; step <= steps; ++step) {
+        advance(frameSeconds);
+        const float share = static_cast<float>(step) / static_cast<float>(steps);
+        director->dispatchTouch(engine::TouchPhase::Moved, {start.x + offset.x * share, start.y + offset.y * share});
+    }
+    director->dispatchTouch(engine::TouchPhase::Ended, {start.x + offset.x, start.y + offset.y});
+    advance(frameSeconds);
+}
+
+void GameDriver::type(std::string_view text)
+{
+    if (!engine::Director::getInstance()->getTextInputTarget())
+        ADD_FAILURE() << "nobody has the keyboard to type \"" << text << "\" into";
+    engine::Director::getInstance()->dispatchText(text);
+    advance(frameSeconds);
+}
+
+void GameDriver::background()
+{
+    application->applicationDidEnterBackground();
+    // What a minimised game writes is on disk before anything else happens.
+    engine::backgroundQueue::drain();
+    waitForWorkers();
+    advance(frameSeconds);
+}
+
+void GameDriver::foreground()
+{
+    application->applicationWillEnterForeground();
+    advance(frameSeconds);
+}
+
 std::string GameDriver::text(std::string_view name) const
 {
     return text(name, engine::Director::getInstance()->getRunningScene());

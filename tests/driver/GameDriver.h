@@ -53,6 +53,13 @@ public:
     /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
     void tap(std::string_view name);
     void back();
+    /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
+    void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
+    /// Types into whoever has the keyboard, as an input method hands over finished text.
+    void type(std::string_view text);
+    /// The window is minimised, or comes back.
+    void background();
+    void foreground();
     /// The string of the shown text of that name; fails the test when there is none.
     std::string text(std::string_view name) const;
     /// The same, within one node.
