@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -265,6 +266,14 @@ private:
     void placeBars();
     /// An enemy a finder may pick: alive, not dying, not this fighter, and open to attack.
     bool isEligible(const AObject* candidate) const;
+    /// A skill's reach, cut by the fighter's range debuff.
+    float reducedReach(float reach) const;
+    /// The fighters of the other side.
+    const std::vector<Ref>& enemies() const;
+    /// Fills `hits` with up to `count` living enemies in front nearer than `reach` that `skip` lets through, those
+    /// that `comesFirst` picks ahead of the rest, nearest first within each group.
+    int rankInFront(float reach, int count, const std::function<bool(const AObject*)>& skip,
+                    const std::function<bool(const AObject*)>& comesFirst);
     /// The candidate lies on the side the fighter heads to.
     bool inFront(const AObject* candidate) const;
     /// Splits the candidates nearer than the death mark's limit into those beyond the fighter's reach, nearest first,

@@ -94,11 +94,10 @@ bool AObject::holdsSkill(skillType::Mask kind) const
 
 AObject* AObject::findLongTarget(skillType::Mask kind, float reach)
 {
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    reach = reducedReach(reach);
     Nearest shortRange{reach};
     Nearest ranged{reach};
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate))
             continue;
@@ -125,15 +124,13 @@ AObject* AObject::findLongTarget(skillType::Mask kind, float reach)
 
 AObject* AObject::findLongTargetEx()
 {
-    float reach = longTargetExReach;
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    const float reach = reducedReach(longTargetExReach);
     AObject* boss = nullptr;
     float bossDistance = 0;
     Nearest crowd{reach};
     Nearest other{reach};
     std::vector<AObject*> marked;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || candidate->holdsSkill(skillType::Comeon))
             continue;
@@ -160,69 +157,55 @@ AObject* AObject::findLongTargetEx()
     return nullptr;
 }
 
-int AObject::findWideTargets(skillType::Mask kind, int count, float reach)
+int AObject::rankInFront(float reach, int count, const std::function<bool(const AObject*)>& skip,
+                         const std::function<bool(const AObject*)>& comesFirst)
 {
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
-    Ranking crowd;
-    Ranking others;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    Ranking first;
+    Ranking second;
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (candidate == this || !candidate->isAlive())
             continue;
-        const engine::Vec2 d = candidate->getPosition() - getPosition();
-        const float distance = std::hypot(d.x, d.y);
-        if (distance >= reach || !inFront(candidate))
+        const float distance = distanceBetween(this, candidate);
+        if (distance >= reach || !inFront(candidate) || skip(candidate))
             continue;
-        const bool alreadyHeld =
-            kind == skillType::EyeAttack
-                ? candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry) ||
-                      candidate->holdsSkill(skillType::EyeAttack) || candidate->holdsSkill(skillType::Comeon)
-                : (kind & (skillType::DamageCurse | skillType::SleepDebuff | skillType::SkillDelay |
-                           skillType::DmgDebuff)) != 0 &&
-                      candidate->holdsSkill(kind);
-        if (alreadyHeld)
-            continue;
-        (candidate->getGangster()->wideSkill != 0 ? crowd : others).emplace(distance, candidate);
+        (comesFirst(candidate) ? first : second).emplace(distance, candidate);
     }
-    return fillHits(hits, crowd, others, count);
+    return fillHits(hits, first, second, count);
+}
+
+int AObject::findWideTargets(skillType::Mask kind, int count, float reach)
+{
+    const auto alreadyHeld = [kind](const AObject* candidate) {
+        if (kind == skillType::EyeAttack)
+            return candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::ToMyCountry) ||
+                   candidate->holdsSkill(skillType::EyeAttack) || candidate->holdsSkill(skillType::Comeon);
+        return (kind & (skillType::DamageCurse | skillType::SleepDebuff | skillType::SkillDelay |
+                        skillType::DmgDebuff)) != 0 &&
+               candidate->holdsSkill(kind);
+    };
+    return rankInFront(reducedReach(reach), count, alreadyHeld,
+                       [](const AObject* candidate) { return candidate->getGangster()->wideSkill != 0; });
 }
 
 int AObject::fireRandTarget(skillType::Mask kind, int count)
 {
-    float reach = fireRandReach;
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
-    Ranking ranged;
-    Ranking shortRange;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
-        AObject* candidate = enemy.get();
-        if (candidate == this || !candidate->isAlive())
-            continue;
-        const engine::Vec2 d = candidate->getPosition() - getPosition();
-        const float distance = std::hypot(d.x, d.y);
-        if (distance >= reach || !inFront(candidate))
-            continue;
-        const bool alreadyHeld =
-            kind == skillType::FireRand
-                ? candidate->holdsSkill(skillType::Comeon) || candidate->holdsSkill(skillType::ReturnHome)
-                : (kind & (skillType::DotDmg | skillType::SpeedDebuff | skillType::SleepDebuff)) != 0 &&
-                      candidate->holdsSkill(kind);
-        if (alreadyHeld)
-            continue;
-        (tableRange(candidate) >= fireRandRangedFrom ? ranged : shortRange).emplace(distance, candidate);
-    }
-    return fillHits(hits, ranged, shortRange, count);
+    const auto alreadyHeld = [kind](const AObject* candidate) {
+        if (kind == skillType::FireRand)
+            return candidate->holdsSkill(skillType::Comeon) || candidate->holdsSkill(skillType::ReturnHome);
+        return (kind & (skillType::DotDmg | skillType::SpeedDebuff | skillType::SleepDebuff)) != 0 &&
+               candidate->holdsSkill(kind);
+    };
+    return rankInFront(reducedReach(fireRandReach), count, alreadyHeld,
+                       [](const AObject* candidate) { return tableRange(candidate) >= fireRandRangedFrom; });
 }
 
 AObject* AObject::findComeonTarget()
 {
-    float reach = comeonReach;
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    const float reach = reducedReach(comeonReach);
     Nearest shortRange{reach};
     Nearest ranged{reach};
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || candidate->holdsSkill(skillType::Comeon) || candidate->forcedMove ||
             candidate->holdsSkill(skillType::ToMyCountry) || !inFront(candidate))
@@ -240,12 +223,11 @@ AObject* AObject::findTimeBombTarget(float reach)
     AObject* aim = getTarget();
     if (!aim)
         return nullptr;
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    reach = reducedReach(reach);
     AObject* bombed = nullptr;
     AObject* close = nullptr;
     AObject* best = nullptr;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || !inFront(candidate))
             continue;
@@ -268,12 +250,11 @@ AObject* AObject::findBloodTarget(float reach)
 {
     if (!getTarget())
         return nullptr;
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    reach = reducedReach(reach);
     Nearest full{reach};
     Nearest aboveHalf{reach};
     Nearest rest{reach};
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || candidate->buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
             continue;
@@ -290,9 +271,7 @@ AObject* AObject::findBloodTarget(float reach)
 
 void AObject::rankByDeathReach(const std::vector<AObject*>& candidates, Ranking& beyond, Ranking& within) const
 {
-    float limit = deathLimit;
-    if (rangeReduction > 0)
-        limit -= limit * rangeReduction;
+    const float limit = reducedReach(deathLimit);
     const float reach = getTarget() ? deathReachWithTarget : deathReachAlone;
     for (AObject* candidate : candidates) {
         const float distance = distanceBetween(this, candidate);
@@ -307,12 +286,11 @@ void AObject::rankByDeathReach(const std::vector<AObject*>& candidates, Ranking&
 
 AObject* AObject::findDeathTarget(float reach)
 {
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    reach = reducedReach(reach);
     std::vector<AObject*> candidates;
     AObject* boss = nullptr;
     float bossDistance = reach;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || candidate->holdsSkill(skillType::CallDeath) ||
             candidate->holdsSkill(skillType::ToMyCountry))
@@ -336,12 +314,11 @@ AObject* AObject::findDeathTarget(float reach)
 
 int AObject::findToMyCountryTarget(float reach)
 {
-    if (rangeReduction > 0)
-        reach -= reach * rangeReduction;
+    reach = reducedReach(reach);
     hits.clear();
     std::vector<AObject*> candidates;
     Ranking bosses;
-    for (const Ref& enemy : objects[static_cast<std::size_t>((country + 1) % sides)]) {
+    for (const Ref& enemy : enemies()) {
         AObject* candidate = enemy.get();
         if (!isEligible(candidate) || candidate->holdsSkill(skillType::ToMyCountry) ||
             candidate->holdsSkill(skillType::ReturnHome) || candidate->holdsSkill(skillType::CallDeath))
@@ -368,6 +345,16 @@ int AObject::findToMyCountryTarget(float reach)
             }
     }
     return static_cast<int>(hits.size());
+}
+
+float AObject::reducedReach(float reach) const
+{
+    return rangeReduction > 0 ? reach - reach * rangeReduction : reach;
+}
+
+const std::vector<AObject::Ref>& AObject::enemies() const
+{
+    return objects[static_cast<std::size_t>((country + 1) % sides)];
 }
 
 bool AObject::isEligible(const AObject* candidate) const

@@ -1,5 +1,7 @@
 #include "tools/assets/Tables.h"
 
+#include "core/plain/GameTypes.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -30,21 +32,6 @@ constexpr std::int64_t homeRegion = 9999;
 constexpr std::int64_t medalFlatScale = 10000, maxMedalFlatValue = 214748;
 /// Rows of a hire or tool list that must differ: rarity 1 to 5.
 constexpr int distinctHireRows[] = {2, 2, 2, 5, 4};
-
-/// The tool pictures, in the order the game indexes them.
-const std::set<std::string, std::less<>> toolImages = {
-    "bag_tool.png",         "belt_tools.png",        "benz_tools.png",         "blackhat_tool.png",
-    "bracelet _tools.png",  "bronzebadge_tools.png", "comb_tool.png",          "crocodile_tools.png",
-    "dolceshirt_tools.png", "flowershirt_tools.png", "gbook_tools.png",        "glass_tool.png",
-    "goldbadge_tools.png",  "goldsafe_tools.png",    "goldturtle_tools.png",   "golfclub_tools.png",
-    "grandeur_tools.png",   "handaxe_tools.png",     "harley_tools.png",       "icon_tool_odesuhammer.png",
-    "ironbag_tool.png",     "lighter_tools.png",     "luxurybag_tools.png",    "matiz_tools.png",
-    "mic_tools.png",        "moneybag_tools.png",    "muse_tool.png",          "necklace_tools.png",
-    "nunchuck_tool.png",    "phonebook_tools.png",   "phone_tools.png",        "pipe_tools.png",
-    "pot_tools.png",        "prisoner_tools.png",    "roadmanshirt_tools.png", "sapphirebadge_tools.png",
-    "scooter_tools.png",    "silverbadge_tools.png", "skullring_tools.png",    "stechkin_tool.png",
-    "sunglass_tools.png",   "toyring_tools.png",     "wallet_tools.png",       "Waltherppk_tools.png",
-    "watch_tools.png"};
 
 /// Tool stats and the most that counts of each; the rest turns into health.
 const std::map<std::string, std::int64_t, std::less<>> toolCaps = {
@@ -690,7 +677,7 @@ void Checker::checkTools()
             ++skullPlain;
         if (debuff != 0 && debuff != 1)
             fail("debuff is 0 or 1");
-        if (!toolImages.contains(text("icon")))
+        if (std::find(toolImages.begin(), toolImages.end(), text("icon")) == toolImages.end())
             fail("icon \"{}\" is not one of the tool pictures", text("icon"));
         require({"name", "toolText"});
         for (const auto& [stat, cap] : toolCaps)

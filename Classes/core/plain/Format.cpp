@@ -51,25 +51,25 @@ std::optional<std::vector<Placeholder>> scan(std::string_view format)
 }
 
 /// The placeholder without its length modifiers, with the one that fits the value passed.
-std::string specOf(std::string_view placeholder, std::string_view lengthForValue)
+std::string conversionOf(std::string_view placeholder, std::string_view lengthForValue)
 {
-    std::string spec;
+    std::string conversion;
     for (const char c : placeholder.substr(0, placeholder.size() - 1))
         if (std::string_view("hlLqjzt").find(c) == std::string_view::npos)
-            spec += c;
-    spec += lengthForValue;
-    spec += placeholder.back();
-    return spec;
+            conversion += c;
+    conversion += lengthForValue;
+    conversion += placeholder.back();
+    return conversion;
 }
 
 template <class Value>
-std::string print(const std::string& spec, Value value)
+std::string print(const std::string& conversion, Value value)
 {
-    const int size = std::snprintf(nullptr, 0, spec.c_str(), value);
+    const int size = std::snprintf(nullptr, 0, conversion.c_str(), value);
     if (size <= 0)
         return {};
     std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), spec.c_str(), value);
+    std::snprintf(text.data(), text.size(), conversion.c_str(), value);
     text.resize(static_cast<std::size_t>(size));
     return text;
 }
@@ -101,20 +101,20 @@ std::string formatText(std::string_view format, std::initializer_list<FormatArg>
             const auto* number = std::get_if<std::int64_t>(&content);
             if (!number)
                 return std::string(format);
-            text += conversion == 'c' ? print(specOf(written, ""), static_cast<int>(*number))
-                                      : print(specOf(written, "ll"), static_cast<long long>(*number));
+            text += conversion == 'c' ? print(conversionOf(written, ""), static_cast<int>(*number))
+                                      : print(conversionOf(written, "ll"), static_cast<long long>(*number));
         } else if (realConversions.find(conversion) != std::string_view::npos) {
             if (const auto* real = std::get_if<double>(&content))
-                text += print(specOf(written, ""), *real);
+                text += print(conversionOf(written, ""), *real);
             else if (const auto* whole = std::get_if<std::int64_t>(&content))
-                text += print(specOf(written, ""), static_cast<double>(*whole));
+                text += print(conversionOf(written, ""), static_cast<double>(*whole));
             else
                 return std::string(format);
         } else {
             const auto* string = std::get_if<std::string>(&content);
             if (!string)
                 return std::string(format);
-            text += print(specOf(written, ""), string->c_str());
+            text += print(conversionOf(written, ""), string->c_str());
         }
         at = placeholder.end;
         ++value;
