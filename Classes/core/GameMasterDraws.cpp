@@ -76,12 +76,15 @@ stMedalData* giveMedal(const std::vector<Medal*>& pool, int grade, bool lowRoll)
     return UserDataManager::getInstance()->addMedalData(row, grade, lowRoll);
 }
 
-template <class Record>
-void sortByRarity(std::vector<const Record*>& list, int Record::*rarity)
-{
-    std::stable_sort(list.begin(), list.end(),
-                     [rarity](const Record* a, const Record* b) { return a->*rarity > b->*rarity; });
-}
+/// Orders the hire list: highest start rarity first.
+struct GsterHireComparatorV {
+    bool operator()(const stGangster* a, const stGangster* b) const { return a->startRarity > b->startRarity; }
+};
+
+/// Orders the tool shop list: highest rarity first.
+struct ToolBuyComparatorV {
+    bool operator()(const stTool* a, const stTool* b) const { return a->rarity > b->rarity; }
+};
 
 /// The seconds until a list refreshes, moving a refresh time from the future to now.
 int secondsLeft(std::int64_t& refreshTime, const std::function<void()>& save)
@@ -121,8 +124,8 @@ ShopList<stTool> toolShopList()
 
 /// Deals a list's slots (two cheap, two normal, one super, one fixed row), rarest first; a row that `drawRow`
 /// finds empty leaves its slot out.
-template <class Record, class Draw>
-void dealShopList(std::vector<const Record*>& list, Draw drawRow, int Record::*rarity)
+template <class Record, class Draw, class Order>
+void dealShopList(std::vector<const Record*>& list, Draw drawRow, Order order)
 {
     GameMaster::genTable();
     list.clear();
@@ -132,7 +135,8 @@ void dealShopList(std::vector<const Record*>& list, Draw drawRow, int Record::*r
     for (const int row : rows)
         if (const Record* record = drawRow(row))
             list.push_back(record);
-    sortByRarity(list, rarity);
+    // Stable, so that rows of one rarity keep the order in which they were drawn.
+    std::stable_sort(list.begin(), list.end(), order);
 }
 
 /// The list as it stands, dealt first when it never was; `left` becomes the seconds to its hourly refresh.
@@ -193,7 +197,7 @@ void GameMaster::genRandomHireList(std::vector<const stGangster*>& list)
 {
     DataLoader* loader = DataLoader::getInstance();
     dealShopList(
-        list, [loader](int row) { return loader->getRandomGangster(row, false, false); }, &stGangster::startRarity);
+        list, [loader](int row) { return loader->getRandomGangster(row, false, false); }, GsterHireComparatorV{});
     loader->endRandomGangster();
 }
 
@@ -211,7 +215,7 @@ void GameMaster::genRandomToolBuyList(std::vector<const stTool*>& list)
 {
     DataLoader* loader = DataLoader::getInstance();
     dealShopList(
-        list, [loader](int row) { return loader->getRandomTool(row, false); }, &stTool::rarity);
+        list, [loader](int row) { return loader->getRandomTool(row, false); }, ToolBuyComparatorV{});
     loader->endRandomTool();
 }
 
