@@ -1,5 +1,6 @@
 #include "app/AppDelegate.h"
 
+#include "app/Features.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
@@ -35,10 +36,23 @@ bool AppDelegate::applicationDidFinishLaunching()
     director->setFramesPerSecond(framesPerSecond);
 
     connectServerClient();
+    installFeatures();
     engine::files::addSearchPath(engine::files::writablePath());
     engine::files::setResolutionOrder({resourceFolders.begin(), resourceFolders.end()});
     director->replaceScene(TitleScene::createScene());
     return true;
+}
+
+void AppDelegate::installFeatures()
+{
+    installGangsterScreens();
+    installGangsterGrowthScreens();
+    installBusinessScreens();
+    installCampaignScreens();
+    installShopScreens();
+    installToolScreens();
+    installOptionScreens();
+    installNamingScreens();
 }
 
 void AppDelegate::connectServerClient()

@@ -25,4 +25,6 @@ public:
 private:
     /// Makes the server client the game's way to the server, unless another stands in its place.
     static void connectServerClient();
+    /// Lets every part of the game plug its screens into the main scene.
+    static void installFeatures();
 };
