@@ -2,25 +2,58 @@
 
 #include "battle/AObject.h"
 #include "battle/ActionLayer.h"
+#include "core/ASpriteCache.h"
+#include "core/DataLoader.h"
 #include "core/plain/Records.h"
+#include "engine/action/Actions.h"
+#include "state/UserDataManager.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 std::vector<ABullet::Ref> ABullet::bullets;
 std::map<std::string, std::vector<ABullet::Ref>> ABullet::bulletPool;
+
+namespace act = engine::act;
 
 namespace {
 
 constexpr float maxArrivalRadius = 60;
 constexpr float nearDistance = 50;
 constexpr float throwRise = 250;
-/// Vertical bounds of the ordinary streets.
-constexpr float minY = 0;
-constexpr float maxY = 260;
+constexpr float landingRise = 300;
+/// Drums, dynamite and hammers land on a point.
+constexpr float landingRadius = 10;
+constexpr float penetrationLength = 1000;
+constexpr float boomerangLength = 800;
+/// Closer than this, a boomerang flies level.
+constexpr float boomerangLevelDistance = 150;
+constexpr float boomerangMinShrink = 0.25f;
+constexpr float boomerangShrinkRate = 0.5f;
 /// The attack kind that projectile hits carry.
 constexpr int rangeHit = 3;
-constexpr float spinDegreesPerSecond = 720;
+constexpr int meleeHit = 0;
+/// The explosions of a landed drum and a landed dynamite stick sit this far above the projectile.
+constexpr engine::Vec2 drumBlastOffset{0, 75};
+constexpr engine::Vec2 dynamiteBlastOffset{0, 35};
+constexpr float dynamiteFuse = 0.5f;
+/// A drum glows red for one second plus up to five more in tenths.
+constexpr float drumGlowBase = 1;
+constexpr int drumGlowSteps = 50;
+constexpr float drumGlowStep = 0.1f;
+constexpr engine::Color drumRed{255, 0, 0};
+constexpr float landingSpring = 0.1f;
+constexpr float springBelow = 0.9f;
+constexpr int explosionFrames = 5;
+constexpr float explosionFrameSeconds = 0.1f;
+constexpr float stillEffectSeconds = 0.2f;
+constexpr int countdownTag = 1;
+
+bool isDying(const AObject* fighter)
+{
+    return !fighter->isAlive() || fighter->getState() == UnitState::STATE_DEATH;
+}
 
 } // namespace
 
@@ -33,7 +66,8 @@ int ABullet::kindOfBone(const std::string& bone)
     return 0;
 }
 
-ABullet* ABullet::allocBullet(const std::string& frame, bool rotate, float scale, float speed, int kind)
+ABullet* ABullet::allocBullet(const std::string& frame, bool rotate, float scale, float speed, int kind,
+                              float spinPeriod)
 {
     auto& pool = bulletPool[frame];
     Ref bullet;
@@ -52,18 +86,28 @@ ABullet* ABullet::allocBullet(const std::string& frame, bool rotate, float scale
     bullet->kind = kind;
     bullet->rotate = rotate;
     bullet->speed = speed;
+    bullet->baseScale = scale;
+    bullet->spinPeriod = spinPeriod > 0 ? spinPeriod : defaultSpinPeriod;
     bullet->damage = 0;
     bullet->heightOffset = 0;
     bullet->verticalSpeed = 0;
     bullet->homing = true;
+    bullet->returning = false;
+    bullet->done = false;
+    bullet->shrink = 1;
+    bullet->hitRadius = defaultHitRadius;
     bullet->owner = nullptr;
     bullet->target = nullptr;
+    bullet->hitList.clear();
     bullet->velocity = {1, 0};
     bullet->setRotation(0);
     bullet->arrivalRadius = maxArrivalRadius;
     if (bullet->image) {
+        bullet->image->stopAllActions();
         bullet->image->setScale(scale);
         bullet->image->setRotation(0);
+        bullet->image->setPosition({0, 0});
+        bullet->image->setColor({255, 255, 255});
         bullet->image->setOpacity(255);
         bullet->arrivalRadius = std::min(scale * bullet->image->getContentSize().width, maxArrivalRadius);
     }
@@ -75,10 +119,15 @@ void ABullet::freeBullet(ABullet* bullet)
 {
     Ref keep = bullet;
     bullet->unschedule("bulletSchedule");
+    bullet->stopAllActions();
+    if (bullet->image)
+        bullet->image->stopAllActions();
     bullet->target = nullptr;
     bullet->owner = nullptr;
-    std::erase(bullets, keep);
-    bulletPool[bullet->frame].push_back(keep);
+    bullet->hitList.clear();
+    // A projectile freed twice (its own step and the end of the fight) goes back to its pool once.
+    if (std::erase(bullets, keep) > 0)
+        bulletPool[bullet->frame].push_back(keep);
     bullet->removeFromParent(false);
 }
 
@@ -99,37 +148,107 @@ AObject* ABullet::getOwner() const
     return owner;
 }
 
-void ABullet::fire(AObject* shooter, AObject* aim, std::int64_t amount, std::int64_t firstMask, std::int64_t secondMask)
+void ABullet::setVerticalBounds()
 {
+    const float lane = ActionLayer::laneScale;
+    switch (ActionLayer::gameMode) {
+    case 22:
+    case 24:
+    case 25:
+        minY = 150 * lane;
+        maxY = 1150 * lane;
+        break;
+    case 27:
+        minY = 300 * lane;
+        maxY = 1100 * lane;
+        break;
+    case 7:
+    case 23:
+    case 28:
+        minY = 0;
+        maxY = 340;
+        break;
+    default:
+        minY = 0;
+        maxY = 260;
+        break;
+    }
+}
+
+void ABullet::fire(AObject* shooter, AObject* aim, std::int64_t amount, std::int64_t firstMask,
+                   const std::string& effectName, float effectSize, std::int64_t secondMask, float reduction)
+{
+    setVerticalBounds();
     mask1 = firstMask;
     mask2 = secondMask;
+    effect = effectName;
+    effectScale = effectSize;
+    areaReduction = reduction;
     owner = shooter;
     target = aim;
     damage = amount;
     homing = true;
-    ownerAttackType = (shooter->getGangster()->skillMask2 & skillType::AtkMelee) ? 0 : rangeHit;
-    if (image)
+    enemySide = (shooter->getCountry() + 1) % fighter::sides;
+    ownerAttackType = (shooter->getGangster()->skillMask2 & skillType::AtkMelee) ? meleeHit : rangeHit;
+    if (image) {
         image->setFlippedX(shooter->getFacing() == 1);
+        image->setOpacity(255);
+    }
     setVisible(true);
+    const engine::Vec2 launch = getPosition();
     targetPos = aim->getPosition() + engine::Vec2{0, heightOffset};
-    engine::Vec2 direction = targetPos - getPosition();
+    engine::Vec2 direction = targetPos - launch;
     if (shooter->getFacing() < 0)
-        direction = getPosition() - targetPos;
+        direction = launch - targetPos;
+    if (kind & bulletKind::levelPenetration)
+        direction.y = 0;
     if (!rotate)
         setRotation(-std::atan2(direction.y, direction.x) * 180 / static_cast<float>(M_PI));
-    if (kind & bulletKind::throw_) {
+    const auto towardTarget = [&] {
+        const engine::Vec2 d = targetPos - launch;
+        const float length = std::hypot(d.x, d.y);
+        return length > 0 ? d * (1 / length) : engine::Vec2{shooter->getFacing(), 0};
+    };
+    if (kind & bulletKind::penetration) {
+        velocity = towardTarget();
+        targetPos = launch + velocity * penetrationLength;
+        hitList.clear();
+    } else if (kind & bulletKind::levelPenetration) {
+        velocity = towardTarget();
+        velocity.y = 0;
+        targetPos = launch + velocity * penetrationLength;
+        hitList.clear();
+    } else if (kind & bulletKind::bullet) {
+    } else if (kind & bulletKind::throw_) {
         verticalSpeed = throwRise;
-        startY = getPositionY();
-    } else if (!(kind & bulletKind::bullet)) {
+        startY = launch.y;
+    } else if (kind & (bulletKind::drum | bulletKind::dynamite)) {
+        if (image)
+            image->setPositionY(image->getContentSize().height * image->getScaleY() / 2);
+        done = false;
+        verticalSpeed = landingRise;
+        arrivalRadius = landingRadius;
+        startY = launch.y;
+        targetPos = aim->getPosition();
+    } else if (kind & bulletKind::boomerang) {
+        returning = false;
+        ownerPoint = shooter->getPosition() + engine::Vec2{0, heightOffset};
+        const engine::Vec2 d = targetPos - launch;
+        velocity = towardTarget();
+        if (std::hypot(d.x, d.y) < boomerangLevelDistance)
+            velocity.y = 0;
+        targetPos = launch + velocity * boomerangLength;
+        hitList.clear();
+        shrink = 1;
+    } else {
         return;
     }
     schedule("bulletSchedule", [this](float dt) { step(dt); });
 }
 
-bool ABullet::arrived(engine::Vec2 point)
+bool ABullet::arrivedAt(engine::Vec2 position, engine::Vec2 point, bool withBounds)
 {
-    const engine::Vec2 position = getPosition();
-    if (position.y >= maxY || position.y < minY)
+    if (withBounds && (position.y >= maxY || position.y < minY))
         return true;
     const engine::Vec2 d = point - position;
     const float length = std::hypot(d.x, d.y);
@@ -146,32 +265,200 @@ bool ABullet::arrived(engine::Vec2 point)
     return false;
 }
 
+bool ABullet::arrived(engine::Vec2 point, bool withBounds)
+{
+    return arrivedAt(getPosition(), point, withBounds);
+}
+
+void ABullet::flightStep(float dt)
+{
+    setPosition(getPosition() + velocity * (speed * dt));
+}
+
+void ABullet::arcStep(float dt)
+{
+    const float rise = targetPos.y - startY;
+    verticalSpeed = std::max(verticalSpeed - dt * speed, 0.0f);
+    const float a = std::fmod(dt, 1.0f);
+    flightStep(dt);
+    setPositionY(getPositionY() + dt * rise + verticalSpeed * 4 * a * (1 - a));
+}
+
 void ABullet::step(float dt)
 {
-    AObject* aim = target;
-    if (!aim) {
-        freeBullet(this);
-        return;
-    }
-    if (homing && aim->isAlive())
-        targetPos = aim->getPosition() + engine::Vec2{0, heightOffset};
-    else
-        homing = false;
-    if (arrived(targetPos)) {
-        if (homing) {
-            Ref keep = this;
-            aim->attackedBullet(this, mask1, mask2, false, false, false, ownerAttackType);
-        }
-        freeBullet(this);
-        return;
-    }
-    setPosition(getPosition() + velocity * (speed * dt));
-    if (kind & bulletKind::throw_) {
-        const float rise = targetPos.y - startY;
-        verticalSpeed = std::max(verticalSpeed - dt * speed, 0.0f);
-        const float a = std::fmod(dt, 1.0f);
-        setPositionY(getPositionY() + dt * rise + verticalSpeed * 4 * a * (1 - a));
-    }
+    Ref keep = this;
     if (rotate && image)
-        image->setRotation(image->getRotation() + spinDegreesPerSecond * dt);
+        image->setRotation(image->getRotation() - 360 / spinPeriod * dt);
+    if (kind & (bulletKind::penetration | bulletKind::levelPenetration)) {
+        stepPenetration(dt);
+        return;
+    }
+    if (kind & (bulletKind::bullet | bulletKind::throw_)) {
+        AObject* aim = target;
+        if (!aim) {
+            freeBullet(this);
+            return;
+        }
+        if (homing && aim->isAlive())
+            targetPos = aim->getPosition() + engine::Vec2{0, heightOffset};
+        else
+            homing = false;
+        if (arrived(targetPos)) {
+            if (kind & bulletKind::explosion)
+                areaHit(getPosition(), true, ownerAttackType);
+            else if (homing)
+                aim->attackedBullet(this, mask1, mask2, false, false, false, rangeHit);
+            target = nullptr;
+            freeBullet(this);
+            return;
+        }
+        if (kind & bulletKind::throw_)
+            arcStep(dt);
+        else
+            flightStep(dt);
+        return;
+    }
+    if (kind & (bulletKind::drum | bulletKind::dynamite)) {
+        stepLanding(dt);
+        return;
+    }
+    if (kind & bulletKind::boomerang)
+        stepBoomerang(dt);
+}
+
+void ABullet::stepPenetration(float dt)
+{
+    if (arrived(targetPos)) {
+        if (kind & bulletKind::explosion)
+            areaHit(getPosition(), true, ownerAttackType);
+        target = nullptr;
+        freeBullet(this);
+        return;
+    }
+    flightStep(dt);
+    penetrationHits();
+}
+
+void ABullet::stepBoomerang(float dt)
+{
+    if (AObject* thrower = owner; thrower && thrower->isAlive()) {
+        ownerPoint = thrower->getPosition() + engine::Vec2{0, heightOffset};
+        if (returning)
+            targetPos = ownerPoint;
+    }
+    if (arrived(targetPos, false)) {
+        if (returning) {
+            target = nullptr;
+            freeBullet(this);
+            return;
+        }
+        targetPos = ownerPoint;
+        const engine::Vec2 d = targetPos - getPosition();
+        const float length = std::hypot(d.x, d.y);
+        if (length > 0)
+            velocity = d * (1 / length);
+        returning = true;
+        hitList.clear();
+    } else if (returning) {
+        shrink = std::max(shrink - boomerangShrinkRate * dt, boomerangMinShrink);
+        if (image)
+            image->setScale(baseScale * shrink);
+    }
+    flightStep(dt);
+    penetrationHits();
+}
+
+void ABullet::penetrationHits()
+{
+    // A hit may kill and release fighters of the list being walked.
+    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
+    const engine::Vec2 heading = velocity;
+    for (const engine::Ref<AObject>& enemy : enemies) {
+        if (isDying(enemy) || std::ranges::find(hitList, enemy.get()) != hitList.end())
+            continue;
+        const bool reached = arrivedAt(getPosition(), enemy->getPosition(), false);
+        velocity = heading;
+        if (!reached)
+            continue;
+        if (!enemy->attackedBullet(this, mask1, mask2, true, false, false, rangeHit))
+            return;
+        hitList.push_back(enemy);
+    }
+}
+
+void ABullet::stepLanding(float dt)
+{
+    if (done)
+        return;
+    if (!arrived(targetPos, false)) {
+        arcStep(dt);
+        if (image && image->getScale() < 1)
+            image->setScale(std::min(image->getScale() + dt, 1.0f));
+        return;
+    }
+    if (kind & bulletKind::drum)
+        if (AObject* aim = target; aim && aim->isAlive())
+            aim->attackedBullet(this, static_cast<std::int64_t>(skillType::Drum), 0, false, false, false, rangeHit);
+    unschedule("bulletSchedule");
+    done = true;
+    startCountdown();
+}
+
+void ABullet::startCountdown()
+{
+    setRotation(0);
+    if (getParent())
+        setZOrder(111100000 - static_cast<int>(getPositionY() * 10000));
+    const bool drum = (kind & bulletKind::drum) != 0;
+    const auto explode = [this, drum] {
+        Ref keep = this;
+        areaHit(getPosition() + (drum ? drumBlastOffset : dynamiteBlastOffset), true, rangeHit);
+        freeBullet(this);
+    };
+    if (image) {
+        image->stopAllActions();
+        image->setRotation(0);
+        if (image->getScale() < springBelow)
+            image->runAction(act::ease(act::scaleTo(landingSpring, 1), engine::easing::backOut));
+        else
+            image->setScale(1);
+    }
+    float wait = dynamiteFuse;
+    if (drum) {
+        wait = drumGlowBase + static_cast<float>(lrand48() % drumGlowSteps) * drumGlowStep;
+        if (image)
+            image->runAction(act::tintTo(wait, drumRed));
+    }
+    runAction(act::sequence({act::delay(wait), act::call(explode)}), countdownTag);
+}
+
+void ABullet::areaHit(engine::Vec2 centre, bool blast, int atkType)
+{
+    const float radius = hitRadius;
+    // A hit may kill and release fighters of the list being walked.
+    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
+    for (const engine::Ref<AObject>& enemy : enemies) {
+        if (isDying(enemy))
+            continue;
+        const engine::Vec2 d = enemy->getPosition() - centre;
+        if (std::hypot(d.x, d.y) <= radius)
+            enemy->attackedBullet(this, mask1, mask2, false, false, blast, atkType);
+    }
+    showExplosion(centre);
+}
+
+void ABullet::showExplosion(engine::Vec2 at)
+{
+    if (effect.empty() || !ActionLayer::layer)
+        return;
+    ASpriteCache& cache = ASpriteCache::cacheGlobal;
+    if (UserDataManager::getInstance()->getShowEffectAnimation() == 1) {
+        if (auto played = cache.createAnimation(effect, effectScale, false, explosionFrames, explosionFrameSeconds))
+            ActionLayer::layer->addChildStreetEffect(0, played, at);
+    } else if (auto still = cache.createAnimationSprite(effect, effectScale)) {
+        still->setFlippedX(velocity.x > 0);
+        ActionLayer::layer->addChildStreetEffect(0, still, at);
+        still->runAction(act::sequence({act::delay(stillEffectSeconds), act::removeSelf()}));
+    }
+    DataLoader::getInstance()->playSound("sfx_ingame_explosion");
 }

@@ -14,9 +14,24 @@ class AObject;
 namespace bulletKind {
 inline constexpr int bullet = 1;
 inline constexpr int throw_ = 2;
+/// Modifier of the straight, thrown and piercing kinds: an area hit where it arrives replaces the single hit.
+inline constexpr int explosion = 4;
+/// A straight line of 1000 from the launch point, hitting everyone on the way.
+inline constexpr int penetration = 8;
+/// Like `penetration`, flying level along the street.
+inline constexpr int levelPenetration = 32;
+inline constexpr int handWind = 64;
+/// Arcs to where the target stood, hits it on landing, glows red and explodes.
+inline constexpr int drum = 256;
+/// Arcs to where the target stood and explodes half a second after landing.
+inline constexpr int dynamite = 512;
+/// Flies 800 out and comes back to its owner, hitting everyone on both ways.
+inline constexpr int boomerang = 4096;
+inline constexpr int hammer = 8192;
+inline constexpr int flame = 16384;
 } // namespace bulletKind
 
-/// A projectile of the battle: it flies by itself once fired, hits a fighter of the other side through the damage
+/// A projectile of the battle: it flies by itself once fired, hits fighters of the other side through the damage
 /// rules and returns itself to the pool. Pooled by its image name.
 class ABullet : public engine::Node {
 public:
@@ -25,7 +40,13 @@ public:
     static std::vector<Ref> bullets;
     static std::map<std::string, std::vector<Ref>> bulletPool;
 
-    static ABullet* allocBullet(const std::string& frame, bool rotate, float scale, float speed, int kind);
+    /// Area hits reach this far by default.
+    static constexpr float defaultHitRadius = 200;
+    /// A rotating image turns once in this many seconds by default.
+    static constexpr float defaultSpinPeriod = 0.25f;
+
+    static ABullet* allocBullet(const std::string& frame, bool rotate, float scale, float speed, int kind,
+                                float spinPeriod = defaultSpinPeriod);
     static void freeBullet(ABullet* bullet);
     static void resetBullets();
     static void clearBullets();
@@ -33,36 +54,72 @@ public:
     /// The kind of projectile a launch bone's name gives; 0 for a name without one.
     static int kindOfBone(const std::string& bone);
 
-    /// Masks are the firing row's for a skill shot, 0 for an ordinary one.
-    void fire(AObject* owner, AObject* target, std::int64_t damage, std::int64_t mask1 = 0, std::int64_t mask2 = 0);
+    /// Masks are the firing row's for a skill shot, 0 for an ordinary one; the effect plays where an area hit lands.
+    void fire(AObject* owner, AObject* target, std::int64_t damage, std::int64_t mask1 = 0,
+              const std::string& effect = {}, float effectScale = 1, std::int64_t mask2 = 0, float areaReduction = 0);
     /// Set by the scene when it places the projectile: the launch height above the owner's feet.
     void setHeightOffset(float offset) { heightOffset = offset; }
 
     AObject* getOwner() const;
     std::int64_t getDamage() const { return damage; }
+    void setDamage(std::int64_t value) { damage = value; }
     int getKind() const { return kind; }
+    engine::Sprite* getImage() const { return image; }
+    /// The fighters this flight has hit so far (piercing kinds).
+    const std::vector<AObject*>& getHitList() const { return hitList; }
+    bool isReturning() const { return returning; }
 
 private:
     void step(float dt);
+    void stepPenetration(float dt);
+    void stepBoomerang(float dt);
+    void stepLanding(float dt);
     /// The one arrival rule of every flight; re-aims `velocity` when not arrived.
-    bool arrived(engine::Vec2 point);
+    bool arrived(engine::Vec2 point, bool withBounds = true);
+    bool arrivedAt(engine::Vec2 position, engine::Vec2 point, bool withBounds);
+    void flightStep(float dt);
+    void arcStep(float dt);
+    /// Hits every enemy on the way that this flight has not hit yet; stops at the first miss.
+    void penetrationHits();
+    /// Hits every live enemy within the hit radius of `centre`.
+    void areaHit(engine::Vec2 centre, bool blast, int atkType);
+    /// The explosion picture and sound where an area hit lands.
+    void showExplosion(engine::Vec2 at);
+    /// A landed drum turns red and explodes; a landed dynamite stick waits half a second.
+    void startCountdown();
+    void setVerticalBounds();
 
     std::string frame;
     engine::Sprite* image = nullptr;
     int kind = 0;
     bool rotate = false;
+    float baseScale = 1;
+    float spinPeriod = defaultSpinPeriod;
     float speed = 0;
     float arrivalRadius = 40;
+    float hitRadius = defaultHitRadius;
     float heightOffset = 0;
     float verticalSpeed = 0;
     float startY = 0;
+    float minY = 0;
+    float maxY = 260;
     bool homing = true;
+    bool returning = false;
+    bool done = false;
+    float shrink = 1;
+    /// The owner's cut of its area effects when it fired; kept with the shot.
+    float areaReduction = 0;
     std::int64_t damage = 0;
     std::int64_t mask1 = 0;
     std::int64_t mask2 = 0;
+    std::string effect;
+    float effectScale = 1;
+    int enemySide = 1;
     engine::Weak<AObject> owner;
     engine::Weak<AObject> target;
     engine::Vec2 targetPos;
+    engine::Vec2 ownerPoint;
     engine::Vec2 velocity{1, 0};
     int ownerAttackType = 3;
+    std::vector<AObject*> hitList;
 };

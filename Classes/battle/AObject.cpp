@@ -34,6 +34,13 @@ constexpr float blendSeconds = 0.2f;
 constexpr int hpBarOpacity = 150;
 constexpr float hpBarScale = 0.75f;
 constexpr int shadowOpacity = 100;
+/// A death mark's odds beyond the enhance ratio, in the rounds and in the versus fights.
+constexpr double callDeathRoundsOdds = 75;
+constexpr double callDeathVersusOdds = 25;
+/// A slowing lowers the time scale by this much; walking speeds it scales.
+constexpr double slowStep = 0.5;
+constexpr float slowWalkRounds = 130;
+constexpr float slowWalk = 150;
 
 /// Child z orders of a fighter's parts.
 namespace layer {
@@ -393,6 +400,8 @@ void AObject::tick(float dt)
                 send(STATE_DEATH);
                 return;
             }
+            if (buffKind[index] == static_cast<std::int64_t>(skillType::Clone))
+                releaseClone();
             if (buffKind[index] != static_cast<std::int64_t>(skillType::SkillEvasion))
                 buffValue[index] = 0;
             buffKind[index] = 0;
@@ -422,6 +431,40 @@ void AObject::endDebuff(int slot)
                 target = found;
         break;
     case debuff::returnHome: forcedMove = false; break;
+    case debuff::callDeath:
+        if (isAlive()) {
+            const double base = callDeathSourceEnhance <= 0 ? 1 : callDeathSourceEnhance;
+            const double own = data->enhancePlain <= 0 ? 1 : static_cast<double>(data->enhancePlain);
+            const double odds = base / own * 100 + (ActionLayer::gameMode < battleMode::versus ? callDeathRoundsOdds
+                                                                                               : callDeathVersusOdds);
+            if (static_cast<double>(lrand48() % 100) < odds) {
+                if (buffKind[buff::defence] == static_cast<std::int64_t>(skillType::NotDeath)) {
+                    hp = 1;
+                    buffValue[buff::defence] = 1;
+                    updateHpBar();
+                } else {
+                    hp = 0;
+                    updateHpBar();
+                    send(STATE_DEATH);
+                }
+            }
+        }
+        break;
+    case debuff::speed:
+        if (isAlive()) {
+            timeScale += slowStep;
+            delayScale -= slowStep;
+            const float base =
+                baseCountry == 1 && ActionLayer::gameMode == battleMode::rounds ? slowWalkRounds : slowWalk;
+            moveSpeed = base * static_cast<float>(timeScale);
+            if (skeleton)
+                skeleton->setTimeScale(static_cast<float>(timeScale));
+        }
+        break;
+    case debuff::timeBomb:
+        if (isAlive())
+            objectTimeBombExplosion();
+        break;
     case debuff::sleep:
         if (isAlive())
             send(EVENT_SLEEP_END);

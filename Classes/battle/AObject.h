@@ -39,7 +39,12 @@ inline constexpr int stun = 0;
 inline constexpr int longStun = 1;
 inline constexpr int converted = 2;
 inline constexpr int returnHome = 3;
+inline constexpr int damageUp = 5;
+inline constexpr int blinded = 6;
+inline constexpr int pulled = 7;
 inline constexpr int longTarget = 8;
+inline constexpr int callDeath = 9;
+inline constexpr int timeBomb = 16;
 inline constexpr int damageCurse = 12;
 inline constexpr int skillDelay = 13;
 inline constexpr int notMove = 14;
@@ -51,11 +56,14 @@ inline constexpr int sleep = 11;
 namespace buff {
 inline constexpr int defence = 0;
 inline constexpr int immune = 1;
+inline constexpr int penetSuck = 2;
+inline constexpr int reflect = 3;
 inline constexpr int attack = 4;
 inline constexpr int skill = 5;
 inline constexpr int notAttack = 6;
 inline constexpr int skillReUseReady = 7;
 inline constexpr int skillReUse = 8;
+inline constexpr int clone = 9;
 /// The value the skill-reuse slots hold.
 inline constexpr std::int64_t skillReUseMarker = 8;
 } // namespace buff
@@ -158,6 +166,7 @@ public:
     double getSkillRate() const { return skillRate; }
     std::int64_t getDebuffKind(int slot) const { return debuffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getBuffKind(int slot) const { return buffKind[static_cast<std::size_t>(slot)]; }
+    std::int64_t getDebuffValue(int slot) const { return debuffValue[static_cast<std::size_t>(slot)]; }
     void setBuff(int slot, std::int64_t kind, std::int64_t value);
 
     /// Sends a state or event.
@@ -216,6 +225,41 @@ public:
     /// Sends the fighter walking back toward its own side; the seconds the walk takes.
     float objecReturnHome();
     void objectSleepDebuff(AObject* actor);
+    /// Turns the fighter to the converter's side for a while, with the converter's attack and skill power.
+    void objectToMyCountry(AObject* converter);
+    /// A blinding blow that drives the fighter away for a while.
+    void objectEyeAttack(AObject* attacker, std::int64_t damage);
+    /// Slows the fighter for `seconds` plus the actor's bonus.
+    void objectSpeedDebuff(AObject* actor, float seconds, float iconScale);
+    /// Every hit the fighter takes for a while grows by its own skill power, more with each curse.
+    void objectDamageDebuff(AObject* actor);
+    /// Plants or feeds the bomb that explodes on the fighter three seconds after the first bomber's.
+    void objectTimeBombDebuff(AObject* bomber);
+    /// The fighter receives the strength of an ally that sacrificed itself.
+    void objectSacrificed(AObject* dying);
+
+    // Skill effects of the acting fighter.
+    /// The death skill of a sacrifice: an ally near by gets this fighter's strength.
+    void objectSacrifice();
+    /// Holds the victim and drains it five times, a second apart.
+    void objecBloodSchedule(AObject* victim);
+    /// One drain: attack and skill power pass from the victim to this fighter, then a blow that heals it.
+    void objecBloodTarget(AObject* victim);
+    /// Summons a random gangster beside this fighter.
+    void objectRecallGang();
+    /// Summons a copy of this fighter that never uses its skill and leaves when its buff ends.
+    void objectClone();
+    void objectDeathExplosion();
+    void objectTimeBombExplosion();
+    /// Heals by the amount, at most to the full hit points.
+    void onHeal(std::int64_t amount);
+    /// A picture over the fighter's head, in place of the one with the same tag, for `seconds`.
+    void showHeadEffect(const std::string& image, float scale, int tag, float seconds);
+    /// The row's skill image over the head.
+    void showHeadEffect(const stGangster* row, int tag, float seconds);
+    bool isSummoned() const { return summoned; }
+    int getSummonCount() const { return summonCount; }
+    AObject* getBombSource() const { return bombSource; }
 
     // Skills.
     /// The skill is ready now; some rules change state, so call it once per decision.
@@ -223,6 +267,8 @@ public:
     void enterStateSkill();
     /// One hit of the skill, by its kind.
     void skillObject();
+    /// The skills of the rows that buff, summon or curse rather than strike.
+    void buffSkill();
     /// Starts the skill from walking or battle, with its sound.
     void startSkill();
     /// A hit on this fighter; false when it missed.
@@ -285,6 +331,15 @@ private:
     void knockBack(AObject* attacker, float knock);
     /// The value of the first medal of a kind, 0 without one.
     int medalValue(int medalType) const;
+    /// True when the shot to the target climbs or falls less than 45 degrees.
+    bool passesAngleTest();
+    /// True when an evasion medal makes the fighter escape an effect; shows the miss.
+    bool evades();
+    bool isImmune() const;
+    /// A summoned fighter beside this one, from a record of the pool.
+    AObject* summon(stGangsterData* record);
+    /// The end of a clone's buff: it leaves the fight.
+    void releaseClone();
 
     std::int64_t hp = 0;
     std::int64_t maxHp = 0;
@@ -348,6 +403,14 @@ private:
     /// The fighters a multi-target finder picked.
     std::vector<AObject*> hits;
     int sleepSourceEnhance = 0;
+    int callDeathSourceEnhance = 0;
+    engine::Weak<AObject> bombSource;
+    bool sacrificeReceived = false;
+    bool deathSkillDone = false;
+    bool summoned = false;
+    int summonCount = 0;
+    /// The share by which the fighter's explosions shrink.
+    float areaReduction = 0;
     float shotDelay = 0;
     float shotPause = 0;
     engine::Sprite* skillEffect = nullptr;

@@ -29,6 +29,20 @@ constexpr float knockDistance = 85;
 constexpr float skillDelaySeconds = 6;
 /// A curse lasts this much longer than the caster's debuff bonus plus the ordinary seven seconds.
 constexpr float curseExtra = 2;
+constexpr int curseIconTag = 558;
+/// The least chance, in per cent, that a ranged mirror throws a blow back.
+constexpr int reflectOddsFloor = 10;
+constexpr int painHalfOpacity = 150;
+/// Passives that cut explosions, piercing skill shots and flames.
+constexpr int blastProofPassive = 11;
+constexpr int pierceProofPassive = 12;
+constexpr int flameProofPassive = 15;
+/// A rooting shot stretches a very short reach to this.
+constexpr float notMoveRangeBelow = 105;
+constexpr float notMoveRange = 105.7f;
+/// Seconds a delaying hit adds before the next attack.
+constexpr float attackDelayHit = 4;
+constexpr float slowShotIconScale = 0.75f;
 /// The multi-shot skills: how many enemies each picks and how far it looks.
 constexpr int randomShots = 3;
 constexpr int curseShots = 3;
@@ -48,6 +62,10 @@ constexpr float burnMarkExtra = 3;
 constexpr int burnSlot = 4;
 /// A three-street volley covers this many streets around the fighter's.
 constexpr int volleyStreets = 3;
+/// The one piercing shooter whose shot flies level along the street.
+constexpr int levelPenetrationRow = 100010049;
+/// A hammer turns faster than other thrown things.
+constexpr float hammerSpinPeriod = 0.15f;
 
 /// The last street of the modes whose three-street volleys keep to neighbouring streets; -1 where they reach all.
 int lastVolleyStreet(int mode)
@@ -263,15 +281,35 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
     if (skeleton)
         if (auto at = skeleton->getBonePosition(bone))
             start = *at;
+    int kind = ABullet::kindOfBone(bone);
+    float spinPeriod = ABullet::defaultSpinPeriod;
+    if (isSkill) {
+        if (mask1 & skillType::Explosion) {
+            kind |= bulletKind::explosion;
+        } else if (mask1 & skillType::Penetration) {
+            kind |= gangster->id == levelPenetrationRow ? bulletKind::levelPenetration : bulletKind::penetration;
+            if (mask2 & skillType::Boomerang)
+                kind = bulletKind::boomerang;
+        } else if (mask1 & skillType::Drum) {
+            kind = bulletKind::drum | bulletKind::explosion;
+        } else if (mask1 & skillType::Dynamite) {
+            kind = bulletKind::dynamite | bulletKind::explosion;
+        } else if (mask2 & skillType::Hammer) {
+            kind = bulletKind::hammer;
+            spinPeriod = hammerSpinPeriod;
+        }
+        if (!(mask2 & skillType::Skill300) && (mask2 & skillType::Flame))
+            kind = bulletKind::flame;
+    }
     const auto shoot = [&](AObject* aim, std::int64_t shotMask1, std::int64_t shotMask2) {
-        ABullet* bullet = isSkill ? ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1,
-                                                         gangster->skillBulletScale, gangster->skillBulletSpeed,
-                                                         ABullet::kindOfBone(gangster->skillBone))
-                                  : ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1,
-                                                         gangster->atkBulletScale, gangster->atkBulletSpeed,
-                                                         ABullet::kindOfBone(gangster->atkBulletBone));
+        ABullet* bullet =
+            isSkill ? ABullet::allocBullet(gangster->skillBullet, gangster->skillBulletRotate == 1,
+                                           gangster->skillBulletScale, gangster->skillBulletSpeed, kind, spinPeriod)
+                    : ABullet::allocBullet(gangster->atkBullet, gangster->atkBulletRotate == 1,
+                                           gangster->atkBulletScale, gangster->atkBulletSpeed, kind, spinPeriod);
         scene->addChildBullet(bullet, this, start);
-        bullet->fire(this, aim, damage, shotMask1, shotMask2);
+        bullet->fire(this, aim, damage, shotMask1, gangster->skillEffectHit, gangster->skillEffectHitScale, shotMask2,
+                     areaReduction);
     };
     const auto skillMask1 = static_cast<std::int64_t>(mask1);
     const auto skillMask2 = static_cast<std::int64_t>(mask2);
@@ -330,6 +368,21 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
                       bool noCounter, bool fixedDamage, ABullet* /*bullet*/, int criticalBonus)
 {
     using User = UserDataManager;
+    if (isSkill && attacker && !(attacker->gangster->skillMask & skillType::DefRemove) &&
+        (gangster->skillMask2 & skillType::SkillEvasion)) {
+        if (holds(buffKind[buff::defence], skillType::SkillEvasion)) {
+            showMissLabel();
+            return false;
+        }
+        if (buffValue[buff::defence] <= 0) {
+            buffKind[buff::defence] = static_cast<std::int64_t>(skillType::SkillEvasion);
+            buffTimer[buff::defence] = 0;
+            showMyEffect(true, buffTimeBonus + debuffEnd, false);
+            showMissLabel();
+            ++buffValue[buff::defence];
+            return false;
+        }
+    }
     if (const int evasion = medalValue(MedalType::Evasion); evasion >= 1 && chance(evasion)) {
         showMissLabel();
         return false;
@@ -339,6 +392,8 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     if (attacker && attacker->data->passiveId.get() == 13)
         guard =
             static_cast<std::int64_t>(static_cast<double>(guard) * (1 - attacker->data->passiveValue.get() / 100.0));
+    if (holds(debuffKind[debuff::damageUp], skillType::DmgDebuff))
+        damage += debuffValue[debuff::damageUp];
     const std::int64_t defence = buffKind[buff::defence];
     if ((holds(defence, skillType::MeleeDef) && kind == 0) || (holds(defence, skillType::RangeDef) && kind != 0) ||
         holds(defence, skillType::AllDef) || (holds(defence, skillType::SkillDef) && isSkill)) {
@@ -349,10 +404,42 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     const bool immune = holds(buffKind[buff::immune], skillType::Immune);
     if (stun && (immune || (medalValue(MedalType::StunIgnore) > 0 && chance(medalValue(MedalType::StunIgnore)))))
         stun = false;
-    // A cursed attacker suffers half of what it deals; the blow still lands.
-    if (!fixedDamage && !noCounter && attacker && attacker->isAlive() && attacker->getState() != STATE_DEATH &&
-        holds(attacker->debuffKind[debuff::damageCurse], skillType::DamageCurse) && damage / 2 > 0)
-        attacker->damaged(attacker->gangster->atkType, this, damage / 2, true, false, 0, true, false, nullptr, 0);
+    if (!fixedDamage && !noCounter && attacker && attacker->isAlive() && attacker->getState() != STATE_DEATH) {
+        const auto reflect = [&](std::int64_t amount) {
+            attacker->damaged(attacker->gangster->atkType, this, amount, true, false, 0, true, false, nullptr, 0);
+        };
+        const std::int64_t mirror = buffKind[buff::reflect];
+        if (kind == 0 && holds(mirror, skillType::DmgReflect)) {
+            reflect(guard);
+            return true;
+        }
+        if (kind != 0 && holds(mirror, skillType::LDmgReflect)) {
+            const std::int64_t theirs = attacker->getSkillPowerValue();
+            const int odds =
+                std::max(reflectOddsFloor, theirs > 0 ? static_cast<int>(static_cast<double>(getSkillPowerValue()) /
+                                                                         static_cast<double>(theirs) * 100)
+                                                      : reflectOddsFloor);
+            if (lrand48() % 100 < odds)
+                reflect(damage);
+            return true;
+        }
+        if ((holds(defence, skillType::SkillDmgX) && isSkill) || (holds(defence, skillType::AtkDmgX) && !isSkill)) {
+            reflect(guard);
+            return true;
+        }
+        // A cursed attacker suffers half of what it deals; the blow still lands.
+        if (holds(attacker->debuffKind[debuff::damageCurse], skillType::DamageCurse) && damage / 2 > 0)
+            reflect(damage / 2);
+        if (attacker->gangster->skillMask2 & skillType::AtkSkillDebuff) {
+            const double own = static_cast<double>(data->skillPlain) * skillRate;
+            if (own > 0) {
+                const double share = 1 - static_cast<double>(attacker->data->skillPlain) * attacker->skillRate / own;
+                if (share < 1)
+                    data->skillPlain = std::max<std::int64_t>(
+                        1, static_cast<std::int64_t>(static_cast<double>(data->skillPlain) * share));
+            }
+        }
+    }
 
     // Critical hits of the ordinary rounds; the modes with their own rules come with their set-ups.
     const int mode = ActionLayer::gameMode;
@@ -394,12 +481,27 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
         const int cutting = melee ? (isSkill ? 10 : 9) : (isSkill ? 8 : 7);
         if (data->passiveId.get() == cutting)
             damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+        if (isSkill && attacker->isAlive() && attacker->getState() != STATE_DEATH) {
+            if (attacker->gangster->skillMask & skillType::SuckBlood) {
+                attacker->onHeal(damage);
+            } else if (attacker->gangster->skillMask & skillType::DefRemove) {
+                for (const int slot : {buff::defence, buff::immune})
+                    if (buffKind[static_cast<std::size_t>(slot)]) {
+                        buffKind[static_cast<std::size_t>(slot)] = 0;
+                        if (skillEffect)
+                            skillEffect->setVisible(false);
+                        skillTimer = 0;
+                    }
+            }
+        }
     }
 
     damagedLabelEffect(damage, isSkill, critical);
 
     if (getState() == STATE_DEATH)
         return true;
+    if (gangster->skillMask2 & skillType::AddAtkFromSkill)
+        data->attackPlain += data->skillPlain;
     if (knock > 0 && !immune)
         knockBack(attacker, knock);
     if (!isAlive()) {
@@ -485,8 +587,8 @@ void AObject::knockBack(AObject* attacker, float knock)
               knockTag);
 }
 
-bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool /*isSkill*/, bool noEffects,
-                             bool /*blast*/, int kind)
+bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool isSkill, bool noEffects,
+                             bool blast, int kind)
 {
     if (!isAlive())
         return true;
@@ -502,14 +604,41 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
         knock = 1;
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock2X)
         knock = 1.5f;
+    const auto secondMask = static_cast<skillType::Mask>(mask2);
+    const int criticalBonus = (secondMask & skillType::HeadShot)       ? 100
+                              : (secondMask & skillType::HeadShotHalf) ? 50
+                                                                       : 0;
     AObject* attacker = bullet->getOwner();
-    if (!damaged(kind, attacker, bullet->getDamage(), skillHit, stun, knock, false, noEffects, bullet, 0))
+    std::int64_t damage = bullet->getDamage();
+    if (isSkill && (gangster->skillMask2 & skillType::PainHalf)) {
+        damage = std::max<std::int64_t>(damage - data->skillPlain, 1);
+        bullet->setDamage(damage);
+        if (bullet->getImage())
+            bullet->getImage()->setOpacity(painHalfOpacity);
+    }
+    const int passive = data->passiveId.get();
+    if ((passive == blastProofPassive && blast) || (passive == pierceProofPassive && isSkill))
+        damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+    const bool immune = holds(buffKind[buff::immune], skillType::Immune);
+    const float bonus = attacker ? attacker->debuffTimeBonus : 0;
+    if (secondMask & skillType::Flame) {
+        if (passive == flameProofPassive)
+            damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+    } else if ((static_cast<skillType::Mask>(mask1) & skillType::NotMove) && isAlive() && !immune) {
+        debuffKind[debuff::notMove] = static_cast<std::int64_t>(skillType::NotMove);
+        debuffTimer[debuff::notMove] = -(bonus + 1);
+        if (range < notMoveRangeBelow)
+            range = notMoveRange;
+    }
+    if (!damaged(kind, attacker, damage, skillHit, stun, knock, false, noEffects, bullet, criticalBonus))
         return false;
     if (noEffects)
         return true;
+    if (isSkill && holds(buffKind[buff::penetSuck], skillType::PenetSuck)) {
+        ABullet::freeBullet(bullet);
+        return false;
+    }
     const auto hitMask = static_cast<skillType::Mask>(mask1);
-    const bool immune = holds(buffKind[buff::immune], skillType::Immune);
-    const float bonus = attacker ? attacker->debuffTimeBonus : 0;
     if (hitMask & skillType::ReturnHome) {
         if (isAlive())
             objecReturnHome();
@@ -522,13 +651,24 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
             debuffKind[debuff::skillDelay] = static_cast<std::int64_t>(skillType::SkillDelay);
             debuffTimer[debuff::skillDelay] = -bonus;
         }
-    } else if (hitMask & (skillType::SkillAdd | skillType::AtkAdd | skillType::AtkDelay)) {
-        // Stealing and delaying hits come with their skills.
+    } else if (hitMask & skillType::SkillAdd) {
+        if (attacker && attacker->isAlive())
+            attacker->stolenSkill += data->skillPlain;
+    } else if (hitMask & skillType::AtkAdd) {
+        if (attacker && attacker->isAlive())
+            attacker->stolenAttack += data->attackPlain;
+    } else if (hitMask & skillType::AtkDelay) {
+        if (isAlive() && !immune)
+            attackTimer += attackDelayHit;
     } else if (hitMask & skillType::DamageCurse) {
         if (isAlive() && !immune) {
             debuffKind[debuff::damageCurse] = static_cast<std::int64_t>(skillType::DamageCurse);
             debuffTimer[debuff::damageCurse] = -(bonus + curseExtra);
+            showHeadEffect("Effect_Skill_DogCurse.png", 1, curseIconTag, bonus + curseExtra + debuffEnd - 0.2f);
         }
+    } else if (hitMask & skillType::SpeedDebuff) {
+        if (attacker)
+            objectSpeedDebuff(attacker, -1, slowShotIconScale);
     }
     return true;
 }

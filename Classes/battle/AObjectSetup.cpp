@@ -128,6 +128,11 @@ void AObject::initObject()
     buffValue.fill(0);
     stolenSkill = stolenAttack = 0;
     forcedMove = false;
+    callDeathSourceEnhance = sleepSourceEnhance = 0;
+    bombSource = nullptr;
+    sacrificeReceived = deathSkillDone = summoned = false;
+    summonCount = 0;
+    areaReduction = 0;
     buffTimeBonus = debuffTimeBonus = 0;
     defenceUses = 0;
     defenceUseLimit = 3;

@@ -43,6 +43,23 @@ constexpr float pullNear = 70;
 constexpr float longTargetRetry = 0.25f;
 /// The long-target mark's timer at start: it ends after four seconds.
 constexpr float longTargetMarkTimer = 3;
+constexpr float boomerangReach = 450;
+/// Nearer than this, a boomerang also needs a clear angle.
+constexpr float boomerangNear = 150;
+/// The one piercing shooter whose shot flies level and who fires whenever ready.
+constexpr int levelPenetrationRow = 100010049;
+/// A shot that climbs or falls more steeply than this misses its chance.
+constexpr float maxShotAngle = 45;
+constexpr int recallLimit = 3;
+constexpr int cloneLimit = 5;
+constexpr float bloodReach = 600;
+constexpr int damageDebuffTargets = 2;
+constexpr int eyeAttackTargets = 2;
+constexpr int slowTargets = 3;
+constexpr float slowSeconds = 3;
+constexpr float callDeathTimer = 3;
+constexpr float callDeathImageSeconds = 2.5f;
+constexpr int callDeathImageTag = 408;
 
 } // namespace
 
@@ -54,17 +71,19 @@ bool AObject::isUseSkill()
     const skillType::Mask mask2 = gangster->skillMask2;
     AObject* enemy = target;
     const bool liveTarget = enemy && enemy->isAlive();
-    const auto targetWithin = [&](float reach) {
-        if (!liveTarget)
-            return false;
+    const auto distance = [&] {
         const engine::Vec2 d = enemy->getPosition() - getPosition();
-        return std::hypot(d.x, d.y) <= reach;
+        return std::hypot(d.x, d.y);
     };
-    // Skills whose effects on others need the target finders wait for them: they are never ready yet.
-    const skillType::Mask needsFinders = skillType::CallDeath | skillType::ToMyCountry | skillType::Penetration;
-    if ((mask2 & (skillType::Boomerang | skillType::TimeBomb | skillType::Blood | skillType::Clone)) ||
-        (mask1 & needsFinders))
-        return false;
+    const auto targetWithin = [&](float reach) { return liveTarget && distance() <= reach; };
+    const int mode = ActionLayer::gameMode;
+    if (mask2 & skillType::Boomerang)
+        return targetWithin(boomerangReach) && (distance() >= boomerangNear || passesAngleTest());
+    if (mask1 & skillType::Penetration) {
+        if (gangster->id == levelPenetrationRow)
+            return true;
+        return enemy && passesAngleTest() && (!(mask1 & skillType::SpeedDebuff) || distance() <= range);
+    }
     if (mask1 & skillType::GroupHeal)
         return hp >= maxHp / 5;
     if (mask1 & skillType::LongTarget) {
@@ -85,7 +104,9 @@ bool AObject::isUseSkill()
     if (mask1 & skillType::Support)
         return targetWithin(std::max(100.0f, 300 - 300 * rangeReduction));
     if (mask1 & skillType::RecallGang)
-        return false;
+        return mode != battleMode::defence || summonCount < recallLimit;
+    if (mask2 & skillType::Clone)
+        return !(mode == battleMode::defence && summonCount > cloneLimit) && targetWithin(2 * range);
     if (mask1 & skillType::NotAttack) {
         if (!holds(buffKind[buff::notAttack], skillType::NotAttack))
             return true;
@@ -108,7 +129,7 @@ bool AObject::isUseSkill()
     if (mask1 & (skillType::Def | skillType::SkillDef | skillType::AllDef))
         return guardSlotFree(buff::defence);
     if (mask1 & (skillType::DmgReflect | skillType::LDmgReflect))
-        return guardSlotFree(3);
+        return guardSlotFree(buff::reflect);
     if (mask1 & skillType::NotMove)
         return targetWithin(2.5f * range);
     if ((mask1 & skillType::Magic) && (mask1 & skillType::RangeH)) {
@@ -134,8 +155,10 @@ bool AObject::isUseSkill()
         showMyEffect(false, buffTimeBonus + debuffEnd, false);
         return true;
     }
+    if ((mask1 & (skillType::CallDeath | skillType::ToMyCountry)) || (mask2 & skillType::TimeBomb))
+        return targetWithin(reducedReach(magicReach));
     if (mask1 & skillType::PenetSuck) {
-        if (!holds(buffKind[2], skillType::PenetSuck))
+        if (!holds(buffKind[buff::penetSuck], skillType::PenetSuck))
             return true;
         skillCharging = 0;
         return false;
@@ -143,8 +166,34 @@ bool AObject::isUseSkill()
     if (mask2 & (skillType::AddAtkFromSkill | skillType::AtkSkillDebuff))
         return false;
     if (mask2 & skillType::Skill999)
-        return targetWithin(200);
+        return targetWithin(200) && passesAngleTest();
+    if (mask2 & skillType::Blood) {
+        if (!liveTarget || defenceUses > defenceUseLimit || distance() > bloodReach)
+            return false;
+        ++defenceUses;
+        return true;
+    }
     return true;
+}
+
+bool AObject::passesAngleTest()
+{
+    AObject* enemy = target;
+    if (!enemy)
+        return false;
+    float lift = bounds.size.height * 0.5f;
+    if (skeleton)
+        if (auto bone = skeleton->getBonePosition("bullet"))
+            lift = bone->y;
+    targetPos = enemy->getPosition() + engine::Vec2{0, lift};
+    const engine::Vec2 own = getPosition() + engine::Vec2{0, lift};
+    const engine::Vec2 left = own.x <= targetPos.x ? own : targetPos;
+    const engine::Vec2 right = own.x <= targetPos.x ? targetPos : own;
+    const engine::Vec2 d = right - left;
+    if (d.x == 0 && d.y == 0)
+        return true;
+    const float degrees = std::atan2(d.y, d.x) * 180 / static_cast<float>(M_PI);
+    return degrees > -maxShotAngle && degrees < maxShotAngle;
 }
 
 void AObject::startSkill()
@@ -199,6 +248,18 @@ void AObject::enterStateSkill()
             if (AObject* second = findComeonTarget())
                 second->objectCommon(this, getPosition() + engine::Vec2{heading.x * pullNear / 2, 0});
         }
+        if (mask1 & skillType::ToMyCountry) {
+            findToMyCountryTarget(wideSkillReach);
+            const std::vector<AObject*> converted = hits;
+            for (AObject* foe : converted)
+                foe->objectToMyCountry(this);
+        }
+        if (mask1 & skillType::DmgDebuff) {
+            findWideTargets(skillType::DmgDebuff, damageDebuffTargets, wideSkillReach);
+            const std::vector<AObject*> cursed = hits;
+            for (AObject* foe : cursed)
+                foe->objectDamageDebuff(this);
+        }
         if (skeleton)
             skeleton->setTimeScale(static_cast<float>(timeScale));
         const char* name = (mask1 & (skillType::Def | skillType::Buff)) ? "Buff" : "SKill";
@@ -248,10 +309,6 @@ void AObject::skillObject()
     const skillType::Mask mask1 = gangster->skillMask;
     float knock = (mask1 & skillType::Knock) ? 1.0f : (mask1 & skillType::Knock2X) ? 2.0f : 0.0f;
     const bool stun = (mask1 & skillType::Stun) != 0;
-    const auto guard = [this](int slot, skillType::Mask kind) {
-        setBuff(slot, static_cast<std::int64_t>(kind), 0);
-        showMyEffect(true, buffTimeBonus + debuffEnd, false);
-    };
     if (mask1 & skillType::Melee) {
         if (mask1 & skillType::Knock2X)
             knock = 3;
@@ -262,22 +319,7 @@ void AObject::skillObject()
         return;
     }
     if (mask1 & skillType::Buff) {
-        // The buffs of allies and the summons come with the scene's support and buff rules.
-        if (mask1 & skillType::PenetSuck) {
-            setBuff(2, static_cast<std::int64_t>(skillType::PenetSuck), 0);
-            guard(buff::defence, skillType::RangeDef);
-        } else if (mask1 & (skillType::DmgReflect | skillType::LDmgReflect)) {
-            guard(3, static_cast<skillType::Mask>(mask1 & (skillType::DmgReflect | skillType::LDmgReflect)));
-        } else if (mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)) {
-            guard(buff::defence, static_cast<skillType::Mask>(mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)));
-        } else if (mask1 & skillType::NotAttack) {
-            guard(buff::notAttack, skillType::NotAttack);
-        } else if (mask1 & skillType::SleepDebuff) {
-            findWideTargets(skillType::SleepDebuff, sleepTargets, wideSkillReach);
-            const std::vector<AObject*> sleepers = hits;
-            for (AObject* sleeper : sleepers)
-                sleeper->objectSleepDebuff(this);
-        }
+        buffSkill();
         return;
     }
     if (mask1 & (skillType::RangeD | skillType::RangeH)) {
@@ -299,6 +341,75 @@ void AObject::skillObject()
     if (mask1 & skillType::Immune)
         setBuff(buff::immune, static_cast<std::int64_t>(skillType::Immune), 0);
     showMyEffect(true, buffTimeBonus + debuffEnd, false);
+}
+
+void AObject::buffSkill()
+{
+    const skillType::Mask mask1 = gangster->skillMask;
+    const skillType::Mask mask2 = gangster->skillMask2;
+    const auto guard = [this](int slot, skillType::Mask kind) {
+        setBuff(slot, static_cast<std::int64_t>(kind), 0);
+        showMyEffect(true, buffTimeBonus + debuffEnd, false);
+    };
+    // The buffs that allies share and the support calls belong to the scene's support rules.
+    if (mask1 & (skillType::AtkBuff | skillType::SkillBuff))
+        return;
+    if (mask1 & skillType::PenetSuck) {
+        setBuff(buff::penetSuck, static_cast<std::int64_t>(skillType::PenetSuck), 0);
+        guard(buff::defence, skillType::RangeDef);
+    } else if (mask1 & (skillType::DmgReflect | skillType::LDmgReflect)) {
+        guard(buff::reflect, static_cast<skillType::Mask>(mask1 & (skillType::DmgReflect | skillType::LDmgReflect)));
+    } else if (mask1 & skillType::GroupHeal) {
+        // The group heal comes with the heal rules.
+    } else if (mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)) {
+        guard(buff::defence, static_cast<skillType::Mask>(mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)));
+    } else if (mask1 & skillType::EyeAttack) {
+        findWideTargets(skillType::EyeAttack, eyeAttackTargets, wideSkillReach);
+        const std::vector<AObject*> blinded = hits;
+        for (AObject* foe : blinded)
+            foe->objectEyeAttack(this, getSkillPowerValue());
+    } else if (mask1 & skillType::Support) {
+        // The support charge comes with the scene's support call.
+    } else if (mask1 & skillType::CallDeath) {
+        AObject* marked = findDeathTarget(wideSkillReach);
+        if (marked && marked->isAlive() && !marked->isImmune()) {
+            marked->debuffKind[debuff::callDeath] = static_cast<std::int64_t>(skillType::CallDeath);
+            marked->debuffTimer[debuff::callDeath] = callDeathTimer;
+            marked->callDeathSourceEnhance = static_cast<int>(data->enhancePlain);
+            marked->showHeadEffect(gangster, callDeathImageTag, callDeathImageSeconds);
+        }
+    } else if (mask1 & skillType::RecallGang) {
+        objectRecallGang();
+        ++summonCount;
+    } else if (mask2 & skillType::Clone) {
+        objectClone();
+        ++summonCount;
+        if (mask1 & skillType::SkillDef)
+            guard(buff::defence, skillType::SkillDef);
+    } else if (mask1 & skillType::Trap) {
+        // Traps come with the ground projectiles.
+    } else if (mask1 & skillType::SupportReturn) {
+        if (mask1 & skillType::SkillDef)
+            guard(buff::defence, skillType::SkillDef);
+    } else if (mask1 & skillType::SpeedDebuff) {
+        fireRandTarget(skillType::SpeedDebuff, slowTargets);
+        const std::vector<AObject*> slowed = hits;
+        for (AObject* foe : slowed)
+            foe->objectSpeedDebuff(this, slowSeconds, 1);
+    } else if (mask1 & skillType::NotAttack) {
+        guard(buff::notAttack, skillType::NotAttack);
+    } else if (mask1 & skillType::SleepDebuff) {
+        findWideTargets(skillType::SleepDebuff, sleepTargets, wideSkillReach);
+        const std::vector<AObject*> sleepers = hits;
+        for (AObject* sleeper : sleepers)
+            sleeper->objectSleepDebuff(this);
+    } else if (mask2 & skillType::TimeBomb) {
+        if (AObject* carrier = findTimeBombTarget(wideSkillReach))
+            carrier->objectTimeBombDebuff(this);
+    } else if (mask2 & skillType::Blood) {
+        if (AObject* victim = findBloodTarget(wideSkillReach))
+            objecBloodSchedule(victim);
+    }
 }
 
 void AObject::attackWideObject(bool stun, float knock)

@@ -228,6 +228,13 @@ void AObject::enterState(EventObject*)
 
 void AObject::enterDeath()
 {
+    if (!deathSkillDone && (gangster->skillMask & skillType::Death)) {
+        deathSkillDone = true;
+        if (gangster->skillMask & skillType::Explosion)
+            objectDeathExplosion();
+        else if (gangster->skillMask2 & skillType::Sacrifice)
+            objectSacrifice();
+    }
     if (debuffKind[debuff::converted])
         debuffKind[debuff::converted] = 0;
     country = baseCountry;
@@ -259,7 +266,7 @@ void AObject::leaveState(EventObject*)
 {
     switch (getState()) {
     case STATE_DEATH:
-        if (ActionLayer::layer)
+        if (ActionLayer::layer && !summoned)
             ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
         break;
     case STATE_SKILL:

@@ -44,11 +44,9 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
     EXPECT_EQ(fought.size(), table.size()) << "every round came to an end";
     std::vector<int> idle;
     for (auto& [id, row] : table) {
-        const skillType::Mask waitsForLaterRules = skillType::CallDeath | skillType::ToMyCountry |
-                                                   skillType::Penetration | skillType::Death | skillType::RecallGang;
-        const skillType::Mask secondWaits = skillType::Boomerang | skillType::TimeBomb | skillType::Blood |
-                                            skillType::Clone | skillType::AddAtkFromSkill | skillType::AtkSkillDebuff;
-        if ((row.skillMask & waitsForLaterRules) || (row.skillMask2 & secondWaits))
+        // A death skill fires only as its fighter falls; these two are passive and never ready.
+        if ((row.skillMask & skillType::Death) ||
+            (row.skillMask2 & (skillType::AddAtkFromSkill | skillType::AtkSkillDebuff)))
             continue;
         if (!usedSkill.contains(id))
             idle.push_back(id);

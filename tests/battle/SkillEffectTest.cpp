@@ -1,0 +1,187 @@
+#include "BattleField.h"
+#include "battle/ABullet.h"
+#include "battle/ActionLayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace UnitState;
+using namespace fighter;
+
+namespace {
+
+/// The searcher alone on its side, standing still, facing three enemies in a line ahead that cannot be killed.
+struct Range : Field {
+    std::vector<std::int64_t> startHp;
+    std::deque<stGangster> ownRows;
+
+    Range() : Field(3)
+    {
+        for (const AObject::Ref& ally : std::vector<AObject::Ref>(AObject::objects[0]))
+            if (ally.get() != searcher)
+                AObject::freeObject(ally);
+        searcher->SetInitialState(STATE_NONE);
+        for (std::size_t i = 0; i < enemies.size(); ++i) {
+            // On the stage, so that their timers run.
+            if (!enemies[i]->getParent())
+                world.battle->addObject(0, enemies[i]);
+            enemies[i]->SetInitialState(STATE_NONE);
+            place(i, 200 + 150 * static_cast<float>(i), 1);
+            enemies[i]->setHp(1'000'000'000'000);
+            startHp.push_back(enemies[i]->getHp());
+        }
+    }
+
+    /// Gives the searcher a copy of its row with other skill masks.
+    void skill(skillType::Mask mask1, skillType::Mask mask2 = {})
+    {
+        ownRows.push_back(*searcher->getGangster());
+        ownRows.back().skillMask = mask1;
+        ownRows.back().skillMask2 = mask2;
+        searcher->getData()->row = &ownRows.back();
+        searcher->dataSet(searcher->getData());
+    }
+
+    std::vector<bool> hurt() const
+    {
+        std::vector<bool> out;
+        for (std::size_t i = 0; i < enemies.size(); ++i)
+            out.push_back(enemies[i]->getHp() < startHp[i]);
+        return out;
+    }
+
+    ABullet* shoot(int kind)
+    {
+        ABullet* shot = ABullet::allocBullet("bullet_skill.png", false, 1, 1000, kind);
+        world.battle->addChildBullet(shot, searcher, {0, 0});
+        shot->fire(searcher, enemies[0], 1000);
+        return shot;
+    }
+};
+
+} // namespace
+
+TEST(SkillEffects, EachKindOfShotHitsWhomItsFlightReaches)
+{
+    struct Case {
+        const char* kind;
+        int bits;
+        std::vector<bool> hurt;
+    } cases[] = {
+        {"bullet", bulletKind::bullet, {true, false, false}},
+        {"exploding throw", bulletKind::throw_ | bulletKind::explosion, {true, true, false}},
+        {"piercing", bulletKind::penetration, {true, true, true}},
+        {"level piercing", bulletKind::levelPenetration, {true, true, true}},
+        {"boomerang", bulletKind::boomerang, {true, true, true}},
+        {"dynamite", bulletKind::dynamite | bulletKind::explosion, {true, true, false}},
+    };
+    for (const Case& c : cases) {
+        Range range;
+        ABullet* shot = range.shoot(c.bits);
+        const bool freed = range.world.runUntil(
+            [&] {
+                return std::ranges::none_of(ABullet::bullets,
+                                            [&](const ABullet::Ref& live) { return live.get() == shot; });
+            },
+            5);
+        EXPECT_TRUE(freed) << c.kind << " ends its flight";
+        EXPECT_EQ(range.hurt(), c.hurt) << c.kind;
+        if (c.bits == bulletKind::boomerang) {
+            EXPECT_LT(std::abs(shot->getPositionX() - range.searcher->getPositionX()), 60)
+                << "the boomerang comes back to its thrower";
+        }
+    }
+}
+
+TEST(SkillEffects, TwoBombersFeedOneBombThatHurtsItsCarriersSide)
+{
+    Range range;
+    AObject* carrier = range.enemies[0];
+    stGangsterData* record = AObject::allocRecord();
+    *record = *range.searcher->getData();
+    AObject* second = AObject::allocObject(record, 0);
+    range.world.battle->addObject(0, second);
+    second->SetInitialState(STATE_NONE);
+    carrier->objectTimeBombDebuff(range.searcher);
+    range.world.run(1);
+    carrier->objectTimeBombDebuff(second);
+    EXPECT_EQ(carrier->getDebuffValue(debuff::timeBomb),
+              range.searcher->getSkillPowerValue() + second->getSkillPowerValue());
+    EXPECT_TRUE(range.world.runUntil([&] { return carrier->getDebuffKind(debuff::timeBomb) == 0; }, 2.5f))
+        << "the second bomber does not restart the fuse";
+    EXPECT_EQ(range.hurt(), (std::vector<bool>{true, true, false})) << "the carrier and its near ally";
+    EXPECT_EQ(carrier->getBombSource(), nullptr);
+}
+
+TEST(SkillEffects, AConvertedFoeFightsForTheConverterThenComesBack)
+{
+    Range range;
+    AObject* foe = range.enemies[0];
+    const std::int64_t ownAttack = foe->getData()->attackPlain;
+    range.searcher->getData()->attackPlain = ownAttack + 777;
+    foe->objectToMyCountry(range.searcher);
+    EXPECT_EQ(foe->getCountry(), 0);
+    EXPECT_EQ(foe->getData()->attackPlain, ownAttack + 777);
+    foe->objectToMyCountry(range.searcher);
+    range.world.run(11.9f);
+    EXPECT_EQ(foe->getCountry(), 0) << "a second conversion does not stretch the first";
+    range.world.run(0.2f);
+    EXPECT_EQ(foe->getCountry(), 1);
+    EXPECT_EQ(foe->getData()->attackPlain, ownAttack);
+}
+
+TEST(SkillEffects, ADeathMarkOfAnEqualKillsFourSecondsLater)
+{
+    Range range;
+    range.skill(skillType::Buff | skillType::CallDeath);
+    range.searcher->buffSkill();
+    AObject* marked = nullptr;
+    for (AObject* foe : range.enemies)
+        if (foe->getDebuffKind(debuff::callDeath))
+            marked = foe;
+    ASSERT_NE(marked, nullptr);
+    range.world.run(3.9f);
+    EXPECT_TRUE(marked->isAlive());
+    range.world.run(0.2f);
+    EXPECT_FALSE(marked->isAlive()) << "odds of 175 per cent cannot miss";
+}
+
+TEST(SkillEffects, AClonesNeverUsesItsSkillAndLeavesWhenItsBuffEnds)
+{
+    Range range;
+    range.skill(skillType::Buff, skillType::Clone);
+    const std::size_t before = AObject::objects[0].size();
+    range.searcher->buffSkill();
+    ASSERT_EQ(AObject::objects[0].size(), before + 1);
+    AObject* clone = AObject::objects[0].back().get();
+    EXPECT_TRUE(clone->isSummoned());
+    EXPECT_EQ(clone->getBuffKind(buff::clone), static_cast<std::int64_t>(skillType::Clone));
+    EXPECT_EQ(range.searcher->getSummonCount(), 1);
+    const int deaths = range.world.battle->deathCount[0];
+    bool usedSkill = false;
+    range.world.runUntil(
+        [&] {
+            usedSkill = usedSkill || clone->getState() == STATE_SKILL;
+            return !clone->isAlive();
+        },
+        10);
+    EXPECT_FALSE(usedSkill);
+    EXPECT_FALSE(clone->isAlive()) << "the clone goes when its buff ends";
+    range.world.run(3);
+    EXPECT_EQ(range.world.battle->deathCount[0], deaths) << "a summon's death is not counted";
+}
+
+TEST(SkillEffects, ADrainMovesStrengthFromTheVictim)
+{
+    Range range;
+    range.skill(skillType::Buff, skillType::Blood);
+    AObject* victim = range.enemies[0];
+    range.searcher->setPosition(150, 80);
+    const std::int64_t victimAttack = victim->getData()->attackPlain;
+    const std::int64_t ownAttack = range.searcher->getData()->attackPlain;
+    range.searcher->objecBloodSchedule(victim);
+    range.world.run(4.5f);
+    const std::int64_t taken = victimAttack - victim->getData()->attackPlain;
+    EXPECT_GT(taken, 0);
+    EXPECT_EQ(range.searcher->getData()->attackPlain - ownAttack, taken) << "what the victim loses the drainer gains";
+    EXPECT_EQ(taken, 5 * std::max<std::int64_t>(ownAttack / 15, 1)) << "five drains, a second apart";
+}
