@@ -49,6 +49,25 @@ constexpr int explosionFrames = 5;
 constexpr float explosionFrameSeconds = 0.1f;
 constexpr float stillEffectSeconds = 0.2f;
 constexpr int countdownTag = 1;
+constexpr float handWindScale = 0.5f;
+constexpr float handWindSpring = 0.1f;
+constexpr float handWindLinger = 0.4f;
+constexpr float handWindWait = 0.3f;
+constexpr float handWindGrowth = 1.75f;
+constexpr float fadeSeconds = 0.1f;
+constexpr float trapRadius = 70;
+constexpr float trapInterval = 3.5f;
+constexpr float trapFadeIn = 0.3f;
+constexpr int trapTicks = 100;
+constexpr int trapFrames = 7;
+constexpr float flowerpotRadius = 300;
+constexpr float flowerpotFadeIn = 0.2f;
+constexpr float flowerpotWatchDelay = 0.5f;
+constexpr float flowerpotWatchInterval = 0.1f;
+constexpr float flowerpotFuse = 1;
+constexpr float flowerpotMarkTimer = 5;
+constexpr int flowerpotSlot = 15;
+constexpr engine::Vec2 flowerpotBlastOffset{0, 35};
 
 bool isDying(const AObject* fighter)
 {
@@ -99,6 +118,7 @@ ABullet* ABullet::allocBullet(const std::string& frame, bool rotate, float scale
     bullet->owner = nullptr;
     bullet->target = nullptr;
     bullet->hitList.clear();
+    bullet->tickCount = 0;
     bullet->velocity = {1, 0};
     bullet->setRotation(0);
     bullet->arrivalRadius = maxArrivalRadius;
@@ -118,7 +138,7 @@ ABullet* ABullet::allocBullet(const std::string& frame, bool rotate, float scale
 void ABullet::freeBullet(ABullet* bullet)
 {
     Ref keep = bullet;
-    bullet->unschedule("bulletSchedule");
+    bullet->unscheduleAll();
     bullet->stopAllActions();
     if (bullet->image)
         bullet->image->stopAllActions();
@@ -461,4 +481,130 @@ void ABullet::showExplosion(engine::Vec2 at)
         still->runAction(act::sequence({act::delay(stillEffectSeconds), act::removeSelf()}));
     }
     DataLoader::getInstance()->playSound("sfx_ingame_explosion");
+}
+
+void ABullet::setUpGround(AObject* shooter, std::int64_t amount, std::int64_t firstMask, const std::string& effectName,
+                          float effectSize)
+{
+    setVerticalBounds();
+    owner = shooter;
+    target = nullptr;
+    damage = amount;
+    mask1 = firstMask;
+    mask2 = 0;
+    effect = effectName;
+    effectScale = effectSize;
+    enemySide = (shooter->getCountry() + 1) % fighter::sides;
+    ownerAttackType = rangeHit;
+    tickCount = 0;
+    setVisible(true);
+}
+
+void ABullet::fireHandWind(AObject* shooter, AObject* aim, std::int64_t amount, std::int64_t firstMask)
+{
+    setUpGround(shooter, amount, firstMask, {}, 1);
+    target = aim;
+    if (!image) {
+        freeBullet(this);
+        return;
+    }
+    image->setScale(baseScale * handWindScale);
+    image->setOpacity(255);
+    image->runAction(act::sequence(
+        {act::delay(handWindLinger), act::fadeOut(fadeSeconds), act::call([this] { freeBullet(this); })}));
+    image->runAction(
+        act::sequence({act::ease(act::scaleTo(handWindSpring, baseScale), engine::easing::backOut), act::call([this] {
+                           Ref keep = this;
+                           areaHit(getPosition(), false, rangeHit);
+                       }),
+                       act::delay(handWindWait),
+                       act::ease(act::scaleTo(handWindSpring, baseScale * handWindGrowth), engine::easing::backOut)}));
+}
+
+void ABullet::fireTrap(AObject* shooter, std::int64_t amount, std::int64_t firstMask, const std::string& effectName,
+                       float effectSize)
+{
+    setUpGround(shooter, amount, firstMask, effectName, effectSize);
+    hitRadius = trapRadius;
+    if (image) {
+        image->setRotation(0);
+        image->setOpacity(0);
+        image->runAction(act::fadeIn(trapFadeIn));
+    }
+    runAction(act::forever(act::sequence({act::delay(trapInterval), act::call([this] { trapTick(); })})));
+}
+
+void ABullet::trapTick()
+{
+    Ref keep = this;
+    if (++tickCount > trapTicks) {
+        freeBullet(this);
+        return;
+    }
+    ActionLayer* scene = ActionLayer::layer;
+    if (scene && !effect.empty())
+        if (auto played = ASpriteCache::cacheGlobal.createAnimation(effect, effectScale, false, trapFrames,
+                                                                    explosionFrameSeconds)) {
+            played->setPosition(getPosition());
+            scene->getObjectLayer()->addChild(played, 110000000 - static_cast<int>(getPositionY() * 10000));
+        }
+    if (AObject* layer = owner; layer && layer->isAlive())
+        enemySide = (layer->getCountry() + 1) % fighter::sides;
+    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
+    for (const engine::Ref<AObject>& enemy : enemies) {
+        if (isDying(enemy))
+            continue;
+        const engine::Vec2 d = enemy->getPosition() - getPosition();
+        if (std::hypot(d.x, d.y) <= hitRadius)
+            enemy->attackedBullet(this, mask1, 0, false, false, false, rangeHit);
+    }
+    DataLoader::getInstance()->playSound("sfx_spike_ground");
+}
+
+void ABullet::fireFlowerpot(AObject* shooter, std::int64_t amount, std::int64_t firstMask,
+                            const std::string& effectName, float effectSize, std::int64_t secondMask, float reduction)
+{
+    setUpGround(shooter, amount, firstMask, effectName, effectSize);
+    mask2 = secondMask;
+    areaReduction = reduction;
+    ownerAttackType = meleeHit;
+    done = false;
+    hitRadius = flowerpotRadius;
+    if (image) {
+        image->setFlippedX(shooter->getFacing() == 1);
+        image->setPositionY(image->getContentSize().height * image->getScaleY() / 2);
+        image->setRotation(0);
+        image->setOpacity(0);
+        image->runAction(act::fadeIn(flowerpotFadeIn));
+    }
+    scheduleOnce(
+        "flowerpotWatch",
+        [this](float) {
+            schedule(
+                "bulletSchedule", [this](float) { watchFlowerpot(); }, flowerpotWatchInterval);
+        },
+        flowerpotWatchDelay);
+}
+
+void ABullet::watchFlowerpot()
+{
+    if (done)
+        return;
+    for (const engine::Ref<AObject>& enemy : AObject::objects[static_cast<std::size_t>(enemySide)]) {
+        if (isDying(enemy) || enemy->getDebuffKind(flowerpotSlot) == static_cast<std::int64_t>(skillType::Flowerpot))
+            continue;
+        const engine::Vec2 d = enemy->getPosition() - getPosition();
+        if (std::hypot(d.x, d.y) > hitRadius)
+            continue;
+        enemy->setDebuff(flowerpotSlot, static_cast<std::int64_t>(skillType::Flowerpot), flowerpotMarkTimer);
+        unschedule("bulletSchedule");
+        done = true;
+        runAction(act::sequence({act::delay(flowerpotFuse), act::call([this] {
+                                     Ref keep = this;
+                                     areaHit(getPosition() + flowerpotBlastOffset, true, ownerAttackType);
+                                     freeBullet(this);
+                                 })}),
+                  countdownTag);
+        return;
+    }
 }

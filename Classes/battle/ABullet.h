@@ -20,12 +20,17 @@ inline constexpr int explosion = 4;
 inline constexpr int penetration = 8;
 /// Like `penetration`, flying level along the street.
 inline constexpr int levelPenetration = 32;
+/// Stays where it is put beside its target; one wide hit.
 inline constexpr int handWind = 64;
 /// Arcs to where the target stood, hits it on landing, glows red and explodes.
 inline constexpr int drum = 256;
 /// Arcs to where the target stood and explodes half a second after landing.
 inline constexpr int dynamite = 512;
 /// Flies 800 out and comes back to its owner, hitting everyone on both ways.
+/// Lies on the ground and hits around it every 3.5 s.
+inline constexpr int trap = 1024;
+/// Waits for an enemy, marks it and explodes a second later.
+inline constexpr int flowerpot = 2048;
 inline constexpr int boomerang = 4096;
 inline constexpr int hammer = 8192;
 inline constexpr int flame = 16384;
@@ -57,6 +62,12 @@ public:
     /// Masks are the firing row's for a skill shot, 0 for an ordinary one; the effect plays where an area hit lands.
     void fire(AObject* owner, AObject* target, std::int64_t damage, std::int64_t mask1 = 0,
               const std::string& effect = {}, float effectScale = 1, std::int64_t mask2 = 0, float areaReduction = 0);
+    void fireHandWind(AObject* owner, AObject* target, std::int64_t damage, std::int64_t mask1);
+    void fireTrap(AObject* owner, std::int64_t damage, std::int64_t mask1, const std::string& effect,
+                  float effectScale);
+    void fireFlowerpot(AObject* owner, std::int64_t damage, std::int64_t mask1, const std::string& effect,
+                       float effectScale, std::int64_t mask2, float areaReduction);
+    void setHitRadius(float radius) { hitRadius = radius; }
     /// Set by the scene when it places the projectile: the launch height above the owner's feet.
     void setHeightOffset(float offset) { heightOffset = offset; }
 
@@ -88,6 +99,11 @@ private:
     /// A landed drum turns red and explodes; a landed dynamite stick waits half a second.
     void startCountdown();
     void setVerticalBounds();
+    /// What every ground projectile sets when it is put down by its owner.
+    void setUpGround(AObject* owner, std::int64_t damage, std::int64_t mask1, const std::string& effect,
+                     float effectScale);
+    void trapTick();
+    void watchFlowerpot();
 
     std::string frame;
     engine::Sprite* image = nullptr;
@@ -122,4 +138,5 @@ private:
     engine::Vec2 velocity{1, 0};
     int ownerAttackType = 3;
     std::vector<AObject*> hitList;
+    int tickCount = 0;
 };

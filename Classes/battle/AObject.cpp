@@ -17,6 +17,8 @@ std::vector<std::unique_ptr<stGangsterData>> AObject::dataPool;
 std::size_t AObject::dataPoolIndex = 0;
 std::vector<std::unique_ptr<stMedalData>> AObject::medalPool;
 std::size_t AObject::medalPoolIndex = 0;
+std::vector<engine::Ref<engine::Text>> AObject::damageTexts;
+std::vector<engine::Ref<engine::Text>> AObject::damageTextPool;
 
 namespace {
 
@@ -318,6 +320,7 @@ void AObject::clearObjects()
 {
     resetObjects();
     objectPool.clear();
+    clearDamageText();
 }
 
 void AObject::reset()
@@ -334,8 +337,13 @@ void AObject::reset()
         skeleton->removeFromParent();
         skeleton = nullptr;
     }
-    if (labelNode)
+    if (labelNode) {
+        // Numbers still showing go back to their pool.
+        for (const engine::Ref<engine::Text>& label : std::vector<engine::Ref<engine::Text>>(damageTexts))
+            if (label->getParent() == labelNode)
+                freeDamageText(label);
         labelNode->removeAllChildren();
+    }
     if (debuffIconNode)
         debuffIconNode->removeAllChildren();
     unscheduleAll();
@@ -359,6 +367,13 @@ int AObject::getState() const
 bool AObject::enableAttack() const
 {
     return buffKind[buff::notAttack] != static_cast<std::int64_t>(skillType::NotAttack);
+}
+
+void AObject::setDebuff(int slot, std::int64_t kind, float timer)
+{
+    const auto index = static_cast<std::size_t>(slot);
+    debuffKind[index] = kind;
+    debuffTimer[index] = timer;
 }
 
 void AObject::setBuff(int slot, std::int64_t kind, std::int64_t value)

@@ -5,6 +5,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/ui/Text.h"
 
 #include <array>
 #include <cstdint>
@@ -100,6 +101,8 @@ public:
     static std::vector<std::unique_ptr<stGangsterData>> dataPool;
     static std::size_t dataPoolIndex;
     static std::vector<std::unique_ptr<stMedalData>> medalPool;
+    static std::vector<engine::Ref<engine::Text>> damageTexts;
+    static std::vector<engine::Ref<engine::Text>> damageTextPool;
     static std::size_t medalPoolIndex;
 
     AObject();
@@ -139,6 +142,7 @@ public:
     std::int64_t getHp() const { return hp; }
     void setHp(std::int64_t value) { hp = value; }
     std::int64_t getMaxHp() const { return maxHp; }
+    void setMaxHp(std::int64_t value) { maxHp = value; }
     int getCountry() const { return country; }
     void setCountry(int side) { country = side; }
     int getBaseCountry() const { return baseCountry; }
@@ -168,6 +172,7 @@ public:
     std::int64_t getBuffKind(int slot) const { return buffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getDebuffValue(int slot) const { return debuffValue[static_cast<std::size_t>(slot)]; }
     void setBuff(int slot, std::int64_t kind, std::int64_t value);
+    void setDebuff(int slot, std::int64_t kind, float timer);
 
     /// Sends a state or event.
     void send(int event);
@@ -251,8 +256,21 @@ public:
     void objectClone();
     void objectDeathExplosion();
     void objectTimeBombExplosion();
-    /// Heals by the amount, at most to the full hit points.
-    void onHeal(std::int64_t amount);
+    /// Heals by the amount, at most to the full hit points, and shows it; false when nothing could be healed.
+    bool onHeal(std::int64_t amount);
+    /// The hand-wind shot, placed beside the target.
+    void attackHandWind();
+    void objectTrap();
+    void objectFlowerpot();
+    /// The fighter will come back once, at half health.
+    void objectResurrect();
+    /// Gives up hit points down to a twentieth of the full amount.
+    void objectHPAllin();
+    /// Heals up to five allies out of the fighter's own hit points.
+    void objectGroupHeal();
+    /// The buff a caster gives, shown at this fighter.
+    void showOtherBuffEffect(const stGangster* row, bool isAttack);
+    bool isResurrecting() const { return resurrecting; }
     /// A picture over the fighter's head, in place of the one with the same tag, for `seconds`.
     void showHeadEffect(const std::string& image, float scale, int tag, float seconds);
     /// The row's skill image over the head.
@@ -277,8 +295,12 @@ public:
     /// A projectile reached this fighter.
     bool attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t mask2, bool isSkill, bool noEffects,
                         bool blast, int kind);
-    /// Hit points fall by the damage, not below 0; the number shows over the head.
+    /// Hit points fall by the damage, not below 0 (1 under a saving buff); the number shows over the head.
     void damagedLabelEffect(std::int64_t damage, bool isSkill, bool critical);
+    /// The numbers over the fighters' heads, pooled for the whole game.
+    static engine::Text* allocDamageText();
+    static void freeDamageText(engine::Text* label);
+    static void clearDamageText();
     void showMissLabel();
     void showMyEffect(bool isSkill, float seconds, bool aimed);
 
@@ -329,8 +351,12 @@ private:
     /// The march goal of the fighter's side on its street.
     engine::Vec2 marchGoal() const;
     void knockBack(AObject* attacker, float knock);
+    /// A number or word over the head, in place of the one with the same tag: it springs up, rises and fades.
+    void showLabel(int tag, const std::string& text, engine::Color color, float size, engine::Vec2 at);
     /// The value of the first medal of a kind, 0 without one.
     int medalValue(int medalType) const;
+    /// The damage of the skill's ground projectiles.
+    std::int64_t groundSkillDamage() const;
     /// True when the shot to the target climbs or falls less than 45 degrees.
     bool passesAngleTest();
     /// True when an evasion medal makes the fighter escape an effect; shows the miss.
@@ -408,6 +434,7 @@ private:
     bool sacrificeReceived = false;
     bool deathSkillDone = false;
     bool summoned = false;
+    bool resurrecting = false;
     int summonCount = 0;
     /// The share by which the fighter's explosions shrink.
     float areaReduction = 0;

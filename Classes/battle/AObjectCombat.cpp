@@ -85,14 +85,31 @@ constexpr float knockSeconds = 0.1f;
 constexpr int knockTag = 3434;
 /// Child z and tag of the attack and skill effects.
 constexpr int effectZ = 8;
-constexpr float labelRise = 50;
-constexpr float labelSeconds = 0.7f;
-constexpr float labelStep = 24;
+constexpr float labelRise = 35;
+constexpr float labelStartScale = 0.5f;
+constexpr float labelSpring = 0.1f;
+constexpr float labelHold = 0.4f;
+constexpr float labelFade = 0.2f;
+constexpr float labelRiseDelay = 0.3f;
+constexpr float labelRiseSeconds = 0.2f;
+constexpr float numberSize = 20;
+constexpr float largerNumberSize = 22;
+constexpr float criticalNumberSize = 24;
+constexpr int numberOutline = 2;
+constexpr int numberTag = 7777;
+constexpr int missTag = 8888;
+constexpr float missLift = 10;
 const char* const labelFont = "fonts/EncodeSansNormal-600-SemiBold.ttf";
 constexpr engine::Color ink{20, 16, 28};
 constexpr engine::Color enemyHitColor{255, 255, 255};
-constexpr engine::Color playerHitColor{229, 72, 77};
-constexpr engine::Color criticalColor{255, 197, 61};
+constexpr engine::Color enemySkillColor{255, 165, 30};
+constexpr engine::Color enemyCriticalColor{255, 255, 0};
+constexpr engine::Color playerHitColor{200, 50, 50};
+constexpr engine::Color playerSkillColor{200, 50, 50};
+constexpr engine::Color playerCriticalColor{255, 0, 0};
+constexpr engine::Color enemyMissColor{255, 168, 255};
+constexpr engine::Color playerMissColor{176, 255, 176};
+constexpr engine::Color healColor{113, 231, 113};
 
 bool holds(std::int64_t slotKind, skillType::Mask kind)
 {
@@ -675,40 +692,103 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
 
 void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critical)
 {
-    hp = std::max<std::int64_t>(hp - std::max<std::int64_t>(damage, 0), 0);
+    // An amount that overflowed counts as the largest.
     if (damage < 0)
+        damage = std::numeric_limits<std::int64_t>::max();
+    if (hp < damage) {
         hp = 0;
-    if (hpBarBack && isAlive())
+        if (holds(buffKind[buff::defence], skillType::NotDeath)) {
+            hp = 1;
+            buffValue[buff::defence] = 1;
+        }
+    } else {
+        hp -= damage;
+    }
+    hp = std::min(hp, maxHp);
+    if (hpBarBack)
         hpBarBack->setVisible(true);
     updateHpBar();
-    if (!labelNode)
+    if (UserDataManager::getInstance()->getShowDamageLabel() != 1)
         return;
-    auto label = engine::make<engine::Text>(
-        GameMaster::toStringShortText(static_cast<std::uint64_t>(std::max<std::int64_t>(damage, 0))), labelFont,
-        critical  ? 34.0f
-        : isSkill ? 30.0f
-                  : 26.0f);
-    label->setTextColor(critical ? criticalColor : country == 0 ? playerHitColor : enemyHitColor);
-    label->setOutline(ink, 3);
-    // Numbers that are still rising stack above one another, so that each stays readable.
-    const float drift = static_cast<float>(lrand48() % 30) - 15;
-    const auto shown = static_cast<float>(labelNode->getChildren().size());
-    label->setPosition(drift, shown * labelStep);
-    label->runAction(act::sequence(
-        {act::parallel({act::moveBy(labelSeconds, {0, labelRise}),
-                        act::sequence({act::delay(labelSeconds * 0.6f), act::fadeOut(labelSeconds * 0.4f)})}),
-         act::removeSelf()}));
-    labelNode->addChild(label);
+    engine::Color color = country != 0 ? enemyHitColor : playerHitColor;
+    float size = isSkill ? largerNumberSize : numberSize;
+    if (critical) {
+        color = country != 0 ? enemyCriticalColor : playerCriticalColor;
+        size = criticalNumberSize;
+    } else if (isSkill) {
+        color = country != 0 ? enemySkillColor : playerSkillColor;
+    }
+    showLabel(numberTag, GameMaster::toStringShortText(static_cast<std::uint64_t>(damage)), color, size, {0, 0});
 }
 
 void AObject::showMissLabel()
 {
+    showLabel(missTag, "Miss", country != 0 ? enemyMissColor : playerMissColor, criticalNumberSize, {0, missLift});
+}
+
+bool AObject::onHeal(std::int64_t amount)
+{
+    if (hp == maxHp || (holds(buffKind[buff::defence], skillType::NotDeath) && buffValue[buff::defence] == 1))
+        return false;
+    amount = std::min(amount, maxHp - hp);
+    hp += amount;
+    updateHpBar();
+    showLabel(numberTag, GameMaster::toStringShortText(static_cast<std::uint64_t>(std::max<std::int64_t>(amount, 0))),
+              healColor, numberSize, {0, 0});
+    return true;
+}
+
+engine::Text* AObject::allocDamageText()
+{
+    engine::Ref<engine::Text> label;
+    if (!damageTextPool.empty()) {
+        label = damageTextPool.back();
+        damageTextPool.pop_back();
+    } else {
+        label = engine::make<engine::Text>("", labelFont, numberSize);
+        label->setOutline(ink, numberOutline);
+    }
+    damageTexts.push_back(label);
+    return label;
+}
+
+void AObject::freeDamageText(engine::Text* label)
+{
+    engine::Ref<engine::Text> keep = label;
+    label->stopAllActions();
+    damageTextPool.push_back(keep);
+    std::erase(damageTexts, keep);
+    label->removeFromParent(false);
+}
+
+void AObject::clearDamageText()
+{
+    damageTexts.clear();
+    damageTextPool.clear();
+}
+
+void AObject::showLabel(int tag, const std::string& text, engine::Color color, float size, engine::Vec2 at)
+{
     if (!labelNode)
         return;
-    auto label = engine::make<engine::Text>("Miss", labelFont, 26.0f);
-    label->setOutline(ink, 3);
-    label->runAction(act::sequence({act::moveBy(labelSeconds, {0, labelRise}), act::removeSelf()}));
-    labelNode->addChild(label);
+    auto* label = dynamic_cast<engine::Text*>(labelNode->getChildByTag(tag));
+    if (label) {
+        label->stopAllActions();
+    } else {
+        label = allocDamageText();
+        label->setTag(tag);
+        labelNode->addChild(label);
+    }
+    label->setOpacity(255);
+    label->setTextColor(color);
+    label->setFontSize(size);
+    label->setString(text);
+    label->setScale(labelStartScale);
+    label->setPosition(at);
+    label->runAction(
+        act::sequence({act::delay(labelHold), act::fadeOut(labelFade), act::call([label] { freeDamageText(label); })}));
+    label->runAction(act::sequence({act::ease(act::scaleTo(labelSpring, 1), engine::easing::backOut),
+                                    act::delay(labelRiseDelay), act::moveBy(labelRiseSeconds, {0, labelRise})}));
 }
 
 void AObject::updateHpBar()

@@ -1,3 +1,4 @@
+#include "battle/ABullet.h"
 #include "battle/AObject.h"
 #include "battle/ActionLayer.h"
 #include "core/ASpriteCache.h"
@@ -65,6 +66,21 @@ constexpr int superRarity = 7;
 constexpr float neverReady = -50000;
 constexpr float flashSeconds = 0.1f;
 constexpr float cloneLeaveDelay = 0.1f;
+/// A hand wind stands this far beside its target, a little above its feet.
+constexpr float handWindBeside = 100;
+constexpr float handWindLift = 45;
+constexpr float handWindSpeed = 1000;
+constexpr float handWindRadius = 250;
+constexpr int trapSpread = 300;
+/// An all-in blow leaves this share of the full hit points.
+constexpr double allInLeft = 0.05;
+constexpr int groupHealLimit = 5;
+constexpr int attackBuffTag = 108;
+constexpr int skillBuffTag = 208;
+constexpr int otherBuffZ = 8;
+constexpr float otherBuffSeconds = 0.5f;
+/// Allies this near a caster share its area buff.
+constexpr float areaBuffReach = 250;
 
 } // namespace
 
@@ -101,14 +117,6 @@ void AObject::showHeadEffect(const stGangster* row, int tag, float seconds)
 {
     if (row)
         showHeadEffect(row->skillBullet, row->skillBulletScale, tag, seconds);
-}
-
-void AObject::onHeal(std::int64_t amount)
-{
-    if (!isAlive() || amount <= 0)
-        return;
-    hp = std::min(hp + amount, maxHp);
-    updateHpBar();
 }
 
 void AObject::objectToMyCountry(AObject* converter)
@@ -437,4 +445,136 @@ void AObject::objectTimeBombExplosion()
     blast(country, at, radius, bomber, damage, bombCriticalBonus);
     showBlast("explosion_violate.plist", scale, at + blastEffectOffset, facing == 1);
     bombSource = nullptr;
+}
+
+std::int64_t AObject::groundSkillDamage() const
+{
+    std::int64_t damage = data->skillPlain;
+    if (gangster->skillMask & skillType::SkillAdd)
+        damage += stolenSkill;
+    if (holds(buffKind[buff::skill], skillType::SkillBuff))
+        damage += buffValue[buff::skill];
+    if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
+        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+    return damage;
+}
+
+void AObject::attackHandWind()
+{
+    ActionLayer* scene = ActionLayer::layer;
+    AObject* enemy = target;
+    if (!scene || !enemy)
+        return;
+    const float side = getPositionX() < enemy->getPositionX() ? handWindBeside : -handWindBeside;
+    ABullet* wind = ABullet::allocBullet(gangster->skillBullet, false, gangster->skillBulletScale, handWindSpeed,
+                                         bulletKind::handWind);
+    wind->setHitRadius(handWindRadius);
+    wind->setPosition(enemy->getPosition() + engine::Vec2{side, handWindLift});
+    scene->getObjectLayer()->addChild(wind, 111100000 - static_cast<int>(wind->getPositionY() * 10000));
+    wind->fireHandWind(this, enemy, getSkillPowerValue(), static_cast<std::int64_t>(gangster->skillMask));
+}
+
+void AObject::objectTrap()
+{
+    ActionLayer* scene = ActionLayer::layer;
+    if (!scene)
+        return;
+    const auto spread = static_cast<float>(lrand48() % trapSpread);
+    ABullet* trap = ABullet::allocBullet(gangster->skillBullet, false, 1, 0, bulletKind::trap);
+    trap->setPosition(getPosition() + engine::Vec2{heading.x * spread, 0});
+    scene->getObjectLayer()->addChild(trap, 100000000 - static_cast<int>(trap->getPositionY() * 10000));
+    trap->fireTrap(this, groundSkillDamage(), static_cast<std::int64_t>(gangster->skillMask), gangster->skillEffectHit,
+                   gangster->skillEffectHitScale);
+}
+
+void AObject::objectFlowerpot()
+{
+    ActionLayer* scene = ActionLayer::layer;
+    if (!scene)
+        return;
+    ABullet* pot =
+        ABullet::allocBullet(gangster->skillBullet, false, gangster->skillBulletScale, 0, bulletKind::flowerpot);
+    pot->setPosition(getPosition());
+    scene->getObjectLayer()->addChild(pot, 111100000 - static_cast<int>(pot->getPositionY() * 10000));
+    pot->fireFlowerpot(this, groundSkillDamage(), static_cast<std::int64_t>(gangster->skillMask),
+                       gangster->skillEffectHit, gangster->skillEffectHitScale,
+                       static_cast<std::int64_t>(gangster->skillMask2), areaReduction);
+}
+
+void AObject::objectResurrect()
+{
+    resurrecting = true;
+    data->resurrected = true;
+    ActionLayer::vecActionGster[static_cast<std::size_t>(baseCountry)].push_back(data);
+}
+
+void AObject::objectHPAllin()
+{
+    const std::int64_t spent = hp - static_cast<std::int64_t>(static_cast<double>(maxHp) * allInLeft);
+    if (spent > 0)
+        damagedLabelEffect(spent, false, false);
+}
+
+void AObject::objectGroupHeal()
+{
+    if (hp < maxHp / 5)
+        return;
+    const std::int64_t half = maxHp / 2;
+    const std::int64_t given = hp < half ? hp - 1 : half;
+    if (given <= 0 || half <= 0)
+        return;
+    const auto heal = static_cast<std::int64_t>(static_cast<double>(data->skillPlain) * static_cast<double>(given) /
+                                                static_cast<double>(half));
+    int healed = 0;
+    for (const Ref& ally : std::vector<Ref>(objects[static_cast<std::size_t>(country)])) {
+        if (!ally->isAlive() || ally->gangster == gangster)
+            continue;
+        if (ally->onHeal(heal) && ++healed == groupHealLimit)
+            break;
+    }
+    if (healed > 0)
+        damagedLabelEffect(given, false, false);
+}
+
+void AObject::showOtherBuffEffect(const stGangster* row, bool isAttack)
+{
+    const int tag = isAttack ? attackBuffTag : skillBuffTag;
+    if (!row || row->skillEffect.empty() || getChildByTag(tag))
+        return;
+    auto effect = engine::make<engine::Sprite>(row->skillEffect);
+    effect->setScale(row->skillEffectScale > 0 ? row->skillEffectScale : 1);
+    effect->setFlippedX(facing == 1);
+    engine::Vec2 at{0, bounds.size.height * 0.5f};
+    if (skeleton) {
+        if (auto bone = skeleton->getBonePosition(row->skillBone))
+            at = *bone;
+        else if (auto shortBone = skeleton->getBonePosition("slash_short"))
+            at = *shortBone;
+    }
+    effect->setPosition(at);
+    effect->setTag(tag);
+    addChild(effect, otherBuffZ);
+    effect->runAction(act::sequence({act::delay(otherBuffSeconds), act::removeSelf()}));
+}
+
+void ActionLayer::addAtkBuff(int side, std::int64_t amount, const stGangster* row, AObject* caster)
+{
+    for (const AObject::Ref& fighter : std::vector<AObject::Ref>(AObject::objects[static_cast<std::size_t>(side)])) {
+        const engine::Vec2 d = fighter->getPosition() - caster->getPosition();
+        if (!fighter->isAlive() || std::hypot(d.x, d.y) > areaBuffReach)
+            continue;
+        fighter->setBuff(buff::attack, static_cast<std::int64_t>(skillType::AtkBuff), amount);
+        fighter->showOtherBuffEffect(row, true);
+    }
+}
+
+void ActionLayer::addSkillBuff(int side, std::int64_t amount, const stGangster* row, AObject* caster)
+{
+    for (const AObject::Ref& fighter : std::vector<AObject::Ref>(AObject::objects[static_cast<std::size_t>(side)])) {
+        const engine::Vec2 d = fighter->getPosition() - caster->getPosition();
+        if (!fighter->isAlive() || std::hypot(d.x, d.y) > areaBuffReach)
+            continue;
+        fighter->setBuff(buff::skill, static_cast<std::int64_t>(skillType::SkillBuff), amount);
+        fighter->showOtherBuffEffect(row, false);
+    }
 }

@@ -130,7 +130,7 @@ void AObject::initObject()
     forcedMove = false;
     callDeathSourceEnhance = sleepSourceEnhance = 0;
     bombSource = nullptr;
-    sacrificeReceived = deathSkillDone = summoned = false;
+    sacrificeReceived = deathSkillDone = summoned = resurrecting = false;
     summonCount = 0;
     areaReduction = 0;
     buffTimeBonus = debuffTimeBonus = 0;
@@ -218,6 +218,12 @@ void AObject::initObject()
         hpBar->setPercent(100);
     if (hpBarBack)
         hpBarBack->setVisible(false);
+    if (data->resurrected) {
+        hp = maxHp / 2;
+        updateHpBar();
+        if (hpBarBack)
+            hpBarBack->setVisible(true);
+    }
     if (skeleton)
         skeleton->setVisible(true);
     if (shadow)

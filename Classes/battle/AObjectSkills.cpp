@@ -312,9 +312,12 @@ void AObject::skillObject()
     if (mask1 & skillType::Melee) {
         if (mask1 & skillType::Knock2X)
             knock = 3;
-        if (mask1 & (skillType::Fan | skillType::FanHP))
+        if (mask1 & skillType::Fan) {
             attackWideObject(stun, knock);
-        else
+        } else if (mask1 & skillType::FanHP) {
+            attackWideObject(stun, knock);
+            objectHPAllin();
+        } else
             attackMelee(true, stun, knock, true);
         return;
     }
@@ -330,6 +333,10 @@ void AObject::skillObject()
             setBuff(buff::defence, static_cast<std::int64_t>(skillType::AllDef), 0);
         if (mask1 & (skillType::Immune | skillType::AllDef))
             showMyEffect(false, buffTimeBonus + debuffEnd, false);
+        return;
+    }
+    if (mask1 & skillType::HandWind) {
+        attackHandWind();
         return;
     }
     for (const skillType::Mask kind : {skillType::MeleeDef, skillType::RangeDef, skillType::AllDef,
@@ -351,16 +358,20 @@ void AObject::buffSkill()
         setBuff(slot, static_cast<std::int64_t>(kind), 0);
         showMyEffect(true, buffTimeBonus + debuffEnd, false);
     };
-    // The buffs that allies share and the support calls belong to the scene's support rules.
-    if (mask1 & (skillType::AtkBuff | skillType::SkillBuff))
-        return;
-    if (mask1 & skillType::PenetSuck) {
+    ActionLayer* scene = ActionLayer::layer;
+    if (mask1 & skillType::AtkBuff) {
+        if (scene)
+            scene->addAtkBuff(country, data->skillPlain / 4, gangster, this);
+    } else if (mask1 & skillType::SkillBuff) {
+        if (scene)
+            scene->addSkillBuff(country, data->skillPlain / 4, gangster, this);
+    } else if (mask1 & skillType::PenetSuck) {
         setBuff(buff::penetSuck, static_cast<std::int64_t>(skillType::PenetSuck), 0);
         guard(buff::defence, skillType::RangeDef);
     } else if (mask1 & (skillType::DmgReflect | skillType::LDmgReflect)) {
         guard(buff::reflect, static_cast<skillType::Mask>(mask1 & (skillType::DmgReflect | skillType::LDmgReflect)));
     } else if (mask1 & skillType::GroupHeal) {
-        // The group heal comes with the heal rules.
+        objectGroupHeal();
     } else if (mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)) {
         guard(buff::defence, static_cast<skillType::Mask>(mask1 & (skillType::SkillDmgX | skillType::AtkDmgX)));
     } else if (mask1 & skillType::EyeAttack) {
@@ -387,7 +398,7 @@ void AObject::buffSkill()
         if (mask1 & skillType::SkillDef)
             guard(buff::defence, skillType::SkillDef);
     } else if (mask1 & skillType::Trap) {
-        // Traps come with the ground projectiles.
+        objectTrap();
     } else if (mask1 & skillType::SupportReturn) {
         if (mask1 & skillType::SkillDef)
             guard(buff::defence, skillType::SkillDef);

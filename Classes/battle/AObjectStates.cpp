@@ -230,8 +230,12 @@ void AObject::enterDeath()
 {
     if (!deathSkillDone && (gangster->skillMask & skillType::Death)) {
         deathSkillDone = true;
-        if (gangster->skillMask & skillType::Explosion)
+        if (gangster->skillMask2 & skillType::Flowerpot)
+            objectFlowerpot();
+        else if (gangster->skillMask & skillType::Explosion)
             objectDeathExplosion();
+        else if ((gangster->skillMask & skillType::Resurrect) && !data->resurrected)
+            objectResurrect();
         else if (gangster->skillMask2 & skillType::Sacrifice)
             objectSacrifice();
     }
@@ -266,7 +270,7 @@ void AObject::leaveState(EventObject*)
 {
     switch (getState()) {
     case STATE_DEATH:
-        if (ActionLayer::layer && !summoned)
+        if (ActionLayer::layer && !summoned && !resurrecting)
             ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
         break;
     case STATE_SKILL:

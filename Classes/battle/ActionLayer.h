@@ -72,6 +72,9 @@ public:
     void addChildDropEntity(ADropEntity* drop, AObject* fighter);
     void addChildBullet(ABullet* bullet, AObject* shooter, engine::Vec2 point);
     void addChildStreetEffect(int street, engine::Node* node, engine::Vec2 point);
+    /// Every live fighter of the side near the caster gets its attack or skill power raised by the amount.
+    void addAtkBuff(int side, std::int64_t amount, const stGangster* row, AObject* caster);
+    void addSkillBuff(int side, std::int64_t amount, const stGangster* row, AObject* caster);
     void startRoundComplete();
     void endRoundComplete();
     /// The round that follows a won or lost round, with or without a round skip and the ability-round buff.

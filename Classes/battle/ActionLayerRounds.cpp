@@ -124,6 +124,7 @@ void ActionLayer::initPlayerObjects(bool)
         stGangsterData* record = gangster.get();
         if (!record->row)
             continue;
+        record->resurrected = false;
         fileByLine(own, record, record->line, true);
         record->attackPlain = record->attack.get();
         record->skillPlain = record->skill.get();

@@ -88,6 +88,8 @@ struct stGangsterData {
     int beBossPlain = 0;
     /// "fc": 1 once the detail screen has changed the gangster's table id.
     int changed = 0;
+    /// Set while a fallen fighter comes back to the fight, which it starts at half health; memory only.
+    bool resurrected = false;
 
     bool isBeBoss() const { return beBoss.get() == bossMarker; }
     int getLevel() const { return level.get(); }

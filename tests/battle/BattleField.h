@@ -32,7 +32,9 @@ struct Field {
                 enemy->setHp(0);
                 continue;
             }
-            enemy->setHp(enemy->getMaxHp() > 0 ? enemy->getMaxHp() : 100);
+            if (enemy->getMaxHp() <= 0)
+                enemy->setMaxHp(100);
+            enemy->setHp(enemy->getMaxHp());
             enemy->SetInitialState(UnitState::STATE_IDLE);
             enemies.push_back(enemy);
         }

@@ -46,7 +46,8 @@ TEST(Fighter, GuardsHitsAndReactionsFollowTheKindOfBlow)
     ASSERT_GE(AObject::objects[0].size(), 2u);
     AObject& attacker = *AObject::objects[0][0];
     AObject& victim = *AObject::objects[0][1];
-    constexpr std::int64_t life = 1000;
+    const std::int64_t life = victim.getMaxHp();
+    ASSERT_GT(life, 150);
     struct Case {
         const char* what;
         skillType::Mask guardBuff;

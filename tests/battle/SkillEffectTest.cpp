@@ -16,6 +16,9 @@ struct Range : Field {
 
     Range() : Field(3)
     {
+        // Nobody else joins the fight.
+        for (auto& roster : ActionLayer::vecActionGster)
+            roster.clear();
         for (const AObject::Ref& ally : std::vector<AObject::Ref>(AObject::objects[0]))
             if (ally.get() != searcher)
                 AObject::freeObject(ally);
@@ -26,7 +29,8 @@ struct Range : Field {
                 world.battle->addObject(0, enemies[i]);
             enemies[i]->SetInitialState(STATE_NONE);
             place(i, 200 + 150 * static_cast<float>(i), 1);
-            enemies[i]->setHp(1'000'000'000'000);
+            enemies[i]->setMaxHp(1'000'000'000'000);
+            enemies[i]->setHp(enemies[i]->getMaxHp());
             startHp.push_back(enemies[i]->getHp());
         }
     }
@@ -184,4 +188,101 @@ TEST(SkillEffects, ADrainMovesStrengthFromTheVictim)
     EXPECT_GT(taken, 0);
     EXPECT_EQ(range.searcher->getData()->attackPlain - ownAttack, taken) << "what the victim loses the drainer gains";
     EXPECT_EQ(taken, 5 * std::max<std::int64_t>(ownAttack / 15, 1)) << "five drains, a second apart";
+}
+
+TEST(SkillEffects, HealsAndTheSavingBuffFollowTheHitPoints)
+{
+    Range range;
+    AObject* healer = range.enemies[0];
+    AObject* hurt = range.enemies[1];
+    const std::int64_t full = healer->getMaxHp();
+    ASSERT_GE(full, 100);
+    struct Case {
+        std::int64_t hp;
+        bool heals;
+    };
+    for (const Case c : {Case{full * 3 / 10, true}, Case{full / 5 - 1, false}}) {
+        healer->setHp(c.hp);
+        hurt->setHp(1);
+        healer->objectGroupHeal();
+        const std::int64_t half = full / 2;
+        const std::int64_t given = c.hp - 1;
+        const auto expected =
+            static_cast<std::int64_t>(static_cast<double>(healer->getData()->skillPlain) * given / half);
+        EXPECT_EQ(hurt->getHp(), c.heals ? std::min(1 + expected, hurt->getMaxHp()) : 1) << c.hp;
+        EXPECT_EQ(healer->getHp(), c.heals ? 1 : c.hp) << "the healer pays for it";
+    }
+
+    hurt->setHp(90);
+    hurt->setBuff(buff::defence, static_cast<std::int64_t>(skillType::NotDeath), 0);
+    hurt->damagedLabelEffect(200, false, false);
+    EXPECT_EQ(hurt->getHp(), 1) << "the saving buff keeps one point";
+    EXPECT_FALSE(hurt->onHeal(50)) << "a saved fighter takes no heal";
+    healer->setHp(healer->getMaxHp());
+    EXPECT_FALSE(healer->onHeal(10)) << "nothing to heal at full health";
+    healer->damagedLabelEffect(-1, false, false);
+    EXPECT_FALSE(healer->isAlive()) << "an overflowed blow kills";
+}
+
+TEST(SkillEffects, ATrapBitesThoseOnItEveryFewSeconds)
+{
+    Range range;
+    range.skill(skillType::Buff | skillType::Trap);
+    ABullet* trap = ABullet::allocBullet("bullet_skill.png", false, 1, 0, bulletKind::trap);
+    trap->setPosition(range.enemies[0]->getPosition());
+    range.world.battle->getObjectLayer()->addChild(trap);
+    trap->fireTrap(range.searcher, 1000, 0, {}, 1);
+    range.world.run(3.4f);
+    EXPECT_EQ(range.hurt(), (std::vector<bool>{false, false, false})) << "a trap bites every 3.5 s";
+    range.world.run(0.2f);
+    EXPECT_EQ(range.hurt(), (std::vector<bool>{true, false, false})) << "only those on it";
+}
+
+TEST(SkillEffects, AFlowerpotWaitsForAFoeAndBurstsASecondLater)
+{
+    Range field;
+    ABullet* pot = ABullet::allocBullet("bullet_skill.png", false, 1, 0, bulletKind::flowerpot);
+    pot->setPosition(field.enemies[2]->getPosition() + engine::Vec2{100, 0});
+    field.world.battle->getObjectLayer()->addChild(pot);
+    pot->fireFlowerpot(field.searcher, 1000, 0, {}, 1, 0, 0);
+    field.world.run(1.4f);
+    EXPECT_EQ(field.enemies[1]->getDebuffKind(15), static_cast<std::int64_t>(skillType::Flowerpot))
+        << "the first foe within reach is marked";
+    EXPECT_EQ(field.enemies[2]->getDebuffKind(15), 0);
+    EXPECT_EQ(field.hurt(), (std::vector<bool>{false, false, false})) << "the pot bursts a second later";
+    field.world.run(0.5f);
+    EXPECT_EQ(field.hurt(), (std::vector<bool>{false, true, true}));
+}
+
+TEST(SkillEffects, AFallenResurrecterComesBackAtHalfHealth)
+{
+    Range range;
+    range.skill(skillType::Buff | skillType::Death | skillType::Resurrect);
+    auto& roster = ActionLayer::vecActionGster[0];
+    const std::size_t before = roster.size();
+    range.searcher->setHp(0);
+    range.searcher->send(STATE_DEATH);
+    ASSERT_EQ(roster.size(), before + 1);
+    EXPECT_EQ(roster.back(), range.searcher->getData());
+    EXPECT_TRUE(range.searcher->getData()->resurrected);
+    EXPECT_TRUE(range.searcher->isResurrecting());
+    const std::int64_t full = range.searcher->getMaxHp();
+    AObject* back = AObject::allocObject(range.searcher->getData(), 0);
+    range.world.battle->addObject(0, back);
+    EXPECT_EQ(back->getHp(), back->getMaxHp() / 2);
+    EXPECT_GT(full, 0);
+}
+
+TEST(SkillEffects, AnAreaBuffReachesAlliesNearTheCaster)
+{
+    Range range;
+    range.enemies[0]->setPosition(0, 80);
+    range.enemies[1]->setPosition(240, 80);
+    range.enemies[2]->setPosition(260, 80);
+    range.world.battle->addAtkBuff(1, 55, range.enemies[0]->getGangster(), range.enemies[0]);
+    std::vector<std::int64_t> kinds;
+    for (AObject* foe : range.enemies)
+        kinds.push_back(foe->getBuffKind(buff::attack));
+    const auto buffed = static_cast<std::int64_t>(skillType::AtkBuff);
+    EXPECT_EQ(kinds, (std::vector<std::int64_t>{buffed, buffed, 0}));
 }

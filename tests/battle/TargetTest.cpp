@@ -345,14 +345,14 @@ TEST(Targets, ACursedFighterSuffersPartOfEveryBlowItDeals)
 
     constexpr std::int64_t blow = 100;
     for (AObject* striker : {cursed, clean}) {
-        striker->setHp(10000);
-        field.searcher->setHp(10000);
+        striker->setHp(striker->getMaxHp());
+        field.searcher->setHp(field.searcher->getMaxHp());
         field.searcher->damaged(3, striker, blow, false, false, 0, false, false, nullptr, 0);
-        EXPECT_LT(field.searcher->getHp(), 10000) << "the blow lands either way";
+        EXPECT_LT(field.searcher->getHp(), field.searcher->getMaxHp()) << "the blow lands either way";
         if (striker == cursed)
-            EXPECT_LT(striker->getHp(), 10000) << "the cursed striker takes a share back";
+            EXPECT_LT(striker->getHp(), striker->getMaxHp()) << "the cursed striker takes a share back";
         else
-            EXPECT_EQ(striker->getHp(), 10000) << "a clean striker takes nothing back";
+            EXPECT_EQ(striker->getHp(), striker->getMaxHp()) << "a clean striker takes nothing back";
     }
 }
 
