@@ -182,8 +182,8 @@ void ABullet::setVerticalBounds()
         minY = 300 * lane;
         maxY = 1100 * lane;
         break;
-    case 7:
     case 23:
+    case 26:
     case 28:
         minY = 0;
         maxY = 340;
@@ -392,13 +392,12 @@ void ABullet::penetrationHits()
 {
     // A hit may kill and release fighters of the list being walked.
     const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
-    const engine::Vec2 heading = velocity;
+    // The test leaves the flight aimed at the last fighter tried; the next step aims it again.
+    const bool withBounds = !(kind & bulletKind::boomerang);
     for (const engine::Ref<AObject>& enemy : enemies) {
         if (isDying(enemy) || std::ranges::find(hitList, enemy.get()) != hitList.end())
             continue;
-        const bool reached = arrivedAt(getPosition(), enemy->getPosition(), false);
-        velocity = heading;
-        if (!reached)
+        if (!arrivedAt(getPosition(), enemy->getPosition(), withBounds))
             continue;
         if (!enemy->attackedBullet(this, mask1, mask2, true, false, false, rangeHit))
             return;
