@@ -30,9 +30,8 @@ public:
     /// Adds gems to a balance, held within the counter's range.
     static int addedGems(int balance, std::int64_t gems);
 
-    /// Sends the code behind the waiting indicator. The messages stand in `sender` while it is open; `senderLive`
-    /// tells whether it still is; `closeSender` runs once the player has closed the message of a gift. A gift is
-    /// granted whenever the main scene lives, even when the sender has closed.
-    static void send(const std::string& code, MainBottomLayer* sender, std::function<bool()> senderLive,
-                     std::function<void()> closeSender);
+    /// Sends the code behind the waiting indicator. The messages stand in `sender` while it is open; `closeSender`
+    /// runs once the player has closed the message of a gift. A gift is granted whenever the main scene lives, even
+    /// when the sender has closed before the reply.
+    static void send(const std::string& code, MainBottomLayer* sender, std::function<void()> closeSender);
 };

@@ -4,7 +4,7 @@
 
 namespace engine {
 class Button;
-class ScrollView;
+class ListView;
 } // namespace engine
 
 /// The server's notice: the title, text and height that the login reply carries, above the layout's own texts.
@@ -29,7 +29,7 @@ public:
 
 private:
     engine::Node* popup = nullptr;
-    engine::ScrollView* listView = nullptr;
+    engine::ListView* listView = nullptr;
 };
 
 /// The fixed notice: the texts of its layout, over the options screen.
@@ -50,11 +50,8 @@ public:
     void touchCloseButton();
 
 private:
-    engine::ScrollView* listView = nullptr;
+    engine::ListView* listView = nullptr;
 };
 
 /// Opens the server notice over the main scene.
 void showNoticsPopup();
-
-/// Lays a list's texts out from the top down, one under the other, and sizes its inner area to hold them.
-void stackListTexts(engine::ScrollView* list);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "engine/files/Value.h"
 
 #include <array>
 #include <cstdint>

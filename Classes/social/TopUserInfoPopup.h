@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,8 @@ public:
 
     static TopUserInfoPopup* layer;
     static engine::Ref<TopUserInfoPopup> create();
+    /// Makes the gangster chooser that the gangster button opens; the roster sets it.
+    static std::function<engine::Ref<engine::Node>()> gangsterChooser;
 
     /// One server's row.
     struct Server {
