@@ -56,7 +56,8 @@ bool TopOptionPerfPopup::init()
         buttons[index] = row->child<engine::Button>("setButton");
         buttons[index]->setZoomScale(switchZoom);
         buttons[index]->onTap([this, index] { toggle(static_cast<Setting>(index)); });
-        labels[index] = localFontTTF(buttons[index], "label");
+        labels[index] = buttons[index]->child<engine::Text>("label");
+        localFontTTF(labels[index]);
         localFitWidthText(row, "title", minimumLabelSize);
         localFitHeightText(row, "desc", minimumLabelSize);
         if (index < recommendedRows)

@@ -148,15 +148,21 @@ bool TopOptionPopup::init()
 
     if (auto* social = panel->findChild<engine::Node>("optionButton6")) {
         bonusBack = social->getChildByName("bonusBack");
-        if (bonusBack)
-            bonusValue = localFontTTF(bonusBack, "bonusValue");
+        if (bonusBack) {
+            auto* value = bonusBack->child<engine::Text>("bonusValue");
+            localFontTTF(value);
+            bonusValue = value;
+        }
     }
     if (auto* shareButton = panel->findChild<engine::Button>("shareButton")) {
         shareButton->setZoomScale(switchZoom);
         shareButton->onTap([this] { touchShareSendButton(); });
         bonusShareBack = shareButton->getChildByName("bonusShareBack");
-        if (bonusShareBack)
-            bonusShareValue = localFontTTF(bonusShareBack, "bonusShareValue");
+        if (bonusShareBack) {
+            auto* value = bonusShareBack->child<engine::Text>("bonusShareValue");
+            localFontTTF(value);
+            bonusShareValue = value;
+        }
         engine::Text* label = localFontTTF(shareButton, "label");
         if (label && DataLoader::getInstance()->language != layoutLanguage)
             label->setString(textOf("#Share"));
@@ -165,7 +171,8 @@ bool TopOptionPopup::init()
     if (playButton) {
         playButton->setZoomScale(switchZoom);
         playButton->onTap([this] { touchPlayButton(); });
-        playLabel = localFontTTF(playButton, "label");
+        playLabel = playButton->child<engine::Text>("label");
+        localFontTTF(playLabel);
         playLabel->setString(textOf(ANative::getInstance()->isAuthStore() ? "#Logout" : "#Login"));
         engine::NotificationCenter::getInstance()->addObserver(
             this, playLoginedNotice, [this](const std::any&) { onPlayLogined(ANative::getInstance()->playStatus); });
