@@ -208,15 +208,19 @@ bool OptionSavePopup::packSave(engine::ValueMap& body)
 void OptionSavePopup::send(int request, engine::ValueMap body)
 {
     sendWithIndicator(this, request, std::move(body), [](int, bool ok, const engine::ValueMap& reply) {
-        if (!layer)
-            return;
-        if (ok && intOf(reply, "ret") == 1)
-            layer->popupBottomModal(modalMessage, shortMessageHeight, textOf("#SaveSucc"), {}, {});
-        else if (ok && intOf(reply, "version_c") == 1)
-            layer->popupBottomModal(modalMessage, longMessageHeight, textOf("#UpdateRequire"), {}, {});
-        else
-            layer->popupBottomModal(modalMessage, shortMessageHeight, textOf("#SaveFail"), {}, {});
+        if (layer)
+            layer->onCloudSaveResponse(ok, reply);
     });
+}
+
+void OptionSavePopup::onCloudSaveResponse(bool ok, const engine::ValueMap& reply)
+{
+    if (ok && intOf(reply, "ret") == 1)
+        popupBottomModal(modalMessage, shortMessageHeight, textOf("#SaveSucc"), {}, {});
+    else if (ok && intOf(reply, "version_c") == 1)
+        popupBottomModal(modalMessage, longMessageHeight, textOf("#UpdateRequire"), {}, {});
+    else
+        popupBottomModal(modalMessage, shortMessageHeight, textOf("#SaveFail"), {}, {});
 }
 
 void OptionSavePopup::createSave2_2()

@@ -85,6 +85,7 @@ private:
     /// Brings every save file up to date and builds the common body; null when the save cannot be packed.
     static bool packSave(engine::ValueMap& body);
     void send(int request, engine::ValueMap body);
+    void onCloudSaveResponse(bool ok, const engine::ValueMap& reply);
 };
 
 /// Fetches a cloud save, shows what it holds and, once the player agrees and the server has logged the load, puts it

@@ -372,24 +372,28 @@ void TopOptionPopup::requestAutoSaveList()
     MainScene* main = MainScene::layer;
     engine::Node* host = main ? main->getModalNode() : static_cast<engine::Node*>(this);
     engine::ValueMap body{{"value", UserDataManager::getInstance()->getValueDir()}};
-    requestWithIndicator(host, autoSaveListRequest, std::move(body), [](int, bool ok, const engine::ValueMap& reply) {
-        if (!layer || !ok)
-            return;
-        OptionAutoSavePopup::vAutoSave.clear();
-        if (const auto list = reply.find("list"); list != reply.end() && list->second.isVector()) {
-            for (const engine::Value& item : list->second.asValueVector()) {
-                if (!item.isMap())
-                    continue;
-                const engine::ValueMap& entry = item.asValueMap();
-                const std::string time = textIn(entry, "tm");
-                OptionAutoSavePopup::vAutoSave.push_back(
-                    {textIn(entry, "key"), time.empty() ? std::string("day") : TimeManager::utcTimeToLocalTime(time),
-                     intOf(entry, "gster"), intOf(entry, "tool"), intOf(entry, "min")});
-            }
+    requestWithIndicator(host, autoSaveListRequest, std::move(body),
+                         [](int, bool ok, const engine::ValueMap& reply) { onAutoSaveListResponse(ok, reply); });
+}
+
+void TopOptionPopup::onAutoSaveListResponse(bool ok, const engine::ValueMap& reply)
+{
+    if (!layer || !ok)
+        return;
+    OptionAutoSavePopup::vAutoSave.clear();
+    if (const auto list = reply.find("list"); list != reply.end() && list->second.isVector()) {
+        for (const engine::Value& item : list->second.asValueVector()) {
+            if (!item.isMap())
+                continue;
+            const engine::ValueMap& entry = item.asValueMap();
+            const std::string time = textIn(entry, "tm");
+            OptionAutoSavePopup::vAutoSave.push_back(
+                {textIn(entry, "key"), time.empty() ? std::string("day") : TimeManager::utcTimeToLocalTime(time),
+                 intOf(entry, "gster"), intOf(entry, "tool"), intOf(entry, "min")});
         }
-        if (auto popup = OptionAutoSavePopup::create())
-            layer->addChild(popup);
-    });
+    }
+    if (auto popup = OptionAutoSavePopup::create())
+        layer->addChild(popup);
 }
 
 void TopOptionPopup::touchPlayButton()

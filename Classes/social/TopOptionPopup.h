@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "engine/files/Value.h"
 
 #include <array>
 #include <functional>
@@ -58,6 +59,8 @@ public:
     void sendMail();
     void touchFacebook();
     void touchShareSendButton();
+    /// Fills the automatic-save list from the reply and opens it.
+    static void onAutoSaveListResponse(bool ok, const engine::ValueMap& reply);
     /// Hides or shows this screen's content while a popup covers it.
     void showContent(bool shown);
 
