@@ -7,6 +7,7 @@
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "social/AccountScreens.h"
 #include "social/OptionCloudPopups.h"
 #include "state/UserDataManager.h"
 
@@ -72,11 +73,7 @@ bool OptionAutoSavePopup::init()
     auto* closeButton = popup->child<engine::Button>("closeButton");
     closeButton->setZoomScale(closeZoom);
     closeButton->onTap([this] { touchCloseButton(); });
-    if (modalBack) {
-        modalBack->setVisible(true);
-        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height * 2});
-    }
-    popup->setPositionY(-0.5f * GameMaster::getInstance()->getListPos().y);
+    centrePopup(popup, modalBack);
     localText(popup, "title");
     engine::Node* titlePanel = popup->child("titlePanel");
     for (const char* name : {"label1", "label2", "label3"})

@@ -12,6 +12,7 @@
 #include "net/ANative.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
+#include "social/AccountScreens.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -84,11 +85,7 @@ bool CloudRowsPopup::init()
     auto* closeButton = popup->child<engine::Button>("closeButton");
     closeButton->setZoomScale(closeZoom);
     closeButton->onTap([this] { touchCloseButton(); });
-    if (modalBack) {
-        modalBack->setVisible(true);
-        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height * 2});
-    }
-    popup->setPositionY(-0.5f * GameMaster::getInstance()->getListPos().y);
+    centrePopup(popup, modalBack);
     localText(popup, "title");
     localText(popup, "desc");
     localText(closeButton, "closeText");

@@ -4,6 +4,7 @@
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "social/AccountScreens.h"
 #include "social/GameRestart.h"
 #include "state/UserDataManager.h"
 
@@ -40,11 +41,7 @@ bool OptionLanguageSetPopup::init()
     auto* closeButton = popup->child<engine::Button>("closeButton");
     closeButton->setZoomScale(closeZoom);
     closeButton->onTap([this] { touchCloseButton(); });
-    if (modalBack) {
-        modalBack->setVisible(true);
-        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height * 2});
-    }
-    popup->setPositionY(-0.5f * GameMaster::getInstance()->getListPos().y);
+    centrePopup(popup, modalBack);
     const int current = DataLoader::getInstance()->language;
     for (std::size_t index = 0; index < languageCodes.size(); ++index) {
         auto* button = popup->child<engine::Button>("langButton" + std::to_string(index + 1));

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "net/ANative.h"
+#include "social/AccountScreens.h"
 #include "social/NoticePopups.h"
 #include "social/OptionAutoSavePopup.h"
 #include "social/OptionCloudPopups.h"
@@ -178,23 +179,7 @@ bool TopOptionPopup::init()
             this, playLoginedNotice, [this](const std::any&) { onPlayLogined(ANative::getInstance()->playStatus); });
     }
 
-    if (modalBack)
-        modalBack->setVisible(true);
-    MainScene* main = MainScene::layer;
-    if (main) {
-        main->hideCurrentBottomLayer();
-        const engine::Node* mainList = main->getListNode();
-        const engine::Node* mainScroll = mainList->getChildByName("scrollNode");
-        const float room = mainList->getPositionY() + (mainScroll ? mainScroll->getPositionY() : 0);
-        const float height = panel->getContentSize().height;
-        if (room < height) {
-            listLift = height - room;
-            main->setListNodeHeight(listLift);
-            if (modalBack)
-                modalBack->setContentSize(
-                    {modalBack->getContentSize().width, modalBack->getContentSize().height + listLift});
-        }
-    }
+    listLift = enterTopMenuScreen(panel->getContentSize().height, modalBack);
     dataSet();
     return true;
 }
@@ -204,14 +189,7 @@ void TopOptionPopup::onExitStarted()
     MainBottomLayer::onExitStarted();
     if (playButton)
         engine::NotificationCenter::getInstance()->removeAllObservers(this);
-    // After a restart the main scene is already gone, and nothing of it may be touched.
-    MainScene* main = MainScene::layer;
-    if (!main)
-        return;
-    if (listLift != 0)
-        main->setListNodeHeight(-listLift);
-    main->exitPopup();
-    main->activeCurrentBottomLayer();
+    leaveTopMenuScreen(listLift);
 }
 
 void TopOptionPopup::dataSet()
@@ -249,55 +227,29 @@ void TopOptionPopup::touchCloseButton()
     removeFromParent();
 }
 
-void TopOptionPopup::touchBgmOnButton()
+void TopOptionPopup::switchSound(bool music, bool on)
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
     GameMaster* master = GameMaster::getInstance();
-    if (master->getIsBgmSound() == 1)
+    UserDataManager* user = UserDataManager::getInstance();
+    const int value = on ? 1 : 0;
+    if ((music ? master->getIsBgmSound() : master->getIsSfxSound()) == value)
         return;
-    master->setIsBgmSound(1);
-    UserDataManager::getInstance()->setIsBgmSound(1);
-    UserDataManager::getInstance()->saveSettingFile(true);
-    setSwitchLook(bgmButtons, true);
-    if (ActionLayer::layer)
+    if (music) {
+        master->setIsBgmSound(value);
+        user->setIsBgmSound(value);
+    } else {
+        master->setIsSfxSound(value);
+        user->setIsSfxSound(value);
+    }
+    user->saveSettingFile(true);
+    setSwitchLook(music ? bgmButtons : sfxButtons, on);
+    if (!music)
+        return;
+    if (!on)
+        DataLoader::getInstance()->stopSoundCurBgm(false);
+    else if (ActionLayer::layer)
         ActionLayer::layer->resumeBGM();
-}
-
-void TopOptionPopup::touchBgmOffButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    GameMaster* master = GameMaster::getInstance();
-    if (master->getIsBgmSound() == 0)
-        return;
-    master->setIsBgmSound(0);
-    UserDataManager::getInstance()->setIsBgmSound(0);
-    UserDataManager::getInstance()->saveSettingFile(true);
-    setSwitchLook(bgmButtons, false);
-    DataLoader::getInstance()->stopSoundCurBgm(false);
-}
-
-void TopOptionPopup::touchSfxOnButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    GameMaster* master = GameMaster::getInstance();
-    if (master->getIsSfxSound() == 1)
-        return;
-    master->setIsSfxSound(1);
-    UserDataManager::getInstance()->setIsSfxSound(1);
-    UserDataManager::getInstance()->saveSettingFile(true);
-    setSwitchLook(sfxButtons, true);
-}
-
-void TopOptionPopup::touchSfxOffButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    GameMaster* master = GameMaster::getInstance();
-    if (master->getIsSfxSound() == 0)
-        return;
-    master->setIsSfxSound(0);
-    UserDataManager::getInstance()->setIsSfxSound(0);
-    UserDataManager::getInstance()->saveSettingFile(true);
-    setSwitchLook(sfxButtons, false);
 }
 
 void TopOptionPopup::touchPerfButton()
@@ -355,7 +307,7 @@ void TopOptionPopup::touchOptionButton(int option)
         break;
     case optionFixedNotice:
         if (auto popup = TopNoticsPopup::create())
-            addChild(popup);
+            questionHost()->addChild(popup);
         break;
     case optionAutoSaves:
         if (!online)

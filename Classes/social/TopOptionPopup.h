@@ -47,10 +47,10 @@ public:
 
     void dataSet();
     void touchCloseButton();
-    void touchBgmOnButton();
-    void touchBgmOffButton();
-    void touchSfxOnButton();
-    void touchSfxOffButton();
+    void touchBgmOnButton() { switchSound(true, true); }
+    void touchBgmOffButton() { switchSound(true, false); }
+    void touchSfxOnButton() { switchSound(false, true); }
+    void touchSfxOffButton() { switchSound(false, false); }
     void touchPerfButton();
     void touchLangButton();
     void touchOptionButton(int option);
@@ -65,6 +65,8 @@ public:
     void showContent(bool shown);
 
 private:
+    /// Turns the music or the effects on or off, when they are not so already.
+    void switchSound(bool music, bool on);
     void refreshIdLabel();
     void showNetworkMessage();
     void requestAutoSaveList();

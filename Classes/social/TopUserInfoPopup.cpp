@@ -13,6 +13,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "net/ANetManager.h"
+#include "social/AccountScreens.h"
 #include "social/GameRestart.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -156,22 +157,7 @@ bool TopUserInfoPopup::init()
         server.row->setVisible(true);
     }
 
-    if (modalBack)
-        modalBack->setVisible(true);
-    if (MainScene* main = MainScene::layer) {
-        main->hideCurrentBottomLayer();
-        const engine::Node* mainList = main->getListNode();
-        const engine::Node* mainScroll = mainList->getChildByName("scrollNode");
-        const float room = mainList->getPositionY() + (mainScroll ? mainScroll->getPositionY() : 0);
-        const float need = panel->getContentSize().height + roomMargin;
-        if (room < need) {
-            listLift = need - room;
-            main->setListNodeHeight(listLift);
-            if (modalBack)
-                modalBack->setContentSize(
-                    {modalBack->getContentSize().width, modalBack->getContentSize().height + listLift});
-        }
-    }
+    listLift = enterTopMenuScreen(panel->getContentSize().height + roomMargin, modalBack);
     return true;
 }
 
@@ -185,14 +171,7 @@ void TopUserInfoPopup::onEnterFinished()
 void TopUserInfoPopup::onExitStarted()
 {
     MainBottomLayer::onExitStarted();
-    // A server move has already taken the main scene away.
-    MainScene* main = MainScene::layer;
-    if (!main)
-        return;
-    if (listLift != 0)
-        main->setListNodeHeight(-listLift);
-    main->exitPopup();
-    main->activeCurrentBottomLayer();
+    leaveTopMenuScreen(listLift);
 }
 
 void TopUserInfoPopup::showRarityFrame()

@@ -1,3 +1,4 @@
+#include "AccountScreensTest.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
@@ -16,32 +17,12 @@
 #include <sstream>
 
 using test::GameDriver;
+using test::onMainScene;
+using test::openOptions;
+using test::startLimit;
+using test::waitForRestart;
 
 namespace {
-
-constexpr float startLimit = 40;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
-
-void openOptions(GameDriver& game)
-{
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
-    game.tap("topButton1");
-    game.advance(0.5f);
-    ASSERT_NE(TopOptionPopup::layer, nullptr);
-}
-
-/// Waits for the restart that an applied load causes, and for the game to stand again.
-void waitForRestart(GameDriver& game)
-{
-    ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer != nullptr; }, 5));
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
-}
 
 std::string fileText(const std::filesystem::path& path)
 {

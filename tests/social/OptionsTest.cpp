@@ -1,3 +1,4 @@
+#include "AccountScreensTest.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
@@ -16,24 +17,12 @@
 #include <gtest/gtest.h>
 
 using test::GameDriver;
+using test::onMainScene;
+using test::openOptions;
+using test::startLimit;
+using test::waitForRestart;
 
 namespace {
-
-constexpr float startLimit = 40;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
-
-void openOptions(GameDriver& game)
-{
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
-    game.tap("topButton1");
-    game.advance(0.5f);
-    ASSERT_NE(TopOptionPopup::layer, nullptr);
-}
 
 /// Picks the language of that button and waits for the game to stand again.
 void chooseLanguage(GameDriver& game, int button)
@@ -41,9 +30,7 @@ void chooseLanguage(GameDriver& game, int button)
     game.tap("langButton");
     game.advance(0.5f);
     game.tap("langButton" + std::to_string(button));
-    ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer != nullptr; }, 2));
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
+    waitForRestart(game);
 }
 
 } // namespace
@@ -132,6 +119,13 @@ TEST(Language, ChoosingKoreanRestartsInKoreanAndKeepsProgressAndSwitches)
     openOptions(game);
     UserDataManager* user = UserDataManager::getInstance();
     game.tap("sfx/offButton");
+    game.tap("perfButton");
+    game.advance(0.5f);
+    game.tap("menu4/setButton");
+    const int frameSetting = user->getHighAnimationInterval();
+    const int frames = engine::Director::getInstance()->getFramesPerSecond();
+    game.tap("closeButton");
+    game.advance(0.5f);
     user->setRoundValue(7);
     user->saveUserInfo(true, true, false);
 
@@ -148,6 +142,8 @@ TEST(Language, ChoosingKoreanRestartsInKoreanAndKeepsProgressAndSwitches)
     EXPECT_EQ(DataLoader::getInstance()->language, BaseLayer::layoutLanguage);
     EXPECT_EQ(user->getRoundValue(), 7);
     EXPECT_EQ(GameMaster::getInstance()->getIsSfxSound(), 0);
+    EXPECT_EQ(user->getHighAnimationInterval(), frameSetting);
+    EXPECT_EQ(engine::Director::getInstance()->getFramesPerSecond(), frames);
     game.tap("topButton1");
     game.advance(0.5f);
     EXPECT_EQ(game.text("optionButton1/label"), "알림");

@@ -1,3 +1,4 @@
+#include "AccountScreensTest.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
@@ -17,15 +18,12 @@
 #include <limits>
 
 using test::GameDriver;
+using test::onMainScene;
+using test::openOptions;
+using test::startLimit;
+using test::waitForRestart;
 
 namespace {
-
-constexpr float startLimit = 40;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
 
 void openProfile(GameDriver& game)
 {
@@ -50,9 +48,7 @@ void moveTo(GameDriver& game, int server)
     game.tap(rowOf(server) + "/moveButton");
     EXPECT_TRUE(game.text("title").starts_with("Move to ")) << game.text("title");
     game.tap("yesButton");
-    ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer != nullptr; }, 5));
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
+    waitForRestart(game);
 }
 
 } // namespace
