@@ -82,6 +82,7 @@ void FullNoticsPopup::dataSet()
     if (title) {
         if (!login.listTitle.empty()) {
             title->setString(DataLoader::getInstance()->getLocalizedString(login.listTitle, false));
+            localFontTTF(title);
             if (desc) {
                 desc->setString(login.listDesc);
                 if (login.listHeight > 0)

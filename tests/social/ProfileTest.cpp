@@ -179,4 +179,17 @@ TEST(Notice, TheServerNoticeTakesTheLoginTextAndHeightOrShowsOnlyTheFixedTexts)
     EXPECT_EQ(game.find("listTitle"), nullptr);
     EXPECT_EQ(game.find("listDesc"), nullptr);
     EXPECT_NE(game.find("label58"), nullptr);
+    game.tap("okButton");
+    game.advance(0.5f);
+
+    // The fixed notice covers the options and gives them back as it closes.
+    game.tap("optionButton7");
+    game.advance(0.5f);
+    ASSERT_NE(TopNoticsPopup::layer, nullptr);
+    EXPECT_EQ(game.find("optionButton1"), nullptr);
+    EXPECT_NE(game.find("label7"), nullptr);
+    game.savePicture("options-guide");
+    game.tap("closeButton");
+    game.advance(0.5f);
+    EXPECT_NE(game.find("optionButton1"), nullptr);
 }
