@@ -3,6 +3,8 @@
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
 #include "core/GameMaster.h"
+#include "host/DesktopPlatform.h"
+#include "net/ANative.h"
 #include "net/ANetManager.h"
 #include "social/OptionAutoSavePopup.h"
 #include "social/OptionCloudPopups.h"
@@ -23,6 +25,14 @@ using test::startLimit;
 using test::waitForRestart;
 
 namespace {
+
+/// The host's platform for one test, whatever the test's end.
+struct PlatformInUse {
+    explicit PlatformInUse(NativePlatform* platform) { ANative::getInstance()->setPlatform(platform); }
+    ~PlatformInUse() { ANative::getInstance()->setPlatform(nullptr); }
+    PlatformInUse(const PlatformInUse&) = delete;
+    PlatformInUse& operator=(const PlatformInUse&) = delete;
+};
 
 std::string fileText(const std::filesystem::path& path)
 {
@@ -140,4 +150,26 @@ TEST(Cloud, TheLoadDescriptionShowsTheAgeOrTheTimeAndTheCounts)
               GameMaster::toStringTimeLeft(90));
     EXPECT_EQ(cloudSaveDescription(0, "", "day", 3, 4),
               "day, " + textOf("#GsterCount") + "3, " + textOf("#ToolCount") + "4");
+}
+
+TEST(Cloud, ASocialSaveAsksForTheSignInFirstAndGoesUpOnTheNextTouch)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    // The desktop's own social sign-in, in place of the missing one of the test.
+    host::DesktopPlatform platform(game.folder());
+    const PlatformInUse inUse(&platform);
+    openOptions(game);
+    game.tap("optionButton4");
+    game.advance(0.5f);
+    game.tap("save4/eleSaveButton");
+    game.tap("yesButton");
+    EXPECT_EQ(game.text("title"), textOf("#FacebookLogin"));
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.find("yesButton"), nullptr) << "a request went out before the second touch";
+
+    game.tap("save4/eleSaveButton");
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#SaveSucc"));
 }
