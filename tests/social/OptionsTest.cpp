@@ -127,7 +127,6 @@ TEST(Language, ChoosingKoreanRestartsInKoreanAndKeepsProgressAndSwitches)
     game.tap("closeButton");
     game.advance(0.5f);
     user->setRoundValue(7);
-    user->saveUserInfo(true, true, false);
 
     game.tap("langButton");
     game.advance(0.5f);

@@ -105,31 +105,41 @@ TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)
     EXPECT_EQ(flag->getTextureName(), "zw.png");
 }
 
-TEST(Coupon, ACodeGivesItsGiftOnceEvenWhenThePopupClosedBeforeTheReply)
+TEST(Coupon, ACodeGivesItsGiftOnceAndTheMessageClosesTheSender)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(0.5f);
+    openOptions(game);
     UserDataManager* user = UserDataManager::getInstance();
     const int gems = user->getGem();
-
-    // The sender closes at once: the server spends the code, and the gems still arrive.
-    game.tap("topButton1");
-    game.advance(0.5f);
-    CouponExchange::send("##CORNERKINGS", TopOptionPopup::layer, {});
-    TopOptionPopup::layer->removeFromParent();
-    game.advance(0.5f);
-    EXPECT_EQ(user->getGem(), gems + 50);
-
-    game.tap("topButton1");
-    game.advance(0.5f);
     bool closed = false;
+    CouponExchange::send("##CORNERKINGS", TopOptionPopup::layer, [&closed] { closed = true; });
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#CuponSucc"));
+    EXPECT_EQ(game.text("value"), "50");
+    EXPECT_EQ(user->getGem(), gems + 50) << "the gems wait for the message";
+    game.savePicture("coupon");
+    game.tap("okButton");
+    EXPECT_TRUE(closed);
+
+    closed = false;
     CouponExchange::send("##CORNERKINGS", TopOptionPopup::layer, [&closed] { closed = true; });
     game.advance(0.5f);
     EXPECT_EQ(game.text("title"), textOf("#CuponFail"));
     game.tap("okButton");
     EXPECT_FALSE(closed);
     EXPECT_EQ(user->getGem(), gems + 50);
+}
+
+TEST(Coupon, AReplyAfterTheSenderClosedStillGrantsTheGift)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    openOptions(game);
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gems = user->getGem();
+    CouponExchange::send("##CORNERKINGS", TopOptionPopup::layer, {});
+    TopOptionPopup::layer->removeFromParent();
+    game.advance(0.5f);
+    EXPECT_EQ(user->getGem(), gems + 50) << "the server spent the code for nothing";
 }
 
 TEST(Coupon, AGiftIsOneKindAndNeverWrapsTheGemCounter)
