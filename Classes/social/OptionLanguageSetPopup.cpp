@@ -1,7 +1,6 @@
 #include "social/OptionLanguageSetPopup.h"
 
 #include "core/DataLoader.h"
-#include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "social/AccountScreens.h"
