@@ -174,10 +174,22 @@ TEST(Language, EveryLanguageIsChosenByItsButtonWrittenInItsOwnScript)
         if (OptionLanguageSetPopup::languageCodes[index] == DataLoader::getInstance()->language)
             continue;
         chooseLanguage(game, button);
-        EXPECT_EQ(DataLoader::getInstance()->language, OptionLanguageSetPopup::languageCodes[index]);
-        EXPECT_EQ(UserDataManager::getInstance()->getLocalLanguage(), OptionLanguageSetPopup::languageCodes[index]);
+        const int language = OptionLanguageSetPopup::languageCodes[index];
+        EXPECT_EQ(DataLoader::getInstance()->language, language);
+        EXPECT_EQ(UserDataManager::getInstance()->getLocalLanguage(), language);
         game.tap("topButton1");
         game.advance(0.5f);
+        // The options speak the language, in a face that has its letters.
+        const std::string notice = game.text("optionButton1/label");
+        EXPECT_EQ(notice == "Notice", language == 0) << notice << " in language " << language;
+        for (int option = 1; option <= TopOptionPopup::optionCount; ++option) {
+            auto* label = dynamic_cast<engine::Text*>(game.find("optionButton" + std::to_string(option) + "/label"));
+            ASSERT_NE(label, nullptr);
+            const engine::TextLayout shown(label->getString(), {label->getFontName(), label->getFontSize()});
+            EXPECT_EQ(shown.getMissingGlyphCount(), 0) << label->getString();
+        }
+        if (language == 9 || language == 20)
+            game.savePicture("options-language-" + std::to_string(language));
     }
 }
 
