@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addAccountSaveRequests(table);
+    addCouponRequests(table);
     return table;
 }
 
