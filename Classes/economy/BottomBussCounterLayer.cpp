@@ -28,10 +28,7 @@ BottomBussCounterLayer* BottomBussCounterLayer::layer = nullptr;
 
 engine::Ref<BottomBussCounterLayer> BottomBussCounterLayer::create()
 {
-    auto popup = engine::make<BottomBussCounterLayer>();
-    if (!popup->init())
-        return {};
-    return popup;
+    return engine::make<BottomBussCounterLayer>();
 }
 
 BottomBussCounterLayer::BottomBussCounterLayer()
@@ -53,7 +50,7 @@ bool BottomBussCounterLayer::init()
     closeButton = scrollNode->child<engine::Button>("closeButton");
     panel = scrollNode->child("panel");
     upgradeButton = panel->child<engine::Button>("upgradeButton");
-    title = panel->child<engine::Text>("title");
+    title = panel->child<engine::Text>("titleBack/title");
     desc = panel->child<engine::Text>("desc");
     value = panel->child<engine::Text>("value");
     for (std::size_t view = 0; view < views.size(); ++view) {

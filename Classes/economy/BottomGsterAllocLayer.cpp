@@ -6,12 +6,13 @@
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
-#include "economy/GangsterSort.h"
+#include "economy/IdleGangsters.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "gangster/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -140,6 +141,7 @@ bool BottomGsterAllocLayer::init()
     localFontTTF(templateCell->gsterName);
     localText(failLabel);
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);
+    localFitWidthText(scrollNode, "title", minimumLabelSize);
     return true;
 }
 
@@ -210,7 +212,7 @@ void BottomGsterAllocLayer::dataSet()
     }
     failLabel->setVisible(false);
     scrollView->setVisible(true);
-    sortGangsters(candidates, UserDataManager::getInstance()->getSortGster());
+    gangster_sort::sortGangsters(candidates, UserDataManager::getInstance()->getSortGster(), false);
 
     for (Container* cell : vContainer)
         cell->gangster = nullptr;
@@ -355,7 +357,7 @@ BottomBussAllocLayer* BottomBussAllocLayer::layer = nullptr;
 engine::Ref<BottomBussAllocLayer> BottomBussAllocLayer::create()
 {
     auto picker = engine::make<BottomBussAllocLayer>();
-    if (!picker->init())
+    if (!picker)
         return {};
     if (engine::Node* owner = picker->ownerScrollNode())
         owner->setVisible(false);
@@ -412,10 +414,7 @@ BottomAreaAllocLayer* BottomAreaAllocLayer::layer = nullptr;
 
 engine::Ref<BottomAreaAllocLayer> BottomAreaAllocLayer::create()
 {
-    auto picker = engine::make<BottomAreaAllocLayer>();
-    if (!picker->init())
-        return {};
-    return picker;
+    return engine::make<BottomAreaAllocLayer>();
 }
 
 BottomAreaAllocLayer::BottomAreaAllocLayer() : BottomGsterAllocLayer(34, 44)

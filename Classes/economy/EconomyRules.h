@@ -29,7 +29,8 @@ int crewReductionPercent(float reduction);
 /// at the largest 64-bit value.
 bingint::uint128_t levelRunCost(std::int64_t level, std::int64_t base, std::int64_t count);
 /// How many levels after `level` the gold pays for, at most `limit`.
-std::int64_t affordableLevels(std::int64_t level, std::int64_t base, const bingint::uint128_t& gold, std::int64_t limit);
+std::int64_t affordableLevels(std::int64_t level, std::int64_t base, const bingint::uint128_t& gold,
+                              std::int64_t limit);
 
 /// A gift's gold: the best round's gold times the working gangsters (at least one); an overflowing product pays the
 /// largest 32-bit value instead.

@@ -7,7 +7,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "economy/EconomyRules.h"
-#include "economy/GangsterSort.h"
+#include "economy/IdleGangsters.h"
 #include "economy/RosterLink.h"
 #include "economy/WorkerFigure.h"
 #include "engine/action/Actions.h"
@@ -221,10 +221,7 @@ void MainBottomBussLayer::Container::Table::touchUnlockButton()
 
 engine::Ref<MainBottomBussLayer> MainBottomBussLayer::create()
 {
-    auto tab = engine::make<MainBottomBussLayer>();
-    if (!tab->init())
-        return {};
-    return tab;
+    return engine::make<MainBottomBussLayer>();
 }
 
 MainBottomBussLayer::MainBottomBussLayer()
@@ -277,8 +274,14 @@ bool MainBottomBussLayer::init()
     countText = countLabel ? countLabel->findChild<engine::Text>("businessCnt") : nullptr;
 
     localFitWidthText(status, "label", minimumLabelSize);
-    for (Container::Table& table : templateRow->tables)
+    if (countLabel)
+        localFitWidthText(countLabel, "workLabel", minimumLabelSize);
+    // The template row's texts are put into the player's language once; its clones copy them.
+    for (Container::Table& table : templateRow->tables) {
         localFontTTF(table.earnLabel);
+        localFitWidthText(table.hireButton, "label", minimumLabelSize);
+        localFitWidthText(table.unlockButton, "unlockLabel", minimumLabelSize);
+    }
     dataSet();
     return true;
 }
@@ -286,9 +289,11 @@ bool MainBottomBussLayer::init()
 void MainBottomBussLayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
-    schedule("businessLayerSchedule", [this](float dt) { businessLayerSchedule(dt); }, tickSeconds);
+    schedule(
+        "businessLayerSchedule", [this](float dt) { businessLayerSchedule(dt); }, tickSeconds);
     showTutorial();
-    schedule("businessLightSchedule", [this](float dt) { businessLightSchedule(dt); }, lightSeconds);
+    schedule(
+        "businessLightSchedule", [this](float dt) { businessLightSchedule(dt); }, lightSeconds);
 }
 
 void MainBottomBussLayer::showTutorial()
@@ -298,7 +303,7 @@ void MainBottomBussLayer::showTutorial()
         return;
     if (user->isShowTutorial(tutorialTables)) {
         MainScene::layer->tutorial.dataSet(templateRow->tables.front().hireButton, tableTutorialKey, true,
-                                       tableTutorialDelay);
+                                           tableTutorialDelay);
         user->doneTutorial(tutorialTables);
     } else if (user->isShowTutorial(tutorialGirl)) {
         MainScene::layer->tutorial.dataSet(girlHolder, girlTutorialKey, true, girlTutorialDelay);
@@ -432,7 +437,8 @@ void MainBottomBussLayer::resetBusinessCount()
     if (!countText)
         return;
     const auto working = TimeManager::getInstance()->businessList.size();
-    countText->setString(std::to_string(working) + "/" + std::to_string(UserDataManager::getInstance()->bussSlot.get()));
+    countText->setString(std::to_string(working) + "/" +
+                         std::to_string(UserDataManager::getInstance()->bussSlot.get()));
 }
 
 void MainBottomBussLayer::freeBussinessGster(stGangsterData* gangster)
@@ -576,21 +582,12 @@ void MainBottomBussLayer::touchQuickMenu(engine::Widget* sender, engine::TouchPh
     if (phase != engine::TouchPhase::Ended || !sender)
         return;
     playButtonSound();
-    switch (static_cast<int>(sender->getTag())) {
-    case quickTop:
-        scrollView->jumpToTop();
-        break;
-    case quickBottom:
-        scrollView->jumpToBottom();
-        break;
-    case quickReleaseAll:
-        releaseAllBusinessSlot();
-        break;
-    case quickAllocAll:
-        allocAllBusinessSlot();
-        break;
-    default:
-        break;
+    switch (static_cast<int>(sender->getUserData())) {
+    case quickTop: scrollView->jumpToTop(); break;
+    case quickBottom: scrollView->jumpToBottom(); break;
+    case quickReleaseAll: releaseAllBusinessSlot(); break;
+    case quickAllocAll: allocAllBusinessSlot(); break;
+    default: break;
     }
     onEventScrollView();
     if (MainScene::layer)
@@ -617,7 +614,8 @@ void MainBottomBussLayer::businessLayerSchedule(float)
                 continue;
             const float cycle = g->businessCycle;
             table.workBar->setPercent(cycle > 0 ? std::min(fullPercent, g->businessElapsed / cycle * fullPercent) : 0);
-            const int remaining = std::clamp(static_cast<int>(cycle - g->businessElapsed) + 1, 0, static_cast<int>(cycle));
+            const int remaining =
+                std::clamp(static_cast<int>(cycle - g->businessElapsed) + 1, 0, static_cast<int>(cycle));
             if (remaining != table.shownSeconds) {
                 table.shownSeconds = remaining;
                 table.timeText->setString(AUtil::toStringMMSS(remaining));
@@ -631,11 +629,9 @@ void MainBottomBussLayer::businessLayerSchedule(float)
                 label->setPosition(table.earnLabelHome);
                 label->setOpacity(255);
                 label->setString(GameMaster::toStringHarfText(payout));
-                label->runAction(act::sequence({act::parallel({act::moveBy(earnSeconds, {0, earnRise}),
-                                                               act::fadeOut(earnSeconds)}),
-                                                act::hide(), act::call([] {
-                                                    DataLoader::getInstance()->playSound("sfx_ingame_business");
-                                                })}));
+                label->runAction(act::sequence(
+                    {act::parallel({act::moveBy(earnSeconds, {0, earnRise}), act::fadeOut(earnSeconds)}), act::hide(),
+                     act::call([] { DataLoader::getInstance()->playSound("sfx_ingame_business"); })}));
             }
             if (table.worker) {
                 table.worker->setAnimation("Idle", false);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
-#include "engine/skeleton/Skeleton.h"
 #include "engine/render/Sprite.h"
+#include "engine/skeleton/Skeleton.h"
 
 #include <array>
 #include <cstdint>

@@ -149,16 +149,14 @@ void MainBottomBussLayer::resetSpinePass(engine::Node* holder, int passer)
 
     engine::Skeleton* body = figure;
     const stGangster* speaker = row;
-    holder->runAction(act::sequence({act::delay(wait), act::moveTo(walk, passerTargets[i]), act::delay(pauseSeconds),
-                                     act::call([this, holder, body, speaker] {
-                                         const long choice = lrand48() % 2;
-                                         showTalkBox(holder, body, lineOf(speaker->dialog01, speaker->dialog02, choice),
-                                                     lineSeconds, true);
-                                         body->setUserData(choice);
-                                     }),
-                                     act::delay(pauseSeconds), act::call([this, holder, passer] {
-                                         arrive(holder, passer);
-                                     })}));
+    holder->runAction(act::sequence(
+        {act::delay(wait), act::moveTo(walk, passerTargets[i]), act::delay(pauseSeconds),
+         act::call([this, holder, body, speaker] {
+             const long choice = lrand48() % 2;
+             showTalkBox(holder, body, lineOf(speaker->dialog01, speaker->dialog02, choice), lineSeconds, true);
+             body->setUserData(choice);
+         }),
+         act::delay(pauseSeconds), act::call([this, holder, passer] { arrive(holder, passer); })}));
 }
 
 void MainBottomBussLayer::arrive(engine::Node* holder, int passer)

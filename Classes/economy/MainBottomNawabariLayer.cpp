@@ -9,14 +9,14 @@
 #include "core/plain/Records.h"
 #include "core/plain/Rules.h"
 #include "economy/EconomyRules.h"
-#include "economy/GangsterSort.h"
+#include "economy/IdleGangsters.h"
 #include "economy/RosterLink.h"
 #include "economy/WorkerFigure.h"
 #include "engine/action/Actions.h"
 #include "engine/base/WallClock.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Layout.h"
 #include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -303,7 +303,8 @@ void MainBottomNawabariLayer::Container::resetContainer()
     state = working;
     buffText1->setTextColor(buffOff);
     buffText2->setTextColor(buffOff);
-    const std::string& label = MainBottomNawabariLayer::layer ? MainBottomNawabariLayer::layer->buffLabel : areaName->getString();
+    const std::string& label =
+        MainBottomNawabariLayer::layer ? MainBottomNawabariLayer::layer->buffLabel : areaName->getString();
     if (crew >= 2) {
         buffText1->setTextColor(buffOn);
         buffText1->setString(
@@ -342,11 +343,11 @@ void MainBottomNawabariLayer::Container::setAddSlot(int seq)
     buffText1->setTextColor(buffOff);
     buffText2->setTextColor(buffOff);
     levelText->setString(levelString(1));
-    levelupPrice->setString(GameMaster::toStringHarfText(
-        rules::saturatingProduct(areaRow->levelupWeight, firstLevelCostFactor)));
+    levelupPrice->setString(
+        GameMaster::toStringHarfText(rules::saturatingProduct(areaRow->levelupWeight, firstLevelCostFactor)));
     incomeBar->setPercent(0);
-    incomeText->setString(GameMaster::toStringHarfText(static_cast<std::int64_t>(
-        static_cast<double>(areaRow->revenueWeight) * GameMaster::globalBuffGoldup)));
+    incomeText->setString(GameMaster::toStringHarfText(
+        static_cast<std::int64_t>(static_cast<double>(areaRow->revenueWeight) * GameMaster::globalBuffGoldup)));
     timeText->setString(AUtil::toStringMMSS(static_cast<std::int64_t>(areaRow->cool)));
     touchPanel->setVisible(false);
     lockPanel->setVisible(true);
@@ -546,10 +547,7 @@ void MainBottomNawabariLayer::Container::touchLevelAllButton()
 
 engine::Ref<MainBottomNawabariLayer> MainBottomNawabariLayer::create()
 {
-    auto tab = engine::make<MainBottomNawabariLayer>();
-    if (!tab->init())
-        return {};
-    return tab;
+    return engine::make<MainBottomNawabariLayer>();
 }
 
 MainBottomNawabariLayer::MainBottomNawabariLayer()
@@ -576,9 +574,9 @@ bool MainBottomNawabariLayer::init()
     scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
     slider->setEventHandler([this](engine::Slider*, engine::Slider::Event) { onEventSlidert(); });
 
-    for (engine::Text* text : {templateRow->levelupPrice, templateRow->incomeText, templateRow->earnLabel,
-                               templateRow->areaName, templateRow->levelupAllValue, templateRow->levelup20Value,
-                               templateRow->levelup50Value})
+    for (engine::Text* text :
+         {templateRow->levelupPrice, templateRow->incomeText, templateRow->earnLabel, templateRow->areaName,
+          templateRow->levelupAllValue, templateRow->levelup20Value, templateRow->levelup50Value})
         localFontTTF(text);
     localFitWidthText(templateRow->buffText2, minimumLabelSize);
     localFontTTF(templateRow->buffText1);
@@ -603,7 +601,8 @@ bool MainBottomNawabariLayer::init()
 void MainBottomNawabariLayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
-    schedule("businessLayerSchedule", [this](float dt) { businessLayerSchedule(dt); }, tickSeconds);
+    schedule(
+        "businessLayerSchedule", [this](float dt) { businessLayerSchedule(dt); }, tickSeconds);
     showTutorial();
 }
 
@@ -869,29 +868,18 @@ void MainBottomNawabariLayer::touchQuickMenu(engine::Widget* sender, engine::Tou
 {
     if (!sender)
         return;
-    const int item = sender->getTag();
+    const auto item = static_cast<int>(sender->getUserData());
     touchQuickEvent(dynamic_cast<engine::Text*>(sender), phase, item == quickLevelAll ? levelQuickColor : buffOn);
     if (phase != engine::TouchPhase::Ended)
         return;
     playButtonSound();
     switch (item) {
-    case quickTop:
-        scrollView->jumpToTop();
-        break;
-    case quickBottom:
-        scrollView->jumpToBottom();
-        break;
-    case quickLevelAll:
-        allLevelup();
-        break;
-    case quickAllocAll:
-        allocAllAreaSlot();
-        break;
-    case quickReleaseAll:
-        releaseAllAreaSlot();
-        break;
-    default:
-        break;
+    case quickTop: scrollView->jumpToTop(); break;
+    case quickBottom: scrollView->jumpToBottom(); break;
+    case quickLevelAll: allLevelup(); break;
+    case quickAllocAll: allocAllAreaSlot(); break;
+    case quickReleaseAll: releaseAllAreaSlot(); break;
+    default: break;
     }
     onEventScrollView();
     if (MainScene::layer)
@@ -953,8 +941,9 @@ void MainBottomNawabariLayer::businessLayerSchedule(float)
                 label->setOpacity(255);
                 label->setString(GameMaster::toStringHarfText(GameMaster::getAreaValue(area)));
                 fit(label);
-                label->runAction(act::sequence(
-                    {act::parallel({act::moveBy(earnSeconds, {0, earnRise}), act::fadeOut(earnSeconds)}), act::hide()}));
+                label->runAction(
+                    act::sequence({act::parallel({act::moveBy(earnSeconds, {0, earnRise}), act::fadeOut(earnSeconds)}),
+                                   act::hide()}));
             }
         }
         const float cycle = area->cycleTime;
