@@ -67,6 +67,9 @@ bool BottomBussCounterLayer::init()
     upgradeButton->onTap([this] { touchUpgradeButton(); });
     closeButton->onTap([this] { touchCloseButton(); });
     modalBack->setVisible(true);
+    // The pointer of a tutorial would stand over the popup.
+    if (MainScene::layer)
+        MainScene::layer->hideTutorial();
     if (MainBottomBussLayer::layer)
         MainBottomBussLayer::layer->getScrollNode()->setVisible(false);
 

@@ -138,6 +138,9 @@ bool BottomGsterAllocLayer::init()
     failLabel = scrollNode->child<engine::Text>("failLabel");
     failLabel->setVisible(false);
     modalBack->setVisible(true);
+    // The pointer of a tutorial would stand over the popup.
+    if (MainScene::layer)
+        MainScene::layer->hideTutorial();
     localFontTTF(templateCell->gsterName);
     localText(failLabel);
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);

@@ -47,6 +47,7 @@ constexpr int passerRow = 5;
 constexpr int bubbleLeft = 2;
 constexpr int bubbleRight = 3;
 constexpr float bubbleRise = 0.8f;
+constexpr engine::Size bubbleSize{300, 140};
 constexpr float bubbleOffset = 30;
 constexpr float noBubbleBeyond = 0.85f;
 constexpr float bubbleFontSize = 48;
@@ -227,6 +228,8 @@ engine::Ref<engine::Sprite> MainBottomBussLayer::takeBubble(int kind)
     auto bubble = engine::make<engine::Sprite>(kind == bubbleLeft ? "talkbox.png" : "talkbox_2.png");
     bubble->setCascadeColorEnabled(false);
     bubble->setCascadeOpacityEnabled(false);
+    // The picture is sliced, so the bubble keeps its corners at any size.
+    bubble->setContentSize(bubbleSize);
     const engine::Size size = bubble->getContentSize();
     auto text = engine::make<engine::Text>("", "", bubbleFontSize);
     text->setPosition(size.width * 0.5f, size.height * bubbleTextY);
