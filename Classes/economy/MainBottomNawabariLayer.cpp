@@ -594,6 +594,8 @@ bool MainBottomNawabariLayer::init()
         localFitWidthText(workTitle, minimumLabelSize);
     }
     localText(templateRow->lockPanel, "slotAddLabel");
+    for (Container::Spine& slot : templateRow->slots)
+        localFitWidthText(slot.hireButton, "label", minimumLabelSize);
     dataSet();
     return true;
 }
