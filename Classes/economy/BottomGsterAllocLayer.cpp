@@ -55,11 +55,14 @@ void BottomGsterAllocLayer::Container::bind(engine::Node* cellWidget)
     iconButton->setTouchEnabled(true);
     iconButton->setZoomScale(buttonZoom);
     // A pooled widget may carry another screen's handler; this cell's replaces it.
-    iconButton->onTap([this] {
-        playButtonSound();
-        if (gangster && onChosen)
-            onChosen(gangster);
-    });
+    iconButton->onTap([this] { touchSelectIcon(); });
+}
+
+void BottomGsterAllocLayer::Container::touchSelectIcon()
+{
+    playButtonSound();
+    if (gangster && onChosen)
+        onChosen(gangster);
 }
 
 engine::Ref<engine::Node> BottomGsterAllocLayer::Container::release()

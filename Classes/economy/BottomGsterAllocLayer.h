@@ -32,6 +32,8 @@ public:
         /// Takes the widget away, for another cell.
         engine::Ref<engine::Node> release();
         void dataSet(stGangsterData* gangster);
+        /// The cell's gangster is chosen.
+        void touchSelectIcon();
 
         engine::Node* widget = nullptr;
         engine::Button* iconButton = nullptr;
