@@ -547,17 +547,10 @@ bool MainBottomGsterELayer::init()
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
     topMenu = scrollNode->getChildByName("topMenu");
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
-        if (event == engine::ScrollView::Event::Moved)
-            onEventScrollView();
+    listSlider.attach(scrollView, slider, sliderBack, [this](float percent) {
+        listScrollPercent = percent;
+        battleScrollViewDataReset(percent);
     });
-    if (slider)
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged)
-                onEventSlidert();
-        });
-    placeSlider();
 
     if (topMenu) {
         gster = topMenu->getChildByName("gster");
@@ -621,18 +614,6 @@ void MainBottomGsterELayer::readTemplate()
             starCentre = button->getContentSize().width / 2;
     }
     rowHeight = container->getContentSize().height;
-}
-
-void MainBottomGsterELayer::placeSlider()
-{
-    if (!slider || !scrollView)
-        return;
-    // The slider stands upright beside the list, from its top to its bottom.
-    const float top = scrollView->getPositionY();
-    const float height = scrollView->getContentSize().height;
-    if (sliderBack)
-        sliderBack->setPositionY(top);
-    slider->setPositionY(top - height / 2);
 }
 
 void MainBottomGsterELayer::centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const
@@ -740,7 +721,7 @@ void MainBottomGsterELayer::dataSet()
         rows[next++]->dataSet(g.get());
 
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     for (std::size_t i = rows.size(); i-- > 0;) {
         if (rows[i]->kind != kindSpare)
             continue;
@@ -797,31 +778,9 @@ void MainBottomGsterELayer::battleScrollViewDataReset(float percent)
     }
 }
 
-void MainBottomGsterELayer::onEventScrollView()
-{
-    if (savedInnerY == 0)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    const float percent = std::max(0.0f, fullPercent - y / savedInnerY * fullPercent);
-    if (slider)
-        slider->setPercent(static_cast<int>(percent));
-    listScrollPercent = percent;
-    battleScrollViewDataReset(percent);
-}
-
-void MainBottomGsterELayer::onEventSlidert()
-{
-    if (slider)
-        jumpToPercent(static_cast<float>(slider->getPercent()));
-}
-
 void MainBottomGsterELayer::jumpToPercent(float percent)
 {
-    scrollView->jumpToPercentVertical(percent);
-    listScrollPercent = std::max(0.0f, percent);
-    if (slider)
-        slider->setPercent(static_cast<int>(listScrollPercent));
-    battleScrollViewDataReset(listScrollPercent);
+    listSlider.jumpTo(percent);
 }
 
 void MainBottomGsterELayer::sortCell()
@@ -968,7 +927,7 @@ void MainBottomGsterELayer::appendSlotRow()
     }
     rows.push_back(std::make_unique<Container>(this, cloneTemplate()));
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     jumpToPercent(fullPercent);
 }
 

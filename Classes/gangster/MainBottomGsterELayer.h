@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "core/plain/AValue.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>
@@ -207,8 +208,6 @@ public:
     virtual void touchSetButton();
     virtual void touchRebirthButton();
     virtual void touchHireButton();
-    virtual void onEventScrollView();
-    virtual void onEventSlidert();
     /// Gives widgets to the rows near `percent` of the list.
     void battleScrollViewDataReset(float percent);
     /// Lays the rows out in their order.
@@ -251,7 +250,6 @@ private:
     void writeCount();
     /// Finds the template's text sizes, the level text's place and the star spacing.
     void readTemplate();
-    void placeSlider();
     void centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const;
     /// A further slot's row at the end of the list, which then shows its bottom.
     void appendSlotRow();
@@ -281,8 +279,7 @@ private:
     float costFontSize = 0;
     float positionFontSize = 0;
     float menuFontSize = 0;
-    /// The inner container's y after the last layout, from which scroll percents count.
-    float savedInnerY = 0;
+    ListSlider listSlider;
     engine::Node* topMenu = nullptr;
     engine::Button* rebirthButton = nullptr;
     engine::Button* hireButton = nullptr;

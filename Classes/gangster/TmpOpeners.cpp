@@ -1,5 +1,4 @@
 #include "gangster/RosterScreens.h"
-void popupBottomGsterHire() {}
 void popupBottomGsterSet() {}
 void popupBottomGsterRebirth() {}
 void popupBottomGsterRebirthExp() {}
