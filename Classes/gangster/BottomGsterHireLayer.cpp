@@ -111,7 +111,7 @@ void BottomGsterHireLayer::Container::dataSet(const stGangster* row)
         iconEdge->loadTexture(rarityFrame(rarity));
     if (gsterName)
         fitValue(gsterName, row->name, 0, minimumValueSize);
-    showStars(stars, rarity);
+    owner->starRow.show(stars, rarity);
     const std::array<int, 3> stats{row->atk, row->health, row->special};
     for (std::size_t i = 0; i < stats.size(); ++i)
         if (statValues[i])
@@ -217,8 +217,9 @@ bool BottomGsterHireLayer::init()
         frame->setContentSize({frame->getContentSize().width, height - frameMargin});
     }
     localText(scrollNode->getChildByPath("header/titleBack"), "title");
-    localFontTTF(container, "nameBack/gsterName");
-    localText(container, "hireButton/label");
+    localFontTTF(dynamic_cast<engine::Text*>(container->getChildByPath("nameBack/gsterName")));
+    localText(dynamic_cast<engine::Text*>(container->getChildByPath("hireButton/label")));
+    starRow = StarRow::of(container->getChildByName("iconButton"));
     rowHeight = container->getContentSize().height;
     setKeypadEnabled(true);
     dataSet();

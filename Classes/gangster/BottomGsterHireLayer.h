@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "gangster/GangsterCell.h"
 #include "gangster/ListSlider.h"
 
 #include <array>
@@ -89,5 +90,6 @@ private:
     int remainSeconds = 0;
     float rowHeight = 0;
     engine::Vec2 firstRowPosition;
+    StarRow starRow;
     ListSlider listSlider;
 };

@@ -107,6 +107,29 @@ void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
         show(stars[i], static_cast<int>(i) < rarity);
 }
 
+StarRow StarRow::of(const engine::Node* iconButton)
+{
+    StarRow row;
+    if (!iconButton)
+        return row;
+    row.centre = iconButton->getContentSize().width / 2;
+    if (const engine::Node* first = iconButton->getChildByName("star1")) {
+        row.y = first->getPositionY();
+        if (const engine::Node* second = iconButton->getChildByName("star2"))
+            row.step = second->getPositionX() - first->getPositionX();
+    }
+    return row;
+}
+
+void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
+{
+    showStars(stars, rarity);
+    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->setPosition(first + step * static_cast<float>(i), y);
+}
+
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
 {
     if (!text)
@@ -382,8 +405,7 @@ void MainBottomGsterELayer::Container::writeRarity()
         icon->loadTexture(portraitOf(gangster->row, rarity));
     if (iconEdge)
         iconEdge->loadTexture(rarityFrame(rarity));
-    showStars(stars, rarity);
-    owner->centreStars(stars, rarity);
+    owner->starRow.show(stars, rarity);
 }
 
 void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
@@ -606,22 +628,8 @@ void MainBottomGsterELayer::readTemplate()
     menuFontSize = sizeOf("levelallButton/levelupAllValue");
     if (engine::Node* label = container->getChildByName("levelLabel"))
         levelLabelRest = label->getPosition();
-    if (engine::Node* star = container->getChildByPath("iconButton/star1")) {
-        starY = star->getPositionY();
-        if (engine::Node* second = container->getChildByPath("iconButton/star2"))
-            starStep = second->getPositionX() - star->getPositionX();
-        if (engine::Node* button = container->getChildByName("iconButton"))
-            starCentre = button->getContentSize().width / 2;
-    }
+    starRow = StarRow::of(container->getChildByName("iconButton"));
     rowHeight = container->getContentSize().height;
-}
-
-void MainBottomGsterELayer::centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const
-{
-    const float first = starCentre - starStep * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
-    for (std::size_t i = 0; i < rowStars.size(); ++i)
-        if (rowStars[i])
-            rowStars[i]->setPosition(first + starStep * static_cast<float>(i), starY);
 }
 
 void MainBottomGsterELayer::onEnterFinished()

@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "core/plain/AValue.h"
+#include "gangster/GangsterCell.h"
 #include "gangster/ListSlider.h"
 
 #include <array>
@@ -250,7 +251,6 @@ private:
     void writeCount();
     /// Finds the template's text sizes, the level text's place and the star spacing.
     void readTemplate();
-    void centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const;
     /// A further slot's row at the end of the list, which then shows its bottom.
     void appendSlotRow();
     /// Takes a gangster off its business or turf schedule and out of that tab.
@@ -269,9 +269,7 @@ private:
     engine::Widget* rowTemplate = nullptr;
     float rowHeight = 0;
     engine::Vec2 levelLabelRest;
-    float starY = 0;
-    float starStep = 0;
-    float starCentre = 0;
+    StarRow starRow;
     // The layout's font sizes of the texts that shrink to fit, restored before each fitting.
     float nameFontSize = 0;
     float statFontSize = 0;

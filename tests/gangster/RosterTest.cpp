@@ -1,3 +1,4 @@
+#include "TapHelper.h"
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
@@ -31,29 +32,7 @@ protected:
     static MainBottomGsterELayer* roster() { return MainBottomGsterELayer::layer; }
 
     /// The first row showing a gangster, as the list is sorted.
-    /// Presses and releases one widget at its centre, as a finger does; fails when something else takes it.
-    void tapNode(engine::Node* node)
-    {
-        const engine::Size size = node->getContentSize();
-        const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
-        engine::Director* director = engine::Director::getInstance();
-        director->dispatchTouch(engine::TouchPhase::Began, place);
-        EXPECT_EQ(director->getTouchOwner(), node) << node->getName() << " did not take the touch";
-        game.advance(GameDriver::frameSeconds);
-        director->dispatchTouch(engine::TouchPhase::Ended, place);
-        game.advance(GameDriver::frameSeconds);
-    }
-
-    /// The row whose button a tap by name presses.
-    MainBottomGsterELayer::Container* rowOfShown(std::string_view name) const
-    {
-        const engine::Node* button = game.find(name);
-        for (const auto& row : roster()->getRows())
-            for (const engine::Node* node = button; node; node = node->getParent())
-                if (row->widget && node == row->widget)
-                    return row.get();
-        return nullptr;
-    }
+    void tapNode(engine::Node* node) { ::tapNode(game, node); }
 
     static MainBottomGsterELayer::Container* firstGangsterRow()
     {
