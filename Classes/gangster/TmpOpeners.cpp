@@ -1,4 +1,2 @@
 #include "gangster/RosterScreens.h"
 void popupBottomGsterSet() {}
-void popupBottomGsterRebirth() {}
-void popupBottomGsterRebirthExp() {}
