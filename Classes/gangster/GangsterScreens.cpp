@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/BottomGsterSetPopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterScreens.h"
 
@@ -11,6 +12,12 @@ void popupBottomGsterHire()
 {
     if (MainScene::layer)
         MainScene::layer->hostScreen(BottomGsterHireLayer::create(), true);
+}
+
+void popupBottomGsterSet()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterSetPopup::create(), true);
 }
 
 void popupBottomGsterRebirth()
