@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addRebirthRequests(table);
+    addWantedRequests(table);
     return table;
 }
 

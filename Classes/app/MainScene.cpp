@@ -271,6 +271,7 @@ void MainScene::dataSetGold()
 {
     setFitted(listNode->getChildByName("goldBack"),
               GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    // The level-up buttons of the roster and the turf follow what the gold pays for.
     for (const auto& panel : bottomLayers)
         if (panel)
             panel->checkLevelupEnable();
