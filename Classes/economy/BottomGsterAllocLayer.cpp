@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
@@ -30,7 +31,8 @@ constexpr float fullPercent = 100;
 constexpr float listMargin = 20;
 constexpr float topMargin = 6.5f;
 constexpr float sliderInset = 25;
-constexpr int superPortraitRarity = 7;
+/// The shared pool keeps at most this many cells: two full grids.
+constexpr std::size_t poolLimit = 2 * BottomGsterAllocLayer::cellsWithWidgets;
 constexpr engine::Color enhanceColor{255, 255, 0, 255};
 
 void playButtonSound()
@@ -88,8 +90,8 @@ void BottomGsterAllocLayer::Container::dataSet(stGangsterData* shown)
     const stGangster* row = shown->row;
     const int rarity = shown->getRarity();
     if (row)
-        icon->loadTexture(rarity >= superPortraitRarity ? row->portraitSuper : row->portraitNormal);
-    iconEdge->loadTexture(rarityFrameImages[static_cast<std::size_t>(std::clamp(rarity, 0, 9))]);
+        icon->loadTexture(portraitOf(row, rarity));
+    iconEdge->loadTexture(rarityFrame(rarity));
     const int enhance = shown->getEnhance();
     enhanceLabel->setVisible(enhance != 0);
     if (enhance != 0) {
@@ -98,10 +100,8 @@ void BottomGsterAllocLayer::Container::dataSet(stGangsterData* shown)
         enhanceLabel->setTextColor(enhanceColor);
         AUtil::fitTextCustomSizeWidth(enhanceLabel, minimumValueSize);
     }
-    gsterName->setString(row ? row->name : std::string());
-    AUtil::fitTextCustomSizeWidth(gsterName, minimumValueSize);
-    for (std::size_t star = 0; star < stars.size(); ++star)
-        stars[star]->setVisible(static_cast<int>(star) < rarity);
+    fitValue(gsterName, row ? row->name : std::string(), 0, minimumValueSize);
+    showStars(stars, rarity);
     iconButton->loadTextureNormal(shown->isBeBoss() ? "portrait_back_beboss.png" : "portrait_back.png");
 }
 
@@ -128,9 +128,7 @@ bool BottomGsterAllocLayer::init()
     container->setUserData(0);
     vContainer.push_back(templateCell);
 
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    slider->setEventHandler([this](engine::Slider*, engine::Slider::Event) { onEventSlidert(); });
+    listSlider.attach(scrollView, slider, sliderBack, [this](float percent) { battleScrollViewDataReset(percent); });
 
     freeButton = scrollNode->child<engine::Button>("freeButton");
     freeButton->setZoomScale(buttonZoom);
@@ -262,7 +260,7 @@ void BottomGsterAllocLayer::dataSet()
         if (vContainer[i]->widget)
             vContainer[i]->widget->setVisible(false);
     scrollView->jumpToTop();
-    innerReference = scrollView->getInnerContainerPosition();
+    listSlider.saveInnerPosition();
 }
 
 void BottomGsterAllocLayer::battleScrollViewDataReset(float percent)
@@ -304,21 +302,6 @@ void BottomGsterAllocLayer::battleScrollViewDataReset(float percent)
     }
 }
 
-void BottomGsterAllocLayer::onEventScrollView()
-{
-    if (innerReference.y == 0)
-        return;
-    const float percent =
-        std::max(0.0f, fullPercent - scrollView->getInnerContainerPosition().y / innerReference.y * fullPercent);
-    slider->setPercent(static_cast<int>(std::min(percent, fullPercent)));
-    battleScrollViewDataReset(percent);
-}
-
-void BottomGsterAllocLayer::onEventSlidert()
-{
-    scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
-}
-
 void BottomGsterAllocLayer::touchFreeButton()
 {
     playButtonSound();
@@ -346,7 +329,8 @@ void BottomGsterAllocLayer::onExitStarted()
             continue;
         engine::Ref<engine::Node> widget = cell->release();
         widget->removeFromParent(false);
-        AUtil::tumbleGsterCell.push_back(widget);
+        if (AUtil::tumbleGsterCell.size() < poolLimit)
+            AUtil::tumbleGsterCell.push_back(widget);
     }
     if (engine::Node* owner = ownerScrollNode())
         owner->setVisible(true);

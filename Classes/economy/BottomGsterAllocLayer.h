@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "economy/MainBottomBussLayer.h"
 #include "economy/MainBottomNawabariLayer.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <functional>
@@ -81,8 +82,6 @@ protected:
     engine::Button* freeButton = nullptr;
 
 private:
-    void onEventScrollView();
-    void onEventSlidert();
     engine::Ref<engine::Node> newCellWidget();
     void attach(Container* cell, engine::Ref<engine::Node> widget);
     void touchFreeButton();
@@ -93,7 +92,7 @@ private:
     engine::Button* closeButton = nullptr;
     engine::Text* failLabel = nullptr;
     engine::Vec2 firstCellPosition;
-    engine::Vec2 innerReference;
+    ListSlider listSlider;
     float listTall = 0;
     int cellsBefore = 0;
     int cellsAfter = 0;

@@ -153,6 +153,18 @@ void MainBottomBussLayer::Container::Table::dataSet(stGangsterData* shown)
     timeText->setString(AUtil::toStringMMSS(shownSeconds));
 }
 
+void MainBottomBussLayer::Container::Table::showProgress()
+{
+    const float cycle = gangster->businessCycle;
+    workBar->setPercent(cycle > 0 ? std::min(fullPercent, gangster->businessElapsed / cycle * fullPercent) : 0);
+    const int remaining =
+        std::clamp(static_cast<int>(cycle - gangster->businessElapsed) + 1, 0, static_cast<int>(cycle));
+    if (remaining == shownSeconds)
+        return;
+    shownSeconds = remaining;
+    timeText->setString(AUtil::toStringMMSS(remaining));
+}
+
 void MainBottomBussLayer::Container::Table::alloc(stGangsterData* placed, bool refresh)
 {
     if (stGangsterData* leaving = gangster) {
@@ -265,9 +277,7 @@ bool MainBottomBussLayer::init()
 
     templateRow = new Container(container, 0);
     container->setUserData(0);
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    slider->setEventHandler([this](engine::Slider*, engine::Slider::Event) { onEventSlidert(); });
+    listSlider.attach(scrollView, slider, sliderBack, {});
 
     girlTalkCountdown = randomSeconds(girlTalkBase, girlTalkSpread);
     countLabel = listNode->findChild("businessLabel");
@@ -384,7 +394,7 @@ void MainBottomBussLayer::dataSet()
         row->workplace->setVisible(true);
     }
     scrollView->jumpToTop();
-    sliderReference = scrollView->getInnerContainerPosition();
+    listSlider.saveInnerPosition();
     setBussinessStatus();
     startStreet();
     resetBusinessCount();
@@ -441,38 +451,38 @@ void MainBottomBussLayer::resetBusinessCount()
                          std::to_string(UserDataManager::getInstance()->bussSlot.get()));
 }
 
-void MainBottomBussLayer::freeBussinessGster(stGangsterData* gangster)
+MainBottomBussLayer::Container::Table* MainBottomBussLayer::tableOf(const stGangsterData* gangster) const
 {
     for (Container* row : vContainer) {
         if (!row->workplace->isVisible())
             continue;
-        for (Container::Table& table : row->tables) {
-            if (table.gangster != gangster)
-                continue;
-            table.workerHolder->removeAllChildren();
-            table.worker = nullptr;
-            table.gangster = nullptr;
-            table.showFree();
-            resetBusinessCount();
-            return;
-        }
+        for (Container::Table& table : row->tables)
+            if (table.gangster == gangster)
+                return &table;
     }
+    return nullptr;
+}
+
+void MainBottomBussLayer::freeBussinessGster(stGangsterData* gangster)
+{
+    Container::Table* table = tableOf(gangster);
+    if (!table)
+        return;
+    table->workerHolder->removeAllChildren();
+    table->worker = nullptr;
+    table->gangster = nullptr;
+    table->showFree();
+    resetBusinessCount();
 }
 
 void MainBottomBussLayer::reloadGangsterRarity(stGangsterData* gangster)
 {
-    for (Container* row : vContainer) {
-        if (!row->workplace->isVisible())
-            continue;
-        for (Container::Table& table : row->tables) {
-            if (table.gangster != gangster)
-                continue;
-            TimeManager::getInstance()->setBusinessTime(gangster, false);
-            workers::hideStars(table.firstStar);
-            table.dataSet(gangster);
-            return;
-        }
-    }
+    Container::Table* table = tableOf(gangster);
+    if (!table)
+        return;
+    TimeManager::getInstance()->setBusinessTime(gangster, false);
+    workers::hideStars(table->firstStar);
+    table->dataSet(gangster);
 }
 
 void MainBottomBussLayer::addTableSlot(int row, int column)
@@ -486,7 +496,7 @@ void MainBottomBussLayer::addTableSlot(int row, int column)
         static_cast<int>(vContainer.size()) < economy::maxTableRows) {
         cloneRow(target, static_cast<int>(vContainer.size()));
         placeRows();
-        scrollView->jumpToBottom();
+        listSlider.jumpTo(fullPercent);
     }
 }
 
@@ -583,13 +593,12 @@ void MainBottomBussLayer::touchQuickMenu(engine::Widget* sender, engine::TouchPh
         return;
     playButtonSound();
     switch (static_cast<int>(sender->getUserData())) {
-    case quickTop: scrollView->jumpToTop(); break;
-    case quickBottom: scrollView->jumpToBottom(); break;
+    case quickTop: listSlider.jumpTo(0); break;
+    case quickBottom: listSlider.jumpTo(fullPercent); break;
     case quickReleaseAll: releaseAllBusinessSlot(); break;
     case quickAllocAll: allocAllBusinessSlot(); break;
     default: break;
     }
-    onEventScrollView();
     if (MainScene::layer)
         MainScene::layer->hideQuickMenu();
 }
@@ -651,14 +660,8 @@ void MainBottomBussLayer::activeBottomLayer()
         for (Container::Table& table : row->tables) {
             if (table.worker)
                 table.worker->resume();
-            stGangsterData* g = table.gangster;
-            if (!g)
-                continue;
-            const float cycle = g->businessCycle;
-            table.workBar->setPercent(cycle > 0 ? std::min(fullPercent, g->businessElapsed / cycle * fullPercent) : 0);
-            table.shownSeconds =
-                std::clamp(static_cast<int>(cycle - g->businessElapsed) + 1, 0, static_cast<int>(cycle));
-            table.timeText->setString(AUtil::toStringMMSS(table.shownSeconds));
+            if (table.gangster)
+                table.showProgress();
         }
     }
     setBussinessStatus();
@@ -689,17 +692,4 @@ void MainBottomBussLayer::hideBottomLayer()
         holder->pause();
     }
     pause();
-}
-
-void MainBottomBussLayer::onEventScrollView()
-{
-    if (sliderReference.y == 0)
-        return;
-    const float percent = fullPercent - scrollView->getInnerContainerPosition().y / sliderReference.y * fullPercent;
-    slider->setPercent(static_cast<int>(std::clamp(percent, 0.0f, fullPercent)));
-}
-
-void MainBottomBussLayer::onEventSlidert()
-{
-    scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
 }

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/Skeleton.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>
@@ -43,6 +44,8 @@ public:
             void showFree();
             /// Shows the next table to buy.
             void showToUnlock();
+            /// The work bar and the time left of the working gangster.
+            void showProgress();
             /// The table's slot index in the business: column + 4 x row.
             int slotIndex() const;
 
@@ -130,9 +133,8 @@ private:
     void touchSpineCounter();
     void businessLayerSchedule(float dt);
     void businessLightSchedule(float dt);
-    void onEventScrollView();
-    void onEventSlidert();
     void deleteRows();
+    Container::Table* tableOf(const stGangsterData* gangster) const;
     void placeRows();
     Container* cloneRow(Container* from, int index);
     float rowHeight() const;
@@ -163,7 +165,7 @@ private:
     Container* templateRow = nullptr;
     engine::Node* countLabel = nullptr;
     engine::Text* countText = nullptr;
-    engine::Vec2 sliderReference;
+    ListSlider listSlider;
     /// Faded bubbles of kind 2 and of kind 3, kept for reuse.
     std::array<std::vector<engine::Ref<engine::Sprite>>, 2> bubblePools;
     std::array<int, 2> passerStates{};

@@ -570,9 +570,7 @@ bool MainBottomNawabariLayer::init()
         return false;
     setKeypadEnabled(false);
     templateRow = new Container(container);
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    slider->setEventHandler([this](engine::Slider*, engine::Slider::Event) { onEventSlidert(); });
+    listSlider.attach(scrollView, slider, sliderBack, {});
 
     for (engine::Text* text :
          {templateRow->levelupPrice, templateRow->incomeText, templateRow->earnLabel, templateRow->areaName,
@@ -675,7 +673,7 @@ void MainBottomNawabariLayer::dataSet()
         }
     }
     scrollView->jumpToTop();
-    sliderReference = scrollView->getInnerContainerPosition();
+    listSlider.saveInnerPosition();
 }
 
 void MainBottomNawabariLayer::addNawabariSlot(Container* row)
@@ -696,8 +694,7 @@ void MainBottomNawabariLayer::addNawabariSlot(Container* row)
     vContainer.push_back(next);
     next->setAddSlot(key + 1);
     placeRows();
-    scrollView->jumpToBottom();
-    onEventScrollView();
+    listSlider.jumpTo(fullPercent);
 }
 
 void MainBottomNawabariLayer::freePartGster(stGangsterData* gangster)
@@ -876,14 +873,13 @@ void MainBottomNawabariLayer::touchQuickMenu(engine::Widget* sender, engine::Tou
         return;
     playButtonSound();
     switch (item) {
-    case quickTop: scrollView->jumpToTop(); break;
-    case quickBottom: scrollView->jumpToBottom(); break;
+    case quickTop: listSlider.jumpTo(0); break;
+    case quickBottom: listSlider.jumpTo(fullPercent); break;
     case quickLevelAll: allLevelup(); break;
     case quickAllocAll: allocAllAreaSlot(); break;
     case quickReleaseAll: releaseAllAreaSlot(); break;
     default: break;
     }
-    onEventScrollView();
     if (MainScene::layer)
         MainScene::layer->hideQuickMenu();
 }
@@ -974,17 +970,4 @@ void MainBottomNawabariLayer::businessLayerSchedule(float)
             row->timeText->setString(AUtil::toStringMMSS(remaining));
         }
     }
-}
-
-void MainBottomNawabariLayer::onEventScrollView()
-{
-    if (sliderReference.y == 0)
-        return;
-    const float percent = fullPercent - scrollView->getInnerContainerPosition().y / sliderReference.y * fullPercent;
-    slider->setPercent(static_cast<int>(std::clamp(percent, 0.0f, fullPercent)));
-}
-
-void MainBottomNawabariLayer::onEventSlidert()
-{
-    scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
 }

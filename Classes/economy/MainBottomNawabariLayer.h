@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "core/plain/BigInt.h"
 #include "engine/skeleton/Skeleton.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>
@@ -158,13 +159,11 @@ public:
 
 private:
     void businessLayerSchedule(float dt);
-    void onEventScrollView();
-    void onEventSlidert();
     void deleteRows();
     float rowPitch() const;
     void placeRows();
     void showTutorial();
 
     Container* templateRow = nullptr;
-    engine::Vec2 sliderReference;
+    ListSlider listSlider;
 };
