@@ -1,5 +1,6 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -80,6 +81,9 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsSavedThere)
     user->setMarkValue(10000);
     openTab();
     EXPECT_EQ(game.text("businessCnt"), "0/1");
+    // A first visit points at the table to fill.
+    EXPECT_TRUE(MainScene::layer->tutorial.isVisible());
+    EXPECT_EQ(game.text("text", game.find("tutorial")), textOf("#Tut_BusinessAlloc"));
 
     game.tap("hireButton");
     game.advance(settleSeconds);
