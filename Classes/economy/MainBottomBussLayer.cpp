@@ -8,6 +8,7 @@
 #include "core/plain/Records.h"
 #include "economy/EconomyRules.h"
 #include "economy/IdleGangsters.h"
+#include "economy/ListRows.h"
 #include "economy/RosterLink.h"
 #include "economy/WorkerFigure.h"
 #include "engine/action/Actions.h"
@@ -36,8 +37,6 @@ constexpr float lightSeconds = 1;
 constexpr float workerScale = 0.8f;
 constexpr float girlStarPitch = 18;
 constexpr float fullPercent = 100;
-constexpr float earnRise = 20;
-constexpr float earnSeconds = 0.5f;
 constexpr float backToWorkDelay = 1;
 /// The girl holder's figure and a passer's figure carry this tag.
 constexpr int figureTag = 1;
@@ -328,13 +327,7 @@ float MainBottomBussLayer::rowHeight() const
 
 void MainBottomBussLayer::deleteRows()
 {
-    for (Container* row : vContainer) {
-        if (row == templateRow)
-            continue;
-        row->widget->removeFromParent();
-        delete row;
-    }
-    vContainer.clear();
+    list_rows::deleteAllBut(vContainer, templateRow);
 }
 
 MainBottomBussLayer::Container* MainBottomBussLayer::cloneRow(Container* from, int index)
@@ -632,16 +625,9 @@ void MainBottomBussLayer::businessLayerSchedule(float)
             if (!g->businessPaid)
                 continue;
             g->businessPaid = false;
-            if (!table.earnLabel->isVisible()) {
-                engine::Text* label = table.earnLabel;
-                label->setVisible(true);
-                label->setPosition(table.earnLabelHome);
-                label->setOpacity(255);
-                label->setString(GameMaster::toStringHarfText(payout));
-                label->runAction(act::sequence(
-                    {act::parallel({act::moveBy(earnSeconds, {0, earnRise}), act::fadeOut(earnSeconds)}), act::hide(),
-                     act::call([] { DataLoader::getInstance()->playSound("sfx_ingame_business"); })}));
-            }
+            if (!table.earnLabel->isVisible())
+                list_rows::riseEarning(table.earnLabel, table.earnLabelHome, GameMaster::toStringHarfText(payout),
+                                       [] { DataLoader::getInstance()->playSound("sfx_ingame_business"); });
             if (table.worker) {
                 table.worker->setAnimation("Idle", false);
                 table.worker->addAnimation("Business", true, backToWorkDelay);

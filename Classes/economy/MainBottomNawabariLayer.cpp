@@ -10,6 +10,7 @@
 #include "core/plain/Rules.h"
 #include "economy/EconomyRules.h"
 #include "economy/IdleGangsters.h"
+#include "economy/ListRows.h"
 #include "economy/RosterLink.h"
 #include "economy/WorkerFigure.h"
 #include "engine/action/Actions.h"
@@ -44,8 +45,6 @@ constexpr float fullPercent = 100;
 constexpr float rowGap = 10;
 constexpr float listMargin = 20;
 constexpr float topMargin = 6.5f;
-constexpr float earnRise = 20;
-constexpr float earnSeconds = 0.5f;
 constexpr float backToWorkDelay = 1;
 constexpr int crewSize = 3;
 /// The level text stands here, and moves aside while the quick level menu is open.
@@ -100,14 +99,7 @@ void fit(engine::Text* text)
 void applyLevel(stAreaData& area, std::int64_t level)
 {
     area.setLevel(static_cast<int>(level));
-    const std::int64_t revenue = area.row ? area.row->revenueWeight : 0;
-    const std::int64_t base = area.row ? area.row->levelupWeight : 0;
-    const std::int64_t income = rules::areaIncome(level, revenue);
-    const std::int64_t cost = rules::areaLevelupCost(level, base);
-    area.income.set(income);
-    area.incomePlain = income;
-    area.levelupCost.set(cost);
-    area.levelupCostPlain = cost;
+    TimeManager::setAreaFigures(area);
     area.dirty = true;
 }
 
@@ -622,13 +614,7 @@ float MainBottomNawabariLayer::rowPitch() const
 
 void MainBottomNawabariLayer::deleteRows()
 {
-    for (Container* row : vContainer) {
-        if (row == templateRow)
-            continue;
-        row->widget->removeFromParent();
-        delete row;
-    }
-    vContainer.clear();
+    list_rows::deleteAllBut(vContainer, templateRow);
 }
 
 void MainBottomNawabariLayer::placeRows()
@@ -933,15 +919,9 @@ void MainBottomNawabariLayer::businessLayerSchedule(float)
                 }
             }
             if (!row->earnLabel->isVisible()) {
-                engine::Text* label = row->earnLabel;
-                label->setVisible(true);
-                label->setPosition(row->earnLabelHome);
-                label->setOpacity(255);
-                label->setString(GameMaster::toStringHarfText(GameMaster::getAreaValue(area)));
-                fit(label);
-                label->runAction(
-                    act::sequence({act::parallel({act::moveBy(earnSeconds, {0, earnRise}), act::fadeOut(earnSeconds)}),
-                                   act::hide()}));
+                list_rows::riseEarning(row->earnLabel, row->earnLabelHome,
+                                       GameMaster::toStringHarfText(GameMaster::getAreaValue(area)));
+                fit(row->earnLabel);
             }
         }
         const float cycle = area->cycleTime;

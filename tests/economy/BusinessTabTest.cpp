@@ -148,6 +148,12 @@ TEST_F(BusinessTab, TheCounterGirlUpgradeTakesTheGemsAndRaisesThePayout)
     EXPECT_EQ(user->getGem(), 0);
     EXPECT_EQ(user->businessGirl.get(), 2);
     EXPECT_GT(TimeManager::getInstance()->businessIncome, payoutBefore);
+    // The girl at the counter now wears two stars.
+    engine::Node* girl = MainBottomBussLayer::layer->getGirlHolder();
+    EXPECT_TRUE(girl->getChildByName("star1")->isVisible());
+    EXPECT_TRUE(girl->getChildByPath("star1/star2")->isVisible());
+    EXPECT_FALSE(girl->getChildByPath("star1/star3")->isVisible());
+    game.savePicture("business-girl-upgraded");
 
     // Without gems the popup offers the shop, and yes goes there.
     game.tap("spineCounter");
