@@ -163,3 +163,32 @@ TEST_F(BusinessTab, TheCounterGirlUpgradeTakesTheGemsAndRaisesThePayout)
     answerYes();
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
 }
+
+TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTables)
+{
+    user->addBussSlotValue(19);
+    stGangsterData* strongest = UserDataManager::mapGangsterData.rbegin()->second.get();
+    strongest->setEnhance(5);
+    const std::size_t idle = idleCount();
+    ASSERT_GE(idle, 3u);
+    openTab();
+
+    game.tap("quickButton");
+    game.advance(settleSeconds);
+    game.tap("quick3");
+    game.advance(settleSeconds);
+    EXPECT_EQ(idleCount(), 1u) << "one gangster always stays free to fight";
+    EXPECT_EQ(TimeManager::getInstance()->businessList.size(), idle - 1);
+    EXPECT_EQ(MainBottomBussLayer::vContainer.front()->tables.front().gangster, strongest)
+        << "the most enhanced goes first";
+    EXPECT_EQ(game.text("businessCnt"), std::to_string(idle - 1) + "/20");
+    game.savePicture("business-all-working");
+
+    game.tap("quickButton");
+    game.advance(settleSeconds);
+    game.tap("quick2");
+    game.advance(settleSeconds);
+    EXPECT_EQ(idleCount(), idle);
+    EXPECT_TRUE(TimeManager::getInstance()->businessList.empty());
+    EXPECT_EQ(game.text("businessCnt"), "0/20");
+}

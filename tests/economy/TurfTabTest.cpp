@@ -147,3 +147,19 @@ TEST_F(TurfTab, BuyingTheNextAreaAsksThenOffersTheOneAfter)
     game.advance(settleSeconds);
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
 }
+
+TEST(TurfInKorean, TheRowsSpeakThePlayersLanguage)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    game.tap("bottomMenu4");
+    game.advance(settleSeconds);
+    ASSERT_NE(MainBottomNawabariLayer::layer, nullptr);
+    EXPECT_EQ(MainBottomNawabariLayer::vContainer.front()->buffText2->getString(), "3명이면 쉬지 않음");
+    EXPECT_EQ(MainBottomNawabariLayer::layer->buffLabel, "시간 단축");
+    game.savePicture("turf-tab-korean");
+    game.tap("bottomMenu2");
+    game.advance(settleSeconds);
+    EXPECT_EQ(game.text("workLabel"), "근무 중");
+    game.savePicture("business-tab-korean");
+}
