@@ -115,6 +115,61 @@ std::int64_t affordableLevels(std::int64_t level, std::int64_t base, const bingi
     return low;
 }
 
+bingint::uint128_t levelAll(std::vector<AreaLevels>& areas, bingint::uint128_t gold)
+{
+    constexpr std::int64_t topLevel = std::numeric_limits<int>::max();
+    const auto nextCost = [](const AreaLevels& area) {
+        return bingint::uint128_t(static_cast<std::uint64_t>(rules::areaLevelupCost(area.level, area.base)));
+    };
+    while (true) {
+        std::vector<AreaLevels*> paying;
+        std::int64_t room = topLevel;
+        for (AreaLevels& area : areas) {
+            if (area.level < topLevel && nextCost(area) <= gold) {
+                paying.push_back(&area);
+                room = std::min(room, topLevel - area.level);
+            }
+        }
+        if (paying.empty())
+            return gold;
+        // The longest run of passes in which every paying area buys: the gold covers all of them together.
+        const auto runCost = [&paying](std::int64_t passes) {
+            Wide sum = 0;
+            for (const AreaLevels* area : paying)
+                sum += wide(levelRunCost(area->level, area->base, passes));
+            return sum;
+        };
+        std::int64_t low = 0;
+        std::int64_t high = room;
+        while (low < high) {
+            const std::int64_t middle = low + (high - low + 1) / 2;
+            if (runCost(middle) <= wide(gold))
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        if (low > 0) {
+            gold = narrow(wide(gold) - runCost(low));
+            for (AreaLevels* area : paying) {
+                area->level += low;
+                area->bought += low;
+            }
+        }
+        // One pass in list order settles who still pays once the gold no longer covers everybody.
+        bool bought = false;
+        for (AreaLevels& area : areas) {
+            if (area.level >= topLevel || nextCost(area) > gold)
+                continue;
+            gold -= nextCost(area);
+            ++area.level;
+            ++area.bought;
+            bought = true;
+        }
+        if (!bought)
+            return gold;
+    }
+}
+
 std::int64_t giftGold(std::int64_t bestRoundGold, int workers)
 {
     std::int64_t gold = 0;

@@ -3,6 +3,7 @@
 #include "core/plain/BigInt.h"
 
 #include <cstdint>
+#include <vector>
 
 /// The business and turf figures as plain functions of numbers.
 namespace economy {
@@ -31,6 +32,19 @@ bingint::uint128_t levelRunCost(std::int64_t level, std::int64_t base, std::int6
 /// How many levels after `level` the gold pays for, at most `limit`.
 std::int64_t affordableLevels(std::int64_t level, std::int64_t base, const bingint::uint128_t& gold,
                               std::int64_t limit);
+
+/// One area as the level-up-all entry sees it.
+struct AreaLevels {
+    std::int64_t level = 0;
+    std::int64_t base = 0;
+    /// Levels bought by `levelAll`.
+    std::int64_t bought = 0;
+};
+
+/// Levels every area in passes until a pass buys nothing: in each pass every area whose next level the gold still pays
+/// for buys exactly that one level, in list order. Runs of passes in which every paying area buys are taken at once,
+/// so that any amount of gold ends in a few steps. Returns the gold left.
+bingint::uint128_t levelAll(std::vector<AreaLevels>& areas, bingint::uint128_t gold);
 
 /// A gift's gold: the best round's gold times the working gangsters (at least one); an overflowing product pays the
 /// largest 32-bit value instead.

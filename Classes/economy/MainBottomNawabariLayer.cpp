@@ -751,25 +751,21 @@ void MainBottomNawabariLayer::resetGlobalBuff()
 void MainBottomNawabariLayer::allLevelup()
 {
     auto* user = UserDataManager::getInstance();
-    bingint::uint128_t gold = user->getGold();
-    const bingint::uint128_t before = gold;
-    for (Container* row : vContainer)
-        if (row->area)
-            row->area->dirty = false;
-    bool bought = true;
-    while (bought) {
-        bought = false;
-        for (Container* row : vContainer) {
-            stAreaData* area = row->area;
-            if (!area || area->level.get() == std::numeric_limits<int>::max())
-                continue;
-            const bingint::uint128_t cost = goldAsWide(area->levelupCost.get());
-            if (cost > gold)
-                continue;
-            gold -= cost;
-            applyLevel(*area, static_cast<std::int64_t>(area->level.get()) + 1);
-            bought = true;
-        }
+    const bingint::uint128_t before = user->getGold();
+    std::vector<Container*> rows;
+    std::vector<economy::AreaLevels> levels;
+    for (Container* row : vContainer) {
+        if (!row->area)
+            continue;
+        rows.push_back(row);
+        levels.push_back({row->area->level.get(), row->areaRow ? row->areaRow->levelupWeight : 0, 0});
+    }
+    const bingint::uint128_t gold = economy::levelAll(levels, before);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        stAreaData* area = rows[i]->area;
+        area->dirty = levels[i].bought > 0;
+        if (area->dirty)
+            applyLevel(*area, levels[i].level);
     }
     if (gold == before)
         return;

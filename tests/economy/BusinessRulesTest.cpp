@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -79,4 +81,53 @@ TEST(BusinessRules, AGiftPaysTheBestRoundForEachWorker)
     EXPECT_EQ(economy::giftGold(1000, 7), 7000);
     EXPECT_EQ(economy::giftGold(1000, 0), 1000);
     EXPECT_EQ(economy::giftGold(most / 2, 3), std::numeric_limits<std::int32_t>::max());
+}
+
+TEST(TurfRules, LevellingEveryAreaBuysOneLevelAPassWhileTheGoldLasts)
+{
+    // Level 1 at base 100 costs 400, then 900; at base 300: 1,200, then 2,700. With 2,600 gold: pass one buys both
+    // (400 + 1,200), pass two only the cheap one (900), leaving 100.
+    std::vector<economy::AreaLevels> areas{{1, 100, 0}, {1, 300, 0}};
+    const bingint::uint128_t left = economy::levelAll(areas, 2'600);
+    EXPECT_EQ(areas[0].bought, 2);
+    EXPECT_EQ(areas[1].bought, 1);
+    EXPECT_EQ(left, wide(100));
+}
+
+TEST(TurfRules, LevellingEveryAreaMatchesPassByPassForAnyGold)
+{
+    // The passes one at a time, as the rule reads.
+    const auto slowly = [](std::vector<economy::AreaLevels> areas, std::int64_t gold) {
+        for (bool bought = true; bought;) {
+            bought = false;
+            for (economy::AreaLevels& area : areas) {
+                const std::int64_t cost = (area.level + 1) * (area.level + 1) * area.base;
+                if (cost > gold)
+                    continue;
+                gold -= cost;
+                ++area.level;
+                ++area.bought;
+                bought = true;
+            }
+        }
+        return std::pair{areas, gold};
+    };
+    for (const std::int64_t gold : {0LL, 399LL, 50'000LL, 1'234'567LL, 98'765'432LL}) {
+        SCOPED_TRACE(gold);
+        std::vector<economy::AreaLevels> fast{{1, 100, 0}, {3, 15, 0}, {1, 700, 0}, {10, 40, 0}};
+        const auto [expected, expectedLeft] = slowly(fast, gold);
+        const bingint::uint128_t left = economy::levelAll(fast, wide(gold));
+        EXPECT_EQ(left, wide(expectedLeft));
+        for (std::size_t i = 0; i < fast.size(); ++i)
+            EXPECT_EQ(fast[i].level, expected[i].level);
+    }
+}
+
+TEST(TurfRules, LevellingEveryAreaWithGoldBeyondSixtyFourBitsEnds)
+{
+    std::vector<economy::AreaLevels> areas{{1, 15, 0}, {1, 30, 0}};
+    const bingint::uint128_t huge = wide(most) * wide(most);
+    economy::levelAll(areas, huge);
+    EXPECT_GT(areas[0].bought, 1'000'000);
+    EXPECT_LE(areas[0].level, std::numeric_limits<int>::max());
 }
