@@ -1,7 +1,10 @@
 #include "app/MainScene.h"
+#include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
+#include "economy/EconomyRules.h"
 #include "economy/MainBottomBussLayer.h"
 #include "state/TimeManager.h"
+#include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +94,21 @@ TEST_F(Street, AFadedBubbleIsUsedAgain)
     game.advance(1);
     engine::Node* second = tab->showTalkBox(holderAt(0.3f), nullptr, "Nice hat.", 0.1f, false);
     EXPECT_EQ(first, second);
+}
+
+TEST_F(Street, AGiftPaysTheBestRoundForEachWorkerAndGoes)
+{
+    TimeManager* clock = TimeManager::getInstance();
+    clock->businessList.assign(3, UserDataManager::mapGangsterData.begin()->second.get());
+    engine::Node* holder = holderAt(0.4f);
+    engine::Node* gift = MainBottomBussLayer::layer->showGiftBox(holder, nullptr, 10);
+    ASSERT_NE(gift, nullptr);
+    const std::int64_t best = ActionLayer::layer ? ActionLayer::layer->getBestRoundGold() : 0;
+    const bingint::uint128_t before = UserDataManager::getInstance()->getGold();
+    game.tap(gift);
+    EXPECT_GE(UserDataManager::getInstance()->getGold(),
+              before + bingint::uint128_t(static_cast<std::uint64_t>(economy::giftGold(best, 3))));
+    game.advance(1);
+    EXPECT_EQ(holder->getChildByTag(100), nullptr) << "a taken gift fades away";
+    clock->businessList.clear();
 }
