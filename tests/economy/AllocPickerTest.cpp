@@ -92,6 +92,11 @@ TEST_F(AllocPicker, ALongGridRecyclesItsWidgetsAndPoolsThemOnClosing)
     EXPECT_EQ(cellsWithWidgets(), 78u);
     EXPECT_EQ(picker->cells().back()->widget, nullptr);
 
+    // Scrolling to the end hands the last cell a widget.
+    auto* list = dynamic_cast<engine::ScrollView*>(game.find("scrollView", picker));
+    ASSERT_NE(list, nullptr);
+    list->jumpToPercentVertical(100);
+    game.advance(settleSeconds);
     picker->battleScrollViewDataReset(100);
     EXPECT_NE(picker->cells().back()->widget, nullptr) << "the last cell takes a widget near the end";
     EXPECT_EQ(cellsWithWidgets(), 78u) << "by taking one from a cell far above";
