@@ -175,6 +175,7 @@ TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTab
 
     game.tap("quickButton");
     game.advance(settleSeconds);
+    game.savePicture("business-quick-menu");
     game.tap("quick3");
     game.advance(settleSeconds);
     EXPECT_EQ(idleCount(), 1u) << "one gangster always stays free to fight";
