@@ -74,7 +74,7 @@ protected:
 
 } // namespace
 
-TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsSavedThere)
+TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsStillThereAfterARestart)
 {
     hire(3);
     hire(3);
@@ -106,10 +106,14 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsSavedThere)
     EXPECT_EQ(user->getMarkValue(), before + payout);
     game.savePicture("business-tab");
 
-    // The gangster's place is written into its saved entry.
-    ASSERT_NE(worker->entry, nullptr);
-    EXPECT_EQ(worker->entry->at("part").asInt(), assignment::business);
-    EXPECT_EQ(worker->entry->at("partIndex").asInt(), 0);
+    // The worker is still at the table when the game starts again.
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    openTab();
+    EXPECT_EQ(game.text("businessCnt"), "1/1");
+    ASSERT_EQ(TimeManager::getInstance()->businessList.size(), 1u);
+    EXPECT_EQ(MainBottomBussLayer::vContainer.front()->tables.front().state,
+              MainBottomBussLayer::Container::Table::working);
 }
 
 TEST_F(BusinessTab, UnlockingATablePaysMarksAndOffersTheNext)
