@@ -7,6 +7,7 @@
 #include "economy/BottomBussCounterLayer.h"
 #include "economy/BottomGsterAllocLayer.h"
 #include "economy/MainBottomBussLayer.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -158,6 +159,11 @@ TEST_F(BusinessTab, TheCounterGirlUpgradeTakesTheGemsAndRaisesThePayout)
     EXPECT_TRUE(girl->getChildByPath("star1/star2")->isVisible());
     EXPECT_FALSE(girl->getChildByPath("star1/star3")->isVisible());
     game.savePicture("business-girl-upgraded");
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    EXPECT_EQ(UserDataManager::getInstance()->businessGirl.get(), 2);
+    EXPECT_EQ(UserDataManager::getInstance()->getGem(), 0);
+    openTab();
 
     // Without gems the popup offers the shop, and yes goes there.
     game.tap("spineCounter");
@@ -196,4 +202,25 @@ TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTab
     EXPECT_EQ(idleCount(), idle);
     EXPECT_TRUE(TimeManager::getInstance()->businessList.empty());
     EXPECT_EQ(game.text("businessCnt"), "0/20");
+}
+
+TEST_F(BusinessTab, AWorkerTheRosterTakesAwayLeavesAFreeTable)
+{
+    openTab();
+    game.tap("hireButton");
+    game.advance(settleSeconds);
+    game.tap("iconButton");
+    game.advance(settleSeconds);
+    MainBottomBussLayer::Container::Table& table = MainBottomBussLayer::vContainer.front()->tables.front();
+    stGangsterData* worker = table.gangster;
+    ASSERT_NE(worker, nullptr);
+
+    // The roster takes the gangster off the clock, then tells the tab.
+    TimeManager::getInstance()->removeBusinessSchedule(worker);
+    worker->setAssignment(assignment::none, 0);
+    ASSERT_TRUE(MainBottomGsterELayer::freeBussinessGster);
+    MainBottomGsterELayer::freeBussinessGster(worker);
+    EXPECT_EQ(table.state, MainBottomBussLayer::Container::Table::free);
+    EXPECT_EQ(table.gangster, nullptr);
+    EXPECT_EQ(game.text("businessCnt"), "0/1");
 }
