@@ -34,6 +34,8 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addAccountSaveRequests(table);
     addCouponRequests(table);
+    addRebirthRequests(table);
+    addWantedRequests(table);
     return table;
 }
 

@@ -53,6 +53,8 @@ public:
     engine::Node* find(std::string_view name, engine::Node* within) const;
     /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
     void tap(std::string_view name);
+    /// The same for a widget in hand, such as one row of many alike.
+    void tap(engine::Node* node);
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
@@ -65,6 +67,8 @@ public:
     std::string text(std::string_view name) const;
     /// The same, within one node.
     std::string text(std::string_view name, engine::Node* within) const;
+    /// Closes the game once its saves are written and starts it again on the same folder and clock.
+    void restart();
     /// Draws the frame into build/screens/<name>.png.
     void savePicture(std::string_view name);
 
