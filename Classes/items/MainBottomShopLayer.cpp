@@ -115,7 +115,8 @@ bool MainBottomShopLayer::init()
 void MainBottomShopLayer::activeBottomLayer()
 {
     MainBottomLayer::activeBottomLayer();
-    schedule(refreshKey, [this](float) { rewardGold(); }, refreshSeconds);
+    schedule(
+        refreshKey, [this](float) { rewardGold(); }, refreshSeconds);
 }
 
 void MainBottomShopLayer::hideBottomLayer()

@@ -42,8 +42,7 @@ public:
         /// A grant after a watched video; the texts are what the video reported, and no row reads them.
         virtual void touchBuySuccess(const std::string&, const std::string&, const std::string&, const std::string&,
                                      const std::string&)
-        {
-        }
+        {}
 
         engine::Ref<engine::Widget> holder;
         engine::Widget* iconButton = nullptr;

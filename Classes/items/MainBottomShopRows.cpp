@@ -50,8 +50,7 @@ constexpr std::string_view gameSpeedText = "GameSpeed3Hour";
 
 /// Where the video cooldowns are kept, in the order of the player's stamps.
 enum VideoStamp { stampGem, stampGold, stampMark, stampSkull };
-constexpr std::array<std::string_view, 4> stampKeys{"TimeVideoGem", "TimeVideoGold", "TimeVideoMark",
-                                                    "TimeVideoSkull"};
+constexpr std::array<std::string_view, 4> stampKeys{"TimeVideoGem", "TimeVideoGold", "TimeVideoMark", "TimeVideoSkull"};
 
 std::int64_t now()
 {
@@ -335,11 +334,10 @@ void MainBottomShopLayer::Container2::touchBuyButton()
     case BuyType::ADL:
     case BuyType::Gem:
         if (isLevelupKind(kind) && GameMaster::globalBuffLevelup == buffOnInteger) {
-            layer->popupBottomModal(modalQuestion, shortMessage, textOf("#QuestionLevelupCancel"), {},
-                                    [](int answer) {
-                                        if (answer == answerYes && layer)
-                                            layer->cancelLevelup();
-                                    });
+            layer->popupBottomModal(modalQuestion, shortMessage, textOf("#QuestionLevelupCancel"), {}, [](int answer) {
+                if (answer == answerYes && layer)
+                    layer->cancelLevelup();
+            });
             return;
         }
         if (isLevelupKind(kind) && UserDataManager::isMonthPackage) {
@@ -768,13 +766,15 @@ void MainBottomShopLayer::Container4::touchBuySuccess(const std::string&, const 
         MainScene::layer->getPopupNode()->removeChildByTag(loadingTag);
     if (gemRecord->buyType != BuyType::ADL)
         return;
-    sendRequest(videoSkullRequest, {{"get", std::string("shop2x")}}, [skulls](int, bool ok, const engine::ValueMap& reply) {
-        if (!ok || intOf(reply, "ret") != 1 || !MainScene::layer)
-            return;
-        MainScene::layer->dataSetSkull(int64Of(reply, "skull"));
-        MainScene::layer->showSkullUpEffect(skulls);
-        tellShop("#RewardChargedSkull", rewardMessage, GameMaster::toStringCommaEx(skulls), std::string(skullPicture));
-    });
+    sendRequest(videoSkullRequest, {{"get", std::string("shop2x")}},
+                [skulls](int, bool ok, const engine::ValueMap& reply) {
+                    if (!ok || intOf(reply, "ret") != 1 || !MainScene::layer)
+                        return;
+                    MainScene::layer->dataSetSkull(int64Of(reply, "skull"));
+                    MainScene::layer->showSkullUpEffect(skulls);
+                    tellShop("#RewardChargedSkull", rewardMessage, GameMaster::toStringCommaEx(skulls),
+                             std::string(skullPicture));
+                });
     startCooldown();
     everySecond(remainKey, [this] {
         if (--remainSec < 1) {

@@ -123,8 +123,8 @@ void grantMonthPackage(const engine::ValueMap& reply)
         return;
     TimeManager::getInstance()->setGlobalMonthPackageTime(seconds);
     if (MainScene::layer)
-        for (const GlobalBuff buff : {GlobalBuff::Goldup, GlobalBuff::Abilityup, GlobalBuff::Levelup,
-                                      GlobalBuff::GameSpeed})
+        for (const GlobalBuff buff :
+             {GlobalBuff::Goldup, GlobalBuff::Abilityup, GlobalBuff::Levelup, GlobalBuff::GameSpeed})
             MainScene::layer->showBuffTime(buff, seconds);
 }
 
@@ -173,7 +173,8 @@ bool hasRoomFor(int kind, std::int64_t value)
         return static_cast<std::int64_t>(UserDataManager::mapGangsterData.size()) + n - 1 <
                static_cast<std::int64_t>(user->gsterSlot.get());
     if (kind == Tool)
-        return static_cast<std::int64_t>(user->getToolCount()) + n - 1 < static_cast<std::int64_t>(user->toolSlot.get());
+        return static_cast<std::int64_t>(user->getToolCount()) + n - 1 <
+               static_cast<std::int64_t>(user->toolSlot.get());
     return true;
 }
 

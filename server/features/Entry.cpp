@@ -47,7 +47,11 @@ std::int64_t newAccount(RequestContext& context, const std::string& uuid)
     const std::int64_t uid = context.db.lastInsertId();
     for (const WelcomePost& post : context.config.welcomePosts)
         seedPost(context.db, uid,
-                 {.kind = post.kind, .value = post.value, .title = post.title, .text = post.text, .icon = post.icon,
+                 {.kind = post.kind,
+                  .value = post.value,
+                  .title = post.title,
+                  .text = post.text,
+                  .icon = post.icon,
                   .lifetime = post.days * 86400},
                  context.now);
     return uid;
