@@ -8,7 +8,6 @@
 #include "state/UserDataManager.h"
 
 #include <algorithm>
-#include <array>
 #include <limits>
 #include <optional>
 
@@ -20,31 +19,6 @@ constexpr const char* otherPicture = "gifticon.png";
 constexpr const char* updatePicture = "main_noticemark.png";
 constexpr const char* updateText = "Update";
 constexpr int updateNoticeMark = 100;
-
-/// The picture of each kind, by number.
-constexpr std::array<const char*, MonthPackage + 1> kindPictures{
-    "money_gold.png",
-    "money_gem.png",
-    "money_mark.png",
-    "main_gangsterbook.png",
-    "main_toolbook.png",
-    "icon_warshop_tslot_s.png",
-    "icon_warshop_tslot_s.png",
-    "money_skull.png",
-    "icon_warshop_gslot_s.png",
-    "main_ticket.png",
-    "icon_warshop_gslot_s.png",
-    "gifticon.png",
-    "gifticon.png",
-    "star-medal-gold-red.png",
-    "money_fame.png",
-    "icon_jump.png",
-    "icon_warshop_faceoff_s.png",
-    "icon_warshop_chowal_s.png",
-    "icon_warshop_mark_s.png",
-    "icon_warshop_toolchange_s.png",
-    "rarity_star.png",
-};
 
 /// A server value held within what a 32-bit counter takes.
 int counter(std::int64_t value)
@@ -136,13 +110,20 @@ Listeners& listeners()
     return instance;
 }
 
-const char* pictureOf(int kind, bool updateNotice)
+DetailPopups& detailPopups()
+{
+    static DetailPopups instance;
+    return instance;
+}
+
+std::string pictureOf(int kind, bool updateNotice)
 {
     if (kind == Gold && updateNotice)
         return updatePicture;
-    if (kind < 0 || kind >= static_cast<int>(kindPictures.size()))
+    // The two totals show a gift: the reward icons give them no picture of their own.
+    if (kind == GemTotal || kind == MarkTotal || kind > MonthPackage)
         return otherPicture;
-    return kindPictures[static_cast<std::size_t>(kind)];
+    return std::string(lookupText(rewardIcons, kind).value_or(otherPicture));
 }
 
 std::string valueTextOf(int kind, std::int64_t value, bool updateNotice)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "engine/files/Value.h"
+#include "engine/scene/Node.h"
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 struct stGangster;
@@ -57,7 +59,7 @@ struct Granted {
 };
 
 /// The reward kind's picture, and the figure a row shows for it.
-const char* pictureOf(int kind, bool updateNotice);
+std::string pictureOf(int kind, bool updateNotice);
 std::string valueTextOf(int kind, std::int64_t value, bool updateNotice);
 
 /// How many gangsters or tools a reward brings: 1 for a table id, else the value (never below 0).
@@ -83,5 +85,15 @@ struct Listeners {
     std::function<void(std::int64_t total, std::int64_t gained)> fameChanged;
 };
 Listeners& listeners();
+
+/// The detail popups that show one won gangster, tool or medal; each calls `closed` when it goes. The screens that
+/// own those popups set them; without one, the won item is not shown.
+struct DetailPopups {
+    using Closed = std::function<void()>;
+    std::function<engine::Ref<engine::Node>(const stGangster*, Closed)> gangster;
+    std::function<engine::Ref<engine::Node>(const stTool*, Closed)> tool;
+    std::function<engine::Ref<engine::Node>(stMedalData*, Closed)> medal;
+};
+DetailPopups& detailPopups();
 
 } // namespace reward
