@@ -1,4 +1,5 @@
 #include "ShopTestWorld.h"
+#include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
@@ -94,7 +95,7 @@ TEST_F(PostBox, ARefusedOrFailedClaimPaysNothingAndCanBeTriedAgain)
     claim(1, {});
     EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 9) << "a missing total keeps the old one";
     EXPECT_TRUE(row(1).rewardButton->isEnabled());
-    EXPECT_EQ(game.find("BottomLoadingPopup"), nullptr);
+    EXPECT_EQ(BottomLoadingPopup::layer, nullptr);
 }
 
 TEST_F(PostBox, AClaimThatArrivesAfterTheBoxClosedIsStillPaidAndSaved)
