@@ -1,3 +1,33 @@
 #include "app/Features.h"
+#include "app/MainScene.h"
+#include "gangster/BottomGsterHireLayer.h"
+#include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/MainBottomGsterELayer.h"
+#include "gangster/RosterScreens.h"
 
-void installGangsterScreens() {}
+std::function<void(engine::Node*, int, const stGangster*)> openTableGangsterView;
+
+void popupBottomGsterHire()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterHireLayer::create(), true);
+}
+
+void popupBottomGsterRebirth()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterRebirthPopup::create(), true);
+}
+
+void popupBottomGsterRebirthExp()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterRebirthXPopup::create(), true);
+}
+
+void installGangsterScreens()
+{
+    MainScene::tabPanels[MainScene::tabRoster] = [] {
+        return engine::Ref<MainBottomLayer>(MainBottomGsterELayer::create());
+    };
+}

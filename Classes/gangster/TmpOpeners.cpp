@@ -1,0 +1,2 @@
+#include "gangster/RosterScreens.h"
+void popupBottomGsterSet() {}
