@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "items/BottomToolSkullChangePopup.h"
 #include "items/ToolRules.h"
 #include "state/PlayerRecords.h"
@@ -380,6 +381,7 @@ void MainBottomTool2Layer::updateRosterFigures(const stTool& tool) const
 {
     if (tool.atkPlain == 0 && tool.healthPlain == 0 && tool.specialPlain == 0)
         return;
+    // Every owned gangster keeps its stored figures; the roster redraws the ones it shows.
     for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
         if (tool.atkPlain != 0)
             GameMaster::toStringAtk(gangster.get());
@@ -388,6 +390,15 @@ void MainBottomTool2Layer::updateRosterFigures(const stTool& tool) const
         if (tool.specialPlain != 0)
             GameMaster::toStringSkill(gangster.get());
     }
+    MainBottomGsterELayer* roster = MainBottomGsterELayer::layer;
+    if (!roster)
+        return;
+    if (tool.atkPlain != 0)
+        roster->updateGsterAbility(MainBottomGsterELayer::statAttack);
+    if (tool.healthPlain != 0)
+        roster->updateGsterAbility(MainBottomGsterELayer::statHp);
+    if (tool.specialPlain != 0)
+        roster->updateGsterAbility(MainBottomGsterELayer::statSkill);
 }
 
 void MainBottomTool2Layer::sortBy(int mode)

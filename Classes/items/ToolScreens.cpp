@@ -1,6 +1,7 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "items/MainBottomTool2Layer.h"
+#include "items/TopMedalInventoryPopup.h"
 #include "items/TopToolCollectionLayer.h"
 
 void installToolScreens()
@@ -10,5 +11,8 @@ void installToolScreens()
     };
     MainScene::topMenuScreens[MainScene::topMenuToolBook] = [] {
         return engine::Ref<engine::Node>(TopToolCollectionLayer::create());
+    };
+    MainScene::topMenuScreens[MainScene::topMenuMedals] = [] {
+        return engine::Ref<engine::Node>(TopMedalInventoryPopup::create());
     };
 }

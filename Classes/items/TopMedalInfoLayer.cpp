@@ -127,6 +127,9 @@ void TopMedalInfoLayer::touchCloseButton()
     closeCallback = nullptr;
     engine::Ref<TopMedalInfoLayer> keep(this);
     removeFromParent();
+    // Gone from the screen: a detail that the callback opens becomes the live one.
+    if (layer == this)
+        layer = nullptr;
     if (then)
         then();
 }

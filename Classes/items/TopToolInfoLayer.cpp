@@ -60,6 +60,9 @@ void TopToolInfoLayer::touchCloseButton()
     closeCallback = nullptr;
     engine::Ref<TopToolInfoLayer> keep(this);
     removeFromParent();
+    // Gone from the screen: a detail that the callback opens becomes the live one.
+    if (layer == this)
+        layer = nullptr;
     if (then)
         then();
 }
