@@ -82,6 +82,21 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, kind)
     ) WITHOUT ROWID;
     )sql",
+    // Posts carry any reward, an expiry and their look; players keep the stocks that posts hand out.
+    R"sql(
+    ALTER TABLE posts ADD COLUMN kind INTEGER NOT NULL DEFAULT 1;
+    ALTER TABLE posts ADD COLUMN value INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN sender TEXT NOT NULL DEFAULT '';
+    ALTER TABLE posts ADD COLUMN expires INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN league_rank INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN update_notice INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN icon INTEGER NOT NULL DEFAULT 1;
+    UPDATE posts SET value = gems;
+    ALTER TABLE players ADD COLUMN face_off INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN be_boss INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN change_all_tool INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN change_gem_tool INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addPostRequests(table);
+    addShopRequests(table);
     return table;
 }
 

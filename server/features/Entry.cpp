@@ -1,6 +1,7 @@
 #include "server/features/Shared.h"
 
 #include "server/Secrets.h"
+#include "server/features/Posts.h"
 
 #include <openssl/crypto.h>
 
@@ -45,8 +46,14 @@ std::int64_t newAccount(RequestContext& context, const std::string& uuid)
                        {std::int64_t{context.portWorld}, secretHash(uuid), context.now, context.now});
     const std::int64_t uid = context.db.lastInsertId();
     for (const WelcomePost& post : context.config.welcomePosts)
-        context.db.execute("INSERT INTO posts (uid, created, title, body, gems) VALUES (?, ?, ?, ?, ?)",
-                           {uid, context.now, post.title, post.text, post.gems});
+        seedPost(context.db, uid,
+                 {.kind = post.kind,
+                  .value = post.value,
+                  .title = post.title,
+                  .text = post.text,
+                  .icon = post.icon,
+                  .lifetime = post.days * 86400},
+                 context.now);
     return uid;
 }
 
