@@ -34,6 +34,7 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addPostRequests(table);
     addShopRequests(table);
+    addItemRequests(table);
     return table;
 }
 

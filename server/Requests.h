@@ -74,6 +74,7 @@ void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addPostRequests(HandlerTable& table);
 void addShopRequests(HandlerTable& table);
+void addItemRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
