@@ -97,6 +97,21 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN change_all_tool INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN change_gem_tool INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // The medals that players report winning, shared by every player of a world.
+    R"sql(
+    CREATE TABLE medal_drops (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        world INTEGER NOT NULL,
+        created INTEGER NOT NULL,
+        place INTEGER NOT NULL,
+        medal INTEGER NOT NULL,
+        grade INTEGER NOT NULL,
+        value INTEGER NOT NULL,
+        level INTEGER NOT NULL
+    );
+    CREATE INDEX medal_drops_by_world ON medal_drops (world, id);
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

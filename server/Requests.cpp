@@ -36,6 +36,7 @@ HandlerTable allHandlers()
     addShopRequests(table);
     addRebirthRequests(table);
     addWantedRequests(table);
+    addItemRequests(table);
     return table;
 }
 

@@ -76,6 +76,7 @@ void addPostRequests(HandlerTable& table);
 void addShopRequests(HandlerTable& table);
 void addRebirthRequests(HandlerTable& table);
 void addWantedRequests(HandlerTable& table);
+void addItemRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
