@@ -19,9 +19,9 @@ struct stMedalData;
 struct stPassive;
 struct stGangster;
 
-/// The details of one owned gangster: its figure, frame and stars, its stats, skills, passive and medal slots. From here
-/// the player enhances and evolves the gangster, rerolls its passive, equips medals, makes it a boss, changes it into
-/// another gangster, and dismisses it for marks.
+/// The details of one owned gangster: its figure, frame and stars, its stats, skills, passive and medal slots. From
+/// here the player enhances and evolves the gangster, rerolls its passive, equips medals, makes it a boss, changes it
+/// into another gangster, and dismisses it for marks.
 class BottomGsterInfoELayer : public MainBottomLayer {
 public:
     static constexpr int evolutionSkullRequest = 72;
