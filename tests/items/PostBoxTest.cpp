@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "items/TopPostboxPopup.h"
+#include "items/TopToolInfoLayer.h"
 #include "state/UserDataManager.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,13 @@ TEST_F(PostBox, EachClaimPaysWhatTheServerConfirms)
     const int tools = user->getToolCount();
     claim(2, {{"ret", 1}});
     EXPECT_EQ(user->getToolCount(), tools + 2);
+    // Each won tool shows its details in turn; closing one brings the next.
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_NE(TopToolInfoLayer::layer, nullptr) << shown;
+        game.tap("closeButton");
+        game.advance(0.2f);
+    }
+    EXPECT_EQ(TopToolInfoLayer::layer, nullptr);
     claim(3, {{"ret", 1}});
     EXPECT_EQ(user->getGem(), 40) << "a gem total replaces the balance";
     EXPECT_EQ(server.count(claimRequest), 4);
