@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -40,6 +42,14 @@ public:
     };
     /// The stats `updateGsterAbility` rewrites.
     enum Stat { statAttack = 0, statHp = 1, statSkill = 2 };
+    /// The quest that counts the gangsters owned.
+    static constexpr int questGangsters = 1;
+    /// The key of the schedule that closes a row's level-up menu.
+    static constexpr std::string_view hideScheduleKey = "hideSchedule";
+    /// Where a row's level text stands while its level-up menu covers the row: over the portrait.
+    static constexpr engine::Vec2 levelLabelOnMenu{62, 108};
+    /// How long the level-up menu stays open after a tap, in seconds.
+    static constexpr std::int64_t menuSeconds = 3;
 
     /// One row of the list. The layer owns it; its widget, when it has one, belongs to the scroll view.
     class Container {
@@ -216,6 +226,10 @@ public:
     void sortChowal();
     /// Flips between the normal and the league battle positions.
     void setProtrait();
+    /// The text key the quick menu's positions entry shows: the positions a tap would switch to.
+    std::string positionsEntryKey() const;
+    /// The list and the buttons above it come back when a screen opened from them closes.
+    void showListAgain();
     virtual void resizeScrollView2() {}
     /// Moves the list to `percent` and refreshes its rows.
     void jumpToPercent(float percent);
@@ -235,6 +249,14 @@ private:
     friend class Container;
     void sortBy(int mode);
     void writeCount();
+    /// Finds the template's text sizes, the level text's place and the star spacing.
+    void readTemplate();
+    void placeSlider();
+    void centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const;
+    /// A further slot's row at the end of the list, which then shows its bottom.
+    void appendSlotRow();
+    /// Takes a gangster off its business or turf schedule and out of that tab.
+    void freeFromWork(stGangsterData* g);
     /// Ends the row's life: its widget leaves the list and the pointers that name it are cleared.
     void dropRow(Container* row);
     float rowStep() const;
@@ -246,6 +268,19 @@ private:
     float listScrollPercent = 0;
     bool showRoundPosition = true;
     engine::Vec2 firstRowPosition;
+    engine::Widget* rowTemplate = nullptr;
+    float rowHeight = 0;
+    engine::Vec2 levelLabelRest;
+    float starY = 0;
+    float starStep = 0;
+    float starCentre = 0;
+    // The layout's font sizes of the texts that shrink to fit, restored before each fitting.
+    float nameFontSize = 0;
+    float statFontSize = 0;
+    float levelFontSize = 0;
+    float costFontSize = 0;
+    float positionFontSize = 0;
+    float menuFontSize = 0;
     /// The inner container's y after the last layout, from which scroll percents count.
     float savedInnerY = 0;
     engine::Node* topMenu = nullptr;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class Node;
+class Text;
+} // namespace engine
+
+struct stGangster;
+
+/// What every gangster cell shows alike: the portrait by rarity, the rarity frame, the stars and the names and
+/// figures shrunk to their boxes.
+
+/// The frame of a gangster rarity: one for 0 to 3, then one each for 4 to 9.
+std::string_view rarityFrame(int rarity);
+/// The normal portrait below the super rarity, the super one from it.
+std::string_view portraitOf(const stGangster* row, int rarity);
+/// Shows stars 1 up to the rarity.
+void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
+/// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.
+void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum);

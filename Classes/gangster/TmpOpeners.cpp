@@ -1,0 +1,5 @@
+#include "gangster/RosterScreens.h"
+void popupBottomGsterHire() {}
+void popupBottomGsterSet() {}
+void popupBottomGsterRebirth() {}
+void popupBottomGsterRebirthExp() {}
