@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addGangsterGrowthRequests(table);
+    addCommentRequests(table);
     return table;
 }
 
