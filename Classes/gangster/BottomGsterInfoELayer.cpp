@@ -175,7 +175,7 @@ bool BottomGsterInfoELayer::init()
         localFitWidthText(label, minimumLabelSize);
     for (std::string_view name : {"changeButton/changeText", "bebossButton/bebossText", "fireButton/fireText",
                                   "closeButton/closeText", "passiveSkill/resetButton/resetText"})
-        localFitWidthText(popupBack, name, minimumLabelSize);
+        panels::localiseAt(popupBack, name, minimumLabelSize);
     for (engine::Text* value : {gsterName, jobValue, typeValue, skillName, skillDesc, passiveName, passiveDesc})
         localFontTTF(value);
     popupHire.owner = this;
@@ -188,7 +188,11 @@ bool BottomGsterInfoELayer::init()
     showTickets();
 
     panels::placeDetailsPanel(popupBack);
-    panels::placeDetailsPanel(popupHire.panel);
+    // The dismissal question stands in the middle of the panel it covers.
+    const float middle =
+        popupBack->getPositionY() + popupBack->getContentSize().height * (0.5f - popupBack->getAnchorPoint().y);
+    popupHire.panel->setAnchorPoint({0.5f, 0.5f});
+    popupHire.panel->setPositionY(middle);
     // The dismissal question dims the panel; the panel itself leaves the roster above it in view.
     panels::coverTabArea(modalBack);
     if (modalBack)
@@ -392,6 +396,8 @@ void BottomGsterInfoELayer::Slot::dataSet(stMedalData* shown)
         node->setVisible(hasMedal);
     if (engine::Node* empty = equipButton->findChild("empty"))
         empty->setVisible(!hasMedal && equipButton->isEnabled());
+    if (engine::Node* lock = equipButton->findChild("lock"))
+        lock->setVisible(!equipButton->isEnabled());
     if (!hasMedal)
         return;
     const stMedal& row = *medal->row;
@@ -476,8 +482,8 @@ BottomGsterInfoELayer::PopupHire& BottomGsterInfoELayer::PopupHire::operator=(en
     closeButton->onTap([this] { touchCloseButton(); });
     localFitWidthText(hireTitle, minimumLabelSize);
     localFitHeightText(hireDesc, minimumLabelSize);
-    localFitWidthText(panel, "fireButton/fireText", minimumLabelSize);
-    localFitWidthText(panel, "closeButton/closeText", minimumLabelSize);
+    panels::localiseAt(panel, "fireButton/fireText", minimumLabelSize);
+    panels::localiseAt(panel, "closeButton/closeText", minimumLabelSize);
     panel->setVisible(false);
     return *this;
 }

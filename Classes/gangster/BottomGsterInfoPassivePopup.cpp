@@ -74,13 +74,35 @@ bool BottomGsterInfoPassivePopup::init()
         reset10->onTap([this] { touchReset10Button(); });
     }
     placeLikeDetails(popup, modalBack);
-    localFitWidthText(popup, "titleBack/title", minimumLabelSize);
-    localFitWidthText(popup, "titlePanel/label1", minimumLabelSize);
-    localFitWidthText(popup, "titlePanel/label2", minimumLabelSize);
-    for (int n = 1; n <= optionCount; ++n)
-        localFitWidthText(popup, "list" + std::to_string(n) + "/label1", minimumLabelSize);
+    panels::localiseAt(popup, "titleBack/title", minimumLabelSize);
+    panels::localiseAt(popup, "titlePanel/label1", minimumLabelSize);
+    panels::localiseAt(popup, "titlePanel/label2", minimumLabelSize);
+    // The passives that can come up, with their ranges, in the order of their ids.
+    auto passive = DataLoader::getInstance()->passiveTable.begin();
+    const auto passivesEnd = DataLoader::getInstance()->passiveTable.end();
+    for (int n = 1; n <= optionCount; ++n) {
+        auto* label = dynamic_cast<engine::Text*>(popup->getChildByPath("list" + std::to_string(n) + "/label1"));
+        if (!label)
+            continue;
+        if (passive == passivesEnd) {
+            label->getParent()->setVisible(false);
+            continue;
+        }
+        label->setString(passive->second.name + "  " + std::to_string(passive->second.minValue.get()) + "~" +
+                         std::to_string(passive->second.maxValue.get()));
+        label->setTextColor(BottomGsterInfoPassiveRetPopup::resultColor(passive->second.id));
+        AUtil::fitTextCustomSizeWidth(label, minimumSize);
+        ++passive;
+    }
     localFitHeightText(popup, "question", minimumLabelSize);
     localFitWidthText(close, "closeText", minimumLabelSize);
+    localFitWidthText(reset, "resetText", minimumLabelSize);
+    if (auto* price = reset->findChild<engine::Text>("resetValue")) {
+        const stEtc* etc = DataLoader::getInstance()->getEtcData(BottomGsterInfoELayer::rerollPriceKey);
+        price->setString(GameMaster::toStringCommaEx(etc ? etc->buyGem.get() : 0));
+    }
+    if (auto* reset10 = popup->findChild<engine::Button>("reset10Button"))
+        localFitWidthText(reset10, "reset10Text", minimumLabelSize);
     return true;
 }
 
@@ -197,7 +219,7 @@ bool BottomGsterInfoPassiveRetPopup::init()
         selectButtons[static_cast<std::size_t>(i)] = select;
     }
     placeLikeDetails(popup, modalBack);
-    localFitWidthText(popup, "titleBack/title", minimumLabelSize);
+    panels::localiseAt(popup, "titleBack/title", minimumLabelSize);
     auto* question = popup->child<engine::Text>("titlePanel/label1");
     question->setString(textOf("#SelectQ"));
     AUtil::fitTextCustomSizeWidth(question, minimumSize);

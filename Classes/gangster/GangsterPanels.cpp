@@ -1,8 +1,12 @@
 #include "gangster/GangsterPanels.h"
 
+#include "app/BaseLayer.h"
+#include "app/MainBottomLayer.h"
 #include "battle/AObject.h"
 #include "core/GameMaster.h"
 #include "engine/skeleton/Skeleton.h"
+
+#include <algorithm>
 
 namespace panels {
 
@@ -24,6 +28,12 @@ float listLine()
 
 } // namespace
 
+void localiseAt(const engine::Node* root, std::string_view path, float minimumSize)
+{
+    if (auto* text = dynamic_cast<engine::Text*>(root ? root->getChildByPath(path) : nullptr))
+        BaseLayer::localFitWidthText(text, minimumSize);
+}
+
 void placeDetailsPanel(engine::Node* panel)
 {
     const float line = listLine();
@@ -31,8 +41,11 @@ void placeDetailsPanel(engine::Node* panel)
         panel->setAnchorPoint({0.5f, 0.5f});
         panel->setPositionY(-0.5f * line);
     } else {
+        // On its bottom edge 40 points up; where the tab area leaves room, it rises clear of the tab bar.
+        const float room = line - bottomGap - panel->getContentSize().height;
+        const float lift = std::clamp(MainBottomLayer::bottomBarHeight - bottomGap, 0.0f, std::max(0.0f, room));
         panel->setAnchorPoint({0.5f, 0});
-        panel->setPositionY(bottomGap - line);
+        panel->setPositionY(bottomGap + lift - line);
     }
 }
 

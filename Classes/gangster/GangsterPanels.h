@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Node;
@@ -8,6 +9,10 @@ class Node;
 
 /// What the gangster popups share in placing their panels and showing a figure.
 namespace panels {
+
+/// Puts the layout text at a path below `root` into the player's language and shrinks it to its box; a text
+/// missing from the layout is skipped.
+void localiseAt(const engine::Node* root, std::string_view path, float minimumSize);
 
 /// Stands a panel in the tab area: on its bottom edge just above the screen's bottom, or centred in the tab area
 /// when that is tall.

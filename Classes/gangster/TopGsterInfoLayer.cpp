@@ -123,7 +123,7 @@ bool TopGsterInfoLayer::init()
     for (engine::Text* label : {jobLabel, typeLabel, skillLabel})
         localText(label);
     for (std::string_view name : {"atk/atkLabel", "hp/hpLabel", "skill/skillLabel2"})
-        localFitWidthText(popupBack, name, minimumLabelSize);
+        panels::localiseAt(popupBack, name, minimumLabelSize);
     localFitWidthText(closeButton, "closeText", minimumLabelSize);
     localFitWidthText(commentButton, "label", minimumLabelSize);
     for (engine::Text* text : {gsterName, typeValue, jobValue, skillName, skillDesc})

@@ -197,6 +197,12 @@ void GameDriver::tap(std::string_view name)
         ADD_FAILURE() << "nothing shown is called " << name;
         return;
     }
+    tap(node);
+}
+
+void GameDriver::tap(engine::Node* node)
+{
+    const std::string name = node->getName();
     const engine::Size size = node->getContentSize();
     const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();
