@@ -35,6 +35,8 @@ HandlerTable allHandlers()
     addPostRequests(table);
     addShopRequests(table);
     addItemRequests(table);
+    addGangsterGrowthRequests(table);
+    addCommentRequests(table);
     return table;
 }
 

@@ -75,6 +75,8 @@ void addEnterRequests(HandlerTable& table);
 void addPostRequests(HandlerTable& table);
 void addShopRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
+void addGangsterGrowthRequests(HandlerTable& table);
+void addCommentRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
