@@ -34,6 +34,8 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addPostRequests(table);
     addShopRequests(table);
+    addRebirthRequests(table);
+    addWantedRequests(table);
     addItemRequests(table);
     addGangsterGrowthRequests(table);
     addCommentRequests(table);

@@ -270,6 +270,9 @@ void MainScene::dataSetGold()
 {
     setFitted(listNode->getChildByName("goldBack"),
               GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    // The roster's level-up buttons follow what the gold pays for.
+    if (const auto& roster = bottomLayers[tabRoster])
+        roster->checkLevelupEnable();
 }
 
 void MainScene::dataSetGem()

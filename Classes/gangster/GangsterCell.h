@@ -22,3 +22,15 @@ std::string_view portraitOf(const stGangster* row, int rarity);
 void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
 /// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum);
+
+/// The stars of a cell, centred under its portrait: read once from the template, then laid out by rarity.
+struct StarRow {
+    float centre = 0;
+    float y = 0;
+    float step = 0;
+
+    /// Reads the places of "star1" and "star2" inside `iconButton`.
+    static StarRow of(const engine::Node* iconButton);
+    /// Shows stars 1 up to the rarity, centred.
+    void show(const std::array<engine::Node*, 9>& stars, int rarity) const;
+};

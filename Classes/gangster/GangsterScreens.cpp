@@ -1,6 +1,29 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "gangster/BottomGsterHireLayer.h"
+#include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/RosterScreens.h"
+
+std::function<void(engine::Node*, int, const stGangster*)> openTableGangsterView;
+
+void popupBottomGsterHire()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterHireLayer::create(), true);
+}
+
+void popupBottomGsterRebirth()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterRebirthPopup::create(), true);
+}
+
+void popupBottomGsterRebirthExp()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterRebirthXPopup::create(), true);
+}
 
 void installGangsterScreens()
 {

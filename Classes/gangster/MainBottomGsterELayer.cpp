@@ -107,6 +107,29 @@ void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
         show(stars[i], static_cast<int>(i) < rarity);
 }
 
+StarRow StarRow::of(const engine::Node* iconButton)
+{
+    StarRow row;
+    if (!iconButton)
+        return row;
+    row.centre = iconButton->getContentSize().width / 2;
+    if (const engine::Node* first = iconButton->getChildByName("star1")) {
+        row.y = first->getPositionY();
+        if (const engine::Node* second = iconButton->getChildByName("star2"))
+            row.step = second->getPositionX() - first->getPositionX();
+    }
+    return row;
+}
+
+void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
+{
+    showStars(stars, rarity);
+    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->setPosition(first + step * static_cast<float>(i), y);
+}
+
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
 {
     if (!text)
@@ -382,8 +405,7 @@ void MainBottomGsterELayer::Container::writeRarity()
         icon->loadTexture(portraitOf(gangster->row, rarity));
     if (iconEdge)
         iconEdge->loadTexture(rarityFrame(rarity));
-    showStars(stars, rarity);
-    owner->centreStars(stars, rarity);
+    owner->starRow.show(stars, rarity);
 }
 
 void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
@@ -547,17 +569,10 @@ bool MainBottomGsterELayer::init()
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
     topMenu = scrollNode->getChildByName("topMenu");
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
-        if (event == engine::ScrollView::Event::Moved)
-            onEventScrollView();
+    listSlider.attach(scrollView, slider, sliderBack, [this](float percent) {
+        listScrollPercent = percent;
+        battleScrollViewDataReset(percent);
     });
-    if (slider)
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged)
-                onEventSlidert();
-        });
-    placeSlider();
 
     if (topMenu) {
         gster = topMenu->getChildByName("gster");
@@ -613,34 +628,8 @@ void MainBottomGsterELayer::readTemplate()
     menuFontSize = sizeOf("levelallButton/levelupAllValue");
     if (engine::Node* label = container->getChildByName("levelLabel"))
         levelLabelRest = label->getPosition();
-    if (engine::Node* star = container->getChildByPath("iconButton/star1")) {
-        starY = star->getPositionY();
-        if (engine::Node* second = container->getChildByPath("iconButton/star2"))
-            starStep = second->getPositionX() - star->getPositionX();
-        if (engine::Node* button = container->getChildByName("iconButton"))
-            starCentre = button->getContentSize().width / 2;
-    }
+    starRow = StarRow::of(container->getChildByName("iconButton"));
     rowHeight = container->getContentSize().height;
-}
-
-void MainBottomGsterELayer::placeSlider()
-{
-    if (!slider || !scrollView)
-        return;
-    // The slider stands upright beside the list, from its top to its bottom.
-    const float top = scrollView->getPositionY();
-    const float height = scrollView->getContentSize().height;
-    if (sliderBack)
-        sliderBack->setPositionY(top);
-    slider->setPositionY(top - height / 2);
-}
-
-void MainBottomGsterELayer::centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const
-{
-    const float first = starCentre - starStep * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
-    for (std::size_t i = 0; i < rowStars.size(); ++i)
-        if (rowStars[i])
-            rowStars[i]->setPosition(first + starStep * static_cast<float>(i), starY);
 }
 
 void MainBottomGsterELayer::onEnterFinished()
@@ -740,7 +729,7 @@ void MainBottomGsterELayer::dataSet()
         rows[next++]->dataSet(g.get());
 
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     for (std::size_t i = rows.size(); i-- > 0;) {
         if (rows[i]->kind != kindSpare)
             continue;
@@ -797,31 +786,9 @@ void MainBottomGsterELayer::battleScrollViewDataReset(float percent)
     }
 }
 
-void MainBottomGsterELayer::onEventScrollView()
-{
-    if (savedInnerY == 0)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    const float percent = std::max(0.0f, fullPercent - y / savedInnerY * fullPercent);
-    if (slider)
-        slider->setPercent(static_cast<int>(percent));
-    listScrollPercent = percent;
-    battleScrollViewDataReset(percent);
-}
-
-void MainBottomGsterELayer::onEventSlidert()
-{
-    if (slider)
-        jumpToPercent(static_cast<float>(slider->getPercent()));
-}
-
 void MainBottomGsterELayer::jumpToPercent(float percent)
 {
-    scrollView->jumpToPercentVertical(percent);
-    listScrollPercent = std::max(0.0f, percent);
-    if (slider)
-        slider->setPercent(static_cast<int>(listScrollPercent));
-    battleScrollViewDataReset(listScrollPercent);
+    listSlider.jumpTo(percent);
 }
 
 void MainBottomGsterELayer::sortCell()
@@ -968,7 +935,7 @@ void MainBottomGsterELayer::appendSlotRow()
     }
     rows.push_back(std::make_unique<Container>(this, cloneTemplate()));
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     jumpToPercent(fullPercent);
 }
 

@@ -67,7 +67,7 @@ bool MainBottomShopLayer::init()
     scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
     slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
         if (event == engine::Slider::Event::PercentChanged)
-            onEventSlider();
+            onEventSlidert();
     });
     slider->setPercent(0);
 
@@ -229,7 +229,7 @@ void MainBottomShopLayer::onEventScrollView()
     slider->setPercent(static_cast<int>(fullPercent - y / scrollRange * fullPercent));
 }
 
-void MainBottomShopLayer::onEventSlider()
+void MainBottomShopLayer::onEventSlidert()
 {
     scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
 }

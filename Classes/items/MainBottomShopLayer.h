@@ -160,7 +160,7 @@ private:
     template <class Row>
     Row& rowAt(int tab, std::size_t index);
     void onEventScrollView();
-    void onEventSlider();
+    void onEventSlidert();
     void rewardGold();
 
     std::array<engine::Widget*, shopTabCount> templates{};

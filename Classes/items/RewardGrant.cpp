@@ -4,6 +4,7 @@
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -51,7 +52,10 @@ void grantGangsters(std::int64_t value, Granted& granted)
             if (const stGangster* drawn = data->getRandomGangster(randomRarityRow, true, false, 0))
                 granted.gangsters.push_back(drawn);
     for (const stGangster* row : granted.gangsters) {
-        user->addGangsterData(row);
+        if (MainBottomGsterELayer::layer)
+            MainBottomGsterELayer::layer->addGster(row, false, false, false);
+        else
+            user->addGangsterData(row);
         if (listeners().gangsterAdded)
             listeners().gangsterAdded(row);
     }
@@ -78,8 +82,10 @@ void grantTools(std::int64_t value, Granted& granted)
     data->endRandomTool();
     // The rates first: the gangsters' attack, health and skill are worked out from them.
     user->setToolBuffRate();
-    if (StateListener* screens = user->getListener())
-        screens->resetGsterAbility();
+    if (MainBottomGsterELayer::layer)
+        for (const int stat :
+             {MainBottomGsterELayer::statAttack, MainBottomGsterELayer::statHp, MainBottomGsterELayer::statSkill})
+            MainBottomGsterELayer::layer->updateGsterAbility(stat);
 }
 
 void grantMedals(std::int64_t value, Granted& granted)
@@ -202,13 +208,19 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
             MainScene::layer->dataSetSkull(std::max<std::int64_t>(*total, 0));
         break;
     case GangsterSlots:
-        user->setGsterSlotValue(std::min(counter(user->gsterSlot.get() + value), maxGangsterSlots));
+        if (MainBottomGsterELayer::layer)
+            for (std::int64_t n = std::min<std::int64_t>(value, maxGangsterSlots - user->gsterSlot.get()); n > 0; --n)
+                MainBottomGsterELayer::layer->addGsterSlotFree();
+        else
+            user->setGsterSlotValue(std::min(counter(user->gsterSlot.get() + value), maxGangsterSlots));
         if (listeners().gangsterSlotsChanged)
             listeners().gangsterSlotsChanged();
         break;
     case Ticket: user->addTicketCountValue(counter(value)); break;
     case GangsterSlotTotal:
         user->setGsterSlotValue(std::min(counter(value), maxGangsterSlots));
+        if (MainBottomGsterELayer::layer)
+            MainBottomGsterELayer::layer->dataReset();
         if (listeners().gangsterSlotsChanged)
             listeners().gangsterSlotsChanged();
         break;

@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "items/MainBottomShopLayer.h"
 #include "items/TopPostboxPopup.h"
+#include "items/TopTicketPopup.h"
 
 void installShopScreens()
 {
@@ -10,5 +11,8 @@ void installShopScreens()
     };
     MainScene::topMenuScreens[MainScene::topMenuPost] = [] {
         return engine::Ref<engine::Node>(TopPostboxPopup::create());
+    };
+    MainScene::topMenuScreens[MainScene::topMenuTickets] = [] {
+        return engine::Ref<engine::Node>(TopTicketPopup::create());
     };
 }

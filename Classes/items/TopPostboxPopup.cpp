@@ -92,6 +92,7 @@ bool TopPostboxPopup::init()
         removeFromParent();
     });
     panel = listNode->child("panel");
+    localText(panel->child("titleBack"), "title");
     for (int index = 0; index < rowCount; ++index) {
         PostList& row = postLists[static_cast<std::size_t>(index)];
         row.setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -26,8 +27,21 @@ public:
         sent.emplace_back(request, body);
         const bool ok = !failing.contains(request);
         engine::ValueMap answer = ok && replies.contains(request) ? replies[request] : engine::ValueMap{};
-        if (reply)
-            engine::gameThread::post([request, ok, answer, reply = std::move(reply)] { reply(request, ok, answer); });
+        if (!reply)
+            return;
+        auto answerNow = [request, ok, answer, reply = std::move(reply)] { reply(request, ok, answer); };
+        if (holding)
+            held.push_back(std::move(answerNow));
+        else
+            engine::gameThread::post(std::move(answerNow));
+    }
+    /// Lets the replies kept back by `holding` arrive.
+    void release()
+    {
+        holding = false;
+        for (auto& answer : held)
+            engine::gameThread::post(std::move(answer));
+        held.clear();
     }
     void goOffline() override { online = false; }
 
@@ -40,6 +54,9 @@ public:
     }
 
     bool online = true;
+    /// Keeps replies back until `release`, as a slow connection would.
+    bool holding = false;
+    std::vector<std::function<void()>> held;
     std::map<int, engine::ValueMap> replies;
     /// Requests that fail as a broken connection would.
     std::set<int> failing;
