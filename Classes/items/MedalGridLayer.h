@@ -63,10 +63,12 @@ protected:
     /// Every cell but the template goes back into the pool.
     void returnCellsToPool();
     void touchSortButton();
+    void touchSortNameButton();
+    void touchSortGradeButton();
     void sortCells(bool byName);
     void closeSortChoice();
     /// Called when a cell is touched.
-    virtual void touchCell(Cell& cell) = 0;
+    virtual void touchContainer(Cell& cell) = 0;
 
     std::vector<std::unique_ptr<Cell>>& cells;
     std::vector<engine::Ref<engine::Node>>& pool;

@@ -156,7 +156,7 @@ void TopMedalEquipPopup::touchFreeButton()
     equip(nullptr);
 }
 
-void TopMedalEquipPopup::touchCell(Cell& cell)
+void TopMedalEquipPopup::touchContainer(Cell& cell)
 {
     if (cell.current || !cell.medal)
         return;

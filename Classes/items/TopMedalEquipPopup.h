@@ -28,7 +28,7 @@ public:
     void touchFreeButton();
 
 protected:
-    void touchCell(Cell& cell) override;
+    void touchContainer(Cell& cell) override;
 
 private:
     /// Hands the choice to the gangster's detail, when it is still open, and closes.

@@ -72,7 +72,6 @@ bool TopMedalInventoryPopup::init()
         button->setZoomScale(pressedZoom);
         localFitWidthText(button, "label", minimumLabelSize);
     }
-    localFitWidthText(closeButton, "label", minimumLabelSize);
     selectButton->onTap([this] { touchSelectButton(); });
     collButton->onTap([this] { touchCollectButton(); });
     sellButton->onTap([this] { touchSellButton(); });
@@ -157,7 +156,7 @@ void TopMedalInventoryPopup::setSelecting(bool on)
     }
 }
 
-void TopMedalInventoryPopup::touchCell(Cell& cell)
+void TopMedalInventoryPopup::touchContainer(Cell& cell)
 {
     if (!selecting || !cell.medal)
         return;

@@ -30,7 +30,7 @@ public:
     std::size_t chosenCount() const { return chosen.size(); }
 
 protected:
-    void touchCell(Cell& cell) override;
+    void touchContainer(Cell& cell) override;
 
 private:
     void setSelecting(bool on);
