@@ -51,6 +51,9 @@ public:
     static std::vector<stMedalData*> freeMedalsNewestFirst();
     static int freeMedalCount();
 
+    /// The list, which a screen over the grid hides.
+    engine::Node* getScrollNode() const { return scrollNode; }
+
 protected:
     MedalGridLayer(std::vector<std::unique_ptr<Cell>>& cells, std::vector<engine::Ref<engine::Node>>& pool);
 

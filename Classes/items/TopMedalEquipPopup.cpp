@@ -92,7 +92,7 @@ bool TopMedalEquipPopup::init()
 void TopMedalEquipPopup::showPopupBacks(bool shown)
 {
     if (BottomGsterInfoELayer::layer)
-        if (engine::Node* back = BottomGsterInfoELayer::layer->getChildByPath("listNode/popupBack"))
+        if (engine::Node* back = findNamed(BottomGsterInfoELayer::layer, "popupBack"))
             back->setVisible(shown);
     if (MainScene::layer)
         if (engine::Node* back = MainScene::layer->getPopupNode()->getChildByName("popupBack"))

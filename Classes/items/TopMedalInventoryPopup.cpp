@@ -109,10 +109,7 @@ void TopMedalInventoryPopup::dataSet()
     const int owned = static_cast<int>(medals.size());
     medalCount->setString(formatText("%d/%d", {owned, medalLimit}));
     if (owned == 0) {
-        scrollView->setVisible(false);
-        emptyText->setVisible(true);
-        selectButton->setEnabled(false);
-        sortButton->setEnabled(false);
+        showEmpty();
         return;
     }
     emptyText->setVisible(false);
@@ -120,6 +117,14 @@ void TopMedalInventoryPopup::dataSet()
     for (std::size_t index = 0; index < medals.size(); ++index)
         cells[index]->dataSet(medals[index]);
     placeCells();
+}
+
+void TopMedalInventoryPopup::showEmpty()
+{
+    scrollView->setVisible(false);
+    emptyText->setVisible(true);
+    selectButton->setEnabled(false);
+    sortButton->setEnabled(false);
 }
 
 void TopMedalInventoryPopup::touchCollectButton()
@@ -216,10 +221,7 @@ void TopMedalInventoryPopup::sellChosen()
     const int owned = freeMedalCount();
     medalCount->setString(formatText("%d/%d", {owned, medalLimit}));
     if (owned == 0) {
-        scrollView->setVisible(false);
-        emptyText->setVisible(true);
-        selectButton->setEnabled(false);
-        sortButton->setEnabled(false);
+        showEmpty();
     } else {
         placeCells();
     }

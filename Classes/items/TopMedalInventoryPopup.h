@@ -34,6 +34,8 @@ protected:
 
 private:
     void setSelecting(bool on);
+    /// Without a free medal only the close and collection buttons act.
+    void showEmpty();
     std::vector<const stMedalData*> chosenMedals() const;
 
     engine::Text* medalCount = nullptr;

@@ -1,3 +1,4 @@
+#include "ToolTestWorld.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -10,52 +11,17 @@
 #include "items/TopToolInfoLayer.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
-#include "tests/driver/GameDriver.h"
 
 #include <gtest/gtest.h>
 
-using test::GameDriver;
+using test::OnToolsTab;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr int skullTool = 100020037;
 constexpr int debuffSkullTool = 100020038;
 constexpr int rarityFiveTool = 100020018;
 constexpr int plainTool = 100020001;
-
-const stTool* tool(int id)
-{
-    const stTool* row = DataLoader::getInstance()->getToolData(id);
-    EXPECT_NE(row, nullptr) << id;
-    return row;
-}
-
-int owned(int id)
-{
-    const auto found = UserDataManager::mapToolData.find(id);
-    return found == UserDataManager::mapToolData.end() ? 0 : found->second.getCount();
-}
-
-/// A started game on the tools tab.
-class ToolScreens : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
-        game.tap("bottomMenu3");
-        ASSERT_NE(MainBottomTool2Layer::layer, nullptr);
-    }
-
-    void give(int id, int pieces)
-    {
-        for (int piece = 0; piece < pieces; ++piece)
-            MainBottomTool2Layer::layer->addTool(tool(id), true, true);
-    }
-
-    GameDriver game;
-};
 
 } // namespace
 
@@ -83,7 +49,7 @@ TEST(ToolAbility, SumsCountEveryPieceHoldAtTheCapAndTurnTheExcessIntoHealth)
     EXPECT_EQ(toolAbilityText(toolAbilitySummary({}).front()), "+0%");
 }
 
-TEST_F(ToolScreens, TheSummaryShowsWhatTheOwnedToolsGive)
+TEST_F(OnToolsTab, TheSummaryShowsWhatTheOwnedToolsGive)
 {
     give(plainTool, 2);
     game.tap("abilityButton");
@@ -95,7 +61,7 @@ TEST_F(ToolScreens, TheSummaryShowsWhatTheOwnedToolsGive)
     EXPECT_EQ(BottomToolAbilityPopup::layer, nullptr);
 }
 
-TEST_F(ToolScreens, ASkullToolTradesForFreeIntoAnOrdinaryRarityFiveTool)
+TEST_F(OnToolsTab, ASkullToolTradesForFreeIntoAnOrdinaryRarityFiveTool)
 {
     give(skullTool, 2);
     game.tap("iconButton");
@@ -118,7 +84,7 @@ TEST_F(ToolScreens, ASkullToolTradesForFreeIntoAnOrdinaryRarityFiveTool)
     EXPECT_EQ(owned(target->id), 1);
 }
 
-TEST_F(ToolScreens, DebuffSkullToolsTradeAmongThemselvesAndTheToolItselfCannotBeChosen)
+TEST_F(OnToolsTab, DebuffSkullToolsTradeAmongThemselvesAndTheToolItselfCannotBeChosen)
 {
     give(debuffSkullTool, 1);
     game.tap("iconButton");
@@ -132,7 +98,7 @@ TEST_F(ToolScreens, DebuffSkullToolsTradeAmongThemselvesAndTheToolItselfCannotBe
     }
 }
 
-TEST_F(ToolScreens, ACountedExchangeIsBoundByTheCountsAndAFailedRequestChangesNothing)
+TEST_F(OnToolsTab, ACountedExchangeIsBoundByTheCountsAndAFailedRequestChangesNothing)
 {
     UserDataManager::getInstance()->login.changeGemTool = 2;
     give(rarityFiveTool, 5);
@@ -158,14 +124,14 @@ TEST_F(ToolScreens, ACountedExchangeIsBoundByTheCountsAndAFailedRequestChangesNo
     EXPECT_EQ(UserDataManager::getInstance()->login.changeGemTool, 2);
 }
 
-TEST_F(ToolScreens, AnOrdinaryToolOpensNoExchange)
+TEST_F(OnToolsTab, AnOrdinaryToolOpensNoExchange)
 {
     give(plainTool, 1);
     game.tap("iconButton");
     EXPECT_EQ(BottomToolSkullChangePopup::layer, nullptr);
 }
 
-TEST_F(ToolScreens, TheBookGreysWhatThePlayerLacksAndCountsDifferentTools)
+TEST_F(OnToolsTab, TheBookGreysWhatThePlayerLacksAndCountsDifferentTools)
 {
     give(plainTool, 5);
     give(skullTool, 1);
@@ -199,7 +165,7 @@ TEST_F(ToolScreens, TheBookGreysWhatThePlayerLacksAndCountsDifferentTools)
     EXPECT_EQ(TopToolCollectionLayer::layer, nullptr);
 }
 
-TEST_F(ToolScreens, ClosingADetailRunsItsCallbackOnceAfterItIsGone)
+TEST_F(OnToolsTab, ClosingADetailRunsItsCallbackOnceAfterItIsGone)
 {
     int closed = 0;
     auto detail = TopToolInfoLayer::create();
