@@ -97,6 +97,28 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN change_all_tool INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN change_gem_tool INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // Gangster growth: the comment boards of the gangsters (the face-off and boss tickets came with the posts).
+    R"sql(
+    CREATE TABLE comments (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        gangster INTEGER NOT NULL,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        main_gangster INTEGER NOT NULL,
+        main_rarity INTEGER NOT NULL,
+        grade INTEGER NOT NULL,
+        lang TEXT NOT NULL,
+        body TEXT NOT NULL,
+        likes INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX comments_by_gangster ON comments (gangster, id);
+    CREATE TABLE comment_likes (
+        comment INTEGER NOT NULL REFERENCES comments (id),
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        PRIMARY KEY (comment, uid)
+    ) WITHOUT ROWID;
+    )sql",
     // The medals that players report winning, shared by every player of a world.
     R"sql(
     CREATE TABLE medal_drops (

@@ -37,6 +37,8 @@ HandlerTable allHandlers()
     addRebirthRequests(table);
     addWantedRequests(table);
     addItemRequests(table);
+    addGangsterGrowthRequests(table);
+    addCommentRequests(table);
     return table;
 }
 

@@ -77,6 +77,8 @@ void addShopRequests(HandlerTable& table);
 void addRebirthRequests(HandlerTable& table);
 void addWantedRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
+void addGangsterGrowthRequests(HandlerTable& table);
+void addCommentRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

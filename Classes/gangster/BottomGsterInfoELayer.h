@@ -36,6 +36,8 @@ public:
     static constexpr int passiveRarity = 7;
     /// Seconds the enhance-type buttons stay after the last purchase.
     static constexpr int enhanceButtonsSeconds = 3;
+    /// The game constant whose gem price a single reroll costs.
+    static constexpr int rerollPriceKey = 2;
 
     static BottomGsterInfoELayer* layer;
     static engine::Ref<BottomGsterInfoELayer> create();
@@ -77,6 +79,9 @@ public:
     void genPassive();
     /// Applies a passive row with its value; a null row hides the passive line.
     void genPassiveEx(const stPassive* passive, int value);
+
+    /// After a face-off the gangster cannot change again.
+    void disableFaceOff();
 
     void touchCloseButton();
     void touchFireButton();
@@ -134,6 +139,8 @@ private:
     void showRarity();
     void hideEnhanceTypeButtons();
     void buyEnhanceSteps(int steps);
+    /// What every bought enhance step shows and marks.
+    void afterEnhance();
     void offerShop(const std::string& titleKey);
     void spinGlows();
     void clearPowers();

@@ -191,6 +191,7 @@ void BottomToolSkullChangePopup::dataSet()
         row.widget->setPosition(grid.at(static_cast<int>(index)));
         row.dataSet(found[index], source && source->toolId == found[index]->id);
     }
+    scrollView->jumpToTop();
 }
 
 void BottomToolSkullChangePopup::onEventSliderCount()

@@ -115,6 +115,34 @@ void MedalFace::show(const stMedalData& medal) const
     showStars(stars, medal.grade);
 }
 
+engine::Node* findNamed(engine::Node* root, std::string_view name)
+{
+    if (!root)
+        return nullptr;
+    for (const auto& child : root->getChildren()) {
+        if (child->getName() == name)
+            return child.get();
+        if (engine::Node* found = findNamed(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+engine::Text* addBookCount(engine::Node* parent, engine::Vec2 position, const std::string& text)
+{
+    constexpr std::string_view font = "fonts/Montserrat-Bold.ttf";
+    constexpr float fontSize = 30;
+    constexpr float outline = 2;
+    auto count = engine::make<engine::Text>(text, font, fontSize);
+    count->setName("countValue");
+    count->setTextColor({255, 255, 255, 255});
+    count->setOutline({0, 0, 0, 255}, outline);
+    count->setAnchorPoint({0, 0.5f});
+    count->setPosition(position);
+    parent->addChild(count);
+    return count;
+}
+
 void coupleListAndSlider(engine::ScrollView* list, engine::Slider* slider)
 {
     if (!list || !slider)

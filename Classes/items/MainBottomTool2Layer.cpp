@@ -361,8 +361,8 @@ void MainBottomTool2Layer::changeExp(const stTool* target, int n)
         selected->dataSet(source);
     }
     stToolData* record = &UserDataManager::mapToolData.at(target->id);
-    // The rates come first: the figures are worked out from them, for the stats given away as well.
     user()->setToolBuffRate();
+    // The stats given away change the figures as much as those received.
     if (given)
         updateRosterFigures(*given);
     addToolData(record);
@@ -381,24 +381,17 @@ void MainBottomTool2Layer::updateRosterFigures(const stTool& tool) const
 {
     if (tool.atkPlain == 0 && tool.healthPlain == 0 && tool.specialPlain == 0)
         return;
-    // Every owned gangster keeps its stored figures; the roster redraws the ones it shows.
+    // The figures are worked out from the rates, so the rates come first, whoever added the tool.
+    user()->setToolBuffRate();
     for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
-        if (tool.atkPlain != 0)
-            GameMaster::toStringAtk(gangster.get());
-        if (tool.healthPlain != 0)
-            GameMaster::toStringHp(gangster.get());
-        if (tool.specialPlain != 0)
-            GameMaster::toStringSkill(gangster.get());
+        GameMaster::toStringAtk(gangster.get());
+        GameMaster::toStringHp(gangster.get());
+        GameMaster::toStringSkill(gangster.get());
     }
-    MainBottomGsterELayer* roster = MainBottomGsterELayer::layer;
-    if (!roster)
-        return;
-    if (tool.atkPlain != 0)
-        roster->updateGsterAbility(MainBottomGsterELayer::statAttack);
-    if (tool.healthPlain != 0)
-        roster->updateGsterAbility(MainBottomGsterELayer::statHp);
-    if (tool.specialPlain != 0)
-        roster->updateGsterAbility(MainBottomGsterELayer::statSkill);
+    if (MainBottomGsterELayer* roster = MainBottomGsterELayer::layer)
+        for (const int stat :
+             {MainBottomGsterELayer::statAttack, MainBottomGsterELayer::statHp, MainBottomGsterELayer::statSkill})
+            roster->updateGsterAbility(stat);
 }
 
 void MainBottomTool2Layer::sortBy(int mode)

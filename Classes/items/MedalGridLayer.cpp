@@ -88,22 +88,18 @@ bool MedalGridLayer::initGrid(int& showInfo, bool retired, void (*retire)())
     for (engine::Button* button : {sortButton, sortNameButton, sortGradeButton, closeButton})
         button->setZoomScale(pressedZoom);
     sortButton->onTap([this] { touchSortButton(); });
-    sortNameButton->onTap([this] {
-        playButtonSound();
-        sortCells(true);
-    });
-    sortGradeButton->onTap([this] {
-        playButtonSound();
-        sortCells(false);
-    });
+    sortNameButton->onTap([this] { touchSortNameButton(); });
+    sortGradeButton->onTap([this] { touchSortGradeButton(); });
     closeButton->onTap([this] {
         playButtonSound();
         removeFromParent();
     });
     sortNameButton->setVisible(false);
     sortGradeButton->setVisible(false);
-    for (engine::Button* button : {sortButton, sortNameButton, sortGradeButton})
+    for (engine::Button* button : {sortButton, sortNameButton, sortGradeButton, closeButton})
         localFitWidthText(button, "label", minimumLabelSize);
+    if (auto* title = listNode->findChild<engine::Text>("title"))
+        localText(title);
     localFitHeightText(emptyText, minimumLabelSize);
     localText(titlePanel, "label");
     coupleListAndSlider(scrollView, slider);
@@ -136,11 +132,11 @@ MedalGridLayer::Cell& MedalGridLayer::adopt(engine::Widget* cellWidget)
     Cell& cell = *cells.back();
     cellWidget->setTouchHandler([this, &cell](engine::Widget*, engine::TouchPhase phase) {
         if (phase == engine::TouchPhase::Ended)
-            touchCell(cell);
+            touchContainer(cell);
     });
     cell.iconButton->setTouchHandler([this, &cell](engine::Widget*, engine::TouchPhase phase) {
         if (phase == engine::TouchPhase::Ended)
-            touchCell(cell);
+            touchContainer(cell);
     });
     return cell;
 }
@@ -206,6 +202,18 @@ void MedalGridLayer::touchSortButton()
     sortGradeButton->setVisible(true);
     scheduleOnce(
         sortCloseKey, [this](float) { closeSortChoice(); }, sortChoiceSeconds);
+}
+
+void MedalGridLayer::touchSortNameButton()
+{
+    playButtonSound();
+    sortCells(true);
+}
+
+void MedalGridLayer::touchSortGradeButton()
+{
+    playButtonSound();
+    sortCells(false);
 }
 
 void MedalGridLayer::closeSortChoice()

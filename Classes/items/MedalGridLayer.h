@@ -51,6 +51,9 @@ public:
     static std::vector<stMedalData*> freeMedalsNewestFirst();
     static int freeMedalCount();
 
+    /// The list, which a screen over the grid hides.
+    engine::Node* getScrollNode() const { return scrollNode; }
+
 protected:
     MedalGridLayer(std::vector<std::unique_ptr<Cell>>& cells, std::vector<engine::Ref<engine::Node>>& pool);
 
@@ -63,10 +66,12 @@ protected:
     /// Every cell but the template goes back into the pool.
     void returnCellsToPool();
     void touchSortButton();
+    void touchSortNameButton();
+    void touchSortGradeButton();
     void sortCells(bool byName);
     void closeSortChoice();
     /// Called when a cell is touched.
-    virtual void touchCell(Cell& cell) = 0;
+    virtual void touchContainer(Cell& cell) = 0;
 
     std::vector<std::unique_ptr<Cell>>& cells;
     std::vector<engine::Ref<engine::Node>>& pool;

@@ -1,6 +1,8 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "gangster/GangsterReplies.h"
 #include "items/MainBottomTool2Layer.h"
+#include "items/TopMedalEquipPopup.h"
 #include "items/TopMedalInventoryPopup.h"
 #include "items/TopToolCollectionLayer.h"
 
@@ -14,5 +16,12 @@ void installToolScreens()
     };
     MainScene::topMenuScreens[MainScene::topMenuMedals] = [] {
         return engine::Ref<engine::Node>(TopMedalInventoryPopup::create());
+    };
+    growthHooks::openMedalEquip = [](engine::Node* host, stGangsterData* gangster, int slot) {
+        auto picker = TopMedalEquipPopup::create();
+        if (!picker || !host)
+            return;
+        picker->dataSet(gangster, slot);
+        host->addChild(picker, TopMedalEquipPopup::hostZ);
     };
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::string_view countFont = "fonts/Montserrat-Bold.ttf";
-constexpr float countOutline = 2;
-constexpr engine::Color black{0, 0, 0, 255};
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color grey{greyedTint, greyedTint, greyedTint, 255};
 
@@ -23,7 +20,7 @@ constexpr engine::Color grey{greyedTint, greyedTint, greyedTint, 255};
 void showInventoryList(bool shown)
 {
     if (TopMedalInventoryPopup::layer)
-        if (engine::Node* list = TopMedalInventoryPopup::layer->getChildByPath("listNode/scrollNode"))
+        if (engine::Node* list = TopMedalInventoryPopup::layer->getScrollNode())
             list->setVisible(shown);
 }
 
@@ -138,15 +135,10 @@ void TopMedalCollectPopup::dataSet()
         cell.dataSet(&kind, found == owned.end() ? 0 : found->second);
         ++placed;
     }
-    auto count = engine::make<engine::Text>(
-        formatText("%d/%d", {static_cast<int>(owned.size()), static_cast<int>(table.size())}), countFont,
-        countFontSize);
-    count->setName("countValue");
-    count->setTextColor(white);
-    count->setOutline(black, countOutline);
-    count->setAnchorPoint({0, 0.5f});
-    count->setPosition(closeButton->getPosition() + engine::Vec2{countOffset, 0});
-    listNode->addChild(count);
+    if (engine::Node* old = listNode->getChildByName("countValue"))
+        old->removeFromParent();
+    addBookCount(listNode, closeButton->getPosition() + engine::Vec2{countOffset, 0},
+                 formatText("%d/%d", {static_cast<int>(owned.size()), static_cast<int>(table.size())}));
     scrollView->jumpToTop();
 }
 

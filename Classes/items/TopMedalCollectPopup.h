@@ -17,7 +17,7 @@ class Widget;
 /// of kinds owned.
 class TopMedalCollectPopup : public MainBottomLayer {
 public:
-    static constexpr float countFontSize = 30;
+    /// The count of what is owned stands this far right of the close button.
     static constexpr float countOffset = 50;
 
     /// One kind of medal.

@@ -92,6 +92,8 @@ bool TopMedalDropHistoryPopup::init()
         menu->onTap([this, tab] { touchMenuButton(tab); });
         if (auto* label = menu->findChild<engine::Text>("label"))
             localFitWidthText(label, minimumLabelSize);
+        if (auto* label = menu->findChild<engine::Text>("label" + std::to_string(tab + 1)))
+            localFitWidthText(label, minimumLabelSize);
         menus[static_cast<std::size_t>(tab)] = menu;
     }
     leftButton = topMenu->child<engine::Button>("leftButton");
@@ -100,6 +102,7 @@ bool TopMedalDropHistoryPopup::init()
         button->setZoomScale(pageZoom);
     leftButton->onTap([this] { touchLeftButton(); });
     rightButton->onTap([this] { touchRightButton(); });
+    localText(listNode, "title");
     noData = listNode->child<engine::Text>("noData");
     localText(noData);
     noData->setVisible(false);

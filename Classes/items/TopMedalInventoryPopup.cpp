@@ -72,7 +72,6 @@ bool TopMedalInventoryPopup::init()
         button->setZoomScale(pressedZoom);
         localFitWidthText(button, "label", minimumLabelSize);
     }
-    localFitWidthText(closeButton, "label", minimumLabelSize);
     selectButton->onTap([this] { touchSelectButton(); });
     collButton->onTap([this] { touchCollectButton(); });
     sellButton->onTap([this] { touchSellButton(); });
@@ -110,10 +109,7 @@ void TopMedalInventoryPopup::dataSet()
     const int owned = static_cast<int>(medals.size());
     medalCount->setString(formatText("%d/%d", {owned, medalLimit}));
     if (owned == 0) {
-        scrollView->setVisible(false);
-        emptyText->setVisible(true);
-        selectButton->setEnabled(false);
-        sortButton->setEnabled(false);
+        showEmpty();
         return;
     }
     emptyText->setVisible(false);
@@ -121,6 +117,14 @@ void TopMedalInventoryPopup::dataSet()
     for (std::size_t index = 0; index < medals.size(); ++index)
         cells[index]->dataSet(medals[index]);
     placeCells();
+}
+
+void TopMedalInventoryPopup::showEmpty()
+{
+    scrollView->setVisible(false);
+    emptyText->setVisible(true);
+    selectButton->setEnabled(false);
+    sortButton->setEnabled(false);
 }
 
 void TopMedalInventoryPopup::touchCollectButton()
@@ -157,7 +161,7 @@ void TopMedalInventoryPopup::setSelecting(bool on)
     }
 }
 
-void TopMedalInventoryPopup::touchCell(Cell& cell)
+void TopMedalInventoryPopup::touchContainer(Cell& cell)
 {
     if (!selecting || !cell.medal)
         return;
@@ -217,10 +221,7 @@ void TopMedalInventoryPopup::sellChosen()
     const int owned = freeMedalCount();
     medalCount->setString(formatText("%d/%d", {owned, medalLimit}));
     if (owned == 0) {
-        scrollView->setVisible(false);
-        emptyText->setVisible(true);
-        selectButton->setEnabled(false);
-        sortButton->setEnabled(false);
+        showEmpty();
     } else {
         placeCells();
     }

@@ -30,10 +30,12 @@ public:
     std::size_t chosenCount() const { return chosen.size(); }
 
 protected:
-    void touchCell(Cell& cell) override;
+    void touchContainer(Cell& cell) override;
 
 private:
     void setSelecting(bool on);
+    /// Without a free medal only the close and collection buttons act.
+    void showEmpty();
     std::vector<const stMedalData*> chosenMedals() const;
 
     engine::Text* medalCount = nullptr;

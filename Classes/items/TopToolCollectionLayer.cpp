@@ -13,9 +13,6 @@
 
 namespace {
 
-constexpr std::string_view countFont = "fonts/Montserrat-Bold.ttf";
-constexpr float countOutline = 2;
-constexpr engine::Color black{0, 0, 0, 255};
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color grey{greyedTint, greyedTint, greyedTint, 255};
 
@@ -143,15 +140,8 @@ void TopToolCollectionLayer::dataSet()
         ++placed;
     }
     const std::string count = formatText("%d/%d", {static_cast<int>(owned.size()), total});
-    if (!countValue) {
-        auto made = engine::make<engine::Text>(count, countFont, countFontSize);
-        made->setTextColor(white);
-        made->setAnchorPoint({0, 0.5f});
-        made->setOutline(black, countOutline);
-        made->setPosition(closeButton->getPosition() + engine::Vec2{countOffset, 0});
-        listNode->addChild(made);
-        countValue = made;
-    }
+    if (!countValue)
+        countValue = addBookCount(listNode, closeButton->getPosition() + engine::Vec2{countOffset, 0}, count);
     countValue->setString(count);
     scrollView->jumpToPercentVertical(static_cast<float>(UserDataManager::getInstance()->getScrollTool()));
     if (slider)

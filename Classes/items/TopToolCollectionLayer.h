@@ -17,7 +17,7 @@ class Widget;
 /// how many different tools the player has.
 class TopToolCollectionLayer : public MainBottomLayer {
 public:
-    static constexpr float countFontSize = 30;
+    /// The count of what is owned stands this far right of the close button.
     static constexpr float countOffset = 50;
 
     /// One tool of the book.

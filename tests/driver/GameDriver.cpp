@@ -202,7 +202,7 @@ void GameDriver::tap(std::string_view name)
 
 void GameDriver::tap(engine::Node* node)
 {
-    const std::string_view name = node->getName();
+    const std::string name = node->getName();
     const engine::Size size = node->getContentSize();
     const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();

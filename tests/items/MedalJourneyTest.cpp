@@ -3,6 +3,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "engine/ui/Text.h"
 #include "items/ItemRequests.h"
 #include "items/ToolRules.h"
 #include "items/TopMedalCollectPopup.h"
@@ -166,6 +167,44 @@ TEST_F(OnMainScene, TheCollectionLightsOwnedKindsAndCountsEachKindOnce)
     game.advance(0.3f);
     EXPECT_EQ(TopMedalCollectPopup::layer, nullptr);
     EXPECT_NE(TopMedalInventoryPopup::layer, nullptr);
+}
+
+TEST(MedalDropHistory, AReportedDropShowsInTheRaidsHistoryWithThePlayersNameInYellow)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    game.advance(1);
+    stMedalData* medal = GameMaster::genMedalRarity(4, true, false);
+    ASSERT_NE(medal, nullptr);
+    MainScene::layer->httpPostMedalDropInfo(medal, MedalDropType::OutClub, true, {});
+    game.advance(0.5f);
+    game.tap("closeButton");
+
+    stOutgoing* raid = &DataLoader::getInstance()->outgoingData[0];
+    raid->outType = MedalDropType::OutClub;
+    MainScene::layer->hostScreen(TopMedalDropHistoryPopup::create(raid), true);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return TopMedalDropHistoryPopup::layer && !TopMedalDropHistoryPopup::layer->rows().empty(); }, 10));
+    game.advance(0.3f);
+    const stMedalDropHistory& drop = TopMedalDropHistoryPopup::layer->rows().front();
+    EXPECT_EQ(drop.id, medal->row->id);
+    EXPECT_EQ(drop.rarity, 4);
+    EXPECT_EQ(drop.uid, UserDataManager::getInstance()->userId.get());
+    auto* name = static_cast<engine::Text*>(game.find("name", TopMedalDropHistoryPopup::layer));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getTextColor().b, 0) << "the player's own drop is yellow";
+    EXPECT_FALSE(static_cast<engine::Widget*>(game.find("leftButton"))->isEnabled());
+    game.savePicture("medal-history");
+
+    // Past the last page only the way back remains.
+    game.tap("rightButton");
+    ASSERT_TRUE(game.advanceUntil([] { return TopMedalDropHistoryPopup::layer->rows().empty(); }, 10));
+    EXPECT_TRUE(game.find("noData") != nullptr);
+    EXPECT_TRUE(static_cast<engine::Widget*>(game.find("leftButton"))->isEnabled());
+    EXPECT_FALSE(static_cast<engine::Widget*>(game.find("rightButton"))->isEnabled());
+    // The active tab asks nothing again.
+    game.tap("menu1");
+    EXPECT_EQ(TopMedalDropHistoryPopup::layer->getPage(), 1);
 }
 
 TEST(MedalDropHistory, ADropWithoutAColourIsDroppedAndAnUnknownLevelReadsAsTheFirst)

@@ -1,3 +1,4 @@
+#include "ToolTestWorld.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -6,41 +7,10 @@
 #include "items/ToolRules.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
-#include "tests/driver/GameDriver.h"
 
 #include <gtest/gtest.h>
 
-using test::GameDriver;
-
-namespace {
-
-constexpr float offlineStartLimit = 40;
-
-/// A started game on its main scene, on the tools tab.
-class OnToolsTab : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
-        game.tap("bottomMenu3");
-        ASSERT_NE(MainBottomTool2Layer::layer, nullptr);
-    }
-
-    static UserDataManager* user() { return UserDataManager::getInstance(); }
-
-    static int shownRows()
-    {
-        int rows = 0;
-        for (const auto& row : MainBottomTool2Layer::vContainer)
-            rows += row->state == MainBottomTool2Layer::Container::showsTool;
-        return rows;
-    }
-
-    GameDriver game;
-};
-
-} // namespace
+using test::OnToolsTab;
 
 TEST(ToolRules, SlotPricesRiseInThreePieces)
 {
