@@ -148,16 +148,20 @@ void coupleListAndSlider(engine::ScrollView* list, engine::Slider* slider)
     if (!list || !slider)
         return;
     list->setScrollBarAutoHideEnabled(false);
-    engine::Ref<engine::Slider> kept(slider);
+    // Each holds the other weakly: two strong holds would keep both, and the screen's rows, alive for good.
+    engine::Weak<engine::Slider> kept(slider);
     list->setEventHandler([kept](engine::ScrollView* sender, engine::ScrollView::Event event) {
         if (event != engine::ScrollView::Event::Moved && event != engine::ScrollView::Event::Scrolling)
             return;
-        kept->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
+        if (engine::Slider* live = kept.get())
+            live->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
     });
-    engine::Ref<engine::ScrollView> list_(list);
+    engine::Weak<engine::ScrollView> list_(list);
     slider->setEventHandler([list_](engine::Slider* sender, engine::Slider::Event event) {
-        if (event == engine::Slider::Event::PercentChanged)
-            list_->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
+        if (event != engine::Slider::Event::PercentChanged)
+            return;
+        if (engine::ScrollView* live = list_.get())
+            live->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
     });
 }
 

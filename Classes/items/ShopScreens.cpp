@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "gangster/TopGsterInfoLayer.h"
 #include "items/MainBottomShopLayer.h"
 #include "items/RewardGrant.h"
 #include "items/TopMedalInfoLayer.h"
@@ -17,6 +18,12 @@ void installShopScreens()
     };
     MainScene::topMenuScreens[MainScene::topMenuTickets] = [] {
         return engine::Ref<engine::Node>(TopTicketPopup::create());
+    };
+    reward::detailPopups().gangster = [](const stGangster* row, reward::DetailPopups::Closed closed) {
+        auto popup = TopGsterInfoLayer::create();
+        if (popup)
+            popup->dataSet(row, std::move(closed), false);
+        return engine::Ref<engine::Node>(popup);
     };
     reward::detailPopups().tool = [](const stTool* tool, reward::DetailPopups::Closed closed) {
         auto popup = TopToolInfoLayer::create();
