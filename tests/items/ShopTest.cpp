@@ -228,3 +228,28 @@ TEST_F(Shop, TheMonthPackageMakesTrainingFreeToStopAndRestartAndHoldsTheOtherBuf
     EXPECT_EQ(user->getGem(), 1000) << "training is free while the package runs";
     game.savePicture("shop-month-package");
 }
+
+TEST_F(Shop, AGemVideoPaysSavesItsCooldownAndSaysWhatItGave)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(7);
+    game.tap("bottomMenu6");
+    game.tap("menu3");
+    auto& row = static_cast<MainBottomShopLayer::Container3&>(
+        *MainBottomShopLayer::vContainer[MainBottomShopLayer::tabGems].front());
+    const int reward = row.gemRecord->rewardAmount.get();
+    game.tap(row.buyButton);
+    ASSERT_TRUE(game.advanceUntil([&] { return user->getGem() != 7; }, videoLimit));
+    EXPECT_EQ(user->getGem(), 7 + reward);
+    EXPECT_EQ(askedText(game), textOf("#RewardCharged"));
+    EXPECT_EQ(row.remain->getString(), "0:15:00");
+    game.savePicture("shop-gems");
+    game.tap("okButton");
+    game.advance(1);
+    EXPECT_EQ(row.remain->getString(), "14:59");
+    UserDataManager::waitForSaves();
+    const std::string stamp = user->getTimeVideoGem();
+    user->loadUserInfo();
+    EXPECT_EQ(user->getTimeVideoGem(), stamp) << "the cooldown reached the save";
+    EXPECT_EQ(user->getGem(), 7 + reward);
+}
