@@ -34,8 +34,13 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addAccountSaveRequests(table);
     addCouponRequests(table);
+    addPostRequests(table);
+    addShopRequests(table);
     addRebirthRequests(table);
     addWantedRequests(table);
+    addItemRequests(table);
+    addGangsterGrowthRequests(table);
+    addCommentRequests(table);
     return table;
 }
 

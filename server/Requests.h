@@ -74,8 +74,13 @@ void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addAccountSaveRequests(HandlerTable& table);
 void addCouponRequests(HandlerTable& table);
+void addPostRequests(HandlerTable& table);
+void addShopRequests(HandlerTable& table);
 void addRebirthRequests(HandlerTable& table);
 void addWantedRequests(HandlerTable& table);
+void addItemRequests(HandlerTable& table);
+void addGangsterGrowthRequests(HandlerTable& table);
+void addCommentRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

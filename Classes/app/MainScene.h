@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+struct stMedalData;
+
 /// The player's guild as the main scene knows it from the server's replies.
 struct GuildSummary {
     static constexpr int buildingCount = 7;
@@ -258,6 +260,14 @@ public:
     void showOffline() override;
     void showMailMark() override;
     void showIdleTimeGoldPopup() override;
+
+    // Items.
+    /// Tells the server about a medal won in a fight and shows it; nothing for a null medal.
+    void httpPostMedalDropInfo(stMedalData* medal, int where, bool fullScreen, std::function<void()> onClose);
+    /// The tool shop over the tools tab.
+    void popupBottomToolBuy();
+    /// The summary of what the owned tools give.
+    void popupBottomToolAbility();
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }

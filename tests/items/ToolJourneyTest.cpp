@@ -1,0 +1,100 @@
+#include "ToolTestWorld.h"
+#include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "core/plain/Records.h"
+#include "items/BottomToolBuyLayer.h"
+#include "items/MainBottomTool2Layer.h"
+#include "items/ToolRules.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+
+#include <gtest/gtest.h>
+
+using test::OnToolsTab;
+
+TEST(ToolRules, SlotPricesRiseInThreePieces)
+{
+    const std::pair<int, std::int64_t> cases[] = {{5, 200},    {6, 280},      {10, 1400},   {25, 17000},
+                                                  {26, 17800}, {355, 281000}, {356, 444800}};
+    for (const auto& [slots, price] : cases)
+        EXPECT_EQ(toolSlotPrice(slots), price) << slots << " slots";
+}
+
+TEST_F(OnToolsTab, ANewPlayerHasSixEmptyRowsAndBuyingFromTheShopFillsOne)
+{
+    EXPECT_EQ(game.text("toolCnt"), "0/6");
+    EXPECT_EQ(MainBottomTool2Layer::vContainer.size(), 6u);
+    EXPECT_EQ(shownRows(), 0);
+    game.savePicture("tools-tab-empty");
+
+    user()->setMarkValue(1'000'000);
+    user()->setGem(10'000);
+    game.tap("buyButton");
+    ASSERT_NE(BottomToolBuyLayer::layer, nullptr);
+    game.advance(0.2f);
+    EXPECT_EQ(game.text("timeRemain"), "1:00:00");
+    game.savePicture("tool-shop");
+    BottomToolBuyLayer::Container& first = *BottomToolBuyLayer::vContainer.front();
+    const stTool* offered = first.tool;
+    ASSERT_NE(offered, nullptr);
+    const ToolOffer price = toolOfferPrice(*offered);
+    const std::size_t listed = user()->toolList.size();
+
+    first.touchBuyButton();
+    game.tap("yesButton");
+    EXPECT_EQ(user()->toolList.size(), listed - 1);
+    EXPECT_EQ(UserDataManager::mapToolData.count(offered->id), 1u);
+    if (price.inGems)
+        EXPECT_EQ(user()->getGem(), 10'000 - price.price);
+    else
+        EXPECT_EQ(user()->getMarkValue(), 1'000'000 - price.price);
+    // The bought row went to the end, hidden.
+    EXPECT_EQ(BottomToolBuyLayer::vContainer.back()->tool, nullptr);
+    game.tap("closeButton");
+    game.advance(0.5f);
+    EXPECT_EQ(BottomToolBuyLayer::layer, nullptr);
+    EXPECT_EQ(game.text("toolCnt"), "1/6");
+    EXPECT_EQ(shownRows(), 1);
+    game.savePicture("tools-tab-one");
+}
+
+TEST_F(OnToolsTab, SellingOnePieceOfSeveralLowersTheCountAndTheLastEmptiesTheRow)
+{
+    const stTool* tool = DataLoader::getInstance()->getToolData(100020001);
+    ASSERT_NE(tool, nullptr);
+    MainBottomTool2Layer::layer->addTool(tool, true, true);
+    MainBottomTool2Layer::layer->addTool(tool, true, true);
+    EXPECT_EQ(shownRows(), 1);
+    EXPECT_EQ(game.text("count"), "2");
+    const std::int64_t marks = user()->getMarkValue();
+    const int price = toolSellMarks(*tool);
+
+    game.tap("sellButton");
+    EXPECT_EQ(game.text("value"), std::to_string(price));
+    game.tap("yesButton");
+    EXPECT_EQ(user()->getMarkValue(), marks + price);
+    EXPECT_EQ(game.text("count"), "1");
+    game.tap("sellButton");
+    game.tap("yesButton");
+    EXPECT_EQ(UserDataManager::mapToolData.count(tool->id), 0u);
+    EXPECT_EQ(shownRows(), 0);
+    EXPECT_EQ(game.text("toolCnt"), "0/6");
+}
+
+TEST_F(OnToolsTab, ASlotCostsGemsAndIsRefusedWithoutThem)
+{
+    user()->setGem(100);
+    game.tap("slotButton");
+    EXPECT_EQ(game.text("value"), "280");
+    game.tap("closeButton");
+    EXPECT_EQ(user()->toolSlot.get(), 6);
+    EXPECT_EQ(user()->getGem(), 100);
+
+    user()->setGem(1000);
+    game.tap("slotButton");
+    game.tap("yesButton");
+    EXPECT_EQ(user()->toolSlot.get(), 7);
+    EXPECT_EQ(user()->getGem(), 720);
+    game.advance(1);
+    EXPECT_EQ(game.text("toolCnt"), "0/7");
+}
