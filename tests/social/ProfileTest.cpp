@@ -29,7 +29,7 @@ void openProfile(GameDriver& game)
 {
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.advance(0.5f);
-    game.tap("iconButton");
+    game.tap("topLNode/iconButton");
     game.advance(0.5f);
     ASSERT_NE(TopUserInfoPopup::layer, nullptr);
 }
