@@ -183,11 +183,7 @@ void MainScene::initStep2()
 void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (engine::Text* name = textIn(iconButton, "name")) {
-        const std::string nick = user->getNickName();
-        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
-        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
-    }
+    showNickName(user->getNickName());
     engine::Text* levelText = textIn(iconButton, "levelText");
     if (engine::Text* server = textIn(iconButton, "server")) {
         const int index = user->serverIndex.get();
@@ -224,6 +220,15 @@ void MainScene::dataSet()
         const int tableSum = DataLoader::getInstance()->shopPackageSeqSum;
         shopNew->setVisible(user->getShopSeqSum() != tableSum);
         user->setShopSeqSum(tableSum);
+    }
+}
+
+void MainScene::showNickName(const std::string& nick)
+{
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        // A player without a name of their own is shown the default one.
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
     }
 }
 

@@ -243,8 +243,10 @@ private:
     void bindTopMenu();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
-    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
-    void namingStep(int retryIndex);
+    bool checkEntry(int index, const std::vector<EntryCheck>& checks);
+    /// Opens the naming popup; `retry` runs once a name was accepted and stored.
+    void namingStep(std::function<void()> retry);
+    void showNickName(const std::string& nick);
     void applyGuildReply(const engine::ValueMap& reply);
     engine::Vec2 counterPosition(const char* back) const;
     void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,

@@ -65,7 +65,7 @@ void MainScene::touchTopButton(int index)
     }
 }
 
-bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
+bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
 {
     UserDataManager* user = UserDataManager::getInstance();
     for (const EntryCheck check : checks) {
@@ -92,7 +92,10 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
             break;
         case EntryCheck::Nickname:
             if (user->getRenameCount() == 0 && createRenamePopup) {
-                namingStep(index);
+                // The guild asks the server at once after naming; the others only run their checks again.
+                namingStep(index == topMenuGuild
+                               ? std::function<void()>([] { layer->touchTopMenuGuild(); })
+                               : std::function<void()>([index, checks] { layer->checkEntry(index, checks); }));
                 return false;
             }
             break;
@@ -101,17 +104,18 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
     return true;
 }
 
-void MainScene::namingStep(int retryIndex)
+void MainScene::namingStep(std::function<void()> retry)
 {
-    auto popup = createRenamePopup([retryIndex](int answer, const std::string& name) {
+    auto popup = createRenamePopup([retry = std::move(retry)](int answer, const std::string& name) {
         if (answer != answerOk || !layer)
             return;
         UserDataManager* user = UserDataManager::getInstance();
+        layer->showNickName(name);
         user->setNickName(name);
         user->setRenameCount(1);
         user->saveUserInfo(true, true, true);
-        layer->dataSet();
-        layer->touchTopButton(retryIndex);
+        if (retry)
+            retry();
     });
     if (popup)
         modalNode->addChild(popup);
