@@ -33,6 +33,7 @@ HandlerTable allHandlers()
     addStatusRequests(table);
     addEnterRequests(table);
     addNamingRequests(table);
+    addStrongBoxRequests(table);
     return table;
 }
 

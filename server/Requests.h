@@ -73,6 +73,7 @@ void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addNamingRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

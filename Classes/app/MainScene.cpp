@@ -99,6 +99,7 @@ bool MainScene::init()
     quickButton = bottomRNode->child<engine::Button>("quickButton");
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
+    bindOverlays();
     setKeypadEnabled(true);
     localiseLabels();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
@@ -137,6 +138,9 @@ void MainScene::localiseLabels()
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
     localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
+        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
+    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -248,9 +252,13 @@ void MainScene::showPortrait()
             row = data->getGangsterData(fallbackGangsterId);
         rarity = row ? row->startRarity : 0;
     }
-    if (!row)
-        return;
-    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (row)
+        showPortrait(*row, rarity);
+}
+
+void MainScene::showPortrait(const stGangster& row, int rarity)
+{
+    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
     if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
         const engine::Size box = icon->getContentSize();
@@ -378,6 +386,8 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    showStartRoundEffect(battleMode::rounds, {}, 0);
+    checkRebirthMarkEffect();
     actionTipLabel();
     gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();
