@@ -260,6 +260,8 @@ public:
     void touchMovieStrongBox();
     /// The video of the strong-box offer was watched: the rest of the multiple is granted.
     void rewardTouchMovieStrongBox();
+    /// Reads an opponent's tool and medal modifiers from a reply into the fight figures, each held in its range.
+    static void setPvpTool(const engine::ValueMap& figures);
     /// The marks that a rebirth at that round would give, as the banner shows them.
     static std::int64_t rebirthMarkPreviewFor(std::int64_t round);
     std::int64_t getRebirthMarkPreview() const { return rebirthMarkPreview.get(); }

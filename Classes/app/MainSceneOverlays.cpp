@@ -11,8 +11,10 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "net/ANative.h"
+#include "net/FightFigures.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -463,4 +465,65 @@ void MainScene::rewardTouchMovieStrongBox()
         showTicketUpEffect(static_cast<int>(extra));
         break;
     }
+}
+
+namespace {
+
+double numberIn(const engine::ValueMap& map, std::string_view key)
+{
+    const auto found = map.find(key);
+    return found == map.end() ? 0 : found->second.asDouble();
+}
+
+/// Outside [low, high] a figure falls back to 1 rather than to the nearer bound.
+double oneOutside(double value, double low, double high)
+{
+    return value < low || value > high ? 1 : value;
+}
+
+} // namespace
+
+void MainScene::setPvpTool(const engine::ValueMap& figures)
+{
+    using F = PvpFightFigures;
+    F::ta = numberIn(figures, "ta");
+    F::th = numberIn(figures, "th");
+    F::ts = numberIn(figures, "ts");
+    F::tct = std::min(numberIn(figures, "tct"), 1.0);
+    F::tcp = std::max(intOf(figures, "tcp"), 0);
+    F::tcd = numberIn(figures, "tcd");
+    F::spd = numberIn(figures, "spd");
+    for (double* multiplier : {&F::spd, &F::ta, &F::th, &F::ts})
+        *multiplier = std::max(*multiplier, 1.0);
+    constexpr double lowestShare = 0.2;
+    constexpr double lowestLongSkillShare = 0.05;
+    F::sad = oneOutside(numberIn(figures, "sad"), lowestShare, 1);
+    F::lad = oneOutside(numberIn(figures, "lad"), lowestShare, 1);
+    F::shd = oneOutside(numberIn(figures, "shd"), lowestShare, 1);
+    F::lhd = oneOutside(numberIn(figures, "lhd"), lowestShare, 1);
+    F::ssd = oneOutside(numberIn(figures, "ssd"), lowestShare, 1);
+    F::lsd = oneOutside(numberIn(figures, "lsd"), lowestLongSkillShare, 1);
+    constexpr int mostCritChanceCut = 20;
+    constexpr double mostCritTimeCut = 0.6;
+    constexpr double mostSpeedCut = 0.4;
+    constexpr double mostReduction = 0.09;
+    constexpr double mostLongRange = 0.3;
+    F::tcpd = std::clamp(intOf(figures, "tcpd"), 0, mostCritChanceCut);
+    F::tctd = std::clamp(numberIn(figures, "tctd"), 0.0, mostCritTimeCut);
+    F::spdd = std::clamp(numberIn(figures, "spdd"), 0.0, mostSpeedCut);
+    F::cdd = oneOutside(numberIn(figures, "cdd"), lowestShare, 1);
+    F::ad = std::max(numberIn(figures, "ad"), 0.0);
+    F::add = std::max(numberIn(figures, "add"), 0.0);
+    F::rd = std::clamp(numberIn(figures, "rd"), 0.0, mostReduction);
+    F::bup = std::max(numberIn(figures, "bup"), 0.0);
+    F::fd = std::max(numberIn(figures, "fd"), 0.0);
+    F::lr = std::clamp(numberIn(figures, "lr"), 0.0, mostLongRange);
+    F::knock = std::clamp(numberIn(figures, "knock"), 0.0, 1.0);
+    F::knockR = std::clamp(numberIn(figures, "knockR"), 0.0, 1.0);
+    constexpr int mostAttackCritChance = 30;
+    engine::ValueMap extra;
+    if (const auto found = figures.find("ext1"); found != figures.end() && found->second.isMap())
+        extra = found->second.asValueMap();
+    F::acp = std::clamp(intOf(extra, "acp"), 0, mostAttackCritChance);
+    F::acd = std::max(numberIn(extra, "acd"), 0.0);
 }

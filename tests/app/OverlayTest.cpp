@@ -3,6 +3,7 @@
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "net/ANative.h"
+#include "net/FightFigures.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -197,4 +198,40 @@ TEST(Overlays, TheKillCounterReportsEveryThousandKills)
     MainScene::layer->hideKillLabel();
     EXPECT_EQ(game.find("killValue"), nullptr);
     MainScene::defenceKillsReported = nullptr;
+}
+
+TEST(Overlays, AnOpponentsToolFiguresAreHeldInTheirRanges)
+{
+    using F = PvpFightFigures;
+    MainScene::setPvpTool({});
+    // An empty answer: the multipliers and the shares come out at 1, everything else at 0.
+    for (const double one : {F::ta, F::th, F::ts, F::spd, F::sad, F::lad, F::shd, F::lhd, F::ssd, F::lsd, F::cdd})
+        EXPECT_EQ(one, 1);
+    for (const double zero : {F::tct, F::tcd, F::tctd, F::spdd, F::ad, F::add, F::rd, F::lr, F::knock, F::acd})
+        EXPECT_EQ(zero, 0);
+    EXPECT_EQ(F::tcpd, 0);
+
+    struct Case {
+        const char* key;
+        double given;
+        const double* read;
+        double expected;
+    };
+    const Case cases[] = {
+        {"sad", 1.5, &F::sad, 1},     {"sad", 0.1, &F::sad, 1}, {"sad", 0.5, &F::sad, 0.5},
+        {"lsd", 0.06, &F::lsd, 0.06}, {"rd", 0.2, &F::rd, 0.09}, {"lr", 0.5, &F::lr, 0.3},
+        {"knock", 2, &F::knock, 1},   {"tct", 3, &F::tct, 1},   {"ta", 0.5, &F::ta, 1},
+        {"ta", 2.5, &F::ta, 2.5},     {"tcd", 2.5, &F::tcd, 2.5},
+    };
+    for (const Case& c : cases) {
+        MainScene::setPvpTool({{c.key, c.given}});
+        EXPECT_DOUBLE_EQ(*c.read, c.expected) << c.key << " " << c.given;
+    }
+    for (const auto& [given, expected] : {std::pair{25, 20}, {-3, 0}, {7, 7}}) {
+        MainScene::setPvpTool({{"tcpd", given}});
+        EXPECT_EQ(F::tcpd, expected) << given;
+    }
+    MainScene::setPvpTool({{"ext1", engine::ValueMap{{"acp", 31}, {"acd", 0.5}}}});
+    EXPECT_EQ(F::acp, 30);
+    EXPECT_EQ(F::acd, 0.5);
 }
