@@ -102,6 +102,7 @@ bool MainScene::init()
     bindOverlays();
     setKeypadEnabled(true);
     localiseLabels();
+    chooseTopMenuForm();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;

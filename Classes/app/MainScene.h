@@ -282,6 +282,8 @@ public:
     int getCurrentTab() const { return bottomMenuIndex; }
 
     GuildSummary guildSummary;
+    /// Whether the top buttons carry their labels; the compact row has none.
+    bool isTopMenuLabel = true;
     engine::Node* currentScrollNode = nullptr;
 
 private:
@@ -289,6 +291,9 @@ private:
     void localiseLabels();
     void bindTabs();
     void bindTopMenu();
+    /// The labelled top menu for new players, a row of icons from the third rebirth on.
+    void chooseTopMenuForm();
+    void layOutSimpleTopMenu();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
     bool checkEntry(int index, const std::vector<EntryCheck>& checks);
@@ -334,7 +339,6 @@ private:
     bool isMoviePending = false;
     float infoBoxShowX = 0;
     float infoBoxHideX = 0;
-    bool isTopMenuLabel = true;
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;

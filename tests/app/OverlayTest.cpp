@@ -218,10 +218,9 @@ TEST(Overlays, AnOpponentsToolFiguresAreHeldInTheirRanges)
         double expected;
     };
     const Case cases[] = {
-        {"sad", 1.5, &F::sad, 1},     {"sad", 0.1, &F::sad, 1}, {"sad", 0.5, &F::sad, 0.5},
-        {"lsd", 0.06, &F::lsd, 0.06}, {"rd", 0.2, &F::rd, 0.09}, {"lr", 0.5, &F::lr, 0.3},
-        {"knock", 2, &F::knock, 1},   {"tct", 3, &F::tct, 1},   {"ta", 0.5, &F::ta, 1},
-        {"ta", 2.5, &F::ta, 2.5},     {"tcd", 2.5, &F::tcd, 2.5},
+        {"sad", 1.5, &F::sad, 1},  {"sad", 0.1, &F::sad, 1}, {"sad", 0.5, &F::sad, 0.5}, {"lsd", 0.06, &F::lsd, 0.06},
+        {"rd", 0.2, &F::rd, 0.09}, {"lr", 0.5, &F::lr, 0.3}, {"knock", 2, &F::knock, 1}, {"tct", 3, &F::tct, 1},
+        {"ta", 0.5, &F::ta, 1},    {"ta", 2.5, &F::ta, 2.5}, {"tcd", 2.5, &F::tcd, 2.5},
     };
     for (const Case& c : cases) {
         MainScene::setPvpTool({{c.key, c.given}});
@@ -234,4 +233,42 @@ TEST(Overlays, AnOpponentsToolFiguresAreHeldInTheirRanges)
     MainScene::setPvpTool({{"ext1", engine::ValueMap{{"acp", 31}, {"acd", 0.5}}}});
     EXPECT_EQ(F::acp, 30);
     EXPECT_EQ(F::acd, 0.5);
+}
+
+TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    EXPECT_TRUE(MainScene::layer->isTopMenuLabel);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRebirth(3);
+    // The form is chosen as the scene is built, as after the rebirth that brings the third.
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    for (int step = 0; step < 3; ++step) {
+        MainScene::layer->initStep(step);
+        game.advance(GameDriver::frameSeconds);
+    }
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(2);
+    EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
+    EXPECT_EQ(user->getSimpleTopMenu(), 1);
+    struct Place {
+        const char* button;
+        float x;
+    };
+    // Screen x of each button's centre: the right row from the options leftwards, the post box at the left.
+    for (const Place& place : {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499},
+                               Place{"topButton6", 359}, Place{"topButton2", 35}, Place{"eventButton", 105},
+                               Place{"medalButton", 702}, Place{"noteButton", 562}, Place{"chatButton", 492}}) {
+        engine::Node* button = game.find(place.button);
+        ASSERT_NE(button, nullptr) << place.button;
+        const engine::Size size = button->getContentSize();
+        EXPECT_NEAR(button->convertToWorldSpace({size.width / 2, size.height / 2}).x, place.x, 1) << place.button;
+        EXPECT_EQ(game.find("label", button), nullptr) << place.button;
+    }
+    game.savePicture("main-simple-top-menu");
+
+    user->setRebirth(0);
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
 }
