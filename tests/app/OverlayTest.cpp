@@ -1,3 +1,4 @@
+#include "StandInHost.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -25,41 +26,6 @@ bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning();
 }
-
-/// A host whose rewarded video is always ready, and which counts the videos it was asked to show.
-class VideoHost : public NativePlatform {
-public:
-    VideoHost() : before(ANative::getInstance()->getPlatform()) { ANative::getInstance()->setPlatform(this); }
-    ~VideoHost() override { ANative::getInstance()->setPlatform(before); }
-
-    std::string pasteClipboard() override { return {}; }
-    void sendShare(const std::string&, const std::string&, const std::string&) override {}
-    int versionCode() override { return 1; }
-    std::string versionName() override { return "1"; }
-    int getKeyboardHeight() override { return 0; }
-    std::string getDeviceSerialNumber() override { return {}; }
-    std::string getDeviceModel() override { return {}; }
-    bool isAppPlayer() override { return false; }
-    void showFacebookAds() override {}
-    bool isReadyFacebookAds() override { return false; }
-    bool isAdReady(AdNetwork, const std::string&) override { return true; }
-    void showAd(AdNetwork, const std::string& placement) override
-    {
-        ++shown;
-        lastPlacement = placement;
-    }
-    void loadAd(AdNetwork, const std::string&) override {}
-    void signIn() override {}
-    bool isSignedIn() override { return false; }
-    std::string playerId() override { return {}; }
-    void socialSignIn() override {}
-
-    int shown = 0;
-    std::string lastPlacement;
-
-private:
-    NativePlatform* before;
-};
 
 engine::Text* bannerLabel(GameDriver& game)
 {
@@ -142,7 +108,7 @@ TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    VideoHost host;
+    StandInHost host;
     MainScene::layer->showRewardStrongBox(RewardType::Gem, 10);
     game.advance(0.5f);
     EXPECT_EQ(game.text("label", game.find("movieButton")), DataLoader::getInstance()->getTextkeyData("#Get2X"));
@@ -170,7 +136,7 @@ TEST(Overlays, AWatchedVideoTriplesTheSkullsOfABoxOnTheServer)
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.advance(1);
-    VideoHost host;
+    StandInHost host;
     const std::int64_t before = MainScene::layer->guildSummary.skull.get();
     MainScene::layer->showRewardStrongBox(RewardType::Skull, 4);
     game.advance(0.5f);
