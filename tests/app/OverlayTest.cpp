@@ -238,3 +238,42 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
     engine::Director::getInstance()->replaceScene(MainScene::createScene());
     EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
 }
+
+namespace {
+
+/// A tab panel that writes down which quick-menu entries were tapped.
+class RecordingPanel : public MainBottomLayer {
+public:
+    void touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase) override
+    {
+        if (phase == engine::TouchPhase::Ended)
+            tapped.push_back(static_cast<int>(sender->getUserData()));
+    }
+    inline static std::vector<int> tapped;
+};
+
+} // namespace
+
+TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
+{
+    MainScene::tabPanels[MainScene::tabTurf] = [] {
+        return engine::Ref<MainBottomLayer>(engine::make<RecordingPanel>());
+    };
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.tap("bottomMenu4");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    game.tap("quickButton");
+    ASSERT_NE(game.find("quickMenu4"), nullptr);
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_EQ(game.find("quick" + std::to_string(entry))->getUserData(), entry);
+    EXPECT_EQ(game.find("quick5"), nullptr);
+    game.savePicture("quick-menu-turf");
+    game.tap("quick3");
+    EXPECT_EQ(RecordingPanel::tapped, (std::vector<int>{3}));
+    // The menu itself is entry 0.
+    EXPECT_EQ(game.find("quickMenu4")->getUserData(), 0);
+    game.tap("quickButton");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    MainScene::tabPanels[MainScene::tabTurf] = nullptr;
+}
