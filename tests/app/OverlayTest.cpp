@@ -1,6 +1,7 @@
 #include "StandInHost.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "net/ANative.h"
@@ -276,4 +277,50 @@ TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
     game.tap("quickButton");
     EXPECT_EQ(game.find("quickMenu4"), nullptr);
     MainScene::tabPanels[MainScene::tabTurf] = nullptr;
+}
+
+TEST(TopBar, TheRebirthsMarksFlyIntoTheirCounterOnceAndGoldRollsUp)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setMarkValue(1500);
+    MainScene::rebirthMarkValue = 500;
+    MainScene::layer->checkRebirthMarkEffect();
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,000");
+    game.advance(2);
+    EXPECT_EQ(game.text("rebirthValue"), "500");
+    game.advance(1.5f);
+    EXPECT_EQ(MainScene::rebirthMarkValue, 0);
+    EXPECT_EQ(game.find("rebirthValue"), nullptr);
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,500");
+
+    // Gold rolls from the old figure to the new one in half a second.
+    user->setGoldV2(bingint::uint128_t(1000));
+    MainScene::layer->dataSetGold();
+    const std::string before = game.text("value", game.find("goldBack"));
+    MainScene::layer->showGoldUpEffect(std::int64_t{1'000'000});
+    game.advance(0.6f);
+    EXPECT_NE(game.text("value", game.find("goldBack")), before);
+    EXPECT_EQ(game.text("value", game.find("goldBack")), GameMaster::toStringHarfText(user->getGold()));
+}
+
+TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    auto& quests = UserDataManager::mapQuestData;
+    ASSERT_TRUE(quests.contains(4));
+    stQuestData& daily = quests.at(4);
+    for (auto& [key, quest] : quests)
+        quest.progress.set(0);
+    daily.goal.set(10);
+    daily.progress.set(10);
+    daily.rewardStep.set(0);
+    daily.dayStamp.set(3);
+    EXPECT_FALSE(MainScene::layer->resetDailyQuests());
+    EXPECT_EQ(daily.progress.get(), 0);
+    EXPECT_NE(daily.dayStamp.get(), 3);
+    daily.progress.set(10);
+    EXPECT_TRUE(MainScene::layer->resetDailyQuests()) << "a finished daily quest of today waits for its reward";
 }
