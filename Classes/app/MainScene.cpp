@@ -138,7 +138,11 @@ void MainScene::localiseLabels()
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
-    localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    if (auto* guildLabel = topLNode->getChildByPath("eventButton/eventLabel");
+        auto* label = dynamic_cast<engine::Text*>(guildLabel)) {
+        label->setString(textOf("#SquareIcon"));
+        localFontTTF(label);
+    }
     for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
         localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
     localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);

@@ -164,6 +164,12 @@ public:
     void touchTopMenuHandler(int index);
     bool touchTopMenuPost();
     bool touchTopMenuGuild();
+    /// The entry checks of the chat, the outgoing campaign, the notes and the wanted list: true when the screen may
+    /// open now; otherwise the reason was told, or the naming popup opened.
+    bool touchTopMenuChat();
+    bool touchTopOutgoing();
+    bool touchTopNote();
+    bool touchTopSube();
     /// The screens of the top-menu entries that other parts of the game provide, by index.
     static std::array<std::function<engine::Ref<engine::Node>()>, topMenuCount> topMenuScreens;
     /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
@@ -173,6 +179,8 @@ public:
     static std::vector<stPostBoxData> postBox;
 
     // Hosting.
+    /// Asks whether to open another business table for `price` marks; yes runs `onYes`.
+    void popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes);
     /// Adds a feature screen to the tab area, in place of the one before it.
     void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
     /// Every hosted feature screen calls this as it closes.

@@ -267,6 +267,21 @@ void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButt
     popupNode->addChild(screen, popupZ, popupTag);
 }
 
+void MainScene::popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes)
+{
+    auto question = BottomModalPopupLayer::create();
+    if (!question)
+        return;
+    question->dataSet(
+        modalQuestion, messageHeight, textOf("#SlotAddConfirm"),
+        [onYes = std::move(onYes)](int answer) {
+            if (answer == answerYes && onYes)
+                onYes();
+        },
+        {}, std::to_string(price), "money_mark.png");
+    popupNode->addChild(question, popupZ, popupTag);
+}
+
 void MainScene::exitPopup()
 {
     if (popupBack && popupBack->isVisible())

@@ -135,20 +135,43 @@ void MainScene::touchTopButton(int index)
     case topMenuPost: touchTopMenuPost(); break;
     case topMenuGuild: touchTopMenuGuild(); break;
     case topMenuOutgoing:
+        if (touchTopOutgoing())
+            touchTopMenuHandler(index);
+        break;
     case topMenuNotes:
-        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname}))
+        if (touchTopNote())
             touchTopMenuHandler(index);
         break;
     case topMenuWanted:
-        if (checkEntry(index, {EntryCheck::Network}))
+        if (touchTopSube())
             touchTopMenuHandler(index);
         break;
     case topMenuChat:
-        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban}))
+        if (touchTopMenuChat())
             touchTopMenuHandler(index);
         break;
     default: touchTopMenuHandler(index); break;
     }
+}
+
+bool MainScene::touchTopOutgoing()
+{
+    return checkEntry(topMenuOutgoing, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname});
+}
+
+bool MainScene::touchTopNote()
+{
+    return checkEntry(topMenuNotes, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname});
+}
+
+bool MainScene::touchTopSube()
+{
+    return checkEntry(topMenuWanted, {EntryCheck::Network});
+}
+
+bool MainScene::touchTopMenuChat()
+{
+    return checkEntry(topMenuChat, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban});
 }
 
 bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
