@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -81,6 +82,8 @@ MainScene::~MainScene()
     BackKey::mainSceneLive = layer != nullptr;
     if (UserDataManager::getInstance()->getListener() == this)
         UserDataManager::getInstance()->setListener(nullptr);
+    if (ANetManager::getInstance()->getListener() == this)
+        ANetManager::getInstance()->setListener(nullptr);
 }
 
 bool MainScene::init()
@@ -169,6 +172,7 @@ void MainScene::initStep(int step)
 void MainScene::initStep1()
 {
     UserDataManager::getInstance()->setListener(this);
+    ANetManager::getInstance()->setListener(this);
     TimeManager* clock = TimeManager::getInstance();
     clock->initBusinessSchedule();
     clock->initAreaSchedule();

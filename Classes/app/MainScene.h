@@ -7,6 +7,7 @@
 #include "battle/BattleHost.h"
 #include "core/plain/AValue.h"
 #include "engine/files/Value.h"
+#include "net/NetListeners.h"
 #include "state/StatePorts.h"
 
 #include <array>
@@ -45,7 +46,7 @@ namespace engine {
 class Button;
 }
 
-class MainScene : public BaseLayer, public StateListener, public BattleHost {
+class MainScene : public BaseLayer, public StateListener, public BattleHost, public NetListener {
 public:
     /// The tabs, left to right.
     enum Tab { tabRoster, tabBusiness, tabTools, tabTurf, tabLeague, tabShop, tabCount };
@@ -250,6 +251,16 @@ public:
     void dataSetRound();
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
+
+    // What the server client tells the scene.
+    /// The main channel answered: the chat opens, or the answer says why not.
+    void ioConnected(const Json& packet) override;
+    void removeLoadingPopup() override;
+    void showNetworkOff() override { showOffline(); }
+    int leaderGangsterId() const override;
+    void restartFromTitle() override;
+    /// The main channel's last answer, which the chat reads its rooms from.
+    Json chatEntry;
     void showOffline() override;
     void showMailMark() override;
     void showIdleTimeGoldPopup() override;
@@ -361,6 +372,9 @@ private:
     engine::Button* quickButton = nullptr;
     engine::Node* popupBack = nullptr;
     int quickMenuIndex = tabRoster;
+    /// The chat, made once and kept, and the server it talks to.
+    std::vector<engine::Ref<engine::Node>> chatPopups;
+    int chatServerIndex = -1;
     std::array<engine::Color, 16> rosterQuickColors{};
     int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;

@@ -2,8 +2,13 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/TitleScene.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "net/ANetManager.h"
+#include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
 namespace {
@@ -171,7 +176,62 @@ bool MainScene::touchTopSube()
 
 bool MainScene::touchTopMenuChat()
 {
-    return checkEntry(topMenuChat, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban});
+    if (!checkEntry(topMenuChat, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban}))
+        return false;
+    const int server = UserDataManager::getInstance()->serverIndex.get();
+    if (!chatPopups.empty()) {
+        if (chatServerIndex == server)
+            return true;
+        // A chat of another server: its channel closes and the chat is made again.
+        ANetManager::getInstance()->sioClose();
+        chatPopups.front()->removeFromParent();
+        chatPopups.clear();
+    }
+    if (auto indicator = FullLoadingPopup::create())
+        engine::Node::addChild(indicator, FullLoadingPopup::sceneZ, loadingTag);
+    ANetManager::getInstance()->connectSocketIO();
+    return false;
+}
+
+void MainScene::ioConnected(const Json& packet)
+{
+    removeLoadingPopup();
+    if (packet["ban"].int_value() == 1) {
+        tellMessage(textOf("#BlockUser"));
+        return;
+    }
+    if (packet["version_c"].int_value() == 1) {
+        askForcedQuit(textOf("#UpdateRequireQ"), true);
+        return;
+    }
+    if (packet["ret"].int_value() != 1) {
+        tellMessage(textOf("#GuildModFail"));
+        return;
+    }
+    chatEntry = packet;
+    chatServerIndex = UserDataManager::getInstance()->serverIndex.get();
+    touchTopMenuHandler(topMenuChat);
+}
+
+void MainScene::removeLoadingPopup()
+{
+    removeChildByTag(loadingTag);
+    modalNode->removeChildByTag(loadingTag);
+}
+
+int MainScene::leaderGangsterId() const
+{
+    if (mainGangster && mainGangster->row)
+        return mainGangster->row->id;
+    return UserDataManager::getInstance()->getMainGster();
+}
+
+void MainScene::restartFromTitle()
+{
+    // The loaded save may be another player's: the title logs in again when it is.
+    GameMaster::gameEnterMode = 2;
+    TitleScene::isLoadData = false;
+    engine::Director::getInstance()->replaceScene(TitleScene::createScene());
 }
 
 bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
@@ -349,6 +409,19 @@ void MainScene::touchTopMenuHandler(int index)
     popupNode->removeChildByTag(popupTag);
     modalNode->removeAllChildren();
     hideQuickMenu();
+    if (index == topMenuChat) {
+        // The chat is made once and kept for the life of the scene.
+        if (chatPopups.empty() && make)
+            if (auto chat = make())
+                chatPopups.push_back(chat);
+        if (chatPopups.empty())
+            return;
+        quickButton->setVisible(false);
+        if (!popupNode->getChildByTag(chatTag))
+            popupNode->addChild(chatPopups.front(), chatZ, chatTag);
+        topMenuIndex = index;
+        return;
+    }
     if (!make)
         return;
     auto screen = make();
@@ -358,9 +431,8 @@ void MainScene::touchTopMenuHandler(int index)
         engine::Node::addChild(screen, fullScreenZ);
         return;
     }
-    const bool chat = index == topMenuChat;
     quickButton->setVisible(false);
-    popupNode->addChild(screen, chat ? chatZ : popupZ, chat ? chatTag : popupTag);
+    popupNode->addChild(screen, popupZ, popupTag);
     topMenuIndex = index;
 }
 

@@ -324,3 +324,31 @@ TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
     daily.progress.set(10);
     EXPECT_TRUE(MainScene::layer->resetDailyQuests()) << "a finished daily quest of today waits for its reward";
 }
+
+TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
+{
+    int made = 0;
+    MainScene::topMenuScreens[MainScene::topMenuChat] = [&made] {
+        ++made;
+        return engine::make<engine::Node>();
+    };
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(1);
+    UserDataManager::getInstance()->setRenameCount(1);
+    game.tap("chatButton");
+    EXPECT_NE(MainScene::layer->getChildByTag(7777), nullptr) << "the waiting indicator covers the connection";
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->chatEntry["ret"].int_value() == 1; }, replyLimit));
+    EXPECT_EQ(MainScene::layer->getChildByTag(7777), nullptr);
+    EXPECT_GE(MainScene::layer->chatEntry["count"].int_value(), 1);
+    EXPECT_NE(MainScene::layer->getPopupNode()->getChildByTag(MainScene::chatTag), nullptr);
+
+    // Another screen replaces the chat's place in the menu; the chat comes back without a second connection.
+    MainScene::layer->exitPopup();
+    MainScene::layer->getPopupNode()->removeChildByTag(MainScene::chatTag, false);
+    game.tap("chatButton");
+    EXPECT_EQ(MainScene::layer->getChildByTag(7777), nullptr);
+    EXPECT_NE(MainScene::layer->getPopupNode()->getChildByTag(MainScene::chatTag), nullptr);
+    EXPECT_EQ(made, 1);
+    MainScene::topMenuScreens[MainScene::topMenuChat] = nullptr;
+}
