@@ -34,6 +34,8 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
+    addAccountSaveRequests(table);
+    addCouponRequests(table);
     return table;
 }
 

@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "social/CouponExchange.h"
 #include "social/RenamePopup.h"
 
 void installNamingScreens()
@@ -10,4 +11,5 @@ void installNamingScreens()
             popup->dataSet(false, std::move(then));
         return engine::Ref<engine::Node>(popup);
     };
+    CommonRenamePopup::redeemCoupon = CouponExchange::send;
 }

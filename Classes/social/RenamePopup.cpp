@@ -208,12 +208,10 @@ void CommonRenamePopup::touchCheckButton()
             return;
         }
         engine::Weak<CommonRenamePopup> weak(this);
-        redeemCoupon(
-            currentText, this, [weak] { return weak.get() != nullptr; },
-            [weak] {
-                if (CommonRenamePopup* live = weak.get())
-                    live->finish(cancelled, {});
-            });
+        redeemCoupon(currentText, this, [weak] {
+            if (CommonRenamePopup* live = weak.get())
+                live->finish(cancelled, {});
+        });
         return;
     }
     requestWithIndicator(host, nameFreeRequest, engine::ValueMap{{"name", currentText}},

@@ -32,10 +32,10 @@ public:
     using Callback = std::function<void(int result, const std::string& name)>;
 
     static CommonRenamePopup* layer;
-    /// Redeems a code typed into the popup: its messages stand in `sender` while `senderLive` holds, and
-    /// `closeSender` runs once the player has closed the message of a gift. The coupon exchange sets it.
-    using CouponSender = std::function<void(const std::string& code, MainBottomLayer* sender,
-                                            std::function<bool()> senderLive, std::function<void()> closeSender)>;
+    /// Redeems a code typed into the popup: its messages stand in `sender` while it is open, and `closeSender` runs
+    /// once the player has closed the message of a gift. The coupon exchange sets it.
+    using CouponSender =
+        std::function<void(const std::string& code, MainBottomLayer* sender, std::function<void()> closeSender)>;
     static CouponSender redeemCoupon;
     static engine::Ref<CommonRenamePopup> create();
 

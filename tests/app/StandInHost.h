@@ -32,6 +32,7 @@ public:
     void loadAd(AdNetwork, const std::string&) override {}
     void signIn() override {}
     bool isSignedIn() override { return signedIn; }
+    void signOut() override { signedIn = false; }
     std::string playerId() override { return id; }
     std::string playerName() override { return name; }
     std::string playerDisplayName() override { return displayName; }

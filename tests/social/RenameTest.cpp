@@ -218,3 +218,19 @@ TEST(Naming, ARenameCostsTheBasePriceTimesOneMoreThanTheNamesBefore)
     EXPECT_EQ(game.text("title", CommonRenamePopup::layer), text("#GemNeed"));
     EXPECT_EQ(server.count(CommonRenamePopup::setNameRequest), 0);
 }
+
+TEST(Naming, ACodeThatStartsWithTwoHashesGoesOutAsACouponNotAName)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    NamingServer server;
+    openNaming(game);
+    enterName(game, "##ab");
+    game.tap("checkButton");
+    game.advance(0.5f);
+    ASSERT_EQ(server.sent.size(), 1U);
+    EXPECT_EQ(server.sent[0].first, 21);
+    EXPECT_EQ(engine::valueAt(server.sent[0].second, "id").asString(), "##ab");
+    EXPECT_EQ(server.count(CommonRenamePopup::nameFreeRequest), 0);
+    EXPECT_NE(CommonRenamePopup::layer, nullptr) << "a refused code leaves the popup open";
+}
