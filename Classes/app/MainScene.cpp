@@ -103,6 +103,9 @@ bool MainScene::init()
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
     bindOverlays();
+    for (int index = 0; index < static_cast<int>(tutorials.size()); ++index)
+        tutorials[static_cast<std::size_t>(index)].bind(
+            rootNode->getChildByName("tutorial" + std::to_string(index + 1)), index);
     setKeypadEnabled(true);
     localiseLabels();
     chooseTopMenuForm();

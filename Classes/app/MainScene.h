@@ -304,6 +304,28 @@ public:
     engine::Node* getModalNode() const { return modalNode; }
     int getCurrentTab() const { return bottomMenuIndex; }
 
+    /// A pointer frame round a widget, with a talk box that says what to do with it; the panels show their
+    /// first-time hints through `tutorials`.
+    struct Tutorial {
+        engine::Node* frame = nullptr;
+        engine::Node* talkBox = nullptr;
+        engine::Text* text = nullptr;
+        engine::Size frameSize;
+        engine::Vec2 boxPosition;
+        /// From the box's y to the frame's top, as laid out.
+        float boxDrop = 0;
+        /// 0: the box at the frame's left edge; 1: at its right edge.
+        int side = 0;
+
+        /// Binds a frame of the layout and hides it.
+        void bind(engine::Node* layoutFrame, int frameSide);
+        /// Frames `node` and shows the text of `textKey`; with `autoHide` it fades out after `delay` seconds.
+        void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
+        void hide();
+    };
+    std::array<Tutorial, 2> tutorials;
+    void hideTutorials();
+
     GuildSummary guildSummary;
     /// Whether the top buttons carry their labels; the compact row has none.
     bool isTopMenuLabel = true;

@@ -2,8 +2,10 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "engine/action/Actions.h"
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
@@ -21,6 +23,10 @@ constexpr int clear = 0;
 /// Sent with the league's entry, as the build's version.
 constexpr int versionCode = 1;
 constexpr float minimumQuickText = 12;
+/// A tutorial frame stands this much wider and taller than what it points at.
+constexpr float tutorialMargin = 10;
+constexpr float minimumTutorialText = 14;
+constexpr float tutorialFadeSeconds = 0.5f;
 
 bool tabHasQuickMenu(int tab)
 {
@@ -80,6 +86,7 @@ void MainScene::touchBottomMenu(int tab)
 {
     if (tab == bottomMenuIndex)
         return;
+    hideTutorials();
     if (tab == tabLeague) {
         touchBottomMenuPvP_V2();
         return;
@@ -177,6 +184,7 @@ void MainScene::touchBottomMenuPvP_V3()
 
 void MainScene::moveShopMenu()
 {
+    hideTutorials();
     touchBottomMenuHandler(tabShop);
 }
 
@@ -298,6 +306,59 @@ void MainScene::setListNodeHeight(float height)
         node->setPositionY(y);
 }
 
+void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
+{
+    frame = layoutFrame;
+    side = frameSide;
+    if (!frame)
+        return;
+    talkBox = frame->child("talkBox");
+    // The second frame's box hangs from its right edge, towards the middle of the screen.
+    if (side == 1)
+        talkBox->setAnchorPoint({1, 0});
+    text = talkBox->child<engine::Text>("text");
+    frameSize = frame->getContentSize();
+    boxPosition = talkBox->getPosition();
+    boxDrop = frameSize.height - boxPosition.y;
+    localFontTTF(text);
+    frame->setVisible(false);
+}
+
+void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay)
+{
+    if (!node || !frame)
+        return;
+    frame->stopAllActions();
+    frame->setVisible(true);
+    frame->setOpacity(255);
+    const engine::Vec2 world =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+    const engine::Size size = node->getContentSize();
+    const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
+    frame->setContentSize(framed);
+    talkBox->setPosition(side == 1 ? framed.width : 0, framed.height + tutorialMargin - boxDrop);
+    text->setString(textOf(textKey));
+    AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
+    if (autoHide)
+        frame->runAction(engine::act::sequence(
+            {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
+}
+
+void MainScene::Tutorial::hide()
+{
+    if (frame && frame->isVisible()) {
+        frame->stopAllActions();
+        frame->setVisible(false);
+    }
+}
+
+void MainScene::hideTutorials()
+{
+    for (Tutorial& tutorial : tutorials)
+        tutorial.hide();
+}
+
 void MainScene::setGroupExitUI(bool visible)
 {
     for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, popupNode, modalNode})
@@ -321,6 +382,8 @@ void MainScene::hideTopMenu()
             button->setVisible(false);
     if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
         icon->setEnabled(false);
+    if (infoBox)
+        infoBox->setTouchEnabled(false);
 }
 
 void MainScene::showTopMenu()
@@ -345,4 +408,6 @@ void MainScene::showTopMenu()
         gift->setVisible(login.chusukGift == 100);
     if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
         icon->setEnabled(true);
+    if (infoBox)
+        infoBox->setTouchEnabled(true);
 }

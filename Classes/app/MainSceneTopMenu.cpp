@@ -136,6 +136,7 @@ void MainScene::touchTopButton(int index)
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
     if (index == topMenuIndex)
         return;
+    hideTutorials();
     switch (index) {
     case topMenuPost: touchTopMenuPost(); break;
     case topMenuGuild: touchTopMenuGuild(); break;

@@ -352,3 +352,25 @@ TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
     EXPECT_EQ(made, 1);
     MainScene::topMenuScreens[MainScene::topMenuChat] = nullptr;
 }
+
+TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    engine::Node* target = game.find("supportButton");
+    ASSERT_NE(target, nullptr);
+    MainScene::Tutorial& tutorial = MainScene::layer->tutorials[0];
+    tutorial.dataSet(target, "#SelectGangster", true, 3);
+    game.advance(0.1f);
+    const engine::Size size = target->getContentSize();
+    EXPECT_EQ(tutorial.frame->getContentSize(), (engine::Size{size.width + 10, size.height + 10}));
+    EXPECT_EQ(game.text("text", tutorial.frame), DataLoader::getInstance()->getTextkeyData("#SelectGangster"));
+    game.savePicture("tutorial");
+    game.advance(3.5f);
+    EXPECT_FALSE(tutorial.frame->isVisible());
+
+    // A tab press puts away a frame still shown.
+    tutorial.dataSet(target, "#SelectGangster", false, 0);
+    game.tap("bottomMenu2");
+    EXPECT_FALSE(tutorial.frame->isVisible());
+}
