@@ -42,14 +42,6 @@ engine::Text* textIn(engine::Node* holder, std::string_view name)
     return holder ? holder->findChild<engine::Text>(name) : nullptr;
 }
 
-void setFitted(engine::Node* back, const std::string& text)
-{
-    if (engine::Text* value = textIn(back, "value")) {
-        value->setString(text);
-        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
-    }
-}
-
 } // namespace
 
 MainScene* MainScene::layer = nullptr;
@@ -282,6 +274,14 @@ void MainScene::showPortrait(const stGangster& row, int rarity)
         const engine::Size box = edge->getContentSize();
         edge->loadTexture(rarityFrameImages[frame]);
         edge->setContentSize(box);
+    }
+}
+
+void MainScene::setFitted(engine::Node* back, const std::string& text)
+{
+    if (engine::Text* value = textIn(back, "value")) {
+        value->setString(text);
+        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
     }
 }
 

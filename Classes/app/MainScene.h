@@ -354,6 +354,8 @@ private:
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
     void showPortrait();
+    /// Writes a counter's figure into its back and shrinks it to fit.
+    static void setFitted(engine::Node* back, const std::string& text);
     void showPortrait(const stGangster& row, int rarity);
     stGangsterData* mainGangster = nullptr;
     void sendEnterRequest();

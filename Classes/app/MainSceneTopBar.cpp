@@ -61,15 +61,6 @@ constexpr float chatShowSeconds = 5;
 constexpr float chatScrollDelay = 2;
 constexpr std::int64_t chatLastStep = 99;
 constexpr std::string_view chatScrollKey = "listViewScroll";
-constexpr float minimumFigureSize = 14;
-
-void setFitted(engine::Node* back, const std::string& text)
-{
-    if (auto* value = back ? back->findChild<engine::Text>("value") : nullptr) {
-        value->setString(text);
-        AUtil::fitTextCustomSizeWidth(value, minimumFigureSize);
-    }
-}
 
 const BuffWidgets* widgetsOf(GlobalBuff buff)
 {
