@@ -256,6 +256,14 @@ public:
     /// The main channel answered: the chat opens, or the answer says why not.
     void ioConnected(const Json& packet) override;
     void removeLoadingPopup() override;
+    /// The real-time league's entry answer: its main screen opens, or "#GuildModFail"; the indicator goes either way.
+    void popupBottomRealMainLayer(const Json& reply) override;
+    /// The real-time league's main screen, made from the entry answer; the league sets it.
+    static std::function<engine::Ref<engine::Node>(const Json& reply)> realTimeMainScreen;
+    /// The real-time league's standing from its entry answer.
+    int realRank = 0;
+    int realWin = 0;
+    int realLose = 0;
     void showNetworkOff() override { showOffline(); }
     int leaderGangsterId() const override;
     void restartFromTitle() override;

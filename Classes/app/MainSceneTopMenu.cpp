@@ -214,6 +214,28 @@ void MainScene::ioConnected(const Json& packet)
     touchTopMenuHandler(topMenuChat);
 }
 
+std::function<engine::Ref<engine::Node>(const Json&)> MainScene::realTimeMainScreen;
+
+void MainScene::popupBottomRealMainLayer(const Json& reply)
+{
+    // A refusal must not leave the indicator blocking the screen for its whole time-out.
+    modalNode->removeChildByTag(loadingTag);
+    if (reply["ret"].int_value() != 1) {
+        tellMessage(textOf("#GuildModFail"));
+        return;
+    }
+    realRank = reply["rank"].int_value();
+    realWin = reply["win"].int_value();
+    realLose = reply["lose"].int_value();
+    std::vector<int> wanted;
+    for (const Json& id : reply["sube_list"].array_items())
+        wanted.push_back(id.int_value());
+    setSubeView(wanted, reply["sube_week"].int_value());
+    if (realTimeMainScreen)
+        if (auto screen = realTimeMainScreen(reply))
+            hostScreen(screen, false);
+}
+
 void MainScene::removeLoadingPopup()
 {
     removeChildByTag(loadingTag);

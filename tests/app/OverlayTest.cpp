@@ -374,3 +374,36 @@ TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
     game.tap("bottomMenu2");
     EXPECT_FALSE(tutorial.frame->isVisible());
 }
+
+TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    engine::Node* modal = MainScene::layer->getModalNode();
+    int opened = 0;
+    MainScene::realTimeMainScreen = [&opened](const Json&) {
+        ++opened;
+        return engine::make<engine::Node>();
+    };
+    struct Case {
+        int ret;
+        int opens;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.ret);
+        modal->addChild(engine::make<engine::Node>(), 0, 7777);
+        Json reply;
+        reply["ret"] = c.ret;
+        reply["rank"] = 12;
+        MainScene::layer->popupBottomRealMainLayer(reply);
+        game.advance(0.2f);
+        EXPECT_EQ(modal->getChildByTag(7777), nullptr);
+        EXPECT_EQ(opened, c.opens);
+        if (c.ret != 1) {
+            EXPECT_EQ(game.text("title"), DataLoader::getInstance()->getTextkeyData("#GuildModFail"));
+            game.tap("okButton");
+        }
+    }
+    EXPECT_EQ(MainScene::layer->realRank, 12);
+    MainScene::realTimeMainScreen = nullptr;
+}

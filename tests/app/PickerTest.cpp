@@ -201,3 +201,15 @@ TEST_F(Pickers, TheSliderSetsTheLastEntrysCountAndTheListComesBackWhereItWasLeft
     picker = open<FullSimulSelectPopup>(TablePicker::kindGangster, 4, false, &recorder);
     EXPECT_EQ(picker->getScrollPercent(), left);
 }
+
+TEST(PickersInKorean, TheGridAndItsButtonsReadInKorean)
+{
+    GameDriver game({768, 1024}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    auto picker = FullSelectPopup::create();
+    FullSelectPopup::selectType = TablePicker::kindTool;
+    MainScene::layer->addChildBase(picker, TablePicker::sceneZ);
+    game.advance(settleSeconds);
+    EXPECT_EQ(game.text("label", game.find("endButton")), "완료");
+    game.savePicture("picker-tools-ko-768x1024");
+}

@@ -234,3 +234,14 @@ TEST(Naming, ACodeThatStartsWithTwoHashesGoesOutAsACouponNotAName)
     EXPECT_EQ(server.count(CommonRenamePopup::nameFreeRequest), 0);
     EXPECT_NE(CommonRenamePopup::layer, nullptr) << "a refused code leaves the popup open";
 }
+
+TEST(Naming, ThePopupReadsInKorean)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    NamingServer server;
+    openNaming(game);
+    EXPECT_EQ(game.text("heading"), "닉네임");
+    EXPECT_EQ(dynamic_cast<engine::TextField*>(game.find("input"))->getPlaceholder(), "이름 입력");
+    game.savePicture("naming-ko");
+}
