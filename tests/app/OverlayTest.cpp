@@ -407,3 +407,15 @@ TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
     EXPECT_EQ(MainScene::layer->realRank, 12);
     MainScene::realTimeMainScreen = nullptr;
 }
+
+TEST(TopBar, AChatMessageShowsInTheBubbleAndTheBubbleGoesAgain)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    MainScene::layer->setMessage("Rocco: meet me at the docks");
+    game.advance(1);
+    EXPECT_EQ(game.text("chatText"), "Rocco: meet me at the docks");
+    game.savePicture("chat-bubble");
+    game.advance(6);
+    EXPECT_EQ(game.find("chatBack"), nullptr);
+}
