@@ -293,8 +293,20 @@ void MainScene::dataSetRound()
 
 void MainScene::dataSetGold()
 {
-    setFitted(listNode->getChildByName("goldBack"),
-              GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    engine::Node* back = listNode->getChildByName("goldBack");
+    if (auto* value = back ? back->findChild<engine::Text>("value") : nullptr)
+        value->stopAllActions();
+    setFitted(back, GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    // Level-up buttons light up or go grey with the gold.
+    for (const Tab tab : {tabRoster, tabTurf})
+        if (const auto& panel = bottomLayers[static_cast<std::size_t>(tab)])
+            panel->checkLevelupEnable();
+}
+
+void MainScene::resetGlobalBuff()
+{
+    if (const auto& turf = bottomLayers[tabTurf])
+        turf->resetGlobalBuff();
 }
 
 void MainScene::dataSetGem()

@@ -200,6 +200,8 @@ public:
     static std::function<void(bool ok, const engine::ValueMap& reply)> leagueEntered;
     void actionTipLabel();
     void dataSetGold() override;
+    /// A global buff started or ended: the turf tab recomputes its figures.
+    void resetGlobalBuff() override;
     void dataSetGem() override;
     void dataSetMark() override;
     void dataSetSkull(std::int64_t skulls);
