@@ -18,6 +18,8 @@ constexpr std::size_t hashPlaces = 2;
 constexpr std::size_t wideCharacterBytes = 3;
 constexpr int wideCharacterWidth = 2;
 constexpr std::string_view couponPrefix = "##";
+/// The lack of gems is told in the question form, with yes and close.
+constexpr int shortOfGemsKind = 1;
 /// Room for the gem picture between the price's title and its figure.
 constexpr float priceGap = 56;
 constexpr float labelGap = 12;
@@ -229,7 +231,7 @@ void CommonRenamePopup::touchRenameButton()
     input->detachKeyboard();
     UserDataManager* user = UserDataManager::getInstance();
     if (user->getRenameCount() != 0 && user->getGem() < renamePrice()) {
-        popupBottomModal(modalQuestion + 1, gemMessageHeight, textOf("#GemNeed"), {}, {});
+        popupBottomModal(shortOfGemsKind, gemMessageHeight, textOf("#GemNeed"), {}, {});
         return;
     }
     if (!nameApproved) {
