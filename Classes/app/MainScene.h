@@ -349,6 +349,9 @@ private:
     /// The labelled top menu for new players, a row of icons from the third rebirth on.
     void chooseTopMenuForm();
     void layOutSimpleTopMenu();
+    /// The labelled form's adjustments for the languages whose labels run wide or narrow.
+    void nudgeLabelledTopMenu();
+    void fitBottomMenuLabels();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
     bool checkEntry(int index, const std::vector<EntryCheck>& checks);

@@ -26,6 +26,9 @@ constexpr float simpleRaise = 25;
 constexpr float simpleSmallScale = 0.9f;
 constexpr float simpleSecondRow = 102;
 constexpr float simpleBubbleDrop = 15;
+constexpr int englishLanguage = 0;
+/// Languages whose labelled form draws the second row on the left closer together.
+constexpr std::array closeRowLanguages{9, 1, 19, 8};
 
 } // namespace
 
@@ -68,6 +71,57 @@ void MainScene::chooseTopMenuForm()
     }
     if (simple)
         layOutSimpleTopMenu();
+    else
+        nudgeLabelledTopMenu();
+    fitBottomMenuLabels();
+}
+
+void MainScene::nudgeLabelledTopMenu()
+{
+    const int language = DataLoader::getInstance()->language;
+    const auto moveLeft = [this](std::string_view name, float by) {
+        if (engine::Node* button = topLNode->getChildByName(name))
+            button->setPositionX(button->getPositionX() - by);
+    };
+    const auto labelOf = [this](int number) {
+        engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(number));
+        return button ? button->findChild<engine::Text>("label") : nullptr;
+    };
+    // Languages with wide labels pull the second row of the left together.
+    if (std::ranges::find(closeRowLanguages, language) != closeRowLanguages.end()) {
+        moveLeft("eventButton", 10);
+        moveLeft("outgoingButton", 20);
+        moveLeft("noteButton", 40);
+        moveLeft("subeButton", 55);
+        moveLeft("chusukButton", 70);
+    }
+    if (language == englishLanguage) {
+        if (engine::Text* reference = labelOf(4))
+            for (const int number : {3, 5})
+                if (engine::Text* label = labelOf(number))
+                    label->setFontSize(reference->getFontSize());
+        moveLeft("subeButton", 12);
+        moveLeft("chusukButton", 20);
+    }
+    if (language == 1 || language == 19)
+        if (engine::Text* reference = labelOf(3)) {
+            const float size = reference->getFontSize() - 2;
+            for (int number = 1; number <= 6; ++number)
+                if (engine::Text* label = labelOf(number))
+                    label->setFontSize(size);
+        }
+}
+
+void MainScene::fitBottomMenuLabels()
+{
+    const auto labelOf = [this](int tab) {
+        engine::Node* button = menuBack->getChildByName(tabNames[static_cast<std::size_t>(tab)]);
+        return button ? button->findChild<engine::Text>("label") : nullptr;
+    };
+    // In English the shop's label matches the tools', so that the row reads even.
+    if (DataLoader::getInstance()->language == englishLanguage)
+        if (engine::Text* shop = labelOf(tabShop); shop && labelOf(tabTools))
+            shop->setFontSize(labelOf(tabTools)->getFontSize());
 }
 
 void MainScene::layOutSimpleTopMenu()
