@@ -296,6 +296,8 @@ void TablePicker::touchCloseButton()
 
 void TablePicker::close()
 {
+    // Closing runs inside the picker's own handlers: it lives until they return.
+    engine::Ref<TablePicker> keep(this);
     removeFromParent();
 }
 
