@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addNamingRequests(table);
+    addStrongBoxRequests(table);
     addAccountSaveRequests(table);
     addCouponRequests(table);
     addPostRequests(table);

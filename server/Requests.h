@@ -72,6 +72,8 @@ void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
+void addNamingRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
 void addAccountSaveRequests(HandlerTable& table);
 void addCouponRequests(HandlerTable& table);
 void addPostRequests(HandlerTable& table);

@@ -69,7 +69,7 @@ bool BottomBussCounterLayer::init()
     modalBack->setVisible(true);
     // The pointer of a tutorial would stand over the popup.
     if (MainScene::layer)
-        MainScene::layer->hideTutorial();
+        MainScene::layer->hideTutorials();
     if (MainBottomBussLayer::layer)
         MainBottomBussLayer::layer->getScrollNode()->setVisible(false);
 
@@ -195,6 +195,6 @@ void BottomBussCounterLayer::onExitStarted()
         MainBottomBussLayer::layer->getScrollNode()->setVisible(true);
     if (MainScene::layer) {
         MainScene::layer->exitPopup();
-        MainScene::layer->hideTutorial();
+        MainScene::layer->hideTutorials();
     }
 }

@@ -141,7 +141,7 @@ bool BottomGsterAllocLayer::init()
     modalBack->setVisible(true);
     // The pointer of a tutorial would stand over the popup.
     if (MainScene::layer)
-        MainScene::layer->hideTutorial();
+        MainScene::layer->hideTutorials();
     localFontTTF(templateCell->gsterName);
     localText(failLabel);
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);
@@ -336,7 +336,7 @@ void BottomGsterAllocLayer::onExitStarted()
         owner->setVisible(true);
     if (MainScene::layer) {
         MainScene::layer->exitPopup();
-        MainScene::layer->hideTutorial();
+        MainScene::layer->hideTutorials();
     }
 }
 

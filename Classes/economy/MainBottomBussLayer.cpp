@@ -311,11 +311,11 @@ void MainBottomBussLayer::showTutorial()
     if (!MainScene::layer)
         return;
     if (user->isShowTutorial(tutorialTables)) {
-        MainScene::layer->tutorial.dataSet(templateRow->tables.front().hireButton, tableTutorialKey, true,
+        MainScene::layer->tutorials[0].dataSet(templateRow->tables.front().hireButton, tableTutorialKey, true,
                                            tableTutorialDelay);
         user->doneTutorial(tutorialTables);
     } else if (user->isShowTutorial(tutorialGirl)) {
-        MainScene::layer->tutorial.dataSet(girlHolder, girlTutorialKey, true, girlTutorialDelay);
+        MainScene::layer->tutorials[0].dataSet(girlHolder, girlTutorialKey, true, girlTutorialDelay);
         user->doneTutorial(tutorialGirl);
     }
 }

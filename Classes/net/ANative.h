@@ -36,6 +36,9 @@ public:
     /// Signing out also ends in a reported status.
     virtual void signOut() = 0;
     virtual std::string playerId() = 0;
+    /// The signed-in player's account name and display name; empty where the service gives none.
+    virtual std::string playerName() { return {}; }
+    virtual std::string playerDisplayName() { return {}; }
     /// The social login: it reports its user to `AFacebookListener` on the game thread.
     virtual void socialSignIn() = 0;
 };

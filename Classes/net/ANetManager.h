@@ -87,6 +87,7 @@ public:
     void showForcedAd() override;
 
     void setListener(NetListener* newListener) { listener = newListener; }
+    NetListener* getListener() const { return listener; }
     void setWarListener(WarListener* newListener) { warListener = newListener; }
 
     // ---- Socket channels -----------------------------------------------------------------------------------------

@@ -83,7 +83,7 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsStillThereAfterARestart)
     openTab();
     EXPECT_EQ(game.text("businessCnt"), "0/1");
     // A first visit points at the table to fill.
-    EXPECT_TRUE(MainScene::layer->tutorial.isVisible());
+    EXPECT_TRUE(MainScene::layer->tutorials[0].frame->isVisible());
     EXPECT_EQ(game.text("text", game.find("tutorial")), textOf("#Tut_BusinessAlloc"));
 
     game.tap("hireButton");
