@@ -171,7 +171,6 @@ public:
     void popupBottomBussSlotAdd(std::int64_t price, ModalCallback callback);
     void setBussinessStatus() override;
 
-
     // The top menu.
     void touchTopButton(int index);
     /// Opens the screen of a top-menu entry in place of the one before it.

@@ -312,7 +312,7 @@ void MainBottomBussLayer::showTutorial()
         return;
     if (user->isShowTutorial(tutorialTables)) {
         MainScene::layer->tutorials[0].dataSet(templateRow->tables.front().hireButton, tableTutorialKey, true,
-                                           tableTutorialDelay);
+                                               tableTutorialDelay);
         user->doneTutorial(tutorialTables);
     } else if (user->isShowTutorial(tutorialGirl)) {
         MainScene::layer->tutorials[0].dataSet(girlHolder, girlTutorialKey, true, girlTutorialDelay);

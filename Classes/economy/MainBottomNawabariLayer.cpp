@@ -603,7 +603,8 @@ void MainBottomNawabariLayer::showTutorial()
     auto* user = UserDataManager::getInstance();
     if (!MainScene::layer || !user->isShowTutorial(tutorialTurf))
         return;
-    MainScene::layer->tutorials[0].dataSet(templateRow->slots.front().hireButton, "#Tut_AreaAlloc", true, tutorialDelay);
+    MainScene::layer->tutorials[0].dataSet(templateRow->slots.front().hireButton, "#Tut_AreaAlloc", true,
+                                           tutorialDelay);
     user->doneTutorial(tutorialTurf);
 }
 
