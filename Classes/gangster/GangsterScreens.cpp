@@ -3,6 +3,7 @@
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/BottomGsterSetPopup.h"
+#include "gangster/FullSubePopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterScreens.h"
 
@@ -36,5 +37,8 @@ void installGangsterScreens()
 {
     MainScene::tabPanels[MainScene::tabRoster] = [] {
         return engine::Ref<MainBottomLayer>(MainBottomGsterELayer::create());
+    };
+    MainScene::topMenuScreens[MainScene::topMenuWanted] = [] {
+        return engine::Ref<engine::Node>(FullSubePopup::create());
     };
 }
