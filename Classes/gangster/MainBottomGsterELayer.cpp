@@ -134,7 +134,10 @@ void fitValue(engine::Text* text, const std::string& value, float layoutSize, fl
 {
     if (!text)
         return;
-    if (layoutSize > 0)
+    // Each change lays the text out again: leave alone what is already so.
+    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
+        return;
+    if (layoutSize > 0 && text->getFontSize() != layoutSize)
         text->setFontSize(layoutSize);
     text->setString(value);
     AUtil::fitTextCustomSizeWidth(text, minimum);
