@@ -153,6 +153,10 @@ public:
     void hideCurrentBottomLayer();
     void touchQuickButton();
     void hideQuickMenu();
+    /// Routes the touches of a tab's quick menu to its panel: the menu itself is entry 0, "quick%d" the others.
+    void initQuickMenu(int tab, BaseLayer* panel);
+    /// The layout colour of a roster quick-menu entry, to which its text returns after a touch.
+    engine::Color rosterQuickColor(int entry) const;
 
     // The top menu.
     void touchTopButton(int index);
@@ -349,6 +353,7 @@ private:
     engine::Button* quickButton = nullptr;
     engine::Node* popupBack = nullptr;
     int quickMenuIndex = tabRoster;
+    std::array<engine::Color, 16> rosterQuickColors{};
     int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;
