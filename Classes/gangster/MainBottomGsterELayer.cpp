@@ -65,6 +65,23 @@ constexpr std::string_view normalBack = "portrait_back.png";
 /// The first rarity that shows the super portrait.
 constexpr int superRarity = 7;
 
+/// The roster's quick menu in the main scene, and its entry that switches the positions shown.
+constexpr std::string_view quickMenuName = "quickMenu1";
+constexpr std::string_view positionsEntryName = "quick14";
+
+engine::Node* findDescendant(engine::Node* node, std::string_view name)
+{
+    if (!node)
+        return nullptr;
+    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (engine::Node* found = findDescendant(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
 void playButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
@@ -639,6 +656,18 @@ void MainBottomGsterELayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
     listScrollPercent = 0;
+    if (MainScene::layer)
+        MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
+    writePositionsEntry();
+}
+
+void MainBottomGsterELayer::writePositionsEntry() const
+{
+    if (!MainScene::layer)
+        return;
+    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
+        fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
 
 void MainBottomGsterELayer::onExit()
@@ -1176,9 +1205,13 @@ void MainBottomGsterELayer::showListAgain()
 
 void MainBottomGsterELayer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    if (!sender || phase != engine::TouchPhase::Ended)
+    if (!sender)
         return;
-    quickMenuAction(static_cast<int>(sender->getUserData()));
+    const int number = static_cast<int>(sender->getUserData());
+    if (auto* text = dynamic_cast<engine::Text*>(sender); text && MainScene::layer)
+        touchQuickEvent(text, phase, MainScene::layer->rosterQuickColor(number));
+    if (phase == engine::TouchPhase::Ended)
+        quickMenuAction(number);
 }
 
 void MainBottomGsterELayer::quickMenuAction(int number)
@@ -1221,6 +1254,7 @@ void MainBottomGsterELayer::setProtrait()
     for (const auto& row : rows)
         if (row->gangster && row->widget)
             row->writePosition();
+    writePositionsEntry();
 }
 
 std::string MainBottomGsterELayer::positionsEntryKey() const

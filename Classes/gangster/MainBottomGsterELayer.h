@@ -229,6 +229,8 @@ public:
     void setProtrait();
     /// The text key the quick menu's positions entry shows: the positions a tap would switch to.
     std::string positionsEntryKey() const;
+    /// The quick menu's positions entry names the positions a tap switches to.
+    void writePositionsEntry() const;
     /// The list and the buttons above it come back when a screen opened from them closes.
     void showListAgain();
     virtual void resizeScrollView2() {}

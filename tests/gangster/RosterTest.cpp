@@ -143,7 +143,11 @@ TEST_F(OnRoster, ARowThatIsDeletedIsForgottenByTheLayer)
 
 TEST_F(OnRoster, SortingByNamePutsEmptyRowsAndThePurchaseRowLast)
 {
-    roster()->quickMenuAction(7);
+    game.tap("quickButton");
+    game.advance(settle);
+    game.savePicture("roster-quick-menu");
+    game.tap("quick7");
+    game.advance(settle);
     EXPECT_EQ(roster()->getSortMode(), 7);
     EXPECT_EQ(user()->getSortGster(), 7);
     const auto& rows = roster()->getRows();
