@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
+#include "gangster/GangsterPanels.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"
@@ -83,6 +84,7 @@ bool TopGsterCollectionLayer::init()
     closeButton->setZoomScale(popupPressedZoom);
     closeButton->onTap([this] { touchCloseButton(); });
     localFitWidthText(closeButton, "closeText", minimumLabelSize);
+    panels::fitTabArea(listNode->child("bookBack"));
     failLabel = scrollNode->child<engine::Text>("failLabel");
     failLabel->setVisible(false);
     localText(failLabel);
