@@ -74,6 +74,8 @@ void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
+void addNamingRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

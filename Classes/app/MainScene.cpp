@@ -99,8 +99,10 @@ bool MainScene::init()
     quickButton = bottomRNode->child<engine::Button>("quickButton");
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
+    bindOverlays();
     setKeypadEnabled(true);
     localiseLabels();
+    chooseTopMenuForm();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
@@ -137,6 +139,9 @@ void MainScene::localiseLabels()
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
     localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
+        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
+    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -183,11 +188,7 @@ void MainScene::initStep2()
 void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (engine::Text* name = textIn(iconButton, "name")) {
-        const std::string nick = user->getNickName();
-        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
-        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
-    }
+    showNickName(user->getNickName());
     engine::Text* levelText = textIn(iconButton, "levelText");
     if (engine::Text* server = textIn(iconButton, "server")) {
         const int index = user->serverIndex.get();
@@ -227,6 +228,15 @@ void MainScene::dataSet()
     }
 }
 
+void MainScene::showNickName(const std::string& nick)
+{
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        // A player without a name of their own is shown the default one.
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+}
+
 void MainScene::showPortrait()
 {
     UserDataManager* user = UserDataManager::getInstance();
@@ -243,9 +253,13 @@ void MainScene::showPortrait()
             row = data->getGangsterData(fallbackGangsterId);
         rarity = row ? row->startRarity : 0;
     }
-    if (!row)
-        return;
-    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (row)
+        showPortrait(*row, rarity);
+}
+
+void MainScene::showPortrait(const stGangster& row, int rarity)
+{
+    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
     if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
         const engine::Size box = icon->getContentSize();
@@ -373,6 +387,8 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    showStartRoundEffect(battleMode::rounds, {}, 0);
+    checkRebirthMarkEffect();
     actionTipLabel();
     gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();

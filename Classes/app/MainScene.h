@@ -10,6 +10,9 @@
 #include "state/StatePorts.h"
 
 #include <array>
+
+struct stGangster;
+struct stGangsterData;
 #include <functional>
 #include <vector>
 
@@ -218,6 +221,17 @@ public:
     void setBuildingLevels(const engine::Value& building);
     int guildBuildingBonus(int kind) const override;
     void initNewMark();
+    /// Starts the daily quests of a new day afresh; true when some quest waits for its reward.
+    bool resetDailyQuests();
+    /// Shows the marks of the last rebirth flying into their counter, once.
+    void checkRebirthMarkEffect();
+    void setRebirthMarkValue(std::int64_t marks) override { rebirthMarkValue = marks; }
+    /// Rolls the gold counter up by an amount just added.
+    void scrollingGoldAction(std::int64_t amount);
+    /// The profile made another gangster the leader.
+    void reloadMainGster(stGangsterData* gangster);
+    /// Shows a chat message in the bubble beside the chat button.
+    void setMessage(const std::string& message);
     void showReviewPopup();
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;
@@ -228,12 +242,48 @@ public:
     void showMailMark() override;
     void showIdleTimeGoldPopup() override;
 
+    // The battle's overlays: the round banner, the kill counter, the support call and the strong-box offer.
+    static constexpr int bannerMoveTag = 777;
+    static constexpr int bannerFadeTag = 778;
+    /// Shows the banner of a battle mode; `callback` runs as the banner starts to leave.
+    void showStartRoundEffect(int kind, std::function<void()> callback, int variant);
+    void showStartRoundEffect(int kind, int value) override;
+    void startRound() override;
+    void startRoundComplete() override;
+    void showKillLabel() override;
+    void hideKillLabel() override;
+    void setKillLabel(int kills) override;
+    void touchSupportButton();
+    void resetSupportPanel() override;
+    void hideSupportPanel() override;
+    void showRewardStrongBox(int kind, std::uint64_t amount) override;
+    void touchMovieStrongBox();
+    /// The video of the strong-box offer was watched: the rest of the multiple is granted.
+    void rewardTouchMovieStrongBox();
+    /// Reads an opponent's tool and medal modifiers from a reply into the fight figures, each held in its range.
+    static void setPvpTool(const engine::ValueMap& figures);
+    /// The marks that a rebirth at that round would give, as the banner shows them.
+    static std::int64_t rebirthMarkPreviewFor(std::int64_t round);
+    std::int64_t getRebirthMarkPreview() const { return rebirthMarkPreview.get(); }
+    int getSupportRemainSecs() const { return supportRemainSecs; }
+    bool isStrongBoxOpen() const { return isInfoBoxOpen; }
+    /// The last wave of the outgoing stage being fought; the outgoing campaign sets it.
+    static std::function<int()> maxSelectOutgoingWave;
+    /// The defence overlay hears every thousandth kill; it sets this.
+    static std::function<void(int kills)> defenceKillsReported;
+    /// The battle fires the support volley; it sets this.
+    static std::function<void()> supportCalled;
+    /// The guild lobby or the post box redraws a fame gain and total; they set this.
+    static std::function<void(std::int64_t gained, std::int64_t total)> fameChanged;
+
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
     engine::Node* getModalNode() const { return modalNode; }
     int getCurrentTab() const { return bottomMenuIndex; }
 
     GuildSummary guildSummary;
+    /// Whether the top buttons carry their labels; the compact row has none.
+    bool isTopMenuLabel = true;
     engine::Node* currentScrollNode = nullptr;
 
 private:
@@ -241,10 +291,15 @@ private:
     void localiseLabels();
     void bindTabs();
     void bindTopMenu();
+    /// The labelled top menu for new players, a row of icons from the third rebirth on.
+    void chooseTopMenuForm();
+    void layOutSimpleTopMenu();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
-    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
-    void namingStep(int retryIndex);
+    bool checkEntry(int index, const std::vector<EntryCheck>& checks);
+    /// Opens the naming popup; `retry` runs once a name was accepted and stored.
+    void namingStep(std::function<void()> retry);
+    void showNickName(const std::string& nick);
     void applyGuildReply(const engine::ValueMap& reply);
     engine::Vec2 counterPosition(const char* back) const;
     void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
@@ -254,8 +309,36 @@ private:
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
     void showPortrait();
+    void showPortrait(const stGangster& row, int rarity);
+    stGangsterData* mainGangster = nullptr;
     void sendEnterRequest();
     void applyEnterReply(const engine::ValueMap& reply);
+
+    void bindOverlays();
+    void showSupportIdle();
+    void setStrongBoxNeighboursTouchable(bool touchable);
+
+    engine::Node* startBackImage = nullptr;
+    engine::Text* startLabel = nullptr;
+    engine::Text* rebirthMarkLabel = nullptr;
+    engine::Vec2 bannerBackHome;
+    engine::Vec2 bannerLabelHome;
+    float bannerFontSize = 0;
+    engine::Color bannerColor;
+    AValue<std::int64_t> rebirthMarkPreview;
+    engine::Node* killLabel = nullptr;
+    engine::Text* killValue = nullptr;
+    engine::Node* supportPanel = nullptr;
+    engine::Button* supportButton = nullptr;
+    int supportRemainSecs = 0;
+    engine::Node* infoBox = nullptr;
+    engine::Button* movieButton = nullptr;
+    int strongBoxReward = 0;
+    AValue<std::uint64_t> strongBoxValue;
+    bool isInfoBoxOpen = false;
+    bool isMoviePending = false;
+    float infoBoxShowX = 0;
+    float infoBoxHideX = 0;
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;

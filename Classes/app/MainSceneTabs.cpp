@@ -132,6 +132,10 @@ int MainScene::touchBottomMenuPvP_V2()
         tellMessage(textOf("#FirstRebirth"), firstRebirthHeight);
         return 0;
     }
+    if (user->getRenameCount() == 0 && createRenamePopup) {
+        namingStep([] { layer->touchBottomMenuPvP_V2(); });
+        return 0;
+    }
     if (user->banUser) {
         tellMessage(textOf("#BlockUser"));
         return 0;

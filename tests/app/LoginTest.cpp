@@ -166,6 +166,7 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
     game.tap("okButton");
 
     UserDataManager::getInstance()->setRebirth(1);
+    UserDataManager::getInstance()->setRenameCount(1);
     server.replies[MainScene::guildRequest] = {};
     game.tap("eventButton");
     game.advance(0.5f);
@@ -196,6 +197,7 @@ TEST(TopMenu, AGuildAnswerThatDemandsAnUpdateEndsTheGameOnYesOnly)
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     UserDataManager::getInstance()->setRebirth(1);
+    UserDataManager::getInstance()->setRenameCount(1);
     game.tap("eventButton");
     game.advance(0.5f);
     EXPECT_EQ(game.text("title"), textOf("#UpdateRequireQ"));
