@@ -79,6 +79,8 @@ bool TopGsterCollectionLayer::init()
     freeButton->setZoomScale(entryPressedZoom);
     freeButton->onTap([this] { touchSimulationButton(); });
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);
+    // The practice battles plug themselves in; until then the book offers no way there.
+    freeButton->setVisible(static_cast<bool>(growthHooks::openPractice));
     countValue = scrollNode->child<engine::Text>("titleBack/countValue");
     closeButton = scrollNode->child<engine::Button>("closeButton");
     closeButton->setZoomScale(popupPressedZoom);

@@ -163,14 +163,8 @@ bool TopGsterCommentPopup::init()
     }
     feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
     localText(feedInput);
-    feedInput->setEventHandler([this](engine::TextField*, engine::TextField::Event event) {
-        if (event != engine::TextField::Event::Detached)
-            return;
-        // A tap on any widget takes the keyboard away before its handler runs; the panel's own buttons keep the
-        // panel by cancelling this.
-        scheduleOnce(
-            detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
-    });
+    feedInput->setEventHandler(
+        [this](engine::TextField*, engine::TextField::Event event) { textFieldFeedEvent(event); });
     feedBack->setVisible(false);
 
     if (modalBack) {
@@ -179,6 +173,16 @@ bool TopGsterCommentPopup::init()
                                -GameMaster::getInstance()->getListPos().y);
     }
     return true;
+}
+
+void TopGsterCommentPopup::textFieldFeedEvent(engine::TextField::Event event)
+{
+    if (event != engine::TextField::Event::Detached)
+        return;
+    // A tap on any widget takes the keyboard away before its handler runs; the panel's own buttons keep the panel
+    // by cancelling this.
+    scheduleOnce(
+        detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
 }
 
 void TopGsterCommentPopup::onEnterFinished()

@@ -193,5 +193,5 @@ TEST_F(OnBoard, AnOwnerWritesLikesAndDeletesAComment)
     EXPECT_EQ(TopGsterCommentPopup::layer, nullptr);
     EXPECT_EQ(TopGsterInfoLayer::layer, nullptr);
     EXPECT_NE(TopGsterCollectionLayer::layer, nullptr);
-    EXPECT_NE(game.find("freeButton"), nullptr);
+    EXPECT_NE(game.find("countValue", TopGsterCollectionLayer::layer), nullptr);
 }
