@@ -82,6 +82,30 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, kind)
     ) WITHOUT ROWID;
     )sql",
+    // Gangster growth: the face-off and boss tickets, and the comment boards of the gangsters.
+    R"sql(
+    ALTER TABLE players ADD COLUMN face_off INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN be_boss INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE comments (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        gangster INTEGER NOT NULL,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        main_gangster INTEGER NOT NULL,
+        main_rarity INTEGER NOT NULL,
+        grade INTEGER NOT NULL,
+        lang TEXT NOT NULL,
+        body TEXT NOT NULL,
+        likes INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX comments_by_gangster ON comments (gangster, id);
+    CREATE TABLE comment_likes (
+        comment INTEGER NOT NULL REFERENCES comments (id),
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        PRIMARY KEY (comment, uid)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -34,6 +34,8 @@ HandlerTable allHandlers()
     addEnterRequests(table);
     addRebirthRequests(table);
     addWantedRequests(table);
+    addGangsterGrowthRequests(table);
+    addCommentRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

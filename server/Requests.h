@@ -74,6 +74,8 @@ void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addRebirthRequests(HandlerTable& table);
 void addWantedRequests(HandlerTable& table);
+void addGangsterGrowthRequests(HandlerTable& table);
+void addCommentRequests(HandlerTable& table);
 void addNamingRequests(HandlerTable& table);
 void addStrongBoxRequests(HandlerTable& table);
 
