@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
-#include "gangster/RosterScreens.h"
+#include "gangster/TopGsterInfoLayer.h"
 
 #include <algorithm>
 
@@ -34,7 +34,6 @@ constexpr float wideDescSize = 20;
 constexpr std::array tallInfoLanguages{0, 2, 4, 5, 7, 11, 20, 21, 22};
 /// The languages whose descriptions keep the layout's size.
 constexpr std::array layoutDescLanguages{1, 8, 9, 19};
-constexpr int viewZ = 1000;
 constexpr engine::Color missingTint{110, 110, 110};
 constexpr engine::Color ownedTint{255, 255, 255};
 
@@ -80,8 +79,7 @@ void BottomGsterSetPopup::IconBack::touchIconButton()
     if (!gangster || !owner)
         return;
     playButton();
-    if (openTableGangsterView)
-        openTableGangsterView(owner->listNode, viewZ, gangster);
+    TopGsterInfoLayer::open(owner->listNode, gangster, true);
 }
 
 // ---- Set entry ------------------------------------------------------------------------------------------------------

@@ -7,8 +7,6 @@
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterScreens.h"
 
-std::function<void(engine::Node*, int, const stGangster*)> openTableGangsterView;
-
 void popupBottomGsterHire()
 {
     if (MainScene::layer)
