@@ -37,17 +37,6 @@ constexpr float countdownSeconds = 1.0f;
 constexpr engine::Color runningColour{253, 97, 96};
 constexpr engine::Color idleColour{246, 239, 226};
 
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
-}
-
 int renewalPrice()
 {
     const stEtc* row = DataLoader::getInstance()->getEtcData(BottomGsterHireLayer::renewalPriceKey);

@@ -37,17 +37,6 @@ constexpr std::array layoutDescLanguages{1, 8, 9, 19};
 constexpr engine::Color missingTint{110, 110, 110};
 constexpr engine::Color ownedTint{255, 255, 255};
 
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
-}
-
 template <std::size_t N>
 bool among(const std::array<int, N>& list, int value)
 {

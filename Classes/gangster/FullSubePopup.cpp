@@ -18,12 +18,6 @@ constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float buttonZoom = -0.1f;
 
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
-}
-
 } // namespace
 
 FullSubePopup* FullSubePopup::layer = nullptr;

@@ -82,20 +82,9 @@ engine::Node* findDescendant(engine::Node* node, std::string_view name)
     return nullptr;
 }
 
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
 bingint::uint128_t wide(std::int64_t value)
 {
     return bingint::uint128_t(static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)));
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
 }
 
 void show(engine::Node* node, bool visible)
@@ -145,6 +134,11 @@ void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
     for (std::size_t i = 0; i < stars.size(); ++i)
         if (stars[i])
             stars[i]->setPosition(first + step * static_cast<float>(i), y);
+}
+
+void playButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
 }
 
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
