@@ -465,22 +465,20 @@ void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
     if (levelupButton)
         levelupButton->setEnabled(wide(g->levelupCost.get()) <= UserDataManager::getInstance()->getGold());
     if (g->part != cachedPart) {
-        if (g->part == assignment::none) {
-            show(partButton, false);
-            show(levelupButton, true);
-        } else {
+        if (g->part != assignment::none) {
             const bool business = g->part == assignment::business;
             if (partValue)
                 partValue->setString(textOf(business ? "#GsterBussingS" : "#GsterNawaingS"));
             if (partButton) {
                 const std::string_view picture = business ? positionButtons[1] : positionButtons[2];
                 partButton->loadTextures(picture, picture, picture);
-                partButton->setVisible(true);
             }
-            show(levelupButton, false);
         }
         cachedPart = g->part;
     }
+    // A working gangster trades its level-up button for the one that sends it home.
+    show(partButton, g->part != assignment::none);
+    show(levelupButton, g->part == assignment::none);
     writePosition();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         show(slots[i].widget, true);

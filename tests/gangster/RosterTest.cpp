@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/RosterRules.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -255,4 +256,28 @@ TEST_F(OnRoster, ThePositionButtonStepsThroughTheLinesOfTheModeShown)
     EXPECT_EQ(g->linePvP, (league + 1) % 3);
     EXPECT_EQ(row->portraitLabel->getString(),
               DataLoader::getInstance()->getTextkeyData("#Portrait_" + std::to_string(g->linePvP + 1)));
+}
+
+TEST_F(OnRoster, TheRoundEndLevelsTheFreeGangstersEvenlyAndMarksTheFileChanged)
+{
+    stGangsterData* working = roster()->getRows()[1]->gangster;
+    working->setAssignment(assignment::area, 1);
+    setGold(100'000);
+    user()->gangsterDirty = false;
+    BattleHost& host = *MainScene::layer;
+    ASSERT_TRUE(host.allLevelup());
+    EXPECT_TRUE(user()->gangsterDirty) << "the next save must store the new levels with the spent gold";
+    EXPECT_EQ(working->getLevel(), 1) << "a gangster at work is left alone";
+    int lowest = 1'000'000;
+    int highest = 0;
+    for (const auto& [uid, g] : UserDataManager::mapGangsterData) {
+        if (g.get() == working)
+            continue;
+        lowest = std::min(lowest, g->getLevel());
+        highest = std::max(highest, g->getLevel());
+        EXPECT_EQ((*g->entry)["levelC"].asString(), g->level.getText());
+    }
+    EXPECT_GT(lowest, 1);
+    EXPECT_LE(highest - lowest, 1);
+    EXPECT_LT(gold(), roster::levelCost(lowest)) << "the gold left pays for no further level";
 }
