@@ -281,3 +281,20 @@ TEST_F(OnRoster, TheRoundEndLevelsTheFreeGangstersEvenlyAndMarksTheFileChanged)
     EXPECT_LE(highest - lowest, 1);
     EXPECT_LT(gold(), roster::levelCost(lowest)) << "the gold left pays for no further level";
 }
+
+TEST(RosterLook, TheRosterAndItsPopupsReadInKoreanAndOnAShortScreen)
+{
+    GameDriver game({750, 1000}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    EXPECT_EQ(game.text("gsterCnt"), "7/16");
+    game.savePicture("roster-korean-short");
+    game.tap("hireButton");
+    game.advance(settle);
+    game.savePicture("hire-korean-short");
+    game.tap("closeButton");
+    game.advance(settle);
+    UserDataManager::getInstance()->setRoundValue(60);
+    game.tap("rebirthButton");
+    game.advance(settle);
+    game.savePicture("rebirth-korean-short");
+}
