@@ -164,10 +164,8 @@ void BottomGsterHireLayer::Container::touchHireButton()
 
 engine::Ref<BottomGsterHireLayer> BottomGsterHireLayer::create()
 {
-    auto screen = engine::make<BottomGsterHireLayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterHireLayer>();
 }
 
 BottomGsterHireLayer::BottomGsterHireLayer()

@@ -559,10 +559,8 @@ void MainBottomGsterELayer::Container::touchPartButton()
 
 engine::Ref<MainBottomGsterELayer> MainBottomGsterELayer::create()
 {
-    auto screen = engine::make<MainBottomGsterELayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<MainBottomGsterELayer>();
 }
 
 MainBottomGsterELayer::MainBottomGsterELayer()
