@@ -498,6 +498,7 @@ void MainBottomGsterELayer::Container::touchSlotAdd()
         });
         return;
     }
+    owner->hideTutorials();
     if (slotPrice.get() <= 0)
         return;
     if (user->getGem() <= 0 || user->getGem() < slotPrice.get()) {
@@ -519,6 +520,7 @@ void MainBottomGsterELayer::Container::touchListIcon()
     playButton();
     if (!gangster)
         return;
+    owner->hideTutorials();
     owner->detailRow = this;
     if (openDetails)
         openDetails(gangster);
@@ -649,6 +651,46 @@ void MainBottomGsterELayer::onEnterFinished()
     if (MainScene::layer)
         MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
     writePositionsEntry();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (MainScene::layer && hireButton && user->isShowTutorial(tutorialHire)) {
+        MainScene::layer->tutorial.dataSet(hireButton, "#Tut_GsterHireButton", false, 0);
+        user->doneTutorial(tutorialHire);
+        user->saveUserInfo(false, false, true);
+        return;
+    }
+    showTutorials();
+}
+
+void MainBottomGsterELayer::showTutorials()
+{
+    if (!MainScene::layer || MainScene::layer->tutorial.isVisible() || rows.empty())
+        return;
+    UserDataManager* user = UserDataManager::getInstance();
+    Container* first = rows.front().get();
+    if (!first->widget || !first->gangster)
+        return;
+    const bool atTop = !slider || slider->getPercent() == 0;
+    int bit = 0;
+    engine::Node* target = nullptr;
+    if (atTop && first->gangster->part == assignment::none && user->isShowTutorial(tutorialDetails)) {
+        bit = tutorialDetails;
+        target = first->iconButton;
+    } else if (user->isShowTutorial(tutorialLevelup)) {
+        bit = tutorialLevelup;
+        target = first->levelupButton;
+    }
+    if (!target)
+        return;
+    MainScene::layer->tutorial.dataSet(target, bit == tutorialDetails ? "#Tut_GsterIconClick" : "#Tut_GsterLevelup",
+                                       false, 0);
+    user->doneTutorial(bit);
+    user->saveUserInfo(false, false, true);
+}
+
+void MainBottomGsterELayer::hideTutorials()
+{
+    if (MainScene::layer)
+        MainScene::layer->hideTutorial();
 }
 
 void MainBottomGsterELayer::writePositionsEntry() const
@@ -1159,6 +1201,7 @@ void MainBottomGsterELayer::resetMedalSlot(int slot, stMedalData* medal)
 void MainBottomGsterELayer::touchHireButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1168,6 +1211,7 @@ void MainBottomGsterELayer::touchHireButton()
 void MainBottomGsterELayer::touchSetButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1177,6 +1221,7 @@ void MainBottomGsterELayer::touchSetButton()
 void MainBottomGsterELayer::touchRebirthButton()
 {
     playButton();
+    hideTutorials();
     if (UserDataManager::getInstance()->getRoundValue() >= rebirthRound) {
         if (scrollNode)
             scrollNode->setVisible(false);
@@ -1256,6 +1301,8 @@ void MainBottomGsterELayer::activeBottomLayer()
 {
     MainBottomLayer::activeBottomLayer();
     checkLevelupEnable();
+    if (isRunning())
+        showTutorials();
 }
 
 void MainBottomGsterELayer::hideBottomLayer()
