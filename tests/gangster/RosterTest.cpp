@@ -298,3 +298,24 @@ TEST(RosterLook, TheRosterAndItsPopupsReadInKoreanAndOnAShortScreen)
     game.advance(settle);
     game.savePicture("rebirth-korean-short");
 }
+
+TEST_F(OnRoster, EnhancingAllAsksThenSpendsTheMarksEvenlyAndClearsTheLeaguePowers)
+{
+    user()->setMarkValue(1'000);
+    LeaguePowers::myPower.set(12'345);
+    roster()->quickMenuAction(MainBottomGsterELayer::quickEnhanceAll);
+    game.advance(settle);
+    game.tap("yesButton");
+    game.advance(settle);
+    int lowest = roster::maxEnhance;
+    int highest = 0;
+    for (const auto& [uid, g] : UserDataManager::mapGangsterData) {
+        lowest = std::min(lowest, g->getEnhance());
+        highest = std::max(highest, g->getEnhance());
+        EXPECT_EQ((*g->entry)["enhanceC"].asString(), g->enhance.getText());
+    }
+    EXPECT_GT(highest, 0);
+    EXPECT_LE(highest - lowest, 1);
+    EXPECT_LT(user()->getMarkValue(), 1'000);
+    EXPECT_EQ(LeaguePowers::myPower.get(), 0) << "the league must work its power out again";
+}
