@@ -97,6 +97,11 @@ TEST_F(OnRoster, LevellingThreeTimesOpensTheMenuAndTenLevelsCostTheirSum)
     EXPECT_EQ((*g->entry)["levelC"].asString(), g->level.getText()) << "the level is written for the next save";
     EXPECT_FALSE(row->levelupButton->isEnabled()) << "9,000 gold does not pay for level 15";
     EXPECT_FALSE(row->levelMenu->isVisible()) << "an unaffordable level closes the menu";
+
+    const std::string uid = g->uidText;
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    EXPECT_EQ(UserDataManager::mapGangsterData.at(uid)->getLevel(), 14) << "the levels survive a restart";
 }
 
 TEST_F(OnRoster, TheMenuCountsWhatTheGoldPaysFor)
