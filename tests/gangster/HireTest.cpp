@@ -74,6 +74,10 @@ TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
     openHire();
     EXPECT_EQ(offersShown(), 5);
     EXPECT_NE(BottomGsterHireLayer::vContainer.front()->hireValue->getString(), "0") << "the house pays once";
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    openHire();
+    EXPECT_EQ(offersShown(), 5) << "the shorter list is saved";
     tapNode(game, BottomGsterHireLayer::vContainer.front()->iconButton);
     game.advance(settle);
     ASSERT_NE(TopGsterInfoLayer::layer, nullptr) << "an offer's portrait opens its view";
