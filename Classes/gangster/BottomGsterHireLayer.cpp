@@ -30,8 +30,6 @@ constexpr float questionHeight = 350;
 constexpr float messageHeight = 300;
 /// Offers below this start rarity cost marks, from it gems.
 constexpr int gemRarity = 5;
-/// The popup's frame stops this far above the tab bar.
-constexpr float frameMargin = 6;
 constexpr std::string_view countdownKey = "remainSec";
 constexpr float countdownSeconds = 1.0f;
 constexpr engine::Color runningColour{253, 97, 96};
@@ -199,10 +197,7 @@ bool BottomGsterHireLayer::init()
         closeButton->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    if (engine::Node* frame = scrollNode->getChildByName("popupBack")) {
-        const float height = GameMaster::getInstance()->getListPos().y + scrollNodePos.y - bottomBarHeight;
-        frame->setContentSize({frame->getContentSize().width, height - frameMargin});
-    }
+    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     localText(scrollNode->getChildByPath("header/titleBack"), "title");
     localFontTTF(dynamic_cast<engine::Text*>(container->getChildByPath("nameBack/gsterName")));
     localText(dynamic_cast<engine::Text*>(container->getChildByPath("hireButton/label")));

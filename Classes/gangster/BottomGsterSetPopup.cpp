@@ -24,7 +24,6 @@ constexpr float listPadding = 20;
 constexpr float firstRowInset = 6.5f;
 constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
-constexpr float frameMargin = 6;
 /// A level counts from the fewest copies of a member, which start from this.
 constexpr int countCeiling = 100;
 constexpr float tallInfoHeight = 550;
@@ -188,10 +187,7 @@ bool BottomGsterSetPopup::init()
     if (!among(layoutDescLanguages, DataLoader::getInstance()->language))
         if (auto* desc = part<engine::Text>(container, "titlePlace/desc"))
             desc->setFontSize(wideDescSize);
-    if (engine::Node* frame = scrollNode->getChildByName("popupBack")) {
-        const float height = GameMaster::getInstance()->getListPos().y + scrollNodePos.y - bottomBarHeight;
-        frame->setContentSize({frame->getContentSize().width, height - frameMargin});
-    }
+    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     if (modalBack)
         modalBack->setVisible(true);
     entryHeight = container->getContentSize().height;
