@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
-#include "gangster/RosterScreens.h"
+#include "gangster/TopGsterInfoLayer.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -30,25 +30,10 @@ constexpr float questionHeight = 350;
 constexpr float messageHeight = 300;
 /// Offers below this start rarity cost marks, from it gems.
 constexpr int gemRarity = 5;
-/// Offer views open above the list.
-constexpr int viewZ = 1000;
-/// The popup's frame stops this far above the tab bar.
-constexpr float frameMargin = 6;
 constexpr std::string_view countdownKey = "remainSec";
 constexpr float countdownSeconds = 1.0f;
 constexpr engine::Color runningColour{253, 97, 96};
 constexpr engine::Color idleColour{246, 239, 226};
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
-}
 
 int renewalPrice()
 {
@@ -128,8 +113,8 @@ void BottomGsterHireLayer::Container::dataSet(const stGangster* row)
 void BottomGsterHireLayer::Container::touchListIcon()
 {
     playButton();
-    if (gangster && openTableGangsterView)
-        openTableGangsterView(owner->listNode, viewZ, gangster);
+    if (gangster)
+        TopGsterInfoLayer::open(owner->listNode, gangster, true);
 }
 
 void BottomGsterHireLayer::Container::touchHireButton()
@@ -139,6 +124,8 @@ void BottomGsterHireLayer::Container::touchHireButton()
         return;
     UserDataManager* user = UserDataManager::getInstance();
     if (freeHire) {
+        if (MainScene::layer)
+            MainScene::layer->hideTutorials();
         owner->hire(this);
         user->doneTutorial(freeHireTutorial);
         user->saveUserInfo(false, false, true);
@@ -177,10 +164,8 @@ void BottomGsterHireLayer::Container::touchHireButton()
 
 engine::Ref<BottomGsterHireLayer> BottomGsterHireLayer::create()
 {
-    auto screen = engine::make<BottomGsterHireLayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterHireLayer>();
 }
 
 BottomGsterHireLayer::BottomGsterHireLayer()
@@ -212,10 +197,7 @@ bool BottomGsterHireLayer::init()
         closeButton->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    if (engine::Node* frame = scrollNode->getChildByName("popupBack")) {
-        const float height = GameMaster::getInstance()->getListPos().y + scrollNodePos.y - bottomBarHeight;
-        frame->setContentSize({frame->getContentSize().width, height - frameMargin});
-    }
+    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     localText(scrollNode->getChildByPath("header/titleBack"), "title");
     localFontTTF(dynamic_cast<engine::Text*>(container->getChildByPath("nameBack/gsterName")));
     localText(dynamic_cast<engine::Text*>(container->getChildByPath("hireButton/label")));
@@ -297,11 +279,15 @@ void BottomGsterHireLayer::onEnterFinished()
         firstRow->freeHire = true;
         if (firstRow->hireValue)
             firstRow->hireValue->setString("0");
+        if (MainScene::layer)
+            MainScene::layer->tutorials[0].dataSet(firstRow->hireButton, "#Tut_GsterHireFree", false, 0);
     }
 }
 
 void BottomGsterHireLayer::onExit()
 {
+    if (MainScene::layer)
+        MainScene::layer->hideTutorials();
     if (MainBottomGsterELayer::layer)
         MainBottomGsterELayer::layer->showListAgain();
     if (MainScene::layer)

@@ -567,22 +567,28 @@ void BottomGsterInfoELayer::touchChangeButton()
         changeButton->setVisible(false);
         return;
     }
-    if (growthHooks::openFaceOffPicker)
-        growthHooks::openFaceOffPicker(this, gangster->row ? gangster->row->id : 0);
+    FullSelectPopup::selectType = TablePicker::kindGangster;
+    auto picker = FullSelectPopup::create();
+    if (!picker || !MainScene::layer)
+        return;
+    picker->setCountLimit(1);
+    picker->delegate = this;
+    picker->excludeGangsterId = gangster->row ? gangster->row->id : 0;
+    MainScene::layer->addChildBase(picker, TablePicker::sceneZ);
 }
 
 void BottomGsterInfoELayer::seleceEnd()
 {
-    const std::vector<const stGangster*> picks =
-        growthHooks::pickedGangsters ? growthHooks::pickedGangsters() : std::vector<const stGangster*>{};
+    const std::vector<stGangster*>& picks = FullSelectPopup::vGster;
     if (picks.size() != 1 || !picks.front() || !gangster)
         return;
     const stGangster* target = picks.front();
     const std::string uid = gangster->uidText;
-    selectQuestion([this, uid, target](bool yes) {
+    const std::string name = gangster->row ? gangster->row->name : std::string();
+    selectQuestion([this, uid, name, target](bool yes) {
         if (!yes)
             return;
-        engine::ValueMap body{{"gsterName", engine::Value(gangster && gangster->row ? gangster->row->name : "")}};
+        engine::ValueMap body{{"gsterName", engine::Value(name)}};
         requestWithIndicator(listNode, faceOffRequest, std::move(body),
                              [uid, target](int, bool ok, const engine::ValueMap& reply) {
                                  if (!ok || intOf(reply, "ret") != 1)

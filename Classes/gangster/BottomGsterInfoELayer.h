@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
 
 #include <array>
@@ -22,7 +23,7 @@ struct stGangster;
 /// The details of one owned gangster: its figure, frame and stars, its stats, skills, passive and medal slots. From
 /// here the player enhances and evolves the gangster, rerolls its passive, equips medals, makes it a boss, changes it
 /// into another gangster, and dismisses it for marks.
-class BottomGsterInfoELayer : public MainBottomLayer {
+class BottomGsterInfoELayer : public MainBottomLayer, public SelectDelegate {
 public:
     static constexpr int evolutionSkullRequest = 72;
     static constexpr int faceOffRequest = 73;
@@ -60,7 +61,7 @@ public:
     /// Asks before a face-off where the language asks, then runs the step with the answer.
     void selectQuestion(std::function<void(bool)> step);
     /// The gangster picker's answer: the face-off's target.
-    void seleceEnd();
+    void seleceEnd() override;
 
     // Enhancement and evolution.
     void touchEnhanceButton();

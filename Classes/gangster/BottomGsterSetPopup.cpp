@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
-#include "gangster/RosterScreens.h"
+#include "gangster/TopGsterInfoLayer.h"
 
 #include <algorithm>
 
@@ -24,7 +24,6 @@ constexpr float listPadding = 20;
 constexpr float firstRowInset = 6.5f;
 constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
-constexpr float frameMargin = 6;
 /// A level counts from the fewest copies of a member, which start from this.
 constexpr int countCeiling = 100;
 constexpr float tallInfoHeight = 550;
@@ -34,20 +33,8 @@ constexpr float wideDescSize = 20;
 constexpr std::array tallInfoLanguages{0, 2, 4, 5, 7, 11, 20, 21, 22};
 /// The languages whose descriptions keep the layout's size.
 constexpr std::array layoutDescLanguages{1, 8, 9, 19};
-constexpr int viewZ = 1000;
 constexpr engine::Color missingTint{110, 110, 110};
 constexpr engine::Color ownedTint{255, 255, 255};
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
-}
 
 template <std::size_t N>
 bool among(const std::array<int, N>& list, int value)
@@ -80,8 +67,7 @@ void BottomGsterSetPopup::IconBack::touchIconButton()
     if (!gangster || !owner)
         return;
     playButton();
-    if (openTableGangsterView)
-        openTableGangsterView(owner->listNode, viewZ, gangster);
+    TopGsterInfoLayer::open(owner->listNode, gangster, true);
 }
 
 // ---- Set entry ------------------------------------------------------------------------------------------------------
@@ -169,10 +155,8 @@ void BottomGsterSetPopup::Container::dataSet(const stGangsterSet* shown)
 
 engine::Ref<BottomGsterSetPopup> BottomGsterSetPopup::create()
 {
-    auto screen = engine::make<BottomGsterSetPopup>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterSetPopup>();
 }
 
 BottomGsterSetPopup::BottomGsterSetPopup()
@@ -203,10 +187,7 @@ bool BottomGsterSetPopup::init()
     if (!among(layoutDescLanguages, DataLoader::getInstance()->language))
         if (auto* desc = part<engine::Text>(container, "titlePlace/desc"))
             desc->setFontSize(wideDescSize);
-    if (engine::Node* frame = scrollNode->getChildByName("popupBack")) {
-        const float height = GameMaster::getInstance()->getListPos().y + scrollNodePos.y - bottomBarHeight;
-        frame->setContentSize({frame->getContentSize().width, height - frameMargin});
-    }
+    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     if (modalBack)
         modalBack->setVisible(true);
     entryHeight = container->getContentSize().height;

@@ -59,6 +59,12 @@ void coverTabArea(engine::Node* modalBack, float heightShare)
     modalBack->setVisible(true);
 }
 
+void fitTabArea(engine::Node* back)
+{
+    if (back)
+        back->setContentSize({back->getContentSize().width, listLine() - MainBottomLayer::bottomBarHeight});
+}
+
 void showFigure(engine::Node* holder, const std::string& skeleton, const std::string& atlas, float scale)
 {
     if (skeleton.empty() || atlas.empty())

@@ -11,8 +11,6 @@
 
 namespace growthHooks {
 std::function<void(engine::Node*, stGangsterData*, int)> openMedalEquip;
-std::function<void(BottomGsterInfoELayer*, int)> openFaceOffPicker;
-std::function<std::vector<const stGangster*>()> pickedGangsters;
 std::function<void(engine::Node*, int)> openPractice;
 std::function<void(stGangsterData*)> reloadWorkplaceRarity;
 } // namespace growthHooks

@@ -16,10 +16,6 @@ class BottomGsterInfoELayer;
 namespace growthHooks {
 /// The medal equip popup for a slot of the gangster, on the details popup's list.
 extern std::function<void(engine::Node* host, stGangsterData* gangster, int slot)> openMedalEquip;
-/// The picker of one table gangster for a face-off, leaving out the gangster's own row.
-extern std::function<void(BottomGsterInfoELayer* delegate, int excludedId)> openFaceOffPicker;
-/// The rows the picker handed back.
-extern std::function<std::vector<const stGangster*>()> pickedGangsters;
 /// The practice battles, on the gangster book's list.
 extern std::function<void(engine::Node* host, int z)> openPractice;
 /// The business or turf tab redraws a working gangster whose rarity changed.

@@ -3,10 +3,9 @@
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/BottomGsterSetPopup.h"
+#include "gangster/FullSubePopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterScreens.h"
-
-std::function<void(engine::Node*, int, const stGangster*)> openTableGangsterView;
 
 void popupBottomGsterHire()
 {
@@ -36,5 +35,12 @@ void installGangsterScreens()
 {
     MainScene::tabPanels[MainScene::tabRoster] = [] {
         return engine::Ref<MainBottomLayer>(MainBottomGsterELayer::create());
+    };
+    MainScene::levelUpAll = [] {
+        if (MainBottomGsterELayer::layer)
+            MainBottomGsterELayer::layer->allLevelup(false);
+    };
+    MainScene::topMenuScreens[MainScene::topMenuWanted] = [] {
+        return engine::Ref<engine::Node>(FullSubePopup::create());
     };
 }

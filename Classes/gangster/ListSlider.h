@@ -33,3 +33,6 @@ private:
     float savedInnerY = 0;
     float current = 0;
 };
+
+/// Stretches a popup's frame, hanging `top` points from the main scene's list line, down to just above the tab bar.
+void reachTabBar(engine::Node* frame, float top);

@@ -65,20 +65,26 @@ constexpr std::string_view normalBack = "portrait_back.png";
 /// The first rarity that shows the super portrait.
 constexpr int superRarity = 7;
 
-void playButton()
+/// The roster's quick menu in the main scene, and its entry that switches the positions shown.
+constexpr std::string_view quickMenuName = "quickMenu1";
+constexpr std::string_view positionsEntryName = "quick14";
+
+engine::Node* findDescendant(engine::Node* node, std::string_view name)
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    if (!node)
+        return nullptr;
+    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (engine::Node* found = findDescendant(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 bingint::uint128_t wide(std::int64_t value)
 {
     return bingint::uint128_t(static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)));
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
 }
 
 void show(engine::Node* node, bool visible)
@@ -130,11 +136,19 @@ void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
             stars[i]->setPosition(first + step * static_cast<float>(i), y);
 }
 
+void playButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
 {
     if (!text)
         return;
-    if (layoutSize > 0)
+    // Each change lays the text out again: leave alone what is already so.
+    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
+        return;
+    if (layoutSize > 0 && text->getFontSize() != layoutSize)
         text->setFontSize(layoutSize);
     text->setString(value);
     AUtil::fitTextCustomSizeWidth(text, minimum);
@@ -451,22 +465,20 @@ void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
     if (levelupButton)
         levelupButton->setEnabled(wide(g->levelupCost.get()) <= UserDataManager::getInstance()->getGold());
     if (g->part != cachedPart) {
-        if (g->part == assignment::none) {
-            show(partButton, false);
-            show(levelupButton, true);
-        } else {
+        if (g->part != assignment::none) {
             const bool business = g->part == assignment::business;
             if (partValue)
                 partValue->setString(textOf(business ? "#GsterBussingS" : "#GsterNawaingS"));
             if (partButton) {
                 const std::string_view picture = business ? positionButtons[1] : positionButtons[2];
                 partButton->loadTextures(picture, picture, picture);
-                partButton->setVisible(true);
             }
-            show(levelupButton, false);
         }
         cachedPart = g->part;
     }
+    // A working gangster trades its level-up button for the one that sends it home.
+    show(partButton, g->part != assignment::none);
+    show(levelupButton, g->part == assignment::none);
     writePosition();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         show(slots[i].widget, true);
@@ -486,6 +498,7 @@ void MainBottomGsterELayer::Container::touchSlotAdd()
         });
         return;
     }
+    owner->hideTutorials();
     if (slotPrice.get() <= 0)
         return;
     if (user->getGem() <= 0 || user->getGem() < slotPrice.get()) {
@@ -507,6 +520,7 @@ void MainBottomGsterELayer::Container::touchListIcon()
     playButton();
     if (!gangster)
         return;
+    owner->hideTutorials();
     owner->detailRow = this;
     if (openDetails)
         openDetails(gangster);
@@ -547,10 +561,8 @@ void MainBottomGsterELayer::Container::touchPartButton()
 
 engine::Ref<MainBottomGsterELayer> MainBottomGsterELayer::create()
 {
-    auto screen = engine::make<MainBottomGsterELayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<MainBottomGsterELayer>();
 }
 
 MainBottomGsterELayer::MainBottomGsterELayer()
@@ -636,6 +648,58 @@ void MainBottomGsterELayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
     listScrollPercent = 0;
+    if (MainScene::layer)
+        MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
+    writePositionsEntry();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (MainScene::layer && hireButton && user->isShowTutorial(tutorialHire)) {
+        MainScene::layer->tutorials[0].dataSet(hireButton, "#Tut_GsterHireButton", false, 0);
+        user->doneTutorial(tutorialHire);
+        user->saveUserInfo(false, false, true);
+        return;
+    }
+    showTutorials();
+}
+
+void MainBottomGsterELayer::showTutorials()
+{
+    if (!MainScene::layer || MainScene::layer->tutorials[0].frame->isVisible() || rows.empty())
+        return;
+    UserDataManager* user = UserDataManager::getInstance();
+    Container* first = rows.front().get();
+    if (!first->widget || !first->gangster)
+        return;
+    const bool atTop = !slider || slider->getPercent() == 0;
+    int bit = 0;
+    engine::Node* target = nullptr;
+    if (atTop && first->gangster->part == assignment::none && user->isShowTutorial(tutorialDetails)) {
+        bit = tutorialDetails;
+        target = first->iconButton;
+    } else if (user->isShowTutorial(tutorialLevelup)) {
+        bit = tutorialLevelup;
+        target = first->levelupButton;
+    }
+    if (!target)
+        return;
+    MainScene::layer->tutorials[0].dataSet(target, bit == tutorialDetails ? "#Tut_GsterIconClick" : "#Tut_GsterLevelup",
+                                           false, 0);
+    user->doneTutorial(bit);
+    user->saveUserInfo(false, false, true);
+}
+
+void MainBottomGsterELayer::hideTutorials()
+{
+    if (MainScene::layer)
+        MainScene::layer->hideTutorials();
+}
+
+void MainBottomGsterELayer::writePositionsEntry() const
+{
+    if (!MainScene::layer)
+        return;
+    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
+        fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
 
 void MainBottomGsterELayer::onExit()
@@ -1137,6 +1201,7 @@ void MainBottomGsterELayer::resetMedalSlot(int slot, stMedalData* medal)
 void MainBottomGsterELayer::touchHireButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1146,6 +1211,7 @@ void MainBottomGsterELayer::touchHireButton()
 void MainBottomGsterELayer::touchSetButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1155,6 +1221,7 @@ void MainBottomGsterELayer::touchSetButton()
 void MainBottomGsterELayer::touchRebirthButton()
 {
     playButton();
+    hideTutorials();
     if (UserDataManager::getInstance()->getRoundValue() >= rebirthRound) {
         if (scrollNode)
             scrollNode->setVisible(false);
@@ -1173,9 +1240,13 @@ void MainBottomGsterELayer::showListAgain()
 
 void MainBottomGsterELayer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    if (!sender || phase != engine::TouchPhase::Ended)
+    if (!sender)
         return;
-    quickMenuAction(static_cast<int>(sender->getUserData()));
+    const int number = static_cast<int>(sender->getUserData());
+    if (auto* text = dynamic_cast<engine::Text*>(sender); text && MainScene::layer)
+        touchQuickEvent(text, phase, MainScene::layer->rosterQuickColor(number));
+    if (phase == engine::TouchPhase::Ended)
+        quickMenuAction(number);
 }
 
 void MainBottomGsterELayer::quickMenuAction(int number)
@@ -1218,6 +1289,7 @@ void MainBottomGsterELayer::setProtrait()
     for (const auto& row : rows)
         if (row->gangster && row->widget)
             row->writePosition();
+    writePositionsEntry();
 }
 
 std::string MainBottomGsterELayer::positionsEntryKey() const
@@ -1229,6 +1301,8 @@ void MainBottomGsterELayer::activeBottomLayer()
 {
     MainBottomLayer::activeBottomLayer();
     checkLevelupEnable();
+    if (isRunning())
+        showTutorials();
 }
 
 void MainBottomGsterELayer::hideBottomLayer()

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -44,6 +45,10 @@ public:
     };
     /// The stats `updateGsterAbility` rewrites.
     enum Stat { statAttack = 0, statHp = 1, statSkill = 2 };
+    /// The tutorial bits of the roster: the hire button, the level-up button and the portrait.
+    static constexpr int tutorialHire = 1;
+    static constexpr int tutorialLevelup = 4;
+    static constexpr int tutorialDetails = 8;
     /// The quest that counts the gangsters owned.
     static constexpr int questGangsters = 1;
     /// The key of the schedule that closes a row's level-up menu.
@@ -228,6 +233,8 @@ public:
     void setProtrait();
     /// The text key the quick menu's positions entry shows: the positions a tap would switch to.
     std::string positionsEntryKey() const;
+    /// The quick menu's positions entry names the positions a tap switches to.
+    void writePositionsEntry() const;
     /// The list and the buttons above it come back when a screen opened from them closes.
     void showListAgain();
     virtual void resizeScrollView2() {}
@@ -253,13 +260,17 @@ private:
     void readTemplate();
     /// A further slot's row at the end of the list, which then shows its bottom.
     void appendSlotRow();
+    /// The rows that show a gangster with a widget, by gangster.
+    std::unordered_map<const stGangsterData*, Container*> rowsWithWidgets() const;
     /// Takes a gangster off its business or turf schedule and out of that tab.
     void freeFromWork(stGangsterData* g);
     /// Ends the row's life: its widget leaves the list and the pointers that name it are cleared.
     void dropRow(Container* row);
     float rowStep() const;
     engine::Ref<engine::Widget> cloneTemplate();
+    /// The hint on the first row: its portrait, or else its level-up button, each once.
     void showTutorials();
+    void hideTutorials();
 
     std::vector<std::unique_ptr<Container>> rows;
     int sortMode = 0;

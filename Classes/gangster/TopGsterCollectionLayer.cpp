@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
+#include "gangster/GangsterPanels.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"
@@ -78,11 +79,14 @@ bool TopGsterCollectionLayer::init()
     freeButton->setZoomScale(entryPressedZoom);
     freeButton->onTap([this] { touchSimulationButton(); });
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);
+    // The practice battles plug themselves in; until then the book offers no way there.
+    freeButton->setVisible(static_cast<bool>(growthHooks::openPractice));
     countValue = scrollNode->child<engine::Text>("titleBack/countValue");
     closeButton = scrollNode->child<engine::Button>("closeButton");
     closeButton->setZoomScale(popupPressedZoom);
     closeButton->onTap([this] { touchCloseButton(); });
     localFitWidthText(closeButton, "closeText", minimumLabelSize);
+    panels::fitTabArea(listNode->child("bookBack"));
     failLabel = scrollNode->child<engine::Text>("failLabel");
     failLabel->setVisible(false);
     localText(failLabel);

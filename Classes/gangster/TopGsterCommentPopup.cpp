@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "gangster/GangsterCell.h"
+#include "gangster/GangsterPanels.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -40,6 +41,7 @@ constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
 constexpr int superPortraitRarity = 7;
+constexpr char detachedHide[] = "feedDetached";
 
 void click()
 {
@@ -101,6 +103,7 @@ bool TopGsterCommentPopup::init()
 {
     if (!MainBottomLayer::init())
         return false;
+    panels::fitTabArea(listNode->child("board"));
     engine::Node* titleBack = listNode->child("titleBack");
     leftButton = titleBack->child<engine::Button>("leftButton");
     rightButton = titleBack->child<engine::Button>("rightButton");
@@ -160,10 +163,8 @@ bool TopGsterCommentPopup::init()
     }
     feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
     localText(feedInput);
-    feedInput->setEventHandler([this](engine::TextField*, engine::TextField::Event event) {
-        if (event == engine::TextField::Event::Detached)
-            feedBack->setVisible(false);
-    });
+    feedInput->setEventHandler(
+        [this](engine::TextField*, engine::TextField::Event event) { textFieldFeedEvent(event); });
     feedBack->setVisible(false);
 
     if (modalBack) {
@@ -172,6 +173,16 @@ bool TopGsterCommentPopup::init()
                                -GameMaster::getInstance()->getListPos().y);
     }
     return true;
+}
+
+void TopGsterCommentPopup::textFieldFeedEvent(engine::TextField::Event event)
+{
+    if (event != engine::TextField::Event::Detached)
+        return;
+    // A tap on any widget takes the keyboard away before its handler runs; the panel's own buttons keep the panel
+    // by cancelling this.
+    scheduleOnce(
+        detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
 }
 
 void TopGsterCommentPopup::onEnterFinished()
@@ -342,6 +353,7 @@ void TopGsterCommentPopup::touchWriteButton()
 
 void TopGsterCommentPopup::touchFeedButton()
 {
+    unschedule(detachedHide);
     click();
     const std::string text = feedInput->getString();
     if (text.empty() || !row)
@@ -424,7 +436,7 @@ void TopGsterCommentPopup::onExitStarted()
 void TopGsterCommentPopup::Container::setWidget(engine::Node* rowWidget)
 {
     widget = rowWidget;
-    icon = widget->child<engine::ImageView>("icon");
+    icon = widget->child<engine::ImageView>("iconBack/icon");
     name = widget->child<engine::Text>("name");
     text = widget->child<engine::Text>("text");
     tm = widget->child<engine::Text>("tm");

@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -51,7 +52,10 @@ protected:
 TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
 {
     EXPECT_EQ(game.text("gsterCnt"), "7/16");
+    EXPECT_EQ(game.text("text", game.find("talkBox")),
+              DataLoader::getInstance()->getTextkeyData("#Tut_GsterHireButton"));
     openHire();
+    EXPECT_EQ(game.text("text", game.find("talkBox")), DataLoader::getInstance()->getTextkeyData("#Tut_GsterHireFree"));
     EXPECT_EQ(offersShown(), BottomGsterHireLayer::offerCount);
     BottomGsterHireLayer::Container* first = BottomGsterHireLayer::vContainer.front().get();
     EXPECT_EQ(first->hireValue->getString(), "0");
@@ -70,6 +74,14 @@ TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
     openHire();
     EXPECT_EQ(offersShown(), 5);
     EXPECT_NE(BottomGsterHireLayer::vContainer.front()->hireValue->getString(), "0") << "the house pays once";
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    openHire();
+    EXPECT_EQ(offersShown(), 5) << "the shorter list is saved";
+    tapNode(game, BottomGsterHireLayer::vContainer.front()->iconButton);
+    game.advance(settle);
+    ASSERT_NE(TopGsterInfoLayer::layer, nullptr) << "an offer's portrait opens its view";
+    EXPECT_EQ(TopGsterInfoLayer::layer->getRow(), BottomGsterHireLayer::vContainer.front()->gangster);
 }
 
 TEST_F(Hiring, AMarkOfferWithoutMarksSaysSoAndAFullRosterAsksForASlot)

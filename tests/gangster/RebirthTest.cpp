@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/RosterRules.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -86,4 +87,20 @@ TEST_F(Rebirth, ARefusedDoubledRebirthGivesItsGemsBack)
     EXPECT_EQ(user()->getGem(), 500);
     EXPECT_TRUE(popup->isBusy()) << "the player closes and opens the popup to try again";
     EXPECT_EQ(user()->getRebirth(), 0);
+}
+
+TEST_F(Rebirth, ChangeAllPassesLeadToTheExtendedRebirthWhichDoublesTheMultipliedBase)
+{
+    user()->login.changeAllTool = 2;
+    user()->eventToken2X = 0;
+    openRebirth();
+    game.tap("execExpButton");
+    game.advance(settle);
+    ASSERT_EQ(BottomGsterRebirthPopup::layer, nullptr);
+    ASSERT_NE(BottomGsterRebirthXPopup::layer, nullptr);
+    const BottomGsterRebirthXPopup& extended = *BottomGsterRebirthXPopup::layer;
+    EXPECT_GE(extended.getMultiplier(), 1);
+    EXPECT_EQ(extended.getReward(), roster::extendedRebirthReward(237'500, extended.getMultiplier(), false));
+    EXPECT_TRUE(game.text("info").ends_with("2"));
+    game.savePicture("rebirth-extended");
 }
