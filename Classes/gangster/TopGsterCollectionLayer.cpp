@@ -213,6 +213,8 @@ void TopGsterCollectionLayer::onExitStarted()
         engine::Ref<engine::Node> keep(cell->widget);
         if (cell->widget == container)
             continue;
+        // The next owner binds its own handler; none may reach this book's cells meanwhile.
+        cell->iconButton->setTouchHandler({});
         cell->widget->removeFromParent(false);
         AUtil::tumbleGsterCell.push_back(keep);
     }

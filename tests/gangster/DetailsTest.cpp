@@ -310,3 +310,19 @@ TEST_F(OnDetailsOnline, AFaceOffChangesTheKindAndKeepsTheGrowth)
     EXPECT_EQ(game.text("gsterName", BottomGsterInfoELayer::layer), picked->name);
     EXPECT_EQ(inDetails("changeButton"), nullptr);
 }
+
+TEST(DetailsInKorean, TheFaceOffAsksNoQuestion)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    bool asked = false;
+    BottomGsterInfoELayer::layer->selectQuestion([&asked](bool yes) { asked = yes; });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(game.find("yesButton"), nullptr);
+    game.savePicture("gangster-details-korean");
+}

@@ -115,7 +115,7 @@ TEST(Naming, AFirstNameIsCheckedWithTheServerKeptAndShownOnTheTopBar)
     UserDataManager* user = UserDataManager::getInstance();
     EXPECT_EQ(user->getNickName(), "Rocco");
     EXPECT_EQ(user->getRenameCount(), 1);
-    EXPECT_EQ(game.text("name", game.find("iconButton")), "Rocco");
+    EXPECT_EQ(game.text("name", game.find("iconButton", game.find("topLNode"))), "Rocco");
 }
 
 TEST(Naming, TypingStopsAtTwentyColumnsAndTheCheckSaysWhyANameFails)
