@@ -32,6 +32,8 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addRebirthRequests(table);
+    addWantedRequests(table);
     addGangsterGrowthRequests(table);
     addCommentRequests(table);
     addNamingRequests(table);

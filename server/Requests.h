@@ -72,6 +72,8 @@ void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
+void addRebirthRequests(HandlerTable& table);
+void addWantedRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
 void addNamingRequests(HandlerTable& table);

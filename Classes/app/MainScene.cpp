@@ -181,6 +181,7 @@ void MainScene::initStep2()
 {
     bindTabs();
     bindTopMenu();
+    tutorial.bind(rootNode->getChildByName("tutorial"));
     // The roster is the one tab that exists from the start.
     touchBottomMenuHandler(tabRoster);
 }
@@ -284,6 +285,10 @@ void MainScene::dataSetGold()
 {
     setFitted(listNode->getChildByName("goldBack"),
               GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    // The level-up buttons of the roster and the turf follow what the gold pays for.
+    for (const auto& panel : bottomLayers)
+        if (panel)
+            panel->checkLevelupEnable();
 }
 
 void MainScene::dataSetGem()

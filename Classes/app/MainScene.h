@@ -6,6 +6,8 @@
 #include "app/PostBoxData.h"
 #include "battle/BattleHost.h"
 #include "core/plain/AValue.h"
+#include "economy/MainBottomBussLayer.h"
+#include "economy/MainBottomNawabariLayer.h"
 #include "engine/files/Value.h"
 #include "state/StatePorts.h"
 
@@ -153,6 +155,39 @@ public:
     void hideCurrentBottomLayer();
     void touchQuickButton();
     void hideQuickMenu();
+    /// Routes the touches of a tab's quick menu to its panel: the menu itself is entry 0, "quick%d" the others.
+    void initQuickMenu(int tab, BaseLayer* panel);
+    /// The layout colour of a roster quick-menu entry, to which its text returns after a touch.
+    engine::Color rosterQuickColor(int entry) const;
+
+    // The business and turf popups.
+    void popupBottomBussAlloc(MainBottomBussLayer::Container::Table* table);
+    void popupBottomAreaAlloc(MainBottomNawabariLayer::Container::Spine* slot, stAreaData* area);
+    void popupBottomBussCounter(int girlLevel);
+    /// Asks whether to buy a business table for `price` marks.
+    void popupBottomBussSlotAdd(std::int64_t price, ModalCallback callback);
+    void setBussinessStatus() override;
+    void resetGlobalBuff() override;
+
+    /// The frame that points at a widget with a short text, as the tutorials show it.
+    class Tutorial {
+    public:
+        /// Finds the frame in the main layout and hides it.
+        void bind(engine::Node* frame);
+        /// Puts the frame around `node` with the text of `textKey`; with `autoHide` it fades after `delay` seconds.
+        void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
+        void hide();
+        bool isVisible() const;
+
+    private:
+        engine::Node* frame = nullptr;
+        engine::Node* talkBox = nullptr;
+        engine::Text* text = nullptr;
+        float boxDistance = 0;
+    };
+    Tutorial tutorial;
+    /// Hides the tutorial frame when it is shown, as a closing popup does.
+    void hideTutorial();
 
     // The top menu.
     void touchTopButton(int index);
@@ -308,6 +343,8 @@ private:
     static std::vector<engine::Ref<engine::Text>> valueUpTextPool;
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
+    /// Sends the taps of a tab's quick-menu entries to its panel.
+    void bindQuickMenu(int tab, MainBottomLayer* panel);
     void showPortrait();
     void showPortrait(const stGangster& row, int rarity);
     stGangsterData* mainGangster = nullptr;
@@ -349,6 +386,7 @@ private:
     engine::Button* quickButton = nullptr;
     engine::Node* popupBack = nullptr;
     int quickMenuIndex = tabRoster;
+    std::array<engine::Color, 16> rosterQuickColors{};
     int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;

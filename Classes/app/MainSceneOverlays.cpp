@@ -28,6 +28,8 @@ constexpr float bannerMoveSeconds = 0.2f;
 constexpr float bannerRestSeconds = 1;
 constexpr int bannerDimOpacity = 100;
 constexpr float bannerLowered = 8;
+/// The banner stands at most this share of the battle band below the screen's top.
+constexpr float bannerBandShare = 0.62f;
 constexpr float bannerGrownFont = 10;
 constexpr engine::Color bannerRed{255, 0, 0, 255};
 constexpr engine::Color bannerGreen{150, 255, 150, 255};
@@ -103,8 +105,13 @@ void MainScene::bindOverlays()
     startBackImage = topCNode->child("startBackImage");
     startLabel = topCNode->child<engine::Text>("startLabel");
     rebirthMarkLabel = startLabel->child<engine::Text>("rebirthMarkLabel");
-    bannerBackHome = startBackImage->getPosition();
-    bannerLabelHome = startLabel->getPosition();
+    // On a short screen the banner rises with the shorter battle band.
+    const float band = visibleSize.height - GameMaster::getInstance()->getListPos().y;
+    const float lift = std::max(0.0f, startBackImage->getPositionY() + band * bannerBandShare);
+    bannerBackHome = startBackImage->getPosition() + engine::Vec2{0, lift};
+    bannerLabelHome = startLabel->getPosition() + engine::Vec2{0, lift};
+    startBackImage->setPosition(bannerBackHome);
+    startLabel->setPosition(bannerLabelHome);
     bannerFontSize = startLabel->getFontSize();
     bannerColor = startLabel->getTextColor();
     localFontTTF(startLabel);

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Node.h"
+
 namespace engine {
-class Node;
 class Text;
 } // namespace engine
 
@@ -22,3 +23,25 @@ std::string_view portraitOf(const stGangster* row, int rarity);
 void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
 /// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum);
+
+/// The stars of a cell, centred under its portrait: read once from the template, then laid out by rarity.
+struct StarRow {
+    float centre = 0;
+    float y = 0;
+    float step = 0;
+
+    /// Reads the places of "star1" and "star2" inside `iconButton`.
+    static StarRow of(const engine::Node* iconButton);
+    /// Shows stars 1 up to the rarity, centred.
+    void show(const std::array<engine::Node*, 9>& stars, int rarity) const;
+};
+
+/// A widget below `root` by its path of names, or null where the layout lacks it.
+template <class T>
+T* part(const engine::Node* root, std::string_view path)
+{
+    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
+}
+
+/// The sound of every button of these screens.
+void playButton();

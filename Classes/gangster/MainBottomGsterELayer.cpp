@@ -65,20 +65,26 @@ constexpr std::string_view normalBack = "portrait_back.png";
 /// The first rarity that shows the super portrait.
 constexpr int superRarity = 7;
 
-void playButton()
+/// The roster's quick menu in the main scene, and its entry that switches the positions shown.
+constexpr std::string_view quickMenuName = "quickMenu1";
+constexpr std::string_view positionsEntryName = "quick14";
+
+engine::Node* findDescendant(engine::Node* node, std::string_view name)
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    if (!node)
+        return nullptr;
+    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (engine::Node* found = findDescendant(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 bingint::uint128_t wide(std::int64_t value)
 {
     return bingint::uint128_t(static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)));
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
 }
 
 void show(engine::Node* node, bool visible)
@@ -107,11 +113,42 @@ void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
         show(stars[i], static_cast<int>(i) < rarity);
 }
 
+StarRow StarRow::of(const engine::Node* iconButton)
+{
+    StarRow row;
+    if (!iconButton)
+        return row;
+    row.centre = iconButton->getContentSize().width / 2;
+    if (const engine::Node* first = iconButton->getChildByName("star1")) {
+        row.y = first->getPositionY();
+        if (const engine::Node* second = iconButton->getChildByName("star2"))
+            row.step = second->getPositionX() - first->getPositionX();
+    }
+    return row;
+}
+
+void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
+{
+    showStars(stars, rarity);
+    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->setPosition(first + step * static_cast<float>(i), y);
+}
+
+void playButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
 {
     if (!text)
         return;
-    if (layoutSize > 0)
+    // Each change lays the text out again: leave alone what is already so.
+    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
+        return;
+    if (layoutSize > 0 && text->getFontSize() != layoutSize)
         text->setFontSize(layoutSize);
     text->setString(value);
     AUtil::fitTextCustomSizeWidth(text, minimum);
@@ -382,8 +419,7 @@ void MainBottomGsterELayer::Container::writeRarity()
         icon->loadTexture(portraitOf(gangster->row, rarity));
     if (iconEdge)
         iconEdge->loadTexture(rarityFrame(rarity));
-    showStars(stars, rarity);
-    owner->centreStars(stars, rarity);
+    owner->starRow.show(stars, rarity);
 }
 
 void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
@@ -547,17 +583,10 @@ bool MainBottomGsterELayer::init()
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
     topMenu = scrollNode->getChildByName("topMenu");
-    scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
-        if (event == engine::ScrollView::Event::Moved)
-            onEventScrollView();
+    listSlider.attach(scrollView, slider, sliderBack, [this](float percent) {
+        listScrollPercent = percent;
+        battleScrollViewDataReset(percent);
     });
-    if (slider)
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged)
-                onEventSlidert();
-        });
-    placeSlider();
 
     if (topMenu) {
         gster = topMenu->getChildByName("gster");
@@ -613,40 +642,26 @@ void MainBottomGsterELayer::readTemplate()
     menuFontSize = sizeOf("levelallButton/levelupAllValue");
     if (engine::Node* label = container->getChildByName("levelLabel"))
         levelLabelRest = label->getPosition();
-    if (engine::Node* star = container->getChildByPath("iconButton/star1")) {
-        starY = star->getPositionY();
-        if (engine::Node* second = container->getChildByPath("iconButton/star2"))
-            starStep = second->getPositionX() - star->getPositionX();
-        if (engine::Node* button = container->getChildByName("iconButton"))
-            starCentre = button->getContentSize().width / 2;
-    }
+    starRow = StarRow::of(container->getChildByName("iconButton"));
     rowHeight = container->getContentSize().height;
-}
-
-void MainBottomGsterELayer::placeSlider()
-{
-    if (!slider || !scrollView)
-        return;
-    // The slider stands upright beside the list, from its top to its bottom.
-    const float top = scrollView->getPositionY();
-    const float height = scrollView->getContentSize().height;
-    if (sliderBack)
-        sliderBack->setPositionY(top);
-    slider->setPositionY(top - height / 2);
-}
-
-void MainBottomGsterELayer::centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const
-{
-    const float first = starCentre - starStep * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
-    for (std::size_t i = 0; i < rowStars.size(); ++i)
-        if (rowStars[i])
-            rowStars[i]->setPosition(first + starStep * static_cast<float>(i), starY);
 }
 
 void MainBottomGsterELayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
     listScrollPercent = 0;
+    if (MainScene::layer)
+        MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
+    writePositionsEntry();
+}
+
+void MainBottomGsterELayer::writePositionsEntry() const
+{
+    if (!MainScene::layer)
+        return;
+    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
+        fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
 
 void MainBottomGsterELayer::onExit()
@@ -740,7 +755,7 @@ void MainBottomGsterELayer::dataSet()
         rows[next++]->dataSet(g.get());
 
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     for (std::size_t i = rows.size(); i-- > 0;) {
         if (rows[i]->kind != kindSpare)
             continue;
@@ -797,31 +812,9 @@ void MainBottomGsterELayer::battleScrollViewDataReset(float percent)
     }
 }
 
-void MainBottomGsterELayer::onEventScrollView()
-{
-    if (savedInnerY == 0)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    const float percent = std::max(0.0f, fullPercent - y / savedInnerY * fullPercent);
-    if (slider)
-        slider->setPercent(static_cast<int>(percent));
-    listScrollPercent = percent;
-    battleScrollViewDataReset(percent);
-}
-
-void MainBottomGsterELayer::onEventSlidert()
-{
-    if (slider)
-        jumpToPercent(static_cast<float>(slider->getPercent()));
-}
-
 void MainBottomGsterELayer::jumpToPercent(float percent)
 {
-    scrollView->jumpToPercentVertical(percent);
-    listScrollPercent = std::max(0.0f, percent);
-    if (slider)
-        slider->setPercent(static_cast<int>(listScrollPercent));
-    battleScrollViewDataReset(listScrollPercent);
+    listSlider.jumpTo(percent);
 }
 
 void MainBottomGsterELayer::sortCell()
@@ -968,7 +961,7 @@ void MainBottomGsterELayer::appendSlotRow()
     }
     rows.push_back(std::make_unique<Container>(this, cloneTemplate()));
     sort();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
+    listSlider.saveInnerPosition();
     jumpToPercent(fullPercent);
 }
 
@@ -1206,9 +1199,13 @@ void MainBottomGsterELayer::showListAgain()
 
 void MainBottomGsterELayer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    if (!sender || phase != engine::TouchPhase::Ended)
+    if (!sender)
         return;
-    quickMenuAction(static_cast<int>(sender->getUserData()));
+    const int number = static_cast<int>(sender->getUserData());
+    if (auto* text = dynamic_cast<engine::Text*>(sender); text && MainScene::layer)
+        touchQuickEvent(text, phase, MainScene::layer->rosterQuickColor(number));
+    if (phase == engine::TouchPhase::Ended)
+        quickMenuAction(number);
 }
 
 void MainBottomGsterELayer::quickMenuAction(int number)
@@ -1251,6 +1248,7 @@ void MainBottomGsterELayer::setProtrait()
     for (const auto& row : rows)
         if (row->gangster && row->widget)
             row->writePosition();
+    writePositionsEntry();
 }
 
 std::string MainBottomGsterELayer::positionsEntryKey() const

@@ -2,6 +2,8 @@
 
 #include "app/MainBottomLayer.h"
 #include "core/plain/AValue.h"
+#include "gangster/GangsterCell.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -207,8 +210,6 @@ public:
     virtual void touchSetButton();
     virtual void touchRebirthButton();
     virtual void touchHireButton();
-    virtual void onEventScrollView();
-    virtual void onEventSlidert();
     /// Gives widgets to the rows near `percent` of the list.
     void battleScrollViewDataReset(float percent);
     /// Lays the rows out in their order.
@@ -228,6 +229,8 @@ public:
     void setProtrait();
     /// The text key the quick menu's positions entry shows: the positions a tap would switch to.
     std::string positionsEntryKey() const;
+    /// The quick menu's positions entry names the positions a tap switches to.
+    void writePositionsEntry() const;
     /// The list and the buttons above it come back when a screen opened from them closes.
     void showListAgain();
     virtual void resizeScrollView2() {}
@@ -251,10 +254,10 @@ private:
     void writeCount();
     /// Finds the template's text sizes, the level text's place and the star spacing.
     void readTemplate();
-    void placeSlider();
-    void centreStars(const std::array<engine::Node*, 9>& rowStars, int rarity) const;
     /// A further slot's row at the end of the list, which then shows its bottom.
     void appendSlotRow();
+    /// The rows that show a gangster with a widget, by gangster.
+    std::unordered_map<const stGangsterData*, Container*> rowsWithWidgets() const;
     /// Takes a gangster off its business or turf schedule and out of that tab.
     void freeFromWork(stGangsterData* g);
     /// Ends the row's life: its widget leaves the list and the pointers that name it are cleared.
@@ -271,9 +274,7 @@ private:
     engine::Widget* rowTemplate = nullptr;
     float rowHeight = 0;
     engine::Vec2 levelLabelRest;
-    float starY = 0;
-    float starStep = 0;
-    float starCentre = 0;
+    StarRow starRow;
     // The layout's font sizes of the texts that shrink to fit, restored before each fitting.
     float nameFontSize = 0;
     float statFontSize = 0;
@@ -281,8 +282,7 @@ private:
     float costFontSize = 0;
     float positionFontSize = 0;
     float menuFontSize = 0;
-    /// The inner container's y after the last layout, from which scroll percents count.
-    float savedInnerY = 0;
+    ListSlider listSlider;
     engine::Node* topMenu = nullptr;
     engine::Button* rebirthButton = nullptr;
     engine::Button* hireButton = nullptr;

@@ -1,5 +1,7 @@
+#include "StandInHost.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "net/ANative.h"
@@ -25,41 +27,6 @@ bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning();
 }
-
-/// A host whose rewarded video is always ready, and which counts the videos it was asked to show.
-class VideoHost : public NativePlatform {
-public:
-    VideoHost() : before(ANative::getInstance()->getPlatform()) { ANative::getInstance()->setPlatform(this); }
-    ~VideoHost() override { ANative::getInstance()->setPlatform(before); }
-
-    std::string pasteClipboard() override { return {}; }
-    void sendShare(const std::string&, const std::string&, const std::string&) override {}
-    int versionCode() override { return 1; }
-    std::string versionName() override { return "1"; }
-    int getKeyboardHeight() override { return 0; }
-    std::string getDeviceSerialNumber() override { return {}; }
-    std::string getDeviceModel() override { return {}; }
-    bool isAppPlayer() override { return false; }
-    void showFacebookAds() override {}
-    bool isReadyFacebookAds() override { return false; }
-    bool isAdReady(AdNetwork, const std::string&) override { return true; }
-    void showAd(AdNetwork, const std::string& placement) override
-    {
-        ++shown;
-        lastPlacement = placement;
-    }
-    void loadAd(AdNetwork, const std::string&) override {}
-    void signIn() override {}
-    bool isSignedIn() override { return false; }
-    std::string playerId() override { return {}; }
-    void socialSignIn() override {}
-
-    int shown = 0;
-    std::string lastPlacement;
-
-private:
-    NativePlatform* before;
-};
 
 engine::Text* bannerLabel(GameDriver& game)
 {
@@ -142,7 +109,7 @@ TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    VideoHost host;
+    StandInHost host;
     MainScene::layer->showRewardStrongBox(RewardType::Gem, 10);
     game.advance(0.5f);
     EXPECT_EQ(game.text("label", game.find("movieButton")), DataLoader::getInstance()->getTextkeyData("#Get2X"));
@@ -170,7 +137,7 @@ TEST(Overlays, AWatchedVideoTriplesTheSkullsOfABoxOnTheServer)
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.advance(1);
-    VideoHost host;
+    StandInHost host;
     const std::int64_t before = MainScene::layer->guildSummary.skull.get();
     MainScene::layer->showRewardStrongBox(RewardType::Skull, 4);
     game.advance(0.5f);
@@ -271,4 +238,89 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
     user->setRebirth(0);
     engine::Director::getInstance()->replaceScene(MainScene::createScene());
     EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
+}
+
+namespace {
+
+/// A tab panel that writes down which quick-menu entries were tapped.
+class RecordingPanel : public MainBottomLayer {
+public:
+    void touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase) override
+    {
+        if (phase == engine::TouchPhase::Ended)
+            tapped.push_back(static_cast<int>(sender->getUserData()));
+    }
+    inline static std::vector<int> tapped;
+};
+
+} // namespace
+
+TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
+{
+    MainScene::tabPanels[MainScene::tabTurf] = [] {
+        return engine::Ref<MainBottomLayer>(engine::make<RecordingPanel>());
+    };
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.tap("bottomMenu4");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    game.tap("quickButton");
+    ASSERT_NE(game.find("quickMenu4"), nullptr);
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_EQ(game.find("quick" + std::to_string(entry))->getUserData(), entry);
+    EXPECT_EQ(game.find("quick5"), nullptr);
+    game.savePicture("quick-menu-turf");
+    game.tap("quick3");
+    EXPECT_EQ(RecordingPanel::tapped, (std::vector<int>{3}));
+    // The menu itself is entry 0.
+    EXPECT_EQ(game.find("quickMenu4")->getUserData(), 0);
+    game.tap("quickButton");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    MainScene::tabPanels[MainScene::tabTurf] = nullptr;
+}
+
+TEST(TopBar, TheRebirthsMarksFlyIntoTheirCounterOnceAndGoldRollsUp)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setMarkValue(1500);
+    MainScene::rebirthMarkValue = 500;
+    MainScene::layer->checkRebirthMarkEffect();
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,000");
+    game.advance(2);
+    EXPECT_EQ(game.text("rebirthValue"), "500");
+    game.advance(1.5f);
+    EXPECT_EQ(MainScene::rebirthMarkValue, 0);
+    EXPECT_EQ(game.find("rebirthValue"), nullptr);
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,500");
+
+    // Gold rolls from the old figure to the new one in half a second.
+    user->setGoldV2(bingint::uint128_t(1000));
+    MainScene::layer->dataSetGold();
+    const std::string before = game.text("value", game.find("goldBack"));
+    MainScene::layer->showGoldUpEffect(std::int64_t{1'000'000});
+    game.advance(0.6f);
+    EXPECT_NE(game.text("value", game.find("goldBack")), before);
+    EXPECT_EQ(game.text("value", game.find("goldBack")), GameMaster::toStringHarfText(user->getGold()));
+}
+
+TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    auto& quests = UserDataManager::mapQuestData;
+    ASSERT_TRUE(quests.contains(4));
+    stQuestData& daily = quests.at(4);
+    for (auto& [key, quest] : quests)
+        quest.progress.set(0);
+    daily.goal.set(10);
+    daily.progress.set(10);
+    daily.rewardStep.set(0);
+    daily.dayStamp.set(3);
+    EXPECT_FALSE(MainScene::layer->resetDailyQuests());
+    EXPECT_EQ(daily.progress.get(), 0);
+    EXPECT_NE(daily.dayStamp.get(), 3);
+    daily.progress.set(10);
+    EXPECT_TRUE(MainScene::layer->resetDailyQuests()) << "a finished daily quest of today waits for its reward";
 }

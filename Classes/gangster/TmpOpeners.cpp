@@ -1,5 +1,0 @@
-#include "gangster/RosterScreens.h"
-void popupBottomGsterHire() {}
-void popupBottomGsterSet() {}
-void popupBottomGsterRebirth() {}
-void popupBottomGsterRebirthExp() {}
