@@ -350,7 +350,7 @@ void BottomGsterInfoELayer::clearPowers()
 
 void BottomGsterInfoELayer::touchCloseButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     removeFromParent();
 }
 
@@ -409,7 +409,7 @@ void BottomGsterInfoELayer::Slot::touchEquipButton()
 {
     if (busy || !owner || !owner->gangster)
         return;
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (growthHooks::openMedalEquip)
         growthHooks::openMedalEquip(owner->listNode, owner->gangster, index);
 }
@@ -487,7 +487,7 @@ void BottomGsterInfoELayer::PopupHire::dataSet(stGangsterData* shown)
 
 void BottomGsterInfoELayer::PopupHire::touchFireButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (UserDataManager::mapGangsterData.size() <= 1) {
         owner->popupBottomModal(modalMessage, messageHeight, textOf("#FireGsterOnlyOne"), {}, {});
         return;
@@ -502,7 +502,7 @@ void BottomGsterInfoELayer::PopupHire::touchFireButton()
 
 void BottomGsterInfoELayer::PopupHire::touchCloseButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (modalBack)
         modalBack->setVisible(false);
     panel->setVisible(false);
@@ -510,7 +510,7 @@ void BottomGsterInfoELayer::PopupHire::touchCloseButton()
 
 void BottomGsterInfoELayer::touchFireButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (!gangster)
         return;
     if (modalBack)
@@ -523,7 +523,7 @@ void BottomGsterInfoELayer::touchFireButton()
 
 void BottomGsterInfoELayer::touchBeBossButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     auto& login = UserDataManager::getInstance()->login;
     if (login.beBoss < 1 || !gangster) {
         bebossButton->setEnabled(false);
@@ -549,7 +549,7 @@ void BottomGsterInfoELayer::touchBeBossButton()
 
 void BottomGsterInfoELayer::touchChangeButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (UserDataManager::getInstance()->login.faceOff < 1 || !gangster) {
         changeButton->setEnabled(false);
         changeButton->setVisible(false);
@@ -845,8 +845,7 @@ void BottomGsterInfoELayer::evolutionProcess()
     showRarity();
     if (MainBottomGsterELayer::layer)
         MainBottomGsterELayer::layer->reloadEvolution();
-    if (growthHooks::reloadWorkplaceRarity)
-        growthHooks::reloadWorkplaceRarity(gangster);
+    replies::reloadWorkplaceRarity(gangster);
     if (MainScene::layer)
         MainScene::layer->dataSetGem();
     ++gangsterChanges;
@@ -920,7 +919,7 @@ void BottomGsterInfoELayer::genPassiveEx(const stPassive* passive, int value)
 
 void BottomGsterInfoELayer::touchResetButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (!gangster)
         return;
     const stEtc* etc = DataLoader::getInstance()->getEtcData(rerollPriceKey);

@@ -31,11 +31,6 @@ constexpr float fullPercent = 100;
 /// Gangsters the player has never owned stay in the dark.
 constexpr engine::Color unownedTint{150, 150, 150, 255};
 
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
 } // namespace
 
 TopGsterCollectionLayer* TopGsterCollectionLayer::layer = nullptr;
@@ -191,14 +186,14 @@ void TopGsterCollectionLayer::onEventSlidert()
 
 void TopGsterCollectionLayer::touchSimulationButton()
 {
-    click();
+    playButton();
     if (growthHooks::openPractice)
         growthHooks::openPractice(listNode, practiceZ);
 }
 
 void TopGsterCollectionLayer::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
@@ -262,7 +257,7 @@ void TopGsterCollectionLayer::Container::dataSet(const stGangster* shown)
 
 void TopGsterCollectionLayer::Container::touchSelectIcon()
 {
-    click();
+    playButton();
     if (row && book)
         TopGsterInfoLayer::open(book->listNode, row, true);
 }

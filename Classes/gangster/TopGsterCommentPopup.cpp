@@ -43,11 +43,6 @@ constexpr int serverTimeLanguage = 8;
 constexpr int superPortraitRarity = 7;
 constexpr char detachedHide[] = "feedDetached";
 
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
 } // namespace
 
 stCommentData stCommentData::fromReply(const engine::ValueMap& entry)
@@ -339,7 +334,7 @@ void TopGsterCommentPopup::closeWritePanel()
 
 void TopGsterCommentPopup::touchWriteButton()
 {
-    click();
+    playButton();
     const bool owns = std::any_of(UserDataManager::mapGangsterData.begin(), UserDataManager::mapGangsterData.end(),
                                   [this](const auto& entry) { return entry.second->row == row; });
     if (!owns) {
@@ -354,7 +349,7 @@ void TopGsterCommentPopup::touchWriteButton()
 void TopGsterCommentPopup::touchFeedButton()
 {
     unschedule(detachedHide);
-    click();
+    playButton();
     const std::string text = feedInput->getString();
     if (text.empty() || !row)
         return;
@@ -388,13 +383,13 @@ void TopGsterCommentPopup::touchFeedButton()
 
 void TopGsterCommentPopup::touchCancelButton()
 {
-    click();
+    playButton();
     closeWritePanel();
 }
 
 void TopGsterCommentPopup::touchLeftButton()
 {
-    click();
+    playButton();
     if (commentPage <= 0)
         return;
     --commentPage;
@@ -403,14 +398,14 @@ void TopGsterCommentPopup::touchLeftButton()
 
 void TopGsterCommentPopup::touchRightButton()
 {
-    click();
+    playButton();
     ++commentPage;
     reloadDataSet();
 }
 
 void TopGsterCommentPopup::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
@@ -519,7 +514,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 {
     if (!translatable || !record)
         return;
-    click();
+    playButton();
     if (showingTranslation) {
         text->setString(record->text);
         tranButton->loadTextures("icon_tran_origin.png");
@@ -534,7 +529,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 
 void TopGsterCommentPopup::Container::touchLikeButton()
 {
-    click();
+    playButton();
     if (!record || !board->row) {
         like->setScale(1);
         return;
@@ -569,7 +564,7 @@ void TopGsterCommentPopup::Container::touchLikeButton()
 
 void TopGsterCommentPopup::Container::touchModButton()
 {
-    click();
+    playButton();
     if (!record)
         return;
     board->editedRow = this;
@@ -579,7 +574,7 @@ void TopGsterCommentPopup::Container::touchModButton()
 
 void TopGsterCommentPopup::Container::touchDelButton()
 {
-    click();
+    playButton();
     if (!record || !board->row)
         return;
     const std::string fuid = record->fuid;

@@ -172,7 +172,7 @@ void TopGsterInfoLayer::setSpine()
 
 void TopGsterInfoLayer::touchCloseButton()
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    playButton();
     std::function<void()> closing = std::move(onClose);
     engine::Ref<TopGsterInfoLayer> keep(this);
     removeFromParent();
@@ -182,7 +182,7 @@ void TopGsterInfoLayer::touchCloseButton()
 
 void TopGsterInfoLayer::touchCommentButton()
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    playButton();
     auto* user = UserDataManager::getInstance();
     if (!user->isEnableNet()) {
         popupBottomModal(modalMessage, messageHeight, textOf("#ReqNetwork"), {}, {});
