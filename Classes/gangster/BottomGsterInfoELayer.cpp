@@ -610,6 +610,7 @@ void BottomGsterInfoELayer::hideEnhanceTypeButtons()
           static_cast<engine::Node*>(enhance100Button), markImage})
         button->setVisible(false);
     enhanceText->setVisible(true);
+    enhanceButton->setZoomScale(pressedZoom);
 }
 
 void BottomGsterInfoELayer::touchEnhanceButton()
@@ -662,6 +663,8 @@ void BottomGsterInfoELayer::showEnhanceTypeButtons()
         return;
     markImage->setVisible(true);
     enhanceText->setVisible(false);
+    // While the run buttons stand above it, the button itself no longer moves when pressed.
+    enhanceButton->setZoomScale(0);
     const std::int64_t enhance = gangster->getEnhance();
     const std::int64_t marks = UserDataManager::getInstance()->getMarkValue();
     const std::array<std::pair<engine::Button*, engine::Text*>, 3> buttons{
@@ -793,6 +796,8 @@ void BottomGsterInfoELayer::touchEvolutionButton()
         evolutionProcess();
         return;
     }
+    // The price is read from the table here: a label that showed a free ticket never stored it.
+    GameMaster::toStringEvolution(gangster, rarity);
     const std::int64_t price = gangster->evolutionPrice.get();
     if (rarity < firstSkullRarity) {
         if (price < 1)
