@@ -10,7 +10,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "gangster/GangsterCell.h"
@@ -36,7 +35,6 @@ constexpr int indicatorZ = 10000;
 constexpr float rowGap = 10;
 constexpr float listPadding = 20;
 constexpr float firstRowInset = 6.5f;
-constexpr float fullPercent = 100;
 constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
@@ -135,15 +133,7 @@ bool TopGsterCommentPopup::init()
         first->setWidget(container);
         rows.push_back(std::move(first));
     }
-    if (scrollView)
-        scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    if (slider) {
-        slider->setPercent(0);
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged && scrollView)
-                scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
-        });
-    }
+    listSlider.attach(scrollView, slider, sliderBack, {});
 
     feedBack = listNode->child("feedBack");
     feedButton = feedBack->child<engine::Button>("feedButton");
@@ -253,9 +243,7 @@ void TopGsterCommentPopup::dataSet()
     dataSet(static_cast<int>(comments.size()));
     for (std::size_t i = 0; i < comments.size(); ++i)
         rows[i]->dataSet(&comments[i]);
-    if (slider)
-        slider->setPercent(0);
-    scrollView->jumpToTop();
+    listSlider.jumpTo(0);
 }
 
 void TopGsterCommentPopup::dataSet(int count)
@@ -290,15 +278,7 @@ void TopGsterCommentPopup::dataSet(int count)
         y -= rowHeight + rowGap;
     }
     scrollView->jumpToTop();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
-}
-
-void TopGsterCommentPopup::onEventScrollView()
-{
-    if (savedInnerY == 0 || !slider)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    slider->setPercent(static_cast<int>(std::max(0.0f, fullPercent - y / savedInnerY * fullPercent)));
+    listSlider.saveInnerPosition();
 }
 
 std::pair<int, int> TopGsterCommentPopup::mainGangster() const
