@@ -374,3 +374,23 @@ TEST_F(OnDetails, TheLastEnhanceStepsShowMaxAndCloseTheButton)
     EXPECT_FALSE(static_cast<engine::Button*>(inDetails("enhanceButton"))->isEnabled());
     EXPECT_EQ(inDetails("enhance10Button"), nullptr);
 }
+
+TEST(DetailsOnAShortScreen, ThePanelStaysBelowTheListLine)
+{
+    GameDriver game({750, 1100});
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    engine::Node* panel = game.find("popupBack", BottomGsterInfoELayer::layer);
+    ASSERT_NE(panel, nullptr);
+    const engine::Size size = panel->getContentSize();
+    const float top = panel->convertToWorldSpace({0, size.height}).y;
+    const float bottom = panel->convertToWorldSpace({0, 0}).y;
+    const float listLine = MainScene::layer->getPopupNode()->convertToWorldSpace({0, 0}).y;
+    EXPECT_LE(top, listLine);
+    EXPECT_GE(bottom, 0);
+    game.savePicture("gangster-details-short");
+}
