@@ -53,6 +53,13 @@ Json accepted()
     return reply;
 }
 
+Json declined()
+{
+    Json reply;
+    reply["ret"] = 0;
+    return reply;
+}
+
 std::int64_t requireInteger(const Json& payload, const char* key)
 {
     const Json& value = payload[key];

@@ -86,6 +86,8 @@ void addCommentRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
+/// The reply that turns a request down in the game's terms ("ret" 0), as opposed to refusing it outright.
+Json declined();
 
 /// Reads a payload member that must be an integer, or refuses the request.
 std::int64_t requireInteger(const Json& payload, const char* key);

@@ -2,6 +2,7 @@
 
 #include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
+#include "gangster/GangsterPanels.h"
 
 #include <array>
 #include <cstdint>
@@ -156,21 +157,10 @@ private:
     const stGangster* faceOffRow = nullptr;
 
     engine::Node* popupBack = nullptr;
-    engine::ImageView* iconEdge = nullptr;
-    engine::ImageView* iconBack = nullptr;
-    engine::Node* spine = nullptr;
+    panels::Card card;
     engine::Node* light = nullptr;
     engine::Node* light2 = nullptr;
     engine::Text* enhanceLabel = nullptr;
-    engine::Text* gsterName = nullptr;
-    engine::Text* atkValue = nullptr;
-    engine::Text* hpValue = nullptr;
-    engine::Text* skillValue = nullptr;
-    std::array<engine::Node*, 9> stars{};
-    engine::Text* jobLabel = nullptr;
-    engine::Text* jobValue = nullptr;
-    engine::Text* typeLabel = nullptr;
-    engine::Text* typeValue = nullptr;
     engine::Text* skillLabel = nullptr;
     engine::Text* skillName = nullptr;
     engine::Text* skillDesc = nullptr;

@@ -8,7 +8,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
 #include "gangster/GangsterPanels.h"
@@ -27,14 +26,8 @@ constexpr float minimumValueSize = 14;
 constexpr float entryGap = 10;
 constexpr float listPadding = 20;
 constexpr float firstLineInset = 6.5f;
-constexpr float fullPercent = 100;
 /// Gangsters the player has never owned stay in the dark.
 constexpr engine::Color unownedTint{150, 150, 150, 255};
-
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 } // namespace
 
@@ -68,12 +61,7 @@ bool TopGsterCollectionLayer::init()
     first->setWidget(container);
     cells.push_back(std::move(first));
     scrollView->setScrollBarAutoHideEnabled(false);
-    scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    if (slider)
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged)
-                onEventSlidert();
-        });
+    listSlider.attach(scrollView, slider, sliderBack, {});
 
     freeButton = scrollNode->child<engine::Button>("freeButton");
     freeButton->setZoomScale(entryPressedZoom);
@@ -168,51 +156,35 @@ void TopGsterCollectionLayer::dataSet()
     failLabel->setVisible(count == 0);
 
     scrollView->jumpToTop();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
-    const int percent = UserDataManager::getInstance()->getScrollGster();
-    scrollView->jumpToPercentVertical(static_cast<float>(percent));
-    if (slider)
-        slider->setPercent(percent);
-}
-
-void TopGsterCollectionLayer::onEventScrollView()
-{
-    if (savedInnerY == 0 || !slider)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    slider->setPercent(static_cast<int>(std::max(0.0f, fullPercent - y / savedInnerY * fullPercent)));
-}
-
-void TopGsterCollectionLayer::onEventSlidert()
-{
-    if (slider)
-        scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(static_cast<float>(UserDataManager::getInstance()->getScrollGster()));
 }
 
 void TopGsterCollectionLayer::touchSimulationButton()
 {
-    click();
+    playButton();
     if (growthHooks::openPractice)
         growthHooks::openPractice(listNode, practiceZ);
 }
 
 void TopGsterCollectionLayer::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
 void TopGsterCollectionLayer::onExitStarted()
 {
     auto* user = UserDataManager::getInstance();
-    if (slider)
-        user->setScrollGster(slider->getPercent());
+    user->setScrollGster(static_cast<int>(listSlider.percent()));
     user->saveSettingFile(true);
     // The cells outlive the book in the shared pool, for the next grid that needs them.
     for (const auto& cell : cells) {
         engine::Ref<engine::Node> keep(cell->widget);
         if (cell->widget == container)
             continue;
+        // The next owner binds its own handler; none may reach this book's cells meanwhile.
+        cell->iconButton->setTouchHandler({});
         cell->widget->removeFromParent(false);
         AUtil::tumbleGsterCell.push_back(keep);
     }
@@ -260,7 +232,7 @@ void TopGsterCollectionLayer::Container::dataSet(const stGangster* shown)
 
 void TopGsterCollectionLayer::Container::touchSelectIcon()
 {
-    click();
+    playButton();
     if (row && book)
         TopGsterInfoLayer::open(book->listNode, row, true);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <map>
@@ -51,8 +52,6 @@ public:
     void dataSet();
     void touchSimulationButton();
     void touchCloseButton();
-    void onEventScrollView();
-    void onEventSlidert();
 
     const std::vector<std::unique_ptr<Container>>& entries() const { return cells; }
     /// How many of each table gangster the player owns.
@@ -61,7 +60,7 @@ public:
 private:
     std::vector<std::unique_ptr<Container>> cells;
     std::map<const stGangster*, int> owned;
-    float savedInnerY = 0;
+    ListSlider listSlider;
     engine::Button* freeButton = nullptr;
     engine::Text* countValue = nullptr;
     engine::Button* closeButton = nullptr;

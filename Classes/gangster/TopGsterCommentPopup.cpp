@@ -10,7 +10,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "gangster/GangsterCell.h"
@@ -36,17 +35,11 @@ constexpr int indicatorZ = 10000;
 constexpr float rowGap = 10;
 constexpr float listPadding = 20;
 constexpr float firstRowInset = 6.5f;
-constexpr float fullPercent = 100;
 constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
 constexpr int superPortraitRarity = 7;
 constexpr char detachedHide[] = "feedDetached";
-
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 } // namespace
 
@@ -140,15 +133,7 @@ bool TopGsterCommentPopup::init()
         first->setWidget(container);
         rows.push_back(std::move(first));
     }
-    if (scrollView)
-        scrollView->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event) { onEventScrollView(); });
-    if (slider) {
-        slider->setPercent(0);
-        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
-            if (event == engine::Slider::Event::PercentChanged && scrollView)
-                scrollView->jumpToPercentVertical(static_cast<float>(slider->getPercent()));
-        });
-    }
+    listSlider.attach(scrollView, slider, sliderBack, {});
 
     feedBack = listNode->child("feedBack");
     feedButton = feedBack->child<engine::Button>("feedButton");
@@ -258,9 +243,7 @@ void TopGsterCommentPopup::dataSet()
     dataSet(static_cast<int>(comments.size()));
     for (std::size_t i = 0; i < comments.size(); ++i)
         rows[i]->dataSet(&comments[i]);
-    if (slider)
-        slider->setPercent(0);
-    scrollView->jumpToTop();
+    listSlider.jumpTo(0);
 }
 
 void TopGsterCommentPopup::dataSet(int count)
@@ -295,15 +278,7 @@ void TopGsterCommentPopup::dataSet(int count)
         y -= rowHeight + rowGap;
     }
     scrollView->jumpToTop();
-    savedInnerY = scrollView->getInnerContainerPosition().y;
-}
-
-void TopGsterCommentPopup::onEventScrollView()
-{
-    if (savedInnerY == 0 || !slider)
-        return;
-    const float y = scrollView->getInnerContainerPosition().y;
-    slider->setPercent(static_cast<int>(std::max(0.0f, fullPercent - y / savedInnerY * fullPercent)));
+    listSlider.saveInnerPosition();
 }
 
 std::pair<int, int> TopGsterCommentPopup::mainGangster() const
@@ -339,7 +314,7 @@ void TopGsterCommentPopup::closeWritePanel()
 
 void TopGsterCommentPopup::touchWriteButton()
 {
-    click();
+    playButton();
     const bool owns = std::any_of(UserDataManager::mapGangsterData.begin(), UserDataManager::mapGangsterData.end(),
                                   [this](const auto& entry) { return entry.second->row == row; });
     if (!owns) {
@@ -354,7 +329,7 @@ void TopGsterCommentPopup::touchWriteButton()
 void TopGsterCommentPopup::touchFeedButton()
 {
     unschedule(detachedHide);
-    click();
+    playButton();
     const std::string text = feedInput->getString();
     if (text.empty() || !row)
         return;
@@ -388,13 +363,13 @@ void TopGsterCommentPopup::touchFeedButton()
 
 void TopGsterCommentPopup::touchCancelButton()
 {
-    click();
+    playButton();
     closeWritePanel();
 }
 
 void TopGsterCommentPopup::touchLeftButton()
 {
-    click();
+    playButton();
     if (commentPage <= 0)
         return;
     --commentPage;
@@ -403,14 +378,14 @@ void TopGsterCommentPopup::touchLeftButton()
 
 void TopGsterCommentPopup::touchRightButton()
 {
-    click();
+    playButton();
     ++commentPage;
     reloadDataSet();
 }
 
 void TopGsterCommentPopup::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
@@ -519,7 +494,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 {
     if (!translatable || !record)
         return;
-    click();
+    playButton();
     if (showingTranslation) {
         text->setString(record->text);
         tranButton->loadTextures("icon_tran_origin.png");
@@ -534,7 +509,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 
 void TopGsterCommentPopup::Container::touchLikeButton()
 {
-    click();
+    playButton();
     if (!record || !board->row) {
         like->setScale(1);
         return;
@@ -569,7 +544,7 @@ void TopGsterCommentPopup::Container::touchLikeButton()
 
 void TopGsterCommentPopup::Container::touchModButton()
 {
-    click();
+    playButton();
     if (!record)
         return;
     board->editedRow = this;
@@ -579,7 +554,7 @@ void TopGsterCommentPopup::Container::touchModButton()
 
 void TopGsterCommentPopup::Container::touchDelButton()
 {
-    click();
+    playButton();
     if (!record || !board->row)
         return;
     const std::string fuid = record->fuid;

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "engine/files/Value.h"
 #include "engine/ui/TextField.h"
+#include "gangster/ListSlider.h"
 
 #include <cstdint>
 #include <memory>
@@ -121,7 +122,6 @@ private:
     void openWritePanel(const std::string& text);
     void closeWritePanel();
     void tell(const std::string& key, float height);
-    void onEventScrollView();
     /// The main gangster a new comment carries: its table id and rarity.
     std::pair<int, int> mainGangster() const;
 
@@ -134,7 +134,7 @@ private:
     const Container* editedRow = nullptr;
     std::string boardLanguageCode;
     std::vector<std::unique_ptr<Container>> rows;
-    float savedInnerY = 0;
+    ListSlider listSlider;
 
     engine::Button* leftButton = nullptr;
     engine::Button* rightButton = nullptr;

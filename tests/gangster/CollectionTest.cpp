@@ -152,6 +152,12 @@ TEST_F(OnBoard, AnOwnerWritesLikesAndDeletesAComment)
     EXPECT_NE(game.find("noData"), nullptr);
     EXPECT_EQ(game.find("countValue", TopGsterCommentPopup::layer), nullptr);
 
+    // Another player's country only ever names a loaded flag, never a file.
+    {
+        server::Database database(game.folder() / "server" / "server.sqlite");
+        database.execute("UPDATE players SET country = '../../secret'");
+    }
+
     // An empty text sends nothing and keeps the panel open.
     game.tap("writeButton");
     ASSERT_NE(game.find("feedBack"), nullptr);
@@ -170,6 +176,7 @@ TEST_F(OnBoard, AnOwnerWritesLikesAndDeletesAComment)
     EXPECT_EQ(game.text("countValue", TopGsterCommentPopup::layer), "1/1");
     EXPECT_EQ(game.text("likeCount"), "-");
     EXPECT_EQ(game.text("text", TopGsterCommentPopup::layer), "hello");
+    EXPECT_EQ(game.find("flag", TopGsterCommentPopup::layer), nullptr);
     game.savePicture("gangster-comments");
 
     // The first like of the day pays the one who gives it.

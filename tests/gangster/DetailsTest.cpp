@@ -310,3 +310,87 @@ TEST_F(OnDetailsOnline, AFaceOffChangesTheKindAndKeepsTheGrowth)
     EXPECT_EQ(game.text("gsterName", BottomGsterInfoELayer::layer), picked->name);
     EXPECT_EQ(inDetails("changeButton"), nullptr);
 }
+
+TEST(DetailsInKorean, TheFaceOffAsksNoQuestion)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    bool asked = false;
+    BottomGsterInfoELayer::layer->selectQuestion([&asked](bool yes) { asked = yes; });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(game.find("yesButton"), nullptr);
+    game.savePicture("gangster-details-korean");
+}
+
+TEST_F(OnDetails, FreeingOneMedalSlotLeavesTheOthersWorn)
+{
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    rows.front()->gangster->setRarity(9);
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+    ASSERT_NE(gangster->medalDictionary, nullptr);
+    ASSERT_FALSE(DataLoader::getInstance()->medalTable.empty());
+    const stMedal* row = &DataLoader::getInstance()->medalTable.begin()->second;
+
+    std::array<stMedalData*, 3> medals{};
+    for (int slot = 0; slot < 3; ++slot) {
+        medals[static_cast<std::size_t>(slot)] = user()->addMedalData(row, 1, false);
+        BottomGsterInfoELayer::layer->equipMedal(slot, medals[static_cast<std::size_t>(slot)]);
+    }
+    EXPECT_EQ(gangster->medalDictionary->size(), 3u);
+    EXPECT_EQ(game.text("title", game.find("slot2")), row->name);
+    game.savePicture("gangster-details-medals");
+
+    BottomGsterInfoELayer::layer->equipMedal(1, nullptr);
+    EXPECT_EQ(gangster->medalDictionary->size(), 2u);
+    EXPECT_FALSE(gangster->medalDictionary->contains(medals[1]->uidText));
+    EXPECT_EQ(medals[1]->wearer, nullptr);
+    EXPECT_EQ(gangster->medals[1], nullptr);
+    EXPECT_EQ(medals[0]->wearer, gangster);
+    EXPECT_EQ(medals[2]->wearer, gangster);
+    EXPECT_EQ(game.find("title", game.find("slot2")), nullptr);
+}
+
+TEST_F(OnDetails, TheLastEnhanceStepsShowMaxAndCloseTheButton)
+{
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    rows.front()->gangster->setEnhance(9998);
+    user()->setMarkValue(std::int64_t{1} << 40);
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+    game.tap("enhanceButton");
+    EXPECT_FALSE(static_cast<engine::Button*>(inDetails("enhance10Button"))->isEnabled());
+    game.tap("enhanceButton");
+    game.tap("enhanceButton");
+    EXPECT_EQ(gangster->getEnhance(), 10000);
+    EXPECT_EQ(game.text("enhanceValue"), "MAX");
+    EXPECT_FALSE(static_cast<engine::Button*>(inDetails("enhanceButton"))->isEnabled());
+    EXPECT_EQ(inDetails("enhance10Button"), nullptr);
+}
+
+TEST(DetailsOnAShortScreen, ThePanelStaysBelowTheListLine)
+{
+    GameDriver game({750, 1100});
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    engine::Node* panel = game.find("popupBack", BottomGsterInfoELayer::layer);
+    ASSERT_NE(panel, nullptr);
+    const engine::Size size = panel->getContentSize();
+    const float top = panel->convertToWorldSpace({0, size.height}).y;
+    const float bottom = panel->convertToWorldSpace({0, 0}).y;
+    const float listLine = MainScene::layer->getPopupNode()->convertToWorldSpace({0, 0}).y;
+    EXPECT_LE(top, listLine);
+    EXPECT_GE(bottom, 0);
+    game.savePicture("gangster-details-short");
+}
