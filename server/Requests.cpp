@@ -32,6 +32,7 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addOutgoingRequests(table);
     return table;
 }
 

@@ -13,6 +13,8 @@
 #include <functional>
 #include <vector>
 
+struct stOutgoing;
+
 /// The player's guild as the main scene knows it from the server's replies.
 struct GuildSummary {
     static constexpr int buildingCount = 7;
@@ -222,6 +224,10 @@ public:
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;
     void dataSetRound();
+    // The outgoing campaign's results (request 6202).
+    /// Reports a won outgoing fight and pays its reward: a medal, with the offer of a second one, or gems.
+    void httpPostOutgoingEnd(stOutgoing* outgoing);
+    void httpPostOutgoingFail(stOutgoing* outgoing);
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
     void showOffline() override;

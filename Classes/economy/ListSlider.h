@@ -1,0 +1,10 @@
+#pragma once
+
+namespace engine {
+class ScrollView;
+class Slider;
+} // namespace engine
+
+/// Ties a list to the upright slider beside it: scrolling moves the slider to 100 - y / lowest y x 100, and moving
+/// the slider scrolls the list to that share. Call it again after the list's inner area changed size.
+void linkListSlider(engine::ScrollView* list, engine::Slider* slider);
