@@ -52,6 +52,8 @@ public:
     engine::Node* find(std::string_view name, engine::Node* within) const;
     /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
     void tap(std::string_view name);
+    /// The same for a widget in hand, such as one row of many alike.
+    void tap(engine::Node* node);
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
