@@ -137,6 +137,7 @@ void MainScene::localiseLabels()
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
     localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    localText(topLNode->getChildByName("outgoingButton"), "outgoingLabel");
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);

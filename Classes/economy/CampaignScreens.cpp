@@ -1,6 +1,7 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
+#include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 
 void installCampaignScreens()
@@ -9,6 +10,9 @@ void installCampaignScreens()
     TopOutgoingPopup::resetLevels();
     MainScene::topMenuScreens[MainScene::topMenuOutgoing] = [] {
         return engine::Ref<engine::Node>(TopOutgoingPopup::create());
+    };
+    MainScene::topMenuScreens[MainScene::topMenuMissions] = [] {
+        return engine::Ref<engine::Node>(TopMissionBookLayer::create());
     };
     OutgoingCampaign::waveAt = [](int index) -> const stOutgoingWave& {
         return TopOutgoingPopup::getOutgoingWaveData(index);

@@ -34,6 +34,16 @@ const char* const emptyTalk = ".....";
 
 } // namespace
 
+void showPicture(engine::Sprite* sprite, const std::string& picture)
+{
+    if (!sprite || picture.empty())
+        return;
+    const engine::Size box = sprite->getContentSize();
+    sprite->setFrame(picture);
+    if (box.width > 0 && box.height > 0)
+        sprite->setContentSize(box);
+}
+
 const char* portraitBack(bool boss)
 {
     return boss ? "portrait_back_beboss.png" : "portrait_back.png";
@@ -60,16 +70,16 @@ void Team::setWidget(engine::Node* slot)
 
 void Team::empty()
 {
-    for (engine::Node* part : {static_cast<engine::Node*>(iconButton), star1, barBack,
-                               static_cast<engine::Node*>(gsterName)})
+    for (engine::Node* part :
+         {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
         part->setVisible(false);
     fighter = nullptr;
 }
 
 void Team::dataSet(AObject* unit)
 {
-    for (engine::Node* part : {static_cast<engine::Node*>(iconButton), star1, barBack,
-                               static_cast<engine::Node*>(gsterName)})
+    for (engine::Node* part :
+         {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
         part->setVisible(true);
     if (fighter.get() == unit)
         return;
@@ -80,8 +90,7 @@ void Team::dataSet(AObject* unit)
         return;
     const int rarity = std::clamp(record->getRarity(), 0, stars);
     gsterName->setString(row->name);
-    if (const std::string& portrait = portraitOf(*row, rarity); !portrait.empty())
-        icon->setFrame(portrait);
+    showPicture(icon, portraitOf(*row, rarity));
     if (auto* edge = dynamic_cast<engine::ImageView*>(iconEdge))
         edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
     star1->setVisible(rarity > 0);
@@ -112,7 +121,8 @@ void Team::setHpBar()
         empty();
         return;
     }
-    bar->setPercent(static_cast<float>(static_cast<double>(unit->getHp()) / static_cast<double>(unit->getMaxHp()) * 100));
+    bar->setPercent(
+        static_cast<float>(static_cast<double>(unit->getHp()) / static_cast<double>(unit->getMaxHp()) * 100));
 }
 
 void followTargets(std::vector<Team>& slots, const std::vector<AObject*>& targets)
@@ -164,8 +174,7 @@ void TalkBox::bind(engine::Node* node, float hidden)
 
 void TalkBox::show(const stGangster& row, const stOutTalk& talk)
 {
-    if (!row.portraitSuper.empty())
-        icon->setFrame(row.portraitSuper);
+    showPicture(icon, row.portraitSuper);
     box->stopAllActions();
     std::string line = talk.msg.empty() ? row.dialog02 : row.dialog01;
     if (line.empty())
@@ -176,10 +185,10 @@ void TalkBox::show(const stGangster& row, const stOutTalk& talk)
     DataLoader* loader = DataLoader::getInstance();
     loader->playSound("sfx_ui_slide");
     const float y = box->getPositionY();
-    box->runAction(act::sequence(
-        {act::ease(act::moveTo(slideSeconds, {shownX, y}), engine::Easing(engine::easing::exponentialIn)), act::delay(talk.delay),
-         act::call([] { DataLoader::getInstance()->playSound("sfx_ui_slide"); }),
-         act::ease(act::moveTo(slideSeconds, {hiddenX, y}), engine::easing::rateOut(slideBackRate))}));
+    box->runAction(
+        act::sequence({act::ease(act::moveTo(slideSeconds, {shownX, y}), engine::Easing(engine::easing::exponentialIn)),
+                       act::delay(talk.delay), act::call([] { DataLoader::getInstance()->playSound("sfx_ui_slide"); }),
+                       act::ease(act::moveTo(slideSeconds, {hiddenX, y}), engine::easing::rateOut(slideBackRate))}));
 }
 
 const stGangster* talkerOf(const stOutTalk& talk)

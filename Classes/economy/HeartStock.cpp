@@ -102,7 +102,8 @@ void HeartStock::refill(int setCountAtAsk)
 std::string HeartStock::countdownText(std::int64_t seconds)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "(%02d:%02d)", static_cast<int>(seconds / 60 % 60), static_cast<int>(seconds % 60));
+    std::snprintf(text, sizeof text, "(%02d:%02d)", static_cast<int>(seconds / 60 % 60),
+                  static_cast<int>(seconds % 60));
     return text;
 }
 

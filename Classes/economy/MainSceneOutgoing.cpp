@@ -58,29 +58,28 @@ void MainScene::httpPostOutgoingEnd(stOutgoing* outgoing)
     if (!outgoing)
         return;
     stMedalData* medal = GameMaster::genMedalOutgoing(outgoing);
-    requestWithIndicator(
-        modalNode, resultRequest, resultBody(*outgoing, medal, medal ? "Succ" : "Gem"),
-        [outgoing, medal](int, bool ok, const engine::ValueMap&) {
-            MainScene* scene = MainScene::layer;
-            if (!medal) {
-                // Gems are paid whatever the server said: the win was the player's.
-                const stEtc* row = DataLoader::getInstance()->getEtcData(winGemKey);
-                const int gems = row ? winGemFactor * row->buyGem.get() : 0;
-                UserDataManager::getInstance()->addGem(gems, false, true);
-                if (scene) {
-                    scene->dataSetGem();
-                    scene->popupFullModal(modalMessage, successHeight, textOf("#RankSuccTitle"), {}, {},
-                                          std::to_string(gems), "money_gem.png");
-                }
-                return;
-            }
-            if (!ok || !OutgoingRewards::offerSecondMedal)
-                return;
-            OutgoingRewards::offerSecondMedal(medal, [outgoing](bool watched) {
-                if (watched)
-                    postSecondMedal(outgoing);
-            });
-        });
+    requestWithIndicator(modalNode, resultRequest, resultBody(*outgoing, medal, medal ? "Succ" : "Gem"),
+                         [outgoing, medal](int, bool ok, const engine::ValueMap&) {
+                             MainScene* scene = MainScene::layer;
+                             if (!medal) {
+                                 // Gems are paid whatever the server said: the win was the player's.
+                                 const stEtc* row = DataLoader::getInstance()->getEtcData(winGemKey);
+                                 const int gems = row ? winGemFactor * row->buyGem.get() : 0;
+                                 UserDataManager::getInstance()->addGem(gems, false, true);
+                                 if (scene) {
+                                     scene->dataSetGem();
+                                     scene->popupFullModal(modalMessage, successHeight, textOf("#RankSuccTitle"), {},
+                                                           {}, std::to_string(gems), "money_gem.png");
+                                 }
+                                 return;
+                             }
+                             if (!ok || !OutgoingRewards::offerSecondMedal)
+                                 return;
+                             OutgoingRewards::offerSecondMedal(medal, [outgoing](bool watched) {
+                                 if (watched)
+                                     postSecondMedal(outgoing);
+                             });
+                         });
 }
 
 void MainScene::httpPostOutgoingFail(stOutgoing* outgoing)

@@ -25,15 +25,14 @@ constexpr float failHeight = 350;
 /// The outgoing list below the overlay, hidden while the fight runs.
 engine::Node* outgoingList()
 {
-    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getChildByPath("listNode/scrollNode") : nullptr;
+    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
 }
 
 } // namespace
 
 engine::Ref<TopOutgoingInGamePopup> TopOutgoingInGamePopup::create(stOutgoing* outgoing)
 {
-    auto popup = engine::make<TopOutgoingInGamePopup>(outgoing);
-    return popup && popup->init() ? popup : nullptr;
+    return engine::make<TopOutgoingInGamePopup>(outgoing);
 }
 
 TopOutgoingInGamePopup::TopOutgoingInGamePopup(stOutgoing* outgoing) : outgoing(outgoing)
@@ -84,7 +83,7 @@ bool TopOutgoingInGamePopup::init()
     talkBoxes[1].bind(listNode->child("infoBox2"), listNode->child("infoBox2")->getPositionX() + width);
     for (auto& box : talkBoxes)
         localFontTTF(box.text);
-    localFitWidthText(panel, "closeButton/label", nameMinimum);
+    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
     localText(panel, "result");
 
     auto* first = dynamic_cast<engine::Text*>(nickNames[0]);
@@ -148,15 +147,15 @@ void TopOutgoingInGamePopup::readyOutgoing(int wave)
         countImages[side]->setVisible(true);
         counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
     }
-    dynamic_cast<engine::Text*>(nickNames[1])->setString(
-        fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    dynamic_cast<engine::Text*>(nickNames[1])
+        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
     schedule("targetHpBar", [this](float) { tick(); });
 }
 
 void TopOutgoingInGamePopup::nextWave(int wave)
 {
-    dynamic_cast<engine::Text*>(nickNames[1])->setString(
-        fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    dynamic_cast<engine::Text*>(nickNames[1])
+        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
     counts[1].reset(static_cast<int>(ActionLayer::vecActionGster[1].size()));
     // The last wave's fighters are gone from the battle: their slots go too.
     for (Team& slot : teams[1])

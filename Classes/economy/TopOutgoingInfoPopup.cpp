@@ -4,6 +4,7 @@
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
 
 TopOutgoingInfoPopup* TopOutgoingInfoPopup::layer = nullptr;
 
@@ -15,15 +16,14 @@ constexpr float minimumLabelSize = 12;
 /// The outgoing list behind the help, which hides while the help is up.
 engine::Node* outgoingList()
 {
-    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getChildByPath("listNode/scrollNode") : nullptr;
+    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
 }
 
 } // namespace
 
 engine::Ref<TopOutgoingInfoPopup> TopOutgoingInfoPopup::create()
 {
-    auto popup = engine::make<TopOutgoingInfoPopup>();
-    return popup && popup->init() ? popup : nullptr;
+    return engine::make<TopOutgoingInfoPopup>();
 }
 
 TopOutgoingInfoPopup::TopOutgoingInfoPopup()
@@ -50,7 +50,7 @@ bool TopOutgoingInfoPopup::init()
     if (engine::Node* list = outgoingList())
         list->setVisible(false);
     engine::Node* panel = listNode->child("topPanel");
-    localText(panel, "titleBack/title");
+    localText(panel->child<engine::Text>("titleBack/title"));
     for (int i = 1; i <= topics; ++i) {
         localText(panel, "title" + std::to_string(i));
         localFitHeightText(panel, "desc" + std::to_string(i), minimumLabelSize);

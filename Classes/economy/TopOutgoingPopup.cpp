@@ -4,10 +4,11 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
-#include "core/AUtil.h"
+#include "economy/FightOverlayParts.h"
 #include "economy/HeartStock.h"
 #include "economy/ListSlider.h"
 #include "economy/TopOutgoingInGamePopup.h"
@@ -80,7 +81,7 @@ std::string infoText(const std::string& key)
         return {};
     const auto found = info->find(key);
     return found == info->end() || found->second.getType() != engine::Value::Type::String ? std::string()
-                                                                                            : found->second.asString();
+                                                                                          : found->second.asString();
 }
 
 void click()
@@ -92,8 +93,7 @@ void click()
 
 engine::Ref<TopOutgoingPopup> TopOutgoingPopup::create()
 {
-    auto popup = engine::make<TopOutgoingPopup>();
-    return popup && popup->init() ? popup : nullptr;
+    return engine::make<TopOutgoingPopup>();
 }
 
 TopOutgoingPopup::TopOutgoingPopup()
@@ -281,8 +281,7 @@ void TopOutgoingPopup::Container::setWidget(engine::Widget* row)
 void TopOutgoingPopup::Container::dataSet(stOutgoing& row)
 {
     outgoing = &row;
-    if (!row.icon.empty())
-        icon->setFrame(row.icon);
+    fightOverlay::showPicture(icon, row.icon);
     title->setString(row.name);
     AUtil::fitTextCustomSizeWidth(title, minimumLabelSize);
 }
@@ -471,8 +470,7 @@ void TopOutgoingPopup::httpOutgoingLevelInfo(stOutgoing* outgoing, int level, st
                                  return;
                              }
                              const auto refuse = [popup, &done] {
-                                 popup->popupBottomModal(modalMessage, messageHeight, textOf("#GuildModFail"), {},
-                                                         {});
+                                 popup->popupBottomModal(modalMessage, messageHeight, textOf("#GuildModFail"), {}, {});
                                  done(false);
                              };
                              if (intOf(reply, "ret") == 0) {
@@ -481,8 +479,7 @@ void TopOutgoingPopup::httpOutgoingLevelInfo(stOutgoing* outgoing, int level, st
                              }
                              if (intOf(reply, "update") == 1) {
                                  const auto found = reply.find("level");
-                                 const Json level =
-                                     found == reply.end() ? Json() : valuejson::toJson(found->second);
+                                 const Json level = found == reply.end() ? Json() : valuejson::toJson(found->second);
                                  // A level without waves is nothing to fight, and nothing to keep.
                                  if (!setOutgoingLevelData(key, level)) {
                                      refuse();

@@ -78,6 +78,7 @@ public:
     void diableOutgoing(int id);
     void touchCloseButton();
     int getHearts() const { return hearts; }
+    engine::Node* getScrollNode() const { return scrollNode; }
     std::int64_t getBasePrice() const { return basePrice.get(); }
 
     /// Parses a level's data into the waves of `key` and the selected campaign's medal weights. False, keeping

@@ -49,16 +49,16 @@ protected:
     void openOutgoing()
     {
         game.tap("outgoingButton");
-        ASSERT_TRUE(game.advanceUntil([] { return TopOutgoingPopup::layer && TopOutgoingPopup::layer->isRunning(); },
-                                      5));
+        ASSERT_TRUE(
+            game.advanceUntil([] { return TopOutgoingPopup::layer && TopOutgoingPopup::layer->isRunning(); }, 5));
         // The info request comes back.
         game.advance(1);
     }
 
     engine::Button* rowButton(int row, int button) const
     {
-        return TopOutgoingPopup::vContainer.at(static_cast<std::size_t>(row))->buttons.at(
-            static_cast<std::size_t>(button));
+        return TopOutgoingPopup::vContainer.at(static_cast<std::size_t>(row))
+            ->buttons.at(static_cast<std::size_t>(button));
     }
 
     GameDriver game{{750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer};
@@ -121,10 +121,10 @@ TEST_F(OnlineGame, HeartsComeBackByWholeHoursAndAClockBeforeTheHeartTimeCountsNo
         std::int64_t storedTime;
     };
     const Case cases[] = {
-        {2, 9000, 4, 1800, now},     // the half hour run is dropped
+        {2, 9000, 4, 1800, now}, // the half hour run is dropped
         {2, 1200, 2, 2400, now - 1200},
-        {0, 7 * 3600, 5, 0, now},    // full: the refill price starts again
-        {3, -7200, 3, 3600, now},    // a clock set back starts the hour from now
+        {0, 7 * 3600, 5, 0, now}, // full: the refill price starts again
+        {3, -7200, 3, 3600, now}, // a clock set back starts the hour from now
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
@@ -176,9 +176,9 @@ TEST_F(OnlineGame, AFightSpendsAHeartFetchesTheWavesAndGivingUpReportsNothing)
     EXPECT_FALSE(rowButton(0, 3)->isEnabled()) << "level 2 opens only after a win";
     game.savePicture("outgoing");
 
-    game.tap("button3");
-    ASSERT_TRUE(game.advanceUntil([] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); },
-                                  10));
+    game.tap(rowButton(0, 2));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); }, 10));
     EXPECT_EQ(UserDataManager::getInstance()->getHeartOutgoingCount(), 4);
     EXPECT_EQ(TopOutgoingPopup::maxSelectOutgoingWave, 3);
     EXPECT_EQ(ActionLayer::gameMode, battleMode::outgoingClub);
