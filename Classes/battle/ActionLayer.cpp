@@ -114,7 +114,8 @@ void ActionLayer::spawnAndJudge(float dt)
     for (int side = 0; side < fighter::sides; ++side) {
         const auto& roster = vecActionGster[static_cast<std::size_t>(side)];
         // A wave may hold no enemy: it is judged at once.
-        if (roster.empty() && !(side == 1 && (gameMode == battleMode::defence || isOutgoing())))
+        if (roster.empty() && !(side == 1 && (gameMode == battleMode::defence || isOutgoing())) &&
+            gameMode != battleMode::practice)
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
             if (AObject::objects[static_cast<std::size_t>(side)].empty() && judge(side))
@@ -132,6 +133,7 @@ bool ActionLayer::judge(int side)
     case battleMode::rounds: startRoundComplete(); return true;
     case battleMode::outgoingGroup:
     case battleMode::outgoingClub: judgeOutgoing(side); return true;
+    case battleMode::practice: startSimulComplete(); return true;
     default:
         // The other modes' ends come with their set-ups; the result stays until the next set-up.
         return true;

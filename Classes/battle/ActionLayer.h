@@ -13,6 +13,7 @@
 #include <vector>
 
 class ADropEntity;
+struct stSimulationInfo;
 class ABullet;
 struct stStage;
 struct stStageList;
@@ -23,6 +24,7 @@ inline constexpr int rounds = 0;
 inline constexpr int defence = 1;
 /// From here on the fights are versus fights.
 inline constexpr int versus = 20;
+inline constexpr int practice = 26;
 /// The outgoing fights: the group campaign and the club campaign.
 inline constexpr int outgoingGroup = 27;
 inline constexpr int outgoingClub = 28;
@@ -41,6 +43,11 @@ public:
     virtual void setDeathGangsterInfo(stGangsterData* /*record*/) {}
     /// The fight is over, won or lost.
     virtual void endFight(bool won) = 0;
+};
+
+/// The two practice teams as the practice screen holds them; it fills this in while it is open.
+struct PracticeTeams {
+    static std::function<std::vector<const stSimulationInfo*>(int team)> team;
 };
 
 /// The outgoing campaign as the battle needs it: the waves of the level being fought, and the news of a win. The
@@ -127,6 +134,14 @@ public:
     /// True on the last wave of the level.
     bool isBossWave() const { return outgoingWaveIndex + 1 >= outgoingWaveCount; }
     int getWaveIndex() const { return outgoingWaveIndex; }
+    /// Ends the ordinary rounds and starts a practice fight of the two practice teams.
+    void startSimul();
+    void dataSetSimul();
+    void initSimulObjects();
+    /// The end of a practice fight; runs once a fight.
+    void startSimulComplete();
+    /// A practice unit: rarity 5, level 1, enhancement 1000, no passive, at its rank.
+    static stGangsterData* allocSimulData(const stGangster* row, int position);
     /// Builds the enemy of a wave entry; null when its gangster is not in the table.
     static stGangsterData* allocWaveData(const stMatchPlayer& entry, const stFightFigures& figures, bool boss);
 

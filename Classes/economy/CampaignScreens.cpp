@@ -1,6 +1,7 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
+#include "economy/TopGsterSimulationPopup.h"
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 

@@ -9,12 +9,12 @@ constexpr float fullPercent = 100;
 
 } // namespace
 
-void linkListSlider(engine::ScrollView* list, engine::Slider* slider)
+void linkListSlider(engine::ScrollView* list, engine::Slider* slider, std::function<void(int percent)> scrolled)
 {
     if (!list || !slider)
         return;
     slider->setPercent(0);
-    list->setEventHandler([slider](engine::ScrollView* sender, engine::ScrollView::Event event) {
+    list->setEventHandler([slider, scrolled](engine::ScrollView* sender, engine::ScrollView::Event event) {
         if (event != engine::ScrollView::Event::Scrolling && event != engine::ScrollView::Event::Moved)
             return;
         // The lowest y is where the inner area stands when the list shows its top.
@@ -23,9 +23,14 @@ void linkListSlider(engine::ScrollView* list, engine::Slider* slider)
             return;
         const float y = sender->getInnerContainer()->getPositionY();
         slider->setPercent(static_cast<int>(fullPercent - y / lowest * fullPercent));
+        if (scrolled)
+            scrolled(slider->getPercent());
     });
-    slider->setEventHandler([list](engine::Slider* sender, engine::Slider::Event event) {
-        if (event == engine::Slider::Event::PercentChanged)
-            list->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
+    slider->setEventHandler([list, scrolled](engine::Slider* sender, engine::Slider::Event event) {
+        if (event != engine::Slider::Event::PercentChanged)
+            return;
+        list->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
+        if (scrolled)
+            scrolled(sender->getPercent());
     });
 }
