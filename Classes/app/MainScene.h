@@ -228,6 +228,8 @@ public:
     /// Reports a won outgoing fight and pays its reward: a medal, with the offer of a second one, or gems.
     void httpPostOutgoingEnd(stOutgoing* outgoing);
     void httpPostOutgoingFail(stOutgoing* outgoing);
+    /// Lays the group outgoing fight's overlay over the whole street, behind a waiting indicator.
+    void pupupBottomOutGroupIngameLayer(stOutgoing* outgoing);
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
     void showOffline() override;

@@ -22,6 +22,9 @@ constexpr float fightFadeSeconds = 1.0f;
 constexpr float bossScale = 1.25f;
 /// A wave's enemies fight at this level, so that their enhancement and the wave's figures set their strength.
 constexpr int waveEnemyLevel = 1;
+/// How much taller the road of the group fight is than an ordinary street's.
+constexpr float groupRoadScale = 4.6f;
+constexpr float groupBackRise = 0;
 constexpr const char* victorySound = "sfx_ui_victory";
 constexpr const char* failedSound = "sfx_ui_failed";
 
@@ -69,6 +72,19 @@ void ActionLayer::startOutgoing(bool group)
     host.showStartRoundEffect(gameMode, 0);
 }
 
+void ActionLayer::spreadGroundOverScreen()
+{
+    // The group fight's nine streets run up the whole screen: the road grows to hold them, the shop fronts stand
+    // above it.
+    float frontHeight = 0;
+    for (auto& tile : frontTiles) {
+        frontHeight = tile->getContentSize().height;
+        tile->setScale(1, groupRoadScale);
+    }
+    for (auto& tile : backTiles)
+        tile->setPositionY(frontHeight * (groupRoadScale - 1) + groupBackRise);
+}
+
 void ActionLayer::setUpOutgoing()
 {
     AObject::dataPoolIndex = AObject::medalPoolIndex = 0;
@@ -80,6 +96,8 @@ void ActionLayer::setUpOutgoing()
     marchTarget[2] = roundFrontLine;
     DataLoader* loader = DataLoader::getInstance();
     buildGround(loader->getStageListData());
+    if (gameMode == battleMode::outgoingGroup)
+        spreadGroundOverScreen();
 
     // Only the gangsters that are not at work fight.
     std::array<std::vector<stGangsterData*>, 3> own;

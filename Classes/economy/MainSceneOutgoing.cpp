@@ -5,6 +5,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "economy/OutgoingRewards.h"
+#include "economy/TopOutgoingGroupInGameLayer.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -86,4 +87,14 @@ void MainScene::httpPostOutgoingFail(stOutgoing* outgoing)
 {
     if (outgoing)
         sendRequest(resultRequest, resultBody(*outgoing, nullptr, "Fail"), {});
+}
+
+void MainScene::pupupBottomOutGroupIngameLayer(stOutgoing* outgoing)
+{
+    if (auto indicator = FullLoadingPopup::create()) {
+        indicator->setTag(loadingTag);
+        addChildBase(indicator, FullLoadingPopup::sceneZ);
+    }
+    bottomLNode->removeChildByTag(popupTag);
+    bottomLNode->addChild(TopOutgoingGroupInGameLayer::create(outgoing), popupZ, popupTag);
 }

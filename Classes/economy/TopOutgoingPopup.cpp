@@ -11,6 +11,7 @@
 #include "economy/FightOverlayParts.h"
 #include "economy/HeartStock.h"
 #include "economy/ListSlider.h"
+#include "economy/TopOutgoingGroupInGameLayer.h"
 #include "economy/TopOutgoingInGamePopup.h"
 #include "economy/TopOutgoingInfoPopup.h"
 #include "engine/action/Actions.h"
@@ -53,6 +54,8 @@ const char* const refillText = "OutgoingHeartV";
 /// The languages whose level texts sit where the layout put them.
 constexpr std::array<int, 4> levelTextLanguages{9, 8, 1, 19};
 constexpr float levelTextRise = 16;
+/// The campaign type whose fights fill the whole street.
+constexpr int groupCampaign = 1;
 
 HeartStock& outgoingHearts()
 {
@@ -204,6 +207,10 @@ void TopOutgoingPopup::onKeyReleased(engine::Key key)
 {
     if (key != engine::Key::Back || !BackKey::take())
         return;
+    if (TopOutgoingGroupInGameLayer::layer) {
+        TopOutgoingGroupInGameLayer::layer->exitGameQuestion();
+        return;
+    }
     if (TopOutgoingInGamePopup::layer) {
         TopOutgoingInGamePopup::layer->askGiveUp();
         return;
@@ -540,6 +547,10 @@ void TopOutgoingPopup::startFight(stOutgoing* outgoing)
     maxSelectOutgoingWave = static_cast<int>(mapOutgoingLevel[outgoing->selectLevelKey].size());
     if (!MainScene::layer)
         return;
+    if (outgoing->outType == groupCampaign) {
+        MainScene::layer->pupupBottomOutGroupIngameLayer(outgoing);
+        return;
+    }
     if (auto indicator = FullLoadingPopup::create())
         MainScene::layer->addChildBase(indicator, FullLoadingPopup::sceneZ);
     if (FullLoadingPopup::layer)

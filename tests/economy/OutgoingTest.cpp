@@ -5,9 +5,11 @@
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
 #include "economy/HeartStock.h"
+#include "economy/TopOutgoingGroupInGameLayer.h"
 #include "economy/TopOutgoingInGamePopup.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -219,4 +221,34 @@ TEST_F(OnlineGame, AWinOpensTheNextLevelOnceAndForAll)
         EXPECT_EQ(rowButton(0, 4)->isEnabled(), step.third);
     }
     EXPECT_FALSE(rowButton(1, 3)->isEnabled()) << "the other campaign keeps its own progress";
+}
+
+TEST_F(OnlineGame, TheGroupFightFillsTheStreetAndKeepsTheLastThreeFallen)
+{
+    openOutgoing();
+    dynamic_cast<engine::ScrollView*>(game.find("scrollView"))->jumpToBottom();
+    game.advance(0.1f);
+    game.tap(rowButton(1, 2));
+    ASSERT_TRUE(game.advanceUntil([] { return TopOutgoingGroupInGameLayer::layer != nullptr; }, 10));
+    game.advance(0.5f);
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::outgoingGroup);
+    EXPECT_EQ(game.text("nickName2"), "WAVE 1/3");
+    EXPECT_EQ(game.find("bottomMenu1"), nullptr) << "the tab bar stays hidden during the group fight";
+
+    TopOutgoingGroupInGameLayer* overlay = TopOutgoingGroupInGameLayer::layer;
+    auto& enemies = ActionLayer::vecActionGster[1];
+    ASSERT_GE(enemies.size(), 4U);
+    for (std::size_t i = 0; i < 4; ++i)
+        overlay->setDeathGangsterInfo(enemies[i]);
+    overlay->setDeathGangsterInfo(enemies[3]);
+    EXPECT_EQ(overlay->getFallenCount(), 4) << "a fallen enemy already shown is not shown again";
+    EXPECT_EQ(overlay->getFallen()[0].record, enemies[3]) << "the fourth replaces the first";
+    game.advance(2);
+    game.savePicture("outgoing-group");
+
+    game.tap("closeButton");
+    game.tap("yesButton");
+    game.advance(2);
+    EXPECT_EQ(TopOutgoingGroupInGameLayer::layer, nullptr);
+    EXPECT_NE(game.find("bottomMenu1"), nullptr);
 }
