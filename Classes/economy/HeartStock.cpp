@@ -1,7 +1,10 @@
 #include "economy/HeartStock.h"
 
+#include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/GameMaster.h"
 #include "engine/scene/Node.h"
+#include "engine/ui/Text.h"
 #include "state/TimeManager.h"
 
 #include <algorithm>
@@ -11,6 +14,11 @@ namespace {
 
 constexpr int skullRefillRequest = 72;
 constexpr int acceptedCode = 1;
+constexpr float questionHeight = 400;
+constexpr float shopQuestionHeight = 350;
+constexpr float messageHeight = 300;
+constexpr engine::Color spentHeart{50, 50, 50, 255};
+constexpr engine::Color liveHeart{255, 255, 255, 255};
 
 } // namespace
 
@@ -122,4 +130,99 @@ void buySkullRefill(engine::Node* indicatorHost, const std::string& text, std::i
                              const bool accepted = intOf(reply, "ret") == acceptedCode && textIn(reply, "text") == text;
                              done(true, accepted, int64Of(reply, "skull"));
                          });
+}
+
+void HeartPanel::bind(engine::Node* heartBack)
+{
+    for (int i = 0; i < HeartStock::most; ++i) {
+        pictures[static_cast<std::size_t>(i)] = heartBack->child("heart" + std::to_string(i + 1));
+        pictures[static_cast<std::size_t>(i)]->setUserData(i);
+    }
+    remainTime = heartBack->child<engine::Text>("remainTime");
+    remainTime->setVisible(false);
+}
+
+void HeartPanel::show(int count)
+{
+    hearts = count;
+    for (int i = 0; i < HeartStock::most; ++i)
+        pictures[static_cast<std::size_t>(i)]->setColor(i < hearts ? liveHeart : spentHeart);
+    if (hearts >= HeartStock::most)
+        remainTime->setVisible(false);
+}
+
+void HeartPanel::tick(HeartStock& stock)
+{
+    const HeartStock::Reading reading = stock.tick();
+    if (reading.offline) {
+        remainTime->setString("No Network");
+        remainTime->setVisible(true);
+        if (hearts < 0)
+            show(reading.hearts);
+        return;
+    }
+    const bool full = reading.hearts >= HeartStock::most;
+    remainTime->setVisible(!full);
+    if (!full)
+        remainTime->setString(HeartStock::countdownText(reading.secondsToNext));
+    if (reading.hearts != hearts)
+        show(reading.hearts);
+}
+
+void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePrice, const std::string& text,
+                 bool shopOffer, std::function<void()> refilled)
+{
+    engine::Weak<MainBottomLayer> screen(host);
+    const auto buy = [screen, &stock, basePrice, text, shopOffer, refilled] {
+        MainBottomLayer* live = screen.get();
+        if (!live)
+            return;
+        // The price is taken again: the stock may have changed while the question stood.
+        const std::int64_t price = stock.refillPrice(basePrice);
+        const int setCount = stock.setCount();
+        MainScene* scene = MainScene::layer;
+        const std::int64_t skulls = scene ? scene->guildSummary.skull.get() : 0;
+        if (skulls < price) {
+            if (!shopOffer) {
+                live->popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
+                return;
+            }
+            live->popupBottomModal2(
+                modalQuestion, shopQuestionHeight, textOf("#SkullNeed"),
+                [screen](int answer) {
+                    if (answer != answerYes)
+                        return;
+                    if (MainBottomLayer* open = screen.get())
+                        open->removeFromParent();
+                    if (MainScene::layer)
+                        MainScene::layer->moveShopMenu();
+                },
+                textOf("#GoShop"));
+            return;
+        }
+        engine::Node* indicatorHost = scene ? scene->getModalNode() : static_cast<engine::Node*>(live);
+        buySkullRefill(indicatorHost, text, price,
+                       [screen, &stock, setCount, refilled](bool ok, bool accepted, std::int64_t balance) {
+                           if (!ok)
+                               return;
+                           if (MainScene::layer)
+                               MainScene::layer->dataSetSkull(balance);
+                           if (!accepted) {
+                               if (MainBottomLayer* open = screen.get())
+                                   open->popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
+                               return;
+                           }
+                           // The server took the skulls: the hearts are the player's whether or not a screen shows it.
+                           stock.refill(setCount);
+                           if (screen.get() && refilled)
+                               refilled();
+                       });
+    };
+    host->popupBottomModal(
+        modalQuestion, questionHeight, textOf("#HeartSkullQuestion"), {},
+        [buy](int answer) {
+            if (answer == answerYes)
+                buy();
+        },
+        GameMaster::toStringCommaEx(stock.refillPrice(basePrice)), "money_skull.png");
 }

@@ -3,13 +3,16 @@
 #include "state/StatePorts.h"
 #include "state/UserDataManager.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+class MainBottomLayer;
 namespace engine {
 class Node;
-}
+class Text;
+} // namespace engine
 
 /// A stock of fight hearts kept in the player state: at most five, one back per full hour of game-clock time since
 /// the stored heart time, and a refill to five for skulls whose price grows with the refills bought since the stock
@@ -56,6 +59,28 @@ private:
 
     HeartMode mode;
 };
+
+/// A screen's heart panel: five pictures, lit while they count, and the countdown to the next heart.
+class HeartPanel {
+public:
+    /// Finds "heart1" to "heart5" and "remainTime" in the panel.
+    void bind(engine::Node* heartBack);
+    /// Ticks the stock and shows what it reads.
+    void tick(HeartStock& stock);
+    /// Lights the first `count` pictures.
+    void show(int count);
+    int getHearts() const { return hearts; }
+
+private:
+    std::array<engine::Node*, HeartStock::most> pictures{};
+    engine::Text* remainTime = nullptr;
+    int hearts = -1;
+};
+
+/// Asks whether to refill an empty stock for skulls and buys the refill on yes. Short of skulls, `shopOffer` asks to
+/// go to the shop (closing `host`), else a message says so. `refilled` redraws a screen that is still open.
+void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePrice, const std::string& text,
+                 bool shopOffer, std::function<void()> refilled);
 
 /// Buys a refill of a heart stock for skulls (request 72): `text` names the stock, `skull` the price. The reply
 /// carries the skull balance, also on refusal; `accepted` tells whether the server took the skulls.

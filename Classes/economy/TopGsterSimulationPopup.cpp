@@ -34,11 +34,7 @@ constexpr float valueMinimum = 14;
 constexpr float listPadding = 20;
 constexpr float firstRowTop = 6.5f;
 constexpr float errorHeight = 350;
-constexpr float refillQuestionHeight = 400;
-constexpr float messageHeight = 300;
 constexpr int practiceFrameRarity = 5;
-constexpr engine::Color spentHeart{50, 50, 50, 255};
-constexpr engine::Color liveHeart{255, 255, 255, 255};
 const char* const refillText = "SimulHeartV";
 const char* const chosenOff = "button_main_diable.png";
 constexpr std::array<const char*, 3> positionPictures{"button_first.png", "button_middle.png", "button_last.png"};
@@ -150,13 +146,7 @@ bool TopGsterSimulationPopup::init()
                                  static_cast<engine::Node*>(resetButton)})
         localFitWidthText(button->child<engine::Text>("label"), labelMinimum);
 
-    engine::Node* heartBack = listNode->child("heartBack");
-    for (int i = 0; i < HeartStock::most; ++i) {
-        heartImages[static_cast<std::size_t>(i)] = heartBack->child("heart" + std::to_string(i + 1));
-        heartImages[static_cast<std::size_t>(i)]->setUserData(i);
-    }
-    remainTime = heartBack->child<engine::Text>("remainTime");
-    remainTime->setVisible(false);
+    heartPanel.bind(listNode->child("heartBack"));
     if (modalBack)
         modalBack->setVisible(true);
     return true;
@@ -209,36 +199,14 @@ void TopGsterSimulationPopup::touchCloseButton()
 
 // ---- Hearts ----------------------------------------------------------------------------------------------------
 
-void TopGsterSimulationPopup::colourHearts()
-{
-    for (int i = 0; i < HeartStock::most; ++i)
-        heartImages[static_cast<std::size_t>(i)]->setColor(i < hearts ? liveHeart : spentHeart);
-}
-
 void TopGsterSimulationPopup::setHeart()
 {
-    const HeartStock::Reading reading = practiceHearts().tick();
-    if (reading.offline) {
-        remainTime->setString("No Network");
-        remainTime->setVisible(true);
-        return;
-    }
-    remainTime->setVisible(reading.hearts < HeartStock::most);
-    if (reading.hearts < HeartStock::most)
-        remainTime->setString(HeartStock::countdownText(reading.secondsToNext));
-    if (reading.hearts != hearts) {
-        hearts = reading.hearts;
-        colourHearts();
-    }
+    heartPanel.tick(practiceHearts());
 }
 
 void TopGsterSimulationPopup::setHeartInit()
 {
-    hearts = -1;
-    setHeart();
-    if (hearts < 0)
-        hearts = practiceHearts().count();
-    colourHearts();
+    heartPanel.tick(practiceHearts());
 }
 
 void TopGsterSimulationPopup::dataSetMain()
@@ -482,8 +450,7 @@ void TopGsterSimulationPopup::touchStartButton()
     }
     HeartStock& stock = practiceHearts();
     if (stock.spend()) {
-        hearts = stock.count();
-        colourHearts();
+        heartPanel.show(stock.count());
         if (MainScene::layer)
             if (auto indicator = FullLoadingPopup::create()) {
                 indicator->setTag(loadingTag);
@@ -492,43 +459,10 @@ void TopGsterSimulationPopup::touchStartButton()
         listNode->addChild(TopGsterSimulIngamePopup::create(), overlayZ);
         return;
     }
-    const std::int64_t price = stock.refillPrice(0);
-    popupBottomModal(
-        modalQuestion, refillQuestionHeight, textOf("#HeartSkullQuestion"), {},
-        [](int answer) {
-            if (answer == answerYes && layer)
-                layer->buyHearts();
-        },
-        GameMaster::toStringCommaEx(price), "money_skull.png");
-}
-
-void TopGsterSimulationPopup::buyHearts()
-{
-    HeartStock& stock = practiceHearts();
-    const std::int64_t price = stock.refillPrice(0);
-    const int setCount = stock.setCount();
-    const std::int64_t skulls = MainScene::layer ? MainScene::layer->guildSummary.skull.get() : 0;
-    if (skulls < price) {
-        popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
-        return;
-    }
-    engine::Node* host = MainScene::layer ? MainScene::layer->getModalNode() : listNode;
-    buySkullRefill(host, refillText, price, [setCount](bool ok, bool accepted, std::int64_t balance) {
-        if (!ok)
-            return;
-        if (MainScene::layer)
-            MainScene::layer->dataSetSkull(balance);
-        if (!accepted) {
-            if (layer)
-                layer->popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
-            return;
-        }
-        practiceHearts().refill(setCount);
-        if (layer) {
-            layer->hearts = HeartStock::most;
-            layer->colourHearts();
-            layer->remainTime->setVisible(false);
-        }
+    // The practice refill has no price from the server and no offer of the shop.
+    offerRefill(this, stock, 0, refillText, false, [] {
+        if (layer)
+            layer->heartPanel.show(HeartStock::most);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
+#include "economy/HeartStock.h"
 #include "state/PlayerRecords.h"
 
 #include <array>
@@ -108,8 +109,6 @@ private:
     float rowStep() const;
     void placeRow(Container& row);
     engine::Widget* newRowWidget(Team& team);
-    void colourHearts();
-    void buyHearts();
 
     std::array<Team, teamCount> teams;
     std::array<engine::Button*, teamCount> tabs{};
@@ -118,8 +117,6 @@ private:
     engine::Text* countValue = nullptr;
     engine::Button* addButton = nullptr;
     engine::Button* resetButton = nullptr;
-    engine::Text* remainTime = nullptr;
-    std::array<engine::Node*, 5> heartImages{};
-    int hearts = 0;
+    HeartPanel heartPanel;
     bool dirty = false;
 };

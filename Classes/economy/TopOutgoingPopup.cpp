@@ -45,11 +45,7 @@ constexpr float rowGap = 10;
 constexpr float firstRowTop = 6.5f;
 constexpr float hintSeconds = 10;
 constexpr float hintFade = 1;
-constexpr float refillQuestionHeight = 400;
-constexpr float shopQuestionHeight = 350;
 constexpr float messageHeight = 300;
-constexpr engine::Color spentHeart{50, 50, 50, 255};
-constexpr engine::Color liveHeart{255, 255, 255, 255};
 const char* const refillText = "OutgoingHeartV";
 /// The languages whose level texts sit where the layout put them.
 constexpr std::array<int, 4> levelTextLanguages{9, 8, 1, 19};
@@ -133,13 +129,7 @@ bool TopOutgoingPopup::init()
     }
     linkListSlider(scrollView, slider);
 
-    heartBack = listNode->child("heartBack");
-    for (int i = 0; i < HeartStock::most; ++i) {
-        heartImages[static_cast<std::size_t>(i)] = heartBack->child("heart" + std::to_string(i + 1));
-        heartImages[static_cast<std::size_t>(i)]->setUserData(i);
-    }
-    remainTime = heartBack->child<engine::Text>("remainTime");
-    remainTime->setVisible(false);
+    heartPanel.bind(listNode->child("heartBack"));
 
     UserDataManager* user = UserDataManager::getInstance();
     if (engine::Node* hint = listNode->getChildByName("titlePanel")) {
@@ -227,7 +217,6 @@ void TopOutgoingPopup::touchCloseButton()
 void TopOutgoingPopup::dataSetMain()
 {
     setHeartInit();
-    colourHearts();
     dataSet();
 }
 
@@ -311,47 +300,15 @@ void TopOutgoingPopup::Container::touchButton(int role)
 
 // ---- Hearts ----------------------------------------------------------------------------------------------------
 
-void TopOutgoingPopup::colourHearts()
-{
-    for (int i = 0; i < HeartStock::most; ++i)
-        heartImages[static_cast<std::size_t>(i)]->setColor(i < hearts ? liveHeart : spentHeart);
-}
-
-void TopOutgoingPopup::showHeartReading(int shownHearts, std::int64_t secondsToNext, bool offline, bool full)
-{
-    if (offline) {
-        remainTime->setString("No Network");
-        remainTime->setVisible(true);
-        return;
-    }
-    remainTime->setVisible(!full);
-    if (!full)
-        remainTime->setString(HeartStock::countdownText(secondsToNext));
-    if (shownHearts != hearts) {
-        hearts = shownHearts;
-        colourHearts();
-    }
-}
-
 void TopOutgoingPopup::setHeart()
 {
-    const HeartStock::Reading reading = outgoingHearts().tick();
-    if (reading.offline) {
-        showHeartReading(hearts, 0, true, false);
-        return;
-    }
-    showHeartReading(reading.hearts, reading.secondsToNext, false, reading.hearts >= HeartStock::most);
+    heartPanel.tick(outgoingHearts());
 }
 
 void TopOutgoingPopup::setHeartInit()
 {
     // The opening check stores what came back at once, so a fight before the first tick counts no hour twice.
-    const HeartStock::Reading reading = outgoingHearts().tick();
-    hearts = reading.hearts;
-    if (reading.offline)
-        showHeartReading(hearts, 0, true, false);
-    else
-        showHeartReading(hearts, reading.secondsToNext, false, hearts >= HeartStock::most);
+    heartPanel.tick(outgoingHearts());
 }
 
 // ---- Requests --------------------------------------------------------------------------------------------------
@@ -520,20 +477,14 @@ void TopOutgoingPopup::touchFightButton(stOutgoing* outgoing, int level)
 {
     HeartStock& stock = outgoingHearts();
     if (!stock.spend()) {
-        hearts = 0;
-        colourHearts();
-        const std::int64_t price = stock.refillPrice(basePrice.get());
-        popupBottomModal(
-            modalQuestion, refillQuestionHeight, textOf("#HeartSkullQuestion"), {},
-            [](int answer) {
-                if (answer == answerYes && layer)
-                    layer->buyHearts();
-            },
-            GameMaster::toStringCommaEx(price), "money_skull.png");
+        heartPanel.show(0);
+        offerRefill(this, stock, basePrice.get(), refillText, true, [] {
+            if (layer)
+                layer->heartPanel.show(HeartStock::most);
+        });
         return;
     }
-    hearts = stock.count();
-    colourHearts();
+    heartPanel.show(stock.count());
     outgoing->selectLevel = std::clamp(level, 0, levelCount - 1);
     selectOutgoing = outgoing;
     httpOutgoingLevelInfo(outgoing, level, [outgoing](bool ready) {
@@ -556,45 +507,4 @@ void TopOutgoingPopup::startFight(stOutgoing* outgoing)
     if (FullLoadingPopup::layer)
         FullLoadingPopup::layer->setTag(loadingTag);
     listNode->addChild(TopOutgoingInGamePopup::create(outgoing), overlayZ);
-}
-
-void TopOutgoingPopup::buyHearts()
-{
-    HeartStock& stock = outgoingHearts();
-    const std::int64_t price = stock.refillPrice(basePrice.get());
-    const int setCount = stock.setCount();
-    const std::int64_t skulls = MainScene::layer ? MainScene::layer->guildSummary.skull.get() : 0;
-    if (skulls < price) {
-        popupBottomModal2(
-            modalQuestion, shopQuestionHeight, textOf("#SkullNeed"),
-            [](int answer) {
-                if (answer != answerYes)
-                    return;
-                if (layer)
-                    layer->removeFromParent();
-                if (MainScene::layer)
-                    MainScene::layer->moveShopMenu();
-            },
-            textOf("#GoShop"));
-        return;
-    }
-    engine::Node* host = MainScene::layer ? MainScene::layer->getModalNode() : listNode;
-    buySkullRefill(host, refillText, price, [setCount](bool ok, bool accepted, std::int64_t balance) {
-        if (!ok)
-            return;
-        if (MainScene::layer)
-            MainScene::layer->dataSetSkull(balance);
-        if (!accepted) {
-            if (layer)
-                layer->popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
-            return;
-        }
-        // The server took the skulls: the hearts are the player's whether or not the popup is still open.
-        outgoingHearts().refill(setCount);
-        if (layer) {
-            layer->hearts = HeartStock::most;
-            layer->colourHearts();
-            layer->remainTime->setVisible(false);
-        }
-    });
 }

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "battle/FightWaves.h"
 #include "core/plain/AValue.h"
+#include "economy/HeartStock.h"
 
 #include <array>
 #include <functional>
@@ -77,7 +78,7 @@ public:
     void touchFightButton(stOutgoing* outgoing, int level);
     void diableOutgoing(int id);
     void touchCloseButton();
-    int getHearts() const { return hearts; }
+    int getHearts() const { return heartPanel.getHearts(); }
     engine::Node* getScrollNode() const { return scrollNode; }
     std::int64_t getBasePrice() const { return basePrice.get(); }
 
@@ -95,14 +96,8 @@ public:
     static std::string openLevelKey(const stOutgoing& outgoing);
 
 private:
-    void colourHearts();
-    void showHeartReading(int shownHearts, std::int64_t secondsToNext, bool offline, bool full);
-    void buyHearts();
     void startFight(stOutgoing* outgoing);
 
-    engine::Node* heartBack = nullptr;
-    engine::Text* remainTime = nullptr;
-    std::array<engine::Node*, 5> heartImages{};
-    int hearts = 0;
+    HeartPanel heartPanel;
     AValue<std::int64_t> basePrice;
 };
