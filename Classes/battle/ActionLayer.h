@@ -199,6 +199,8 @@ private:
     static void addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner);
     void setUpOutgoing();
     void spreadGroundOverScreen();
+    /// The ordinary rounds start again once a fight's closing fade has run.
+    void returnToRounds(float fadeSeconds);
     /// Fills side 1 with the enemies of a wave and copies its figures; false when there is no such wave.
     bool loadWave(int index);
     /// The judgement of an outgoing fight once a side has no fighter left.

@@ -202,9 +202,14 @@ void ActionLayer::startOutgoingComplete()
     DataLoader::getInstance()->playSound(won ? victorySound : failedSound);
     if (won && OutgoingCampaign::completed)
         OutgoingCampaign::completed();
+    returnToRounds(fightFadeSeconds);
+}
+
+void ActionLayer::returnToRounds(float fadeSeconds)
+{
     // Back to the ordinary rounds once the screen is black.
     stopActionByTag(fadeTag);
-    runAction(act::after(fightFadeSeconds,
+    runAction(act::after(fadeSeconds,
                          [this] {
                              resetActionLayer();
                              dataSet(false);

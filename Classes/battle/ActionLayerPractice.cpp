@@ -106,13 +106,5 @@ void ActionLayer::startSimulComplete()
         overlay->endFight(won);
     engine::ColorLayer* black = addFadeLayer(1.0f);
     black->runAction(act::fadeIn(practiceFadeSeconds));
-    stopActionByTag(fadeTag);
-    runAction(act::after(practiceFadeSeconds,
-                         [this] {
-                             resetActionLayer();
-                             dataSet(false);
-                             removeChildByTag(fadeTag);
-                             host.startRound();
-                         }),
-              fadeTag);
+    returnToRounds(practiceFadeSeconds);
 }

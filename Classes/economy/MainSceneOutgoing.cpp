@@ -19,6 +19,7 @@ constexpr int resultRequest = 6202;
 constexpr int winGemKey = 5;
 constexpr int winGemFactor = 3;
 constexpr float successHeight = 400;
+constexpr float failHeight = 350;
 
 const char* dropPlaceOf(const stOutgoing& outgoing)
 {
@@ -97,4 +98,17 @@ void MainScene::pupupBottomOutGroupIngameLayer(stOutgoing* outgoing)
     }
     bottomLNode->removeChildByTag(popupTag);
     bottomLNode->addChild(TopOutgoingGroupInGameLayer::create(outgoing), popupZ, popupTag);
+}
+
+void reportOutgoingResult(stOutgoing* outgoing, bool won, bool gaveUp)
+{
+    MainScene* scene = MainScene::layer;
+    if (!scene)
+        return;
+    if (won) {
+        scene->httpPostOutgoingEnd(outgoing);
+    } else if (!gaveUp) {
+        scene->popupFullModal(modalMessage, failHeight, textOf("#RankFailTitle"), {}, {}, {}, {});
+        scene->httpPostOutgoingFail(outgoing);
+    }
 }

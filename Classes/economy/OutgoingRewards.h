@@ -13,3 +13,9 @@ struct OutgoingRewards {
     /// Shows a medal won.
     static std::function<void(stMedalData* medal)> showMedal;
 };
+
+struct stOutgoing;
+
+/// What the end of an outgoing fight reports: a win is paid, a loss shows the defeat and is reported, a fight given
+/// up shows and sends nothing.
+void reportOutgoingResult(stOutgoing* outgoing, bool won, bool gaveUp);

@@ -8,6 +8,7 @@
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "economy/OutgoingRewards.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
 constexpr float giveUpHeight = 350;
-constexpr float failHeight = 350;
 constexpr int stars = 9;
 
 engine::Node* outgoingList()
@@ -254,12 +254,7 @@ void TopOutgoingGroupInGameLayer::endGroup(bool won)
         scene->removeChildByTag(loadingTag);
         if (ready)
             hideChrome(false);
-        if (won) {
-            scene->httpPostOutgoingEnd(outgoing);
-        } else if (!gaveUp) {
-            scene->popupFullModal(modalMessage, failHeight, textOf("#RankFailTitle"), {}, {}, {}, {});
-            scene->httpPostOutgoingFail(outgoing);
-        }
     }
+    reportOutgoingResult(outgoing, won, gaveUp);
     removeFromParent();
 }

@@ -7,6 +7,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "economy/OutgoingRewards.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -20,7 +21,6 @@ namespace {
 constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
 constexpr float giveUpHeight = 350;
-constexpr float failHeight = 350;
 
 /// The outgoing list below the overlay, hidden while the fight runs.
 engine::Node* outgoingList()
@@ -215,14 +215,8 @@ void TopOutgoingInGamePopup::endOutgoing(bool won)
     MainScene* scene = MainScene::layer;
     if (scene && ready)
         scene->setListNodeHeight(listShift);
-    if (scene) {
+    if (scene)
         scene->removeChildByTag(loadingTag);
-        if (won) {
-            scene->httpPostOutgoingEnd(outgoing);
-        } else if (!gaveUp) {
-            scene->popupFullModal(modalMessage, failHeight, textOf("#RankFailTitle"), {}, {}, {}, {});
-            scene->httpPostOutgoingFail(outgoing);
-        }
-    }
+    reportOutgoingResult(outgoing, won, gaveUp);
     removeFromParent();
 }
