@@ -407,7 +407,8 @@ bool TopOutgoingPopup::setOutgoingLevelData(const std::string& key, const Json& 
             sums[i].set(sum);
             plain[i] = sum;
         }
-        const int last = plain[stOutgoing::weights - 1];
+        // The last sum given is the total, even where later grades keep older sums.
+        const int last = sum;
         if (last != 0) {
             selectOutgoing->probTotal[static_cast<std::size_t>(chosen)].set(last);
             selectOutgoing->probTotalPlain[static_cast<std::size_t>(chosen)] = last;

@@ -1,6 +1,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
+#include "core/plain/Records.h"
 #include "economy/TopOutgoingInGamePopup.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/base/Tasks.h"
@@ -166,4 +167,52 @@ TEST_F(ScriptedCampaign, ALevelWithoutWavesOrWithoutCachedDataStartsNoFight)
             EXPECT_EQ(game.find("okButton"), nullptr);
         }
     }
+}
+
+TEST_F(ScriptedCampaign, AWinWithoutAMedalPaysThreeTimesTheSureWinPriceWhateverTheServerSays)
+{
+    stOutgoing& club = DataLoader::getInstance()->outgoingData[0];
+    club.selectLevel = 0;
+    // No grade can be drawn: the win pays gems.
+    for (auto& sum : club.probSums[0])
+        sum.set(0);
+    club.probSumsPlain[0].fill(0);
+    club.probTotal[0].set(0);
+    club.probTotalPlain[0] = 0;
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gems = user->getGem();
+    const int price = DataLoader::getInstance()->getEtcData(5)->buyGem.get();
+    MainScene::layer->httpPostOutgoingEnd(&club);
+    game.advance(0.5f);
+    ASSERT_GE(port.count(6202), 1);
+    const engine::ValueMap& body = port.sent.back().second;
+    EXPECT_EQ(engine::valueAt(body, "text").asString(), "Gem");
+    EXPECT_EQ(engine::valueAt(body, "whereStr").asString(), "#OutClub");
+    EXPECT_EQ(engine::valueAt(body, "id").asInt(), 0);
+    EXPECT_EQ(user->getGem(), gems + 3 * price);
+    EXPECT_EQ(game.text("title"), textOf("#RankSuccTitle"));
+    EXPECT_EQ(game.text("value"), std::to_string(3 * price));
+}
+
+TEST_F(ScriptedCampaign, AnUnchangedVersionFightsTheCachedWaves)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    (*user->outgoingDictionary)["club_easyV"] = 2;
+    (*user->outgoingDictionary)["club_easy"] =
+        std::string(R"({"prob":[50,50],"wave":[{"gster":[{"id":"100010001","r":1}],"ta":1,"th":1,"ts":1}]})");
+    TopOutgoingPopup::resetLevels();
+    port.replies[levelRequest] = {{"ret", 1}, {"update", 0}};
+    fightLevelOne();
+    const auto level = std::ranges::find_if(port.sent, [](const auto& entry) { return entry.first == levelRequest; });
+    ASSERT_NE(level, port.sent.end());
+    EXPECT_EQ(engine::valueAt(level->second, "ver").asInt(), 2);
+    EXPECT_EQ(engine::valueAt(level->second, "key").asString(), "club_easy");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); }, 5));
+    EXPECT_EQ(TopOutgoingPopup::maxSelectOutgoingWave, 1);
+    EXPECT_EQ(game.text("nickName2"), "WAVE 1/1");
+    const stOutgoing& club = DataLoader::getInstance()->outgoingData[0];
+    EXPECT_EQ(club.probSumsPlain[0][0], 50);
+    EXPECT_EQ(club.probSumsPlain[0][1], 100);
+    EXPECT_EQ(club.probTotalPlain[0], 100) << "the last sum given is the total";
 }
