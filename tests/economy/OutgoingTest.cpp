@@ -7,6 +7,7 @@
 #include "economy/HeartStock.h"
 #include "economy/TopOutgoingGroupInGameLayer.h"
 #include "economy/TopOutgoingInGamePopup.h"
+#include "economy/TopOutgoingInfoPopup.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
@@ -221,6 +222,14 @@ TEST_F(OnlineGame, AWinOpensTheNextLevelOnceAndForAll)
         EXPECT_EQ(rowButton(0, 4)->isEnabled(), step.third);
     }
     EXPECT_FALSE(rowButton(1, 3)->isEnabled()) << "the other campaign keeps its own progress";
+
+    game.tap(rowButton(0, 1));
+    ASSERT_NE(TopOutgoingInfoPopup::layer, nullptr);
+    EXPECT_FALSE(TopOutgoingPopup::layer->getScrollNode()->isVisible()) << "the help hides the list";
+    game.savePicture("outgoing-help");
+    game.tap("closeButton");
+    EXPECT_EQ(TopOutgoingInfoPopup::layer, nullptr);
+    EXPECT_TRUE(TopOutgoingPopup::layer->getScrollNode()->isVisible());
 }
 
 TEST_F(OnlineGame, TheGroupFightFillsTheStreetAndKeepsTheLastThreeFallen)
