@@ -102,12 +102,13 @@ TEST(MissionBook, ProgressOfANewDayIsKeptAndADailyQuestPaysOnce)
 
 TEST(MissionBook, OfflineAClaimIsRefusedAndTheBookCloses)
 {
-    GameDriver game;
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     UserDataManager* user = UserDataManager::getInstance();
     user->setQuestInfo(roundQuest, 60, false, false);
     const int gems = user->getGem();
     openBook(game);
+    game.savePicture("mission-book-ko");
     game.tap(rowOf(roundQuest).rewardButton);
     EXPECT_EQ(game.text("title"), textOf("#ReqNetwork"));
     game.tap("okButton");

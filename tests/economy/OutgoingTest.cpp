@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "net/ANetManager.h"
+#include "net/ValueJson.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
@@ -260,4 +261,31 @@ TEST_F(OnlineGame, TheGroupFightFillsTheStreetAndKeepsTheLastThreeFallen)
     game.advance(2);
     EXPECT_EQ(TopOutgoingGroupInGameLayer::layer, nullptr);
     EXPECT_NE(game.find("bottomMenu1"), nullptr);
+}
+
+TEST_F(OnlineGame, EveryAuthoredLevelFightsGangstersOfTheTableWithEveryFigureSpeltOut)
+{
+    int answered = 0;
+    for (const stOutgoing& outgoing : DataLoader::getInstance()->outgoingData)
+        for (const std::string& key : outgoing.levelKeys) {
+            engine::ValueMap body{{"key", key}, {"ver", 0}};
+            sendRequest(
+                TopOutgoingPopup::levelRequest, body, [&answered, key](int, bool ok, const engine::ValueMap& reply) {
+                    ++answered;
+                    SCOPED_TRACE(key);
+                    ASSERT_TRUE(ok);
+                    ASSERT_EQ(intOf(reply, "update"), 1);
+                    const Json level = valuejson::toJson(engine::valueAt(reply, "level"));
+                    ASSERT_FALSE(level["wave"].array_items().empty());
+                    for (const Json& wave : level["wave"].array_items()) {
+                        for (const char* figure :
+                             {"ta", "th", "ts", "tct", "tcd", "spd", "sad", "lad", "shd", "lhd", "ssd", "lsd", "cdd"})
+                            EXPECT_TRUE(wave.has(figure)) << figure;
+                        for (const Json& gangster : wave["gster"].array_items())
+                            EXPECT_NE(DataLoader::getInstance()->getGangsterData(idOf(gangster["id"])), nullptr)
+                                << gangster["id"].string_value();
+                    }
+                });
+        }
+    ASSERT_TRUE(game.advanceUntil([&answered] { return answered == 6; }, 10));
 }
