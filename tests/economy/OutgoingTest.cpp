@@ -246,7 +246,8 @@ TEST_F(OnlineGame, TheGroupFightFillsTheStreetAndKeepsTheLastThreeFallen)
     EXPECT_EQ(game.find("bottomMenu1"), nullptr) << "the tab bar stays hidden during the group fight";
 
     TopOutgoingGroupInGameLayer* overlay = TopOutgoingGroupInGameLayer::layer;
-    auto& enemies = ActionLayer::vecActionGster[1];
+    // Any four fighters' records will do to fill the slots.
+    auto& enemies = ActionLayer::vecActionGster[0];
     ASSERT_GE(enemies.size(), 4U);
     for (std::size_t i = 0; i < 4; ++i)
         overlay->setDeathGangsterInfo(enemies[i]);
@@ -288,4 +289,21 @@ TEST_F(OnlineGame, EveryAuthoredLevelFightsGangstersOfTheTableWithEveryFigureSpe
                 });
         }
     ASSERT_TRUE(game.advanceUntil([&answered] { return answered == 6; }, 10));
+}
+
+TEST_F(OnlineGame, WinningTheFirstLevelOpensTheSecondAndPaysTheWin)
+{
+    openOutgoing();
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gems = user->getGem();
+    const int medals = user->getMedalCount();
+    game.tap(rowButton(0, 2));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); }, 10));
+    // The first level of a new gang is won in a few minutes of fighting.
+    ASSERT_TRUE(game.advanceUntil([] { return TopOutgoingInGamePopup::layer == nullptr; }, 400));
+    game.advance(1);
+    EXPECT_EQ(engine::valueAt(*user->outgoingDictionary, "MaxOpenLevel#OutClub").asInt(), 1);
+    EXPECT_TRUE(rowButton(0, 3)->isEnabled());
+    EXPECT_TRUE(user->getGem() > gems || user->getMedalCount() > medals) << "a win pays gems or a medal";
 }
