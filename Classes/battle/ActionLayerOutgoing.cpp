@@ -18,8 +18,6 @@ namespace act = engine::act;
 namespace {
 
 constexpr float fightFadeSeconds = 1.0f;
-/// The last wave's enemies stand this much taller.
-constexpr float bossScale = 1.25f;
 /// A wave's enemies fight at this level, so that their enhancement and the wave's figures set their strength.
 constexpr int waveEnemyLevel = 1;
 /// How much taller the road of the group fight is than an ordinary street's.

@@ -1,5 +1,6 @@
 #include "economy/FightOverlayParts.h"
 
+#include "app/BaseLayer.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -160,6 +161,37 @@ void SideCount::update(int fallen)
     if (value)
         value->setString(totalFirst ? std::to_string(total) + "/" + std::to_string(remaining)
                                     : std::to_string(remaining) + "/" + std::to_string(total));
+}
+
+engine::Node* bindSide(engine::Node* main, int side, int slotCount, SideCount& count, engine::Node*& countImage,
+                       std::vector<Team>& slots)
+{
+    const std::string number = std::to_string(side + 1);
+    engine::Node* back = main->child("sideBack" + number);
+    countImage = back->child("countImage" + number);
+    count.value = back->child<engine::Text>("countValue" + number);
+    count.totalFirst = side == 1;
+    countImage->setVisible(false);
+    count.value->setVisible(false);
+    slots.resize(static_cast<std::size_t>(slotCount));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        Team& team = slots[static_cast<std::size_t>(slot)];
+        team.setWidget(main->child("team" + number + "_" + std::to_string(slot + 1)));
+        BaseLayer::localFontTTF(team.gsterName);
+    }
+    return back;
+}
+
+void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>, 2>& teams)
+{
+    ActionLayer* battle = ActionLayer::layer;
+    if (!battle)
+        return;
+    for (std::size_t side = 0; side < 2; ++side) {
+        counts[side].update(battle->deathCount[side]);
+        // Entry k of the targets holds whom side k may hit: the other side's fighters.
+        followTargets(teams[side], ActionLayer::targetObject[1 - side]);
+    }
 }
 
 void TalkBox::bind(engine::Node* node, float hidden)

@@ -70,6 +70,14 @@ struct SideCount {
     void update(int fallen);
 };
 
+/// Binds side `side` (0 or 1) of an overlay's "main": its back "sideBack<n>" with the count value and picture,
+/// hidden until the fight is ready, and its slots "team<n>_1" on, their names in the language's font. Returns the
+/// side's back.
+engine::Node* bindSide(engine::Node* main, int side, int slotCount, SideCount& count, engine::Node*& countImage,
+                       std::vector<Team>& slots);
+/// A frame of both sides: their counts, and each side's slots following its own targeted fighters.
+void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>, 2>& teams);
+
 /// A talk box that slides in from its side's edge, stays and slides back.
 struct TalkBox {
     engine::Node* box = nullptr;

@@ -65,25 +65,14 @@ bool TopGsterSimulIngamePopup::init()
     result->setVisible(false);
     main = panel->child("main");
     for (int side = 0; side < 2; ++side) {
-        const std::string number = std::to_string(side + 1);
-        engine::Node* back = main->child("sideBack" + number);
-        auto* name = back->child<engine::Text>("nickName" + number);
-        localText(name);
-        nickNames[static_cast<std::size_t>(side)] = back;
-        nameY[static_cast<std::size_t>(side)] = back->getPositionY();
+        const auto index = static_cast<std::size_t>(side);
+        engine::Node* back =
+            fightOverlay::bindSide(main, side, slotsPerTeam, counts[index], countImages[index], teams[index]);
+        localText(back->child<engine::Text>("nickName" + std::to_string(side + 1)));
+        // The names slide to their places once the fight is ready.
+        nickNames[index] = back;
+        nameY[index] = back->getPositionY();
         back->setPositionY(main->getContentSize().height / 2);
-        countImages[static_cast<std::size_t>(side)] = back->child("countImage" + number);
-        counts[static_cast<std::size_t>(side)].value = back->child<engine::Text>("countValue" + number);
-        counts[static_cast<std::size_t>(side)].totalFirst = side == 1;
-        countImages[static_cast<std::size_t>(side)]->setVisible(false);
-        counts[static_cast<std::size_t>(side)].value->setVisible(false);
-        auto& slots = teams[static_cast<std::size_t>(side)];
-        slots.resize(slotsPerTeam);
-        for (int slot = 0; slot < slotsPerTeam; ++slot) {
-            slots[static_cast<std::size_t>(slot)].setWidget(
-                main->child("team" + number + "_" + std::to_string(slot + 1)));
-            localFontTTF(slots[static_cast<std::size_t>(slot)].gsterName);
-        }
     }
     if (modalBack)
         modalBack->setVisible(false);
@@ -142,13 +131,7 @@ void TopGsterSimulIngamePopup::readySimul()
 
 void TopGsterSimulIngamePopup::tick()
 {
-    ActionLayer* battle = ActionLayer::layer;
-    if (!battle)
-        return;
-    for (std::size_t side = 0; side < 2; ++side) {
-        counts[side].update(battle->deathCount[side]);
-        fightOverlay::followTargets(teams[side], ActionLayer::targetObject[1 - side]);
-    }
+    fightOverlay::followBattle(counts, teams);
 }
 
 void TopGsterSimulIngamePopup::touchCloseButton()

@@ -62,21 +62,10 @@ bool TopOutgoingInGamePopup::init()
     panel->child("result")->setVisible(false);
     main = panel->child("main");
     for (int side = 0; side < 2; ++side) {
-        const std::string number = std::to_string(side + 1);
-        engine::Node* back = main->child("sideBack" + number);
-        nickNames[static_cast<std::size_t>(side)] = back->child("nickName" + number);
-        countImages[static_cast<std::size_t>(side)] = back->child("countImage" + number);
-        counts[static_cast<std::size_t>(side)].value = back->child<engine::Text>("countValue" + number);
-        counts[static_cast<std::size_t>(side)].totalFirst = side == 1;
-        countImages[static_cast<std::size_t>(side)]->setVisible(false);
-        counts[static_cast<std::size_t>(side)].value->setVisible(false);
-        auto& slots = teams[static_cast<std::size_t>(side)];
-        slots.resize(slotsPerSide);
-        for (int slot = 0; slot < slotsPerSide; ++slot) {
-            slots[static_cast<std::size_t>(slot)].setWidget(
-                main->child("team" + number + "_" + std::to_string(slot + 1)));
-            localFontTTF(slots[static_cast<std::size_t>(slot)].gsterName);
-        }
+        const auto index = static_cast<std::size_t>(side);
+        engine::Node* back =
+            fightOverlay::bindSide(main, side, slotsPerSide, counts[index], countImages[index], teams[index]);
+        nickNames[index] = back->child("nickName" + std::to_string(side + 1));
     }
     const float width = visibleSize.width;
     talkBoxes[0].bind(listNode->child("infoBox1"), listNode->child("infoBox1")->getPositionX() - width);
@@ -164,14 +153,7 @@ void TopOutgoingInGamePopup::nextWave(int wave)
 
 void TopOutgoingInGamePopup::tick()
 {
-    ActionLayer* battle = ActionLayer::layer;
-    if (!battle)
-        return;
-    for (std::size_t side = 0; side < 2; ++side) {
-        counts[side].update(battle->deathCount[side]);
-        // The side's slots show whom that side's fighters are after: the other side's targeted fighters.
-        fightOverlay::followTargets(teams[side], ActionLayer::targetObject[1 - side]);
-    }
+    fightOverlay::followBattle(counts, teams);
 }
 
 void TopOutgoingInGamePopup::showInfoBox(const stOutTalk& talk)
