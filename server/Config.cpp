@@ -122,6 +122,8 @@ ServerConfig parseConfig(const std::string& text)
             Coupon& added = config.coupons.emplace_back();
             section.get("code", added.code);
             section.get("gems", added.gems);
+            section.get("skulls", added.skulls);
+            section.get("fame", added.fame);
         }
     }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)

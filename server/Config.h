@@ -17,7 +17,10 @@ struct WelcomePost {
 /// A code that players can redeem once each.
 struct Coupon {
     std::string code;
+    /// One kind of gift: the first of these that is above 0.
     std::int64_t gems = 0;
+    std::int64_t skulls = 0;
+    std::int64_t fame = 0;
 };
 
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON

@@ -33,6 +33,10 @@ HandlerTable allHandlers()
     addStatusRequests(table);
     addEnterRequests(table);
     addOutgoingRequests(table);
+    addNamingRequests(table);
+    addStrongBoxRequests(table);
+    addAccountSaveRequests(table);
+    addCouponRequests(table);
     return table;
 }
 

@@ -73,6 +73,10 @@ void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
 void addOutgoingRequests(HandlerTable& table);
+void addNamingRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
+void addAccountSaveRequests(HandlerTable& table);
+void addCouponRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -39,14 +40,6 @@ constexpr float tipOutSecondsPerPoint = 0.02f;
 engine::Text* textIn(engine::Node* holder, std::string_view name)
 {
     return holder ? holder->findChild<engine::Text>(name) : nullptr;
-}
-
-void setFitted(engine::Node* back, const std::string& text)
-{
-    if (engine::Text* value = textIn(back, "value")) {
-        value->setString(text);
-        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
-    }
 }
 
 } // namespace
@@ -81,6 +74,8 @@ MainScene::~MainScene()
     BackKey::mainSceneLive = layer != nullptr;
     if (UserDataManager::getInstance()->getListener() == this)
         UserDataManager::getInstance()->setListener(nullptr);
+    if (ANetManager::getInstance()->getListener() == this)
+        ANetManager::getInstance()->setListener(nullptr);
 }
 
 bool MainScene::init()
@@ -99,8 +94,13 @@ bool MainScene::init()
     quickButton = bottomRNode->child<engine::Button>("quickButton");
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
+    bindOverlays();
+    for (int index = 0; index < static_cast<int>(tutorials.size()); ++index)
+        tutorials[static_cast<std::size_t>(index)].bind(
+            rootNode->getChildByName("tutorial" + std::to_string(index + 1)), index);
     setKeypadEnabled(true);
     localiseLabels();
+    chooseTopMenuForm();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
@@ -136,8 +136,14 @@ void MainScene::localiseLabels()
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
-    localText(topLNode->getChildByName("eventButton"), "eventLabel");
-    localText(topLNode->getChildByName("outgoingButton"), "outgoingLabel");
+    if (auto* guildLabel = topLNode->getChildByPath("eventButton/eventLabel");
+        auto* label = dynamic_cast<engine::Text*>(guildLabel)) {
+        label->setString(textOf("#SquareIcon"));
+        localFontTTF(label);
+    }
+    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
+        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
+    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -161,6 +167,7 @@ void MainScene::initStep(int step)
 void MainScene::initStep1()
 {
     UserDataManager::getInstance()->setListener(this);
+    ANetManager::getInstance()->setListener(this);
     TimeManager* clock = TimeManager::getInstance();
     clock->initBusinessSchedule();
     clock->initAreaSchedule();
@@ -184,11 +191,7 @@ void MainScene::initStep2()
 void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (engine::Text* name = textIn(iconButton, "name")) {
-        const std::string nick = user->getNickName();
-        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
-        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
-    }
+    showNickName(user->getNickName());
     engine::Text* levelText = textIn(iconButton, "levelText");
     if (engine::Text* server = textIn(iconButton, "server")) {
         const int index = user->serverIndex.get();
@@ -228,6 +231,15 @@ void MainScene::dataSet()
     }
 }
 
+void MainScene::showNickName(const std::string& nick)
+{
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        // A player without a name of their own is shown the default one.
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+}
+
 void MainScene::showPortrait()
 {
     UserDataManager* user = UserDataManager::getInstance();
@@ -244,9 +256,13 @@ void MainScene::showPortrait()
             row = data->getGangsterData(fallbackGangsterId);
         rarity = row ? row->startRarity : 0;
     }
-    if (!row)
-        return;
-    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (row)
+        showPortrait(*row, rarity);
+}
+
+void MainScene::showPortrait(const stGangster& row, int rarity)
+{
+    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
     if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
         const engine::Size box = icon->getContentSize();
@@ -258,6 +274,14 @@ void MainScene::showPortrait()
         const engine::Size box = edge->getContentSize();
         edge->loadTexture(rarityFrameImages[frame]);
         edge->setContentSize(box);
+    }
+}
+
+void MainScene::setFitted(engine::Node* back, const std::string& text)
+{
+    if (engine::Text* value = textIn(back, "value")) {
+        value->setString(text);
+        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
     }
 }
 
@@ -374,6 +398,8 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    showStartRoundEffect(battleMode::rounds, {}, 0);
+    checkRebirthMarkEffect();
     actionTipLabel();
     gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();

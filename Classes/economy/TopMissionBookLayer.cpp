@@ -32,6 +32,17 @@ constexpr float firstRowTop = 6.5f;
 constexpr float networkMessageHeight = 350;
 /// A claim run keeps its indicator as long as it takes.
 constexpr float runIndicatorTimeout = 99999;
+/// The hint over the first reward fades after this long.
+constexpr float tutorialSeconds = 3;
+
+/// The main scene's mark on the mission button, which shows while a reward waits.
+engine::Node* missionMark()
+{
+    for (const engine::Ref<engine::Node>& root : MainScene::layer->getChildren())
+        if (engine::Node* mark = root->getChildByPath("topRNode/topButton4/missionNew"))
+            return mark;
+    return nullptr;
+}
 
 void click()
 {
@@ -133,6 +144,17 @@ void TopMissionBookLayer::dataSet()
     scrollView->jumpToTop();
 }
 
+void TopMissionBookLayer::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (claimableEntry && MainScene::layer && user->isShowTutorial(tutorialBit)) {
+        MainScene::layer->tutorials[0].dataSet(claimableEntry->rewardButton, "#Tut_MissionComplete", true,
+                                               tutorialSeconds);
+        user->doneTutorial(tutorialBit);
+    }
+}
+
 void TopMissionBookLayer::onExit()
 {
     MainBottomLayer::onExit();
@@ -141,6 +163,9 @@ void TopMissionBookLayer::onExit()
             MainScene::layer->currentScrollNode->setVisible(true);
         MainScene::layer->exitPopup();
         MainScene::layer->activeCurrentBottomLayer();
+        if (!anyClaimable())
+            if (engine::Node* mark = missionMark())
+                mark->setVisible(false);
     }
 }
 

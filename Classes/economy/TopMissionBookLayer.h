@@ -57,6 +57,7 @@ public:
     TopMissionBookLayer();
     ~TopMissionBookLayer() override;
     bool init() override;
+    void onEnterFinished() override;
     void onExit() override;
     void dataSet();
     Container* getClaimableEntry() const { return claimableEntry; }
