@@ -3,6 +3,7 @@
 #include "economy/TopMissionBookLayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
 #include "net/ANetManager.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
@@ -61,7 +62,13 @@ TEST(MissionBook, ACumulativeQuestPaysEveryStepItCoversInOneRun)
     user->setQuestInfo(roundQuest, 175, false, false);
     const int gems = user->getGem();
     openBook(game);
+    game.advance(0.5f);
     EXPECT_EQ(game.text("quantityLabel", rowOf(roundQuest).widget), "175/50");
+    // The first reward waiting gets the one-time hint.
+    const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    ASSERT_NE(hint.text, nullptr);
+    EXPECT_EQ(hint.text->getString(), textOf("#Tut_MissionComplete"));
+    EXPECT_FALSE(user->isShowTutorial(TopMissionBookLayer::tutorialBit));
     game.savePicture("mission-book");
 
     game.tap(rowOf(roundQuest).rewardButton);
