@@ -82,19 +82,6 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, kind)
     ) WITHOUT ROWID;
     )sql",
-    R"sql(
-    CREATE TABLE medal_drops (
-        id INTEGER PRIMARY KEY AUTOINCREMENT,
-        uid INTEGER NOT NULL REFERENCES players (uid),
-        place INTEGER NOT NULL,
-        medal INTEGER NOT NULL,
-        grade INTEGER NOT NULL,
-        value INTEGER NOT NULL,
-        name TEXT NOT NULL,
-        created INTEGER NOT NULL
-    );
-    CREATE INDEX medal_drops_by_place ON medal_drops (place, id);
-    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

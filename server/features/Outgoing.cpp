@@ -13,7 +13,6 @@ constexpr int wire = 35007;
 constexpr int infoRequest = 6201 + wire;
 constexpr int levelRequest = 6204 + wire;
 constexpr int skullRequest = 72 + wire;
-constexpr int resultRequest = 6202 + wire;
 /// Skulls a heart refill costs before the refills bought since the stock was full multiply it.
 constexpr int refillBasePrice = 300;
 /// The stocks that request 72 refills.
@@ -249,24 +248,6 @@ Json refill(RequestContext& context)
     return reply;
 }
 
-/// A fight's result; a medal drawn is logged for the campaign's drop history.
-Json result(RequestContext& context)
-{
-    const std::int64_t place = requireInteger(context.payload, "where");
-    const std::int64_t medal = requireInteger(context.payload, "id");
-    requireInteger(context.payload, "level");
-    requireText(context.payload, "whereStr");
-    requireText(context.payload, "text");
-    if (medal != 0) {
-        const std::int64_t grade = requireInteger(context.payload, "r");
-        const std::int64_t value = requireInteger(context.payload, "value");
-        context.db.execute("INSERT INTO medal_drops (uid, place, medal, grade, value, name, created) "
-                           "SELECT uid, ?, ?, ?, ?, name, ? FROM players WHERE uid = ?",
-                           {place, medal, grade, value, context.now, context.player.uid});
-    }
-    return accepted();
-}
-
 } // namespace
 
 void addOutgoingRequests(HandlerTable& table)
@@ -274,7 +255,6 @@ void addOutgoingRequests(HandlerTable& table)
     table.add(infoRequest, info);
     table.add(levelRequest, level);
     table.add(skullRequest, refill);
-    table.add(resultRequest, result);
 }
 
 } // namespace server
