@@ -32,6 +32,7 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addOutgoingRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     addAccountSaveRequests(table);

@@ -72,6 +72,7 @@ void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
+void addOutgoingRequests(HandlerTable& table);
 void addNamingRequests(HandlerTable& table);
 void addStrongBoxRequests(HandlerTable& table);
 void addAccountSaveRequests(HandlerTable& table);

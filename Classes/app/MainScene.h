@@ -20,6 +20,7 @@ struct stGangsterData;
 #include <vector>
 
 struct stMedalData;
+struct stOutgoing;
 
 /// The player's guild as the main scene knows it from the server's replies.
 struct GuildSummary {
@@ -266,6 +267,12 @@ public:
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;
     void dataSetRound();
+    // The outgoing campaign's results (request 6202).
+    /// Reports a won outgoing fight and pays its reward: a medal, with the offer of a second one, or gems.
+    void httpPostOutgoingEnd(stOutgoing* outgoing);
+    void httpPostOutgoingFail(stOutgoing* outgoing);
+    /// Lays the group outgoing fight's overlay over the whole street, behind a waiting indicator.
+    void pupupBottomOutGroupIngameLayer(stOutgoing* outgoing);
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
 

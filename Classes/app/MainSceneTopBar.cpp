@@ -46,9 +46,6 @@ constexpr int reviewGift = 200;
 constexpr int manyRebirths = 10;
 constexpr int reviewZ = 10000;
 
-constexpr int dayStampScale = 10;
-constexpr int firstDailyQuest = 4;
-constexpr int lastDailyQuest = 6;
 constexpr float rebirthValueStartScale = 3;
 constexpr float rebirthValueWait = 1.5f;
 constexpr float rebirthValueFade = 0.25f;
@@ -283,23 +280,11 @@ void MainScene::initNewMark()
 
 bool MainScene::resetDailyQuests()
 {
-    const auto seconds = static_cast<std::time_t>(TimeManager::getInstance()->getUtcTime());
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    const int stamp = local.tm_yday * dayStampScale;
+    UserDataManager* user = UserDataManager::getInstance();
     bool done = false;
     for (auto& [key, quest] : UserDataManager::mapQuestData) {
-        const bool daily = key >= firstDailyQuest && key <= lastDailyQuest;
-        if (daily && quest.dayStamp.get() != stamp) {
-            quest.progress.set(0);
-            quest.rewardStep.set(0);
-            quest.dayStamp.set(stamp);
-            if (quest.entry) {
-                (*quest.entry)["quantityCount"] = 0;
-                (*quest.entry)["rewardStep"] = 0;
-                (*quest.entry)["daytime"] = stamp;
-            }
-        }
+        const bool daily = UserDataManager::isDailyQuest(key);
+        user->refreshDailyQuest(quest);
         const bool reached = quest.goal.get() > 0 && quest.progress.get() >= quest.goal.get();
         if (reached && (!daily || quest.rewardStep.get() == 0))
             done = true;

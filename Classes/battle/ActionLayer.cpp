@@ -113,7 +113,9 @@ void ActionLayer::spawnAndJudge(float dt)
         return;
     for (int side = 0; side < fighter::sides; ++side) {
         const auto& roster = vecActionGster[static_cast<std::size_t>(side)];
-        if (roster.empty() && !(side == 1 && gameMode == battleMode::defence))
+        // A wave may hold no enemy: it is judged at once.
+        if (roster.empty() && !(side == 1 && (gameMode == battleMode::defence || isOutgoing())) &&
+            gameMode != battleMode::practice)
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
             if (AObject::objects[static_cast<std::size_t>(side)].empty() && judge(side))
@@ -129,6 +131,9 @@ bool ActionLayer::judge(int side)
     battleResult = side;
     switch (gameMode) {
     case battleMode::rounds: startRoundComplete(); return true;
+    case battleMode::outgoingGroup:
+    case battleMode::outgoingClub: judgeOutgoing(side); return true;
+    case battleMode::practice: startSimulComplete(); return true;
     default:
         // The other modes' ends come with their set-ups; the result stays until the next set-up.
         return true;
@@ -138,6 +143,8 @@ bool ActionLayer::judge(int side)
 void ActionLayer::oneSecondTick(float dt)
 {
     battleTime += dt;
+    if (isOutgoing())
+        talkTick();
     if (goldChanged) {
         host.dataSetGold();
         goldChanged = false;
