@@ -167,10 +167,12 @@ void ListGrid::fit(engine::ScrollView* list, int count, engine::Vec2 templatePos
     const int lines = (count + columns - 1) / std::max(columns, 1);
     const float needed = listSpare + static_cast<float>(lines) * rowPitch;
     const engine::Size inner = list->getInnerContainerSize();
-    if (inner.height < needed) {
+    if (inner.height < needed)
         list->setInnerContainerSize({inner.width, needed});
-        first = {templatePosition.x, needed - firstRowDrop};
-    }
+    // A list taller than its view starts at its own top, however it grew.
+    const float height = std::max(inner.height, needed);
+    if (height > list->getContentSize().height)
+        first = {templatePosition.x, height - firstRowDrop};
 }
 
 engine::Vec2 ListGrid::at(int index) const

@@ -73,6 +73,26 @@ TEST_F(OnMainScene, AWonMedalIsReportedShownAndClosesOnceAfterTheCardIsGone)
     EXPECT_EQ(body.count("text"), 0u);
 }
 
+TEST_F(OnMainScene, WithoutAVideoTheOfferSaysSoAndClosingItAnswersNoOnce)
+{
+    stMedalData* medal = winMedal(4);
+    ASSERT_NE(medal, nullptr);
+    std::vector<bool> answers;
+    auto offer = TopMedalAdsInfoLayer::create();
+    offer->dataSet(medal, [&answers](bool watched) {
+        EXPECT_EQ(TopMedalAdsInfoLayer::layer, nullptr);
+        answers.push_back(watched);
+    });
+    MainScene::layer->getModalNode()->addChild(offer, TopMedalInfoLayer::modalZ);
+    offer = nullptr;
+    game.advance(0.3f);
+    EXPECT_FALSE(static_cast<engine::Widget*>(game.find("adsButton"))->isEnabled());
+    EXPECT_NE(game.find("noAds"), nullptr);
+    game.savePicture("medal-video-offer");
+    game.tap("closeButton");
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
 TEST_F(OnMainScene, TheLightsFollowTheGrade)
 {
     for (const int grade : {3, 4, 5}) {
