@@ -160,6 +160,34 @@ TEST_F(OnMainScene, TheInventoryListsFreeMedalsNewestFirstAndSellsTheChosenOnes)
     EXPECT_FALSE(popup->isSelecting());
 }
 
+TEST_F(OnMainScene, TheSortChoiceOrdersByGradeOrName)
+{
+    for (const int grade : {1, 3, 2})
+        ASSERT_NE(winMedal(grade), nullptr);
+    game.tap("medalButton");
+    game.advance(0.3f);
+    game.tap("sortButton");
+    game.tap("sortGradeButton");
+    std::vector<int> grades;
+    for (const auto& cell : TopMedalInventoryPopup::vContainer)
+        if (cell->medal)
+            grades.push_back(cell->medal->grade);
+    EXPECT_EQ(grades, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(game.find("sortNameButton"), nullptr) << "the choice closes";
+
+    game.tap("sortButton");
+    game.tap("sortNameButton");
+    std::vector<std::string> names;
+    for (const auto& cell : TopMedalInventoryPopup::vContainer)
+        if (cell->medal)
+            names.push_back(cell->medal->row->name);
+    EXPECT_TRUE(std::ranges::is_sorted(names));
+    // The choice closes by itself after a few seconds.
+    game.tap("sortButton");
+    game.advance(6);
+    EXPECT_EQ(game.find("sortNameButton"), nullptr);
+}
+
 TEST_F(OnMainScene, TheCollectionLightsOwnedKindsAndCountsEachKindOnce)
 {
     stMedalData* first = winMedal(3);
