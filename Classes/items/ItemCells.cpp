@@ -148,16 +148,18 @@ void coupleListAndSlider(engine::ScrollView* list, engine::Slider* slider)
     if (!list || !slider)
         return;
     list->setScrollBarAutoHideEnabled(false);
-    engine::Ref<engine::Slider> kept(slider);
-    list->setEventHandler([kept](engine::ScrollView* sender, engine::ScrollView::Event event) {
-        if (event != engine::ScrollView::Event::Moved && event != engine::ScrollView::Event::Scrolling)
+    // Each holds the other weakly: strong holds both ways would keep the pair, and every row, alive for ever.
+    engine::Weak<engine::Slider> weakSlider(slider);
+    list->setEventHandler([weakSlider](engine::ScrollView* sender, engine::ScrollView::Event event) {
+        engine::Slider* live = weakSlider.get();
+        if (!live || (event != engine::ScrollView::Event::Moved && event != engine::ScrollView::Event::Scrolling))
             return;
-        kept->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
+        live->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
     });
-    engine::Ref<engine::ScrollView> list_(list);
-    slider->setEventHandler([list_](engine::Slider* sender, engine::Slider::Event event) {
-        if (event == engine::Slider::Event::PercentChanged)
-            list_->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
+    engine::Weak<engine::ScrollView> weakList(list);
+    slider->setEventHandler([weakList](engine::Slider* sender, engine::Slider::Event event) {
+        if (engine::ScrollView* live = weakList.get(); live && event == engine::Slider::Event::PercentChanged)
+            live->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
     });
 }
 
