@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "items/TopPostboxPopup.h"
+#include "items/TopToolInfoLayer.h"
 #include "state/UserDataManager.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,12 @@ TEST_F(PostBox, EachClaimPaysWhatTheServerConfirms)
     const int tools = user->getToolCount();
     claim(2, {{"ret", 1}});
     EXPECT_EQ(user->getToolCount(), tools + 2);
+    // The two tools won show one after the other.
+    for (int detail = 0; detail < 2; ++detail) {
+        ASSERT_NE(TopToolInfoLayer::layer, nullptr) << detail;
+        game.tap(game.find("closeButton", TopToolInfoLayer::layer));
+    }
+    EXPECT_EQ(TopToolInfoLayer::layer, nullptr);
     claim(3, {{"ret", 1}});
     EXPECT_EQ(user->getGem(), 40) << "a gem total replaces the balance";
     EXPECT_EQ(server.count(claimRequest), 4);
