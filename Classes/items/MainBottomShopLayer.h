@@ -62,6 +62,10 @@ public:
         void showWaiting(const std::string& timeText);
         /// Runs `tick` each second on the row until it returns false.
         void everySecond(std::string_view key, std::function<bool()> tick);
+        /// Waits out a video cooldown of that many seconds, or shows the row ready when none is left.
+        void showCooldown(std::int64_t secondsLeft);
+        /// Counts the row's seconds down each second, in minutes and seconds, until it is available again.
+        void countDown();
         /// Shows a rewarded video; `watched` runs once, only when it was watched to the end.
         void showVideo(std::function<void()> watched);
     };

@@ -223,6 +223,30 @@ void MainBottomShopLayer::Container::everySecond(std::string_view key, std::func
         1);
 }
 
+void MainBottomShopLayer::Container::showCooldown(std::int64_t secondsLeft)
+{
+    remainSec = secondsLeft;
+    if (remainSec < 1) {
+        showAvailable();
+        return;
+    }
+    showWaiting(AUtil::toStringMMSS(remainSec));
+    countDown();
+}
+
+void MainBottomShopLayer::Container::countDown()
+{
+    everySecond(remainKey, [this] {
+        if (--remainSec < 1) {
+            remainSec = 0;
+            showAvailable();
+            return false;
+        }
+        remain->setString(AUtil::toStringMMSS(remainSec));
+        return true;
+    });
+}
+
 void MainBottomShopLayer::Container::showVideo(std::function<void()> watched)
 {
     // The platform may answer late, or twice: the grant happens once, and only while the row still stands.
@@ -535,22 +559,7 @@ void MainBottomShopLayer::Container2::resetItemRemain()
             showAvailable();
             return;
         }
-        const int stamp = kind == RewardType::Gold ? stampGold : stampMark;
-        remainSec = stampLeft(stamp);
-        if (remainSec < 1) {
-            showAvailable();
-            return;
-        }
-        showWaiting(AUtil::toStringMMSS(remainSec));
-        everySecond(remainKey, [this] {
-            if (--remainSec < 1) {
-                remainSec = 0;
-                showAvailable();
-                return false;
-            }
-            remain->setString(AUtil::toStringMMSS(remainSec));
-            return true;
-        });
+        showCooldown(stampLeft(kind == RewardType::Gold ? stampGold : stampMark));
         return;
     }
     const std::optional<GlobalBuff> buff = buffOf(kind);
@@ -680,21 +689,7 @@ void MainBottomShopLayer::Container3::resetRemain()
         showAvailable();
         return;
     }
-    remainSec = stampLeft(stampIndex());
-    if (remainSec < 1) {
-        showAvailable();
-        return;
-    }
-    showWaiting(AUtil::toStringMMSS(remainSec));
-    everySecond(remainKey, [this] {
-        if (--remainSec < 1) {
-            remainSec = 0;
-            showAvailable();
-            return false;
-        }
-        remain->setString(AUtil::toStringMMSS(remainSec));
-        return true;
-    });
+    showCooldown(stampLeft(stampIndex()));
 }
 
 void MainBottomShopLayer::Container3::touchBuyButton()
@@ -776,13 +771,5 @@ void MainBottomShopLayer::Container4::touchBuySuccess(const std::string&, const 
                              std::string(skullPicture));
                 });
     startCooldown();
-    everySecond(remainKey, [this] {
-        if (--remainSec < 1) {
-            remainSec = 0;
-            showAvailable();
-            return false;
-        }
-        remain->setString(AUtil::toStringMMSS(remainSec));
-        return true;
-    });
+    countDown();
 }

@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "items/MainBottomTool2Layer.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -74,7 +75,10 @@ void grantTools(std::int64_t value, Granted& granted)
             if (const stTool* drawn = data->getRandomTool(randomRarityRow, true))
                 granted.tools.push_back(drawn);
     for (const stTool* row : granted.tools) {
-        user->addToolData(row, false, false);
+        if (MainBottomTool2Layer::layer)
+            MainBottomTool2Layer::layer->addTool(row, false, false);
+        else
+            user->addToolData(row, false, false);
         if (listeners().toolAdded)
             listeners().toolAdded(row);
     }
@@ -194,12 +198,18 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
     case Gangster: grantGangsters(value, granted); break;
     case Tool: grantTools(value, granted); break;
     case ToolSlots:
-        user->setToolSlotValue(std::min(counter(user->toolSlot.get() + value), maxToolSlots));
+        if (MainBottomTool2Layer::layer)
+            for (std::int64_t n = std::min<std::int64_t>(value, maxToolSlots - user->toolSlot.get()); n > 0; --n)
+                MainBottomTool2Layer::layer->addToolSlotFree();
+        else
+            user->setToolSlotValue(std::min(counter(user->toolSlot.get() + value), maxToolSlots));
         if (listeners().toolSlotsChanged)
             listeners().toolSlotsChanged();
         break;
     case ToolSlotTotal:
         user->setToolSlotValue(std::min(counter(value), maxToolSlots));
+        if (MainBottomTool2Layer::layer)
+            MainBottomTool2Layer::layer->reloadToolSlot();
         if (listeners().toolSlotsChanged)
             listeners().toolSlotsChanged();
         break;

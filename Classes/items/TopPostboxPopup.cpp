@@ -31,19 +31,6 @@ constexpr engine::Color fameRiseColor{255, 255, 100, 255};
 constexpr float fameRiseSeconds = 0.5f;
 constexpr float fameRise = 15;
 
-/// The first shown node of that name under `node`.
-engine::Node* findNamed(engine::Node* node, std::string_view name)
-{
-    if (!node)
-        return nullptr;
-    if (node->getName() == name)
-        return node;
-    for (const engine::Ref<engine::Node>& child : node->getChildren())
-        if (engine::Node* found = findNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 bool isUpdateNotice(const stPostBoxData& post)
 {
     return post.type.get() == reward::Gold && post.update == TopPostboxPopup::updateNoticeMark;
@@ -124,13 +111,6 @@ bool TopPostboxPopup::init()
         fameImageScale = fameImage->getScale();
     }
     enablePageButton(leftButton, false);
-    if (modalBack)
-        modalBack->setVisible(true);
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-    }
     choosePageSize();
     dataSet();
     return true;
@@ -138,20 +118,10 @@ bool TopPostboxPopup::init()
 
 void TopPostboxPopup::choosePageSize()
 {
-    const float available = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
-    // The panel hangs from the list line; it needs its own height and the gap above and below it.
-    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
     pageSize = basePageSize;
-    if (available < needed) {
-        raisedHeight = needed - available;
-        if (MainScene::layer)
-            MainScene::layer->setListNodeHeight(raisedHeight);
-        if (modalBack)
-            modalBack->setContentSize(
-                {modalBack->getContentSize().width, modalBack->getContentSize().height + raisedHeight});
+    if (frame.enter(panel, modalBack))
         return;
-    }
-    const float spare = (available - needed) / rowPitch;
+    const float spare = frame.spareHeight() / rowPitch;
     if (spare > 1 && spare < 2)
         pageSize = basePageSize + 1;
     else if (spare >= 2)
@@ -179,20 +149,9 @@ void TopPostboxPopup::onEnterFinished()
 void TopPostboxPopup::onExit()
 {
     MainBottomLayer::onExit();
-    if (!MainScene::layer)
-        return;
-    if (raisedHeight != 0)
-        MainScene::layer->setListNodeHeight(-raisedHeight);
-    raisedHeight = 0;
-    if (MainScene::layer->currentScrollNode)
-        MainScene::layer->currentScrollNode->setVisible(true);
-    MainScene::layer->exitPopup();
-    MainScene::layer->activeCurrentBottomLayer();
     const bool allTaken =
         std::all_of(vPostboxData.begin(), vPostboxData.end(), [](const stPostBoxData& post) { return post.taken; });
-    if (allTaken)
-        if (engine::Node* mark = findNamed(MainScene::layer, "postNew"))
-            mark->setVisible(false);
+    frame.leave("postNew", allTaken);
 }
 
 void TopPostboxPopup::enablePageButton(engine::Button* button, bool enabled)

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/PostBoxData.h"
 #include "items/RewardGrant.h"
+#include "items/TopMenuFrame.h"
 
 #include <array>
 #include <vector>
@@ -92,7 +93,7 @@ private:
     float fameImageScale = 1;
     int pageSize = basePageSize;
     int page = 0;
-    float raisedHeight = 0;
+    TopMenuFrame frame;
     reward::Granted won;
     std::size_t wonIndex = 0;
 };

@@ -26,18 +26,6 @@ constexpr int brushScaleSteps = 50;
 constexpr float smallestBrush = 0.25f;
 constexpr std::string_view gemPicture = "money_gem.png";
 
-engine::Node* findNamed(engine::Node* node, std::string_view name)
-{
-    if (!node)
-        return nullptr;
-    if (node->getName() == name)
-        return node;
-    for (const engine::Ref<engine::Node>& child : node->getChildren())
-        if (engine::Node* found = findNamed(child, name))
-            return found;
-    return nullptr;
-}
-
 } // namespace
 
 TopTicketPopup* TopTicketPopup::layer = nullptr;
@@ -92,22 +80,7 @@ bool TopTicketPopup::init()
         else if (phase == engine::TouchPhase::Moved)
             onToucheMoved(rewardImage->getTouch());
     });
-    if (modalBack)
-        modalBack->setVisible(true);
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-        const float available = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
-        const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
-        if (available < needed) {
-            raisedHeight = needed - available;
-            MainScene::layer->setListNodeHeight(raisedHeight);
-            if (modalBack)
-                modalBack->setContentSize(
-                    {modalBack->getContentSize().width, modalBack->getContentSize().height + raisedHeight});
-        }
-    }
+    frame.enter(panel, modalBack);
     return true;
 }
 
@@ -120,18 +93,7 @@ void TopTicketPopup::onEnterFinished()
 void TopTicketPopup::onExit()
 {
     MainBottomLayer::onExit();
-    if (!MainScene::layer)
-        return;
-    if (raisedHeight != 0)
-        MainScene::layer->setListNodeHeight(-raisedHeight);
-    raisedHeight = 0;
-    if (MainScene::layer->currentScrollNode)
-        MainScene::layer->currentScrollNode->setVisible(true);
-    MainScene::layer->exitPopup();
-    MainScene::layer->activeCurrentBottomLayer();
-    if (UserDataManager::getInstance()->ticketCount.get() <= 0)
-        if (engine::Node* mark = findNamed(MainScene::layer, "ticketNew"))
-            mark->setVisible(false);
+    frame.leave("ticketNew", UserDataManager::getInstance()->ticketCount.get() <= 0);
 }
 
 void TopTicketPopup::showCount(int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "items/TopMenuFrame.h"
 
 #include <vector>
 
@@ -60,5 +61,5 @@ private:
     std::vector<engine::Ref<engine::Sprite>> brushes;
     bool scratchEnabled = false;
     int scratchSound = -1;
-    float raisedHeight = 0;
+    TopMenuFrame frame;
 };

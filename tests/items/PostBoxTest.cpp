@@ -77,10 +77,11 @@ TEST_F(PostBox, EachClaimPaysWhatTheServerConfirms)
     const int tools = user->getToolCount();
     claim(2, {{"ret", 1}});
     EXPECT_EQ(user->getToolCount(), tools + 2);
-    // The two tools won show one after the other.
-    for (int detail = 0; detail < 2; ++detail) {
-        ASSERT_NE(TopToolInfoLayer::layer, nullptr) << detail;
-        game.tap(game.find("closeButton", TopToolInfoLayer::layer));
+    // Each won tool shows its details in turn; closing one brings the next.
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_NE(TopToolInfoLayer::layer, nullptr) << shown;
+        game.tap("closeButton");
+        game.advance(0.2f);
     }
     EXPECT_EQ(TopToolInfoLayer::layer, nullptr);
     claim(3, {{"ret", 1}});

@@ -6,6 +6,7 @@
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "items/MainBottomShopLayer.h"
+#include "items/RewardGrant.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -199,4 +200,31 @@ TEST_F(Shop, ANewShopBuildsItsOwnRowsAfterTheOldOneIsGone)
     ASSERT_TRUE(game.advanceUntil([&] { return UserDataManager::getInstance()->getGold() != before; }, videoLimit));
     game.tap("menu3");
     EXPECT_EQ(MainBottomShopLayer::layer->currentTab(), MainBottomShopLayer::tabGems);
+}
+
+TEST_F(Shop, TheMonthPackageMakesTrainingFreeToStopAndRestartAndHoldsTheOtherBuffs)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(1000);
+    reward::grant(reward::MonthPackage, 1, {{"monthPackage", 2'592'000}});
+    ASSERT_TRUE(UserDataManager::isMonthPackage);
+    game.tap("bottomMenu6");
+    EXPECT_FALSE(itemRow(RewardType::Goldup3Hour).buyButton->isEnabled());
+    EXPECT_FALSE(itemRow(RewardType::GameSpeed15Min).buyButton->isEnabled());
+    Row& training = itemRow(RewardType::Levelup3Hour);
+    ASSERT_TRUE(training.buyButton->isEnabled());
+    EXPECT_EQ(training.buyValue->getString(), textOf(GameMaster::globalBuffLevelup == 2 ? "#Stop" : "#Restart"));
+
+    // The row lies below the fold; its button is pressed as its tap would.
+    if (GameMaster::globalBuffLevelup == 2) {
+        training.touchBuyButton();
+        game.tap("yesButton");
+    }
+    EXPECT_EQ(GameMaster::globalBuffLevelup, 1);
+    EXPECT_EQ(training.buyValue->getString(), textOf("#Restart"));
+    training.touchBuyButton();
+    EXPECT_EQ(GameMaster::globalBuffLevelup, 2);
+    EXPECT_EQ(training.buyValue->getString(), textOf("#Stop"));
+    EXPECT_EQ(user->getGem(), 1000) << "training is free while the package runs";
+    game.savePicture("shop-month-package");
 }
