@@ -39,6 +39,8 @@ HandlerTable allHandlers()
     addItemRequests(table);
     addGangsterGrowthRequests(table);
     addCommentRequests(table);
+    addNamingRequests(table);
+    addStrongBoxRequests(table);
     return table;
 }
 
@@ -46,6 +48,13 @@ Json accepted()
 {
     Json reply;
     reply["ret"] = 1;
+    return reply;
+}
+
+Json declined()
+{
+    Json reply;
+    reply["ret"] = 0;
     return reply;
 }
 

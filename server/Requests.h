@@ -79,9 +79,13 @@ void addWantedRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
+void addNamingRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
+/// The reply that turns a request down in the game's terms ("ret" 0), as opposed to refusing it outright.
+Json declined();
 
 /// Reads a payload member that must be an integer, or refuses the request.
 std::int64_t requireInteger(const Json& payload, const char* key);

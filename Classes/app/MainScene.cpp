@@ -99,8 +99,10 @@ bool MainScene::init()
     quickButton = bottomRNode->child<engine::Button>("quickButton");
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
+    bindOverlays();
     setKeypadEnabled(true);
     localiseLabels();
+    chooseTopMenuForm();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
@@ -137,6 +139,9 @@ void MainScene::localiseLabels()
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
     localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
+        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
+    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -176,6 +181,7 @@ void MainScene::initStep2()
 {
     bindTabs();
     bindTopMenu();
+    tutorial.bind(rootNode->getChildByName("tutorial"));
     // The roster is the one tab that exists from the start.
     touchBottomMenuHandler(tabRoster);
 }
@@ -183,11 +189,7 @@ void MainScene::initStep2()
 void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (engine::Text* name = textIn(iconButton, "name")) {
-        const std::string nick = user->getNickName();
-        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
-        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
-    }
+    showNickName(user->getNickName());
     engine::Text* levelText = textIn(iconButton, "levelText");
     if (engine::Text* server = textIn(iconButton, "server")) {
         const int index = user->serverIndex.get();
@@ -227,6 +229,15 @@ void MainScene::dataSet()
     }
 }
 
+void MainScene::showNickName(const std::string& nick)
+{
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        // A player without a name of their own is shown the default one.
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+}
+
 void MainScene::showPortrait()
 {
     UserDataManager* user = UserDataManager::getInstance();
@@ -243,9 +254,13 @@ void MainScene::showPortrait()
             row = data->getGangsterData(fallbackGangsterId);
         rarity = row ? row->startRarity : 0;
     }
-    if (!row)
-        return;
-    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (row)
+        showPortrait(*row, rarity);
+}
+
+void MainScene::showPortrait(const stGangster& row, int rarity)
+{
+    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
     if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
         const engine::Size box = icon->getContentSize();
@@ -270,9 +285,10 @@ void MainScene::dataSetGold()
 {
     setFitted(listNode->getChildByName("goldBack"),
               GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
-    // The roster's level-up buttons follow what the gold pays for.
-    if (const auto& roster = bottomLayers[tabRoster])
-        roster->checkLevelupEnable();
+    // The level-up buttons of the roster and the turf follow what the gold pays for.
+    for (const auto& panel : bottomLayers)
+        if (panel)
+            panel->checkLevelupEnable();
 }
 
 void MainScene::dataSetGem()
@@ -376,6 +392,8 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    showStartRoundEffect(battleMode::rounds, {}, 0);
+    checkRebirthMarkEffect();
     actionTipLabel();
     gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();

@@ -6,10 +6,15 @@
 #include "app/PostBoxData.h"
 #include "battle/BattleHost.h"
 #include "core/plain/AValue.h"
+#include "economy/MainBottomBussLayer.h"
+#include "economy/MainBottomNawabariLayer.h"
 #include "engine/files/Value.h"
 #include "state/StatePorts.h"
 
 #include <array>
+
+struct stGangster;
+struct stGangsterData;
 #include <functional>
 #include <vector>
 
@@ -152,6 +157,39 @@ public:
     void hideCurrentBottomLayer();
     void touchQuickButton();
     void hideQuickMenu();
+    /// Routes the touches of a tab's quick menu to its panel: the menu itself is entry 0, "quick%d" the others.
+    void initQuickMenu(int tab, BaseLayer* panel);
+    /// The layout colour of a roster quick-menu entry, to which its text returns after a touch.
+    engine::Color rosterQuickColor(int entry) const;
+
+    // The business and turf popups.
+    void popupBottomBussAlloc(MainBottomBussLayer::Container::Table* table);
+    void popupBottomAreaAlloc(MainBottomNawabariLayer::Container::Spine* slot, stAreaData* area);
+    void popupBottomBussCounter(int girlLevel);
+    /// Asks whether to buy a business table for `price` marks.
+    void popupBottomBussSlotAdd(std::int64_t price, ModalCallback callback);
+    void setBussinessStatus() override;
+    void resetGlobalBuff() override;
+
+    /// The frame that points at a widget with a short text, as the tutorials show it.
+    class Tutorial {
+    public:
+        /// Finds the frame in the main layout and hides it.
+        void bind(engine::Node* frame);
+        /// Puts the frame around `node` with the text of `textKey`; with `autoHide` it fades after `delay` seconds.
+        void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
+        void hide();
+        bool isVisible() const;
+
+    private:
+        engine::Node* frame = nullptr;
+        engine::Node* talkBox = nullptr;
+        engine::Text* text = nullptr;
+        float boxDistance = 0;
+    };
+    Tutorial tutorial;
+    /// Hides the tutorial frame when it is shown, as a closing popup does.
+    void hideTutorial();
 
     // The top menu.
     void touchTopButton(int index);
@@ -220,6 +258,17 @@ public:
     void setBuildingLevels(const engine::Value& building);
     int guildBuildingBonus(int kind) const override;
     void initNewMark();
+    /// Starts the daily quests of a new day afresh; true when some quest waits for its reward.
+    bool resetDailyQuests();
+    /// Shows the marks of the last rebirth flying into their counter, once.
+    void checkRebirthMarkEffect();
+    void setRebirthMarkValue(std::int64_t marks) override { rebirthMarkValue = marks; }
+    /// Rolls the gold counter up by an amount just added.
+    void scrollingGoldAction(std::int64_t amount);
+    /// The profile made another gangster the leader.
+    void reloadMainGster(stGangsterData* gangster);
+    /// Shows a chat message in the bubble beside the chat button.
+    void setMessage(const std::string& message);
     void showReviewPopup();
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;
@@ -238,12 +287,48 @@ public:
     /// The summary of what the owned tools give.
     void popupBottomToolAbility();
 
+    // The battle's overlays: the round banner, the kill counter, the support call and the strong-box offer.
+    static constexpr int bannerMoveTag = 777;
+    static constexpr int bannerFadeTag = 778;
+    /// Shows the banner of a battle mode; `callback` runs as the banner starts to leave.
+    void showStartRoundEffect(int kind, std::function<void()> callback, int variant);
+    void showStartRoundEffect(int kind, int value) override;
+    void startRound() override;
+    void startRoundComplete() override;
+    void showKillLabel() override;
+    void hideKillLabel() override;
+    void setKillLabel(int kills) override;
+    void touchSupportButton();
+    void resetSupportPanel() override;
+    void hideSupportPanel() override;
+    void showRewardStrongBox(int kind, std::uint64_t amount) override;
+    void touchMovieStrongBox();
+    /// The video of the strong-box offer was watched: the rest of the multiple is granted.
+    void rewardTouchMovieStrongBox();
+    /// Reads an opponent's tool and medal modifiers from a reply into the fight figures, each held in its range.
+    static void setPvpTool(const engine::ValueMap& figures);
+    /// The marks that a rebirth at that round would give, as the banner shows them.
+    static std::int64_t rebirthMarkPreviewFor(std::int64_t round);
+    std::int64_t getRebirthMarkPreview() const { return rebirthMarkPreview.get(); }
+    int getSupportRemainSecs() const { return supportRemainSecs; }
+    bool isStrongBoxOpen() const { return isInfoBoxOpen; }
+    /// The last wave of the outgoing stage being fought; the outgoing campaign sets it.
+    static std::function<int()> maxSelectOutgoingWave;
+    /// The defence overlay hears every thousandth kill; it sets this.
+    static std::function<void(int kills)> defenceKillsReported;
+    /// The battle fires the support volley; it sets this.
+    static std::function<void()> supportCalled;
+    /// The guild lobby or the post box redraws a fame gain and total; they set this.
+    static std::function<void(std::int64_t gained, std::int64_t total)> fameChanged;
+
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
     engine::Node* getModalNode() const { return modalNode; }
     int getCurrentTab() const { return bottomMenuIndex; }
 
     GuildSummary guildSummary;
+    /// Whether the top buttons carry their labels; the compact row has none.
+    bool isTopMenuLabel = true;
     engine::Node* currentScrollNode = nullptr;
 
 private:
@@ -251,10 +336,15 @@ private:
     void localiseLabels();
     void bindTabs();
     void bindTopMenu();
+    /// The labelled top menu for new players, a row of icons from the third rebirth on.
+    void chooseTopMenuForm();
+    void layOutSimpleTopMenu();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
-    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
-    void namingStep(int retryIndex);
+    bool checkEntry(int index, const std::vector<EntryCheck>& checks);
+    /// Opens the naming popup; `retry` runs once a name was accepted and stored.
+    void namingStep(std::function<void()> retry);
+    void showNickName(const std::string& nick);
     void applyGuildReply(const engine::ValueMap& reply);
     engine::Vec2 counterPosition(const char* back) const;
     void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
@@ -263,9 +353,39 @@ private:
     static std::vector<engine::Ref<engine::Text>> valueUpTextPool;
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
+    /// Sends the taps of a tab's quick-menu entries to its panel.
+    void bindQuickMenu(int tab, MainBottomLayer* panel);
     void showPortrait();
+    void showPortrait(const stGangster& row, int rarity);
+    stGangsterData* mainGangster = nullptr;
     void sendEnterRequest();
     void applyEnterReply(const engine::ValueMap& reply);
+
+    void bindOverlays();
+    void showSupportIdle();
+    void setStrongBoxNeighboursTouchable(bool touchable);
+
+    engine::Node* startBackImage = nullptr;
+    engine::Text* startLabel = nullptr;
+    engine::Text* rebirthMarkLabel = nullptr;
+    engine::Vec2 bannerBackHome;
+    engine::Vec2 bannerLabelHome;
+    float bannerFontSize = 0;
+    engine::Color bannerColor;
+    AValue<std::int64_t> rebirthMarkPreview;
+    engine::Node* killLabel = nullptr;
+    engine::Text* killValue = nullptr;
+    engine::Node* supportPanel = nullptr;
+    engine::Button* supportButton = nullptr;
+    int supportRemainSecs = 0;
+    engine::Node* infoBox = nullptr;
+    engine::Button* movieButton = nullptr;
+    int strongBoxReward = 0;
+    AValue<std::uint64_t> strongBoxValue;
+    bool isInfoBoxOpen = false;
+    bool isMoviePending = false;
+    float infoBoxShowX = 0;
+    float infoBoxHideX = 0;
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
@@ -276,6 +396,7 @@ private:
     engine::Button* quickButton = nullptr;
     engine::Node* popupBack = nullptr;
     int quickMenuIndex = tabRoster;
+    std::array<engine::Color, 16> rosterQuickColors{};
     int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;

@@ -20,6 +20,7 @@ constexpr int opaque = 255;
 constexpr int clear = 0;
 /// Sent with the league's entry, as the build's version.
 constexpr int versionCode = 1;
+constexpr float minimumQuickText = 12;
 
 bool tabHasQuickMenu(int tab)
 {
@@ -108,8 +109,12 @@ void MainScene::touchBottomMenuHandler(int tab)
     auto& panel = bottomLayers[index(tab)];
     if (!panel && tabPanels[index(tab)]) {
         panel = tabPanels[index(tab)]();
-        if (panel)
+        if (panel) {
             listNode->addChild(panel);
+            // The roster binds its own menu once it stands; the business, tools and turf tabs get theirs here.
+            if (tab != tabRoster && tabHasQuickMenu(tab))
+                initQuickMenu(tab, panel);
+        }
     }
     if (panel)
         panel->activeBottomLayer();
@@ -117,6 +122,33 @@ void MainScene::touchBottomMenuHandler(int tab)
         DataLoader::getInstance()->playSound("sfx_ui_button_tab");
     bottomMenuIndex = tab;
     currentScrollNode = panel ? panel->getChildByPath("listNode/scrollNode") : nullptr;
+}
+
+void MainScene::bindQuickMenu(int tab, MainBottomLayer* panel)
+{
+    auto* menu = quickButton->findChild<engine::Widget>("quickMenu" + std::to_string(tab + 1));
+    if (!menu)
+        return;
+    // The menu itself is entry 0; its children "quick1", "quick2", ... follow. Each carries its number as user data.
+    std::vector<engine::Widget*> entries{menu};
+    for (int entry = 1;; ++entry) {
+        auto* item = menu->findChild<engine::Widget>("quick" + std::to_string(entry));
+        if (!item)
+            break;
+        entries.push_back(item);
+    }
+    engine::Weak<MainBottomLayer> weakPanel(panel);
+    for (std::size_t number = 0; number < entries.size(); ++number) {
+        engine::Widget* entry = entries[number];
+        entry->setUserData(static_cast<std::int64_t>(number));
+        if (auto* label = dynamic_cast<engine::Text*>(entry))
+            localText(label);
+        entry->setTouchEnabled(true);
+        entry->setTouchHandler([weakPanel](engine::Widget* sender, engine::TouchPhase phase) {
+            if (MainBottomLayer* target = weakPanel.get())
+                target->touchQuickMenu(sender, phase);
+        });
+    }
 }
 
 void MainScene::setQuickButtonOn(bool on)
@@ -130,6 +162,10 @@ int MainScene::touchBottomMenuPvP_V2()
     UserDataManager* user = UserDataManager::getInstance();
     if (user->getRebirth() <= 0) {
         tellMessage(textOf("#FirstRebirth"), firstRebirthHeight);
+        return 0;
+    }
+    if (user->getRenameCount() == 0 && createRenamePopup) {
+        namingStep([] { layer->touchBottomMenuPvP_V2(); });
         return 0;
     }
     if (user->banUser) {
@@ -186,6 +222,43 @@ void MainScene::hideCurrentBottomLayer()
 {
     if (MainBottomLayer* panel = getActiveBottomLayer())
         panel->setActiveFlag(false);
+}
+
+void MainScene::initQuickMenu(int tab, BaseLayer* panel)
+{
+    if (tab < 0 || tab >= static_cast<int>(quickMenuSizes.size()) || !panel)
+        return;
+    quickMenuIndex = tab;
+    auto* menu = quickButton->findChild<engine::Widget>("quickMenu" + std::to_string(tab + 1));
+    if (!menu)
+        return;
+    const int count = quickMenuSizes[static_cast<std::size_t>(tab)];
+    engine::Weak<BaseLayer> target(panel);
+    const auto route = [target](engine::Widget* sender, engine::TouchPhase phase) {
+        if (BaseLayer* live = target.get())
+            live->touchQuickMenu(sender, phase);
+    };
+    for (int entry = 0; entry < count; ++entry) {
+        engine::Widget* widget = entry == 0 ? menu : menu->findChild<engine::Widget>("quick" + std::to_string(entry));
+        if (!widget)
+            continue;
+        widget->setUserData(entry);
+        if (auto* text = dynamic_cast<engine::Text*>(widget)) {
+            localFitWidthText(text, minimumQuickText);
+            if (tab == tabRoster)
+                rosterQuickColors[static_cast<std::size_t>(entry)] = text->getTextColor();
+        }
+        widget->setTouchHandler(route);
+    }
+    localFitWidthText(menu, "topLine", minimumQuickText);
+    menu->setVisible(false);
+}
+
+engine::Color MainScene::rosterQuickColor(int entry) const
+{
+    if (entry < 0 || entry >= static_cast<int>(rosterQuickColors.size()))
+        return {255, 255, 255, 255};
+    return rosterQuickColors[static_cast<std::size_t>(entry)];
 }
 
 void MainScene::touchQuickButton()

@@ -10,6 +10,17 @@ namespace {
 
 constexpr float firstRebirthHeight = 300;
 constexpr int versionCode = 1;
+/// From this many rebirths the top menu is a row of icons.
+constexpr int simpleMenuRebirths = 3;
+constexpr float simpleRowStep = 70;
+constexpr float simplePostX = -715;
+constexpr float simpleGuildX = 105;
+constexpr float simpleEventX = 172;
+constexpr float simpleMedalX = -48;
+constexpr float simpleRaise = 25;
+constexpr float simpleSmallScale = 0.9f;
+constexpr float simpleSecondRow = 102;
+constexpr float simpleBubbleDrop = 15;
 
 } // namespace
 
@@ -40,6 +51,81 @@ void MainScene::bindTopMenu()
     bind(topLNode, "subeButton", topMenuWanted);
 }
 
+void MainScene::chooseTopMenuForm()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    const bool simple = user->getSimpleTopMenu() == 1 || user->getRebirth() >= simpleMenuRebirths;
+    isTopMenuLabel = !simple;
+    // Once simple, always simple, even on an older save with fewer rebirths.
+    if (simple && user->getSimpleTopMenu() == 0) {
+        user->setSimpleTopMenu(1);
+        user->saveSettingFile(true);
+    }
+    if (simple)
+        layOutSimpleTopMenu();
+}
+
+void MainScene::layOutSimpleTopMenu()
+{
+    const auto hideLabel = [](engine::Node* button, std::string_view name = "label") {
+        if (engine::Node* label = button ? button->getChildByName(name) : nullptr)
+            label->setVisible(false);
+    };
+    engine::Node* first = topRNode->getChildByName("topButton1");
+    if (!first)
+        return;
+    hideLabel(first);
+    // The right row runs leftwards from the options, the wanted list among the top buttons.
+    float x = first->getPositionX();
+    for (const char* name : {"topButton3", "topButton4", "subeButton", "topButton5", "topButton6"}) {
+        x -= simpleRowStep;
+        if (engine::Node* button = topRNode->getChildByName(name)) {
+            button->setPositionX(x);
+            hideLabel(button);
+        } else if (engine::Node* wanted = topLNode->getChildByName(name)) {
+            const engine::Vec2 world = topRNode->convertToWorldSpace({x, first->getPositionY()});
+            wanted->setPosition(topLNode->convertToNodeSpace(world));
+            hideLabel(wanted);
+        }
+    }
+    if (engine::Node* post = topRNode->getChildByName("topButton2")) {
+        post->setPositionX(simplePostX);
+        hideLabel(post);
+    }
+    engine::Node* guild = topLNode->getChildByName("eventButton");
+    if (guild) {
+        guild->setPositionX(simpleGuildX);
+        hideLabel(guild, "eventLabel");
+    }
+    if (engine::Node* event = topLNode->getChildByName("chusukButton"))
+        event->setPositionX(guild ? simpleEventX : simpleGuildX);
+
+    engine::Node* medal = topRNode->getChildByName("medalButton");
+    float rowY = first->getPositionY() - simpleSecondRow;
+    if (medal) {
+        medal->setPosition(simpleMedalX, medal->getPositionY() + simpleRaise);
+        medal->setScale(simpleSmallScale);
+        hideLabel(medal);
+        rowY = medal->getPositionY();
+    }
+    x = simpleMedalX;
+    for (const char* name : {"outgoingButton", "noteButton"}) {
+        x -= simpleRowStep;
+        if (engine::Node* button = topLNode->getChildByName(name)) {
+            const engine::Vec2 world = topRNode->convertToWorldSpace({x, rowY});
+            button->setPosition(topLNode->convertToNodeSpace(world));
+            button->setScale(simpleSmallScale);
+            hideLabel(button);
+        }
+    }
+    if (engine::Node* chat = topRNode->getChildByName("chatButton")) {
+        chat->setPosition(x - simpleRowStep, chat->getPositionY() + simpleRaise);
+        hideLabel(chat, "chatLabel");
+        if (engine::Node* bubble = chat->getChildByName("chatBack"))
+            bubble->setPositionY(bubble->getPositionY() - simpleBubbleDrop);
+    }
+}
+
 void MainScene::touchTopButton(int index)
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
@@ -65,7 +151,7 @@ void MainScene::touchTopButton(int index)
     }
 }
 
-bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
+bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
 {
     UserDataManager* user = UserDataManager::getInstance();
     for (const EntryCheck check : checks) {
@@ -92,7 +178,10 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
             break;
         case EntryCheck::Nickname:
             if (user->getRenameCount() == 0 && createRenamePopup) {
-                namingStep(index);
+                // The guild asks the server at once after naming; the others only run their checks again.
+                namingStep(index == topMenuGuild
+                               ? std::function<void()>([] { layer->touchTopMenuGuild(); })
+                               : std::function<void()>([index, checks] { layer->checkEntry(index, checks); }));
                 return false;
             }
             break;
@@ -101,17 +190,18 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
     return true;
 }
 
-void MainScene::namingStep(int retryIndex)
+void MainScene::namingStep(std::function<void()> retry)
 {
-    auto popup = createRenamePopup([retryIndex](int answer, const std::string& name) {
+    auto popup = createRenamePopup([retry = std::move(retry)](int answer, const std::string& name) {
         if (answer != answerOk || !layer)
             return;
         UserDataManager* user = UserDataManager::getInstance();
+        layer->showNickName(name);
         user->setNickName(name);
         user->setRenameCount(1);
         user->saveUserInfo(true, true, true);
-        layer->dataSet();
-        layer->touchTopButton(retryIndex);
+        if (retry)
+            retry();
     });
     if (popup)
         modalNode->addChild(popup);

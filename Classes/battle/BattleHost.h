@@ -19,6 +19,14 @@ public:
     virtual void showTopMenu() {}
     virtual void hideTopMenu() {}
     virtual void hideSupportPanel() {}
+    /// The defence starts: the support call is idle and hidden.
+    virtual void resetSupportPanel() {}
+    /// The defence's kill counter.
+    virtual void showKillLabel() {}
+    virtual void hideKillLabel() {}
+    virtual void setKillLabel(int /*kills*/) {}
+    /// A strong box has opened and paid `amount` of a reward type; the host may offer to multiply it.
+    virtual void showRewardStrongBox(int /*kind*/, std::uint64_t /*amount*/) {}
     /// Redraws the gold counter after gold was added without a flying coin.
     virtual void dataSetGold() {}
     /// Loot gold has reached the counter: the host credits it to the player and shows the gain.

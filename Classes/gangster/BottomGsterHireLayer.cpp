@@ -12,7 +12,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
-#include "gangster/RosterScreens.h"
+#include "gangster/TopGsterInfoLayer.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -30,25 +30,12 @@ constexpr float questionHeight = 350;
 constexpr float messageHeight = 300;
 /// Offers below this start rarity cost marks, from it gems.
 constexpr int gemRarity = 5;
-/// Offer views open above the list.
-constexpr int viewZ = 1000;
 /// The popup's frame stops this far above the tab bar.
 constexpr float frameMargin = 6;
 constexpr std::string_view countdownKey = "remainSec";
 constexpr float countdownSeconds = 1.0f;
 constexpr engine::Color runningColour{253, 97, 96};
 constexpr engine::Color idleColour{246, 239, 226};
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
-}
 
 int renewalPrice()
 {
@@ -128,8 +115,8 @@ void BottomGsterHireLayer::Container::dataSet(const stGangster* row)
 void BottomGsterHireLayer::Container::touchListIcon()
 {
     playButton();
-    if (gangster && openTableGangsterView)
-        openTableGangsterView(owner->listNode, viewZ, gangster);
+    if (gangster)
+        TopGsterInfoLayer::open(owner->listNode, gangster, true);
 }
 
 void BottomGsterHireLayer::Container::touchHireButton()

@@ -119,24 +119,10 @@ bool BottomGsterInfoELayer::init()
     if (!MainBottomLayer::init())
         return false;
     popupBack = listNode->child("popupBack");
-    iconBack = popupBack->child<engine::ImageView>("iconBack");
-    iconEdge = popupBack->child<engine::ImageView>("iconEdge");
-    spine = iconEdge->child("spine");
-    light = iconEdge->findChild("light");
-    light2 = iconEdge->findChild("light2");
+    card.find(popupBack);
+    light = card.iconEdge->findChild("light");
+    light2 = card.iconEdge->findChild("light2");
     enhanceLabel = popupBack->child<engine::Text>("enhanceLabel");
-    gsterName = popupBack->child<engine::Text>("gsterName");
-    atkValue = popupBack->child<engine::Text>("atk/atkValue");
-    hpValue = popupBack->child<engine::Text>("hp/hpValue");
-    skillValue = popupBack->child<engine::Text>("skill/skillValue");
-    for (std::size_t i = 0; i < stars.size(); ++i) {
-        stars[i] = popupBack->child("star" + std::to_string(i + 1));
-        stars[i]->setVisible(false);
-    }
-    jobLabel = popupBack->child<engine::Text>("jobLabel");
-    jobValue = jobLabel->child<engine::Text>("jobValue");
-    typeLabel = popupBack->child<engine::Text>("typeLabel");
-    typeValue = typeLabel->child<engine::Text>("typeValue");
     skillLabel = popupBack->child<engine::Text>("activeSkill/skillBack/skillLabel");
     skillName = skillLabel->child<engine::Text>("skillName");
     skillDesc = popupBack->child<engine::Text>("activeSkill/skillDesc");
@@ -171,12 +157,13 @@ bool BottomGsterInfoELayer::init()
     hideEnhanceTypeButtons();
     bindButtons();
 
-    for (engine::Text* label : {jobLabel, typeLabel, skillLabel, passiveLabel, enhanceText, evolutionText})
+    for (engine::Text* label : {card.jobLabel, card.typeLabel, skillLabel, passiveLabel, enhanceText, evolutionText})
         localFitWidthText(label, minimumLabelSize);
     for (std::string_view name : {"changeButton/changeText", "bebossButton/bebossText", "fireButton/fireText",
                                   "closeButton/closeText", "passiveSkill/resetButton/resetText"})
         panels::localiseAt(popupBack, name, minimumLabelSize);
-    for (engine::Text* value : {gsterName, jobValue, typeValue, skillName, skillDesc, passiveName, passiveDesc})
+    for (engine::Text* value :
+         {card.gsterName, card.jobValue, card.typeValue, skillName, skillDesc, passiveName, passiveDesc})
         localFontTTF(value);
     popupHire.owner = this;
     popupHire = listNode->child("popupHire");
@@ -250,14 +237,14 @@ void BottomGsterInfoELayer::dataSet(stGangsterData* shown)
 
     showRarity();
     showEnhanceLabel();
-    gsterName->setString(row.name);
-    jobValue->setString(row.job);
-    typeValue->setString(row.battleTypeText);
-    for (engine::Text* label : {jobLabel, typeLabel}) {
-        auto* value = label == jobLabel ? jobValue : typeValue;
+    card.gsterName->setString(row.name);
+    card.jobValue->setString(row.job);
+    card.typeValue->setString(row.battleTypeText);
+    for (engine::Text* label : {card.jobLabel, card.typeLabel}) {
+        auto* value = label == card.jobLabel ? card.jobValue : card.typeValue;
         value->setPosition(label->getContentSize().width + 10, label->getContentSize().height / 2);
     }
-    AUtil::fitTextCustomSizeWidth(typeValue, minimumValueSize);
+    AUtil::fitTextCustomSizeWidth(card.typeValue, minimumValueSize);
     skillName->setString(row.skillName);
     skillDesc->setString(row.skillDesc);
     showStatsPreview();
@@ -281,17 +268,18 @@ void BottomGsterInfoELayer::dataSet(stGangsterData* shown)
     if (speaksCjk())
         for (engine::Text* label : {skillLabel, skillName, passiveLabel, passiveName})
             label->setFontSize(cjkSkillFontSize);
-    for (engine::Text* text : {gsterName, jobValue, skillName, passiveName, atkValue, hpValue, skillValue})
+    for (engine::Text* text :
+         {card.gsterName, card.jobValue, skillName, passiveName, card.atkValue, card.hpValue, card.skillValue})
         AUtil::fitTextCustomSizeWidth(text, minimumValueSize);
     AUtil::fitTextCustomSizeHeight(skillDesc, minimumValueSize);
     setSpine();
 
     if (gangster->isBeBoss()) {
-        iconBack->loadTexture("userinfo_back_beboss.png");
-        iconBack->setColor({bossTint, bossTint, bossTint, 255});
+        card.iconBack->loadTexture("userinfo_back_beboss.png");
+        card.iconBack->setColor({bossTint, bossTint, bossTint, 255});
     } else {
-        iconBack->loadTexture("portrait_back.png");
-        iconBack->setColor(engine::colors::white);
+        card.iconBack->loadTexture("portrait_back.png");
+        card.iconBack->setColor(engine::colors::white);
     }
     showTickets();
     if (gangster->changed)
@@ -301,8 +289,8 @@ void BottomGsterInfoELayer::dataSet(stGangsterData* shown)
 void BottomGsterInfoELayer::showRarity()
 {
     const int rarity = gangster->getRarity();
-    iconEdge->loadTexture(rarityFrame(rarity));
-    showStars(stars, rarity);
+    card.iconEdge->loadTexture(rarityFrame(rarity));
+    showStars(card.stars, rarity);
 }
 
 void BottomGsterInfoELayer::showEnhanceLabel()
@@ -317,19 +305,19 @@ void BottomGsterInfoELayer::showStatsPreview()
     const int level = gangster->getLevel();
     const int rarity = gangster->getRarity();
     const int enhance = gangster->getEnhance();
-    atkValue->setString(GameMaster::toStringAtk(gangster, level, rarity, enhance));
-    hpValue->setString(GameMaster::toStringHp(gangster, level, rarity, enhance));
-    skillValue->setString(GameMaster::toStringSkill(gangster, level, rarity, enhance));
-    for (engine::Text* text : {atkValue, hpValue, skillValue})
+    card.atkValue->setString(GameMaster::toStringAtk(gangster, level, rarity, enhance));
+    card.hpValue->setString(GameMaster::toStringHp(gangster, level, rarity, enhance));
+    card.skillValue->setString(GameMaster::toStringSkill(gangster, level, rarity, enhance));
+    for (engine::Text* text : {card.atkValue, card.hpValue, card.skillValue})
         AUtil::fitTextCustomSizeWidth(text, minimumValueSize);
 }
 
 void BottomGsterInfoELayer::showStatsStored()
 {
-    atkValue->setString(GameMaster::toStringAtk(gangster));
-    hpValue->setString(GameMaster::toStringHp(gangster));
-    skillValue->setString(GameMaster::toStringSkill(gangster));
-    for (engine::Text* text : {atkValue, hpValue, skillValue})
+    card.atkValue->setString(GameMaster::toStringAtk(gangster));
+    card.hpValue->setString(GameMaster::toStringHp(gangster));
+    card.skillValue->setString(GameMaster::toStringSkill(gangster));
+    for (engine::Text* text : {card.atkValue, card.hpValue, card.skillValue})
         AUtil::fitTextCustomSizeWidth(text, minimumValueSize);
 }
 
@@ -338,7 +326,7 @@ void BottomGsterInfoELayer::setSpine()
     if (!gangster || !gangster->row)
         return;
     const stGangster& row = *gangster->row;
-    panels::showFigure(spine, row.spine, gangster->getRarity() < superPortraitRarity ? row.atlas : row.atlasSuper,
+    panels::showFigure(card.spine, row.spine, gangster->getRarity() < superPortraitRarity ? row.atlas : row.atlasSuper,
                        figureScale);
 }
 
@@ -362,7 +350,7 @@ void BottomGsterInfoELayer::clearPowers()
 
 void BottomGsterInfoELayer::touchCloseButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     removeFromParent();
 }
 
@@ -421,7 +409,7 @@ void BottomGsterInfoELayer::Slot::touchEquipButton()
 {
     if (busy || !owner || !owner->gangster)
         return;
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (growthHooks::openMedalEquip)
         growthHooks::openMedalEquip(owner->listNode, owner->gangster, index);
 }
@@ -499,7 +487,7 @@ void BottomGsterInfoELayer::PopupHire::dataSet(stGangsterData* shown)
 
 void BottomGsterInfoELayer::PopupHire::touchFireButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (UserDataManager::mapGangsterData.size() <= 1) {
         owner->popupBottomModal(modalMessage, messageHeight, textOf("#FireGsterOnlyOne"), {}, {});
         return;
@@ -514,7 +502,7 @@ void BottomGsterInfoELayer::PopupHire::touchFireButton()
 
 void BottomGsterInfoELayer::PopupHire::touchCloseButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (modalBack)
         modalBack->setVisible(false);
     panel->setVisible(false);
@@ -522,7 +510,7 @@ void BottomGsterInfoELayer::PopupHire::touchCloseButton()
 
 void BottomGsterInfoELayer::touchFireButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (!gangster)
         return;
     if (modalBack)
@@ -535,7 +523,7 @@ void BottomGsterInfoELayer::touchFireButton()
 
 void BottomGsterInfoELayer::touchBeBossButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     auto& login = UserDataManager::getInstance()->login;
     if (login.beBoss < 1 || !gangster) {
         bebossButton->setEnabled(false);
@@ -561,28 +549,34 @@ void BottomGsterInfoELayer::touchBeBossButton()
 
 void BottomGsterInfoELayer::touchChangeButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (UserDataManager::getInstance()->login.faceOff < 1 || !gangster) {
         changeButton->setEnabled(false);
         changeButton->setVisible(false);
         return;
     }
-    if (growthHooks::openFaceOffPicker)
-        growthHooks::openFaceOffPicker(this, gangster->row ? gangster->row->id : 0);
+    FullSelectPopup::selectType = TablePicker::kindGangster;
+    auto picker = FullSelectPopup::create();
+    if (!picker || !MainScene::layer)
+        return;
+    picker->setCountLimit(1);
+    picker->delegate = this;
+    picker->excludeGangsterId = gangster->row ? gangster->row->id : 0;
+    MainScene::layer->addChildBase(picker, TablePicker::sceneZ);
 }
 
 void BottomGsterInfoELayer::seleceEnd()
 {
-    const std::vector<const stGangster*> picks =
-        growthHooks::pickedGangsters ? growthHooks::pickedGangsters() : std::vector<const stGangster*>{};
+    const std::vector<stGangster*>& picks = FullSelectPopup::vGster;
     if (picks.size() != 1 || !picks.front() || !gangster)
         return;
     const stGangster* target = picks.front();
     const std::string uid = gangster->uidText;
-    selectQuestion([this, uid, target](bool yes) {
+    const std::string name = gangster->row ? gangster->row->name : std::string();
+    selectQuestion([this, uid, name, target](bool yes) {
         if (!yes)
             return;
-        engine::ValueMap body{{"gsterName", engine::Value(gangster && gangster->row ? gangster->row->name : "")}};
+        engine::ValueMap body{{"gsterName", engine::Value(name)}};
         requestWithIndicator(listNode, faceOffRequest, std::move(body),
                              [uid, target](int, bool ok, const engine::ValueMap& reply) {
                                  if (!ok || intOf(reply, "ret") != 1)
@@ -851,8 +845,7 @@ void BottomGsterInfoELayer::evolutionProcess()
     showRarity();
     if (MainBottomGsterELayer::layer)
         MainBottomGsterELayer::layer->reloadEvolution();
-    if (growthHooks::reloadWorkplaceRarity)
-        growthHooks::reloadWorkplaceRarity(gangster);
+    replies::reloadWorkplaceRarity(gangster);
     if (MainScene::layer)
         MainScene::layer->dataSetGem();
     ++gangsterChanges;
@@ -926,7 +919,7 @@ void BottomGsterInfoELayer::genPassiveEx(const stPassive* passive, int value)
 
 void BottomGsterInfoELayer::touchResetButton()
 {
-    playSound("sfx_ui_button_normal");
+    playButton();
     if (!gangster)
         return;
     const stEtc* etc = DataLoader::getInstance()->getEtcData(rerollPriceKey);

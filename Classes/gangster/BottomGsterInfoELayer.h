@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
+#include "gangster/GangsterPanels.h"
 
 #include <array>
 #include <cstdint>
@@ -22,7 +24,7 @@ struct stGangster;
 /// The details of one owned gangster: its figure, frame and stars, its stats, skills, passive and medal slots. From
 /// here the player enhances and evolves the gangster, rerolls its passive, equips medals, makes it a boss, changes it
 /// into another gangster, and dismisses it for marks.
-class BottomGsterInfoELayer : public MainBottomLayer {
+class BottomGsterInfoELayer : public MainBottomLayer, public SelectDelegate {
 public:
     static constexpr int evolutionSkullRequest = 72;
     static constexpr int faceOffRequest = 73;
@@ -60,7 +62,7 @@ public:
     /// Asks before a face-off where the language asks, then runs the step with the answer.
     void selectQuestion(std::function<void(bool)> step);
     /// The gangster picker's answer: the face-off's target.
-    void seleceEnd();
+    void seleceEnd() override;
 
     // Enhancement and evolution.
     void touchEnhanceButton();
@@ -155,21 +157,10 @@ private:
     const stGangster* faceOffRow = nullptr;
 
     engine::Node* popupBack = nullptr;
-    engine::ImageView* iconEdge = nullptr;
-    engine::ImageView* iconBack = nullptr;
-    engine::Node* spine = nullptr;
+    panels::Card card;
     engine::Node* light = nullptr;
     engine::Node* light2 = nullptr;
     engine::Text* enhanceLabel = nullptr;
-    engine::Text* gsterName = nullptr;
-    engine::Text* atkValue = nullptr;
-    engine::Text* hpValue = nullptr;
-    engine::Text* skillValue = nullptr;
-    std::array<engine::Node*, 9> stars{};
-    engine::Text* jobLabel = nullptr;
-    engine::Text* jobValue = nullptr;
-    engine::Text* typeLabel = nullptr;
-    engine::Text* typeValue = nullptr;
     engine::Text* skillLabel = nullptr;
     engine::Text* skillName = nullptr;
     engine::Text* skillDesc = nullptr;

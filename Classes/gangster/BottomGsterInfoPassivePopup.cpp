@@ -1,4 +1,5 @@
 #include "gangster/BottomGsterInfoPassivePopup.h"
+#include "gangster/GangsterCell.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -30,11 +31,6 @@ void placeLikeDetails(engine::Node* popup, engine::Node* modalBack)
 {
     panels::placeDetailsPanel(popup);
     panels::coverTabArea(modalBack, 2);
-}
-
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
 }
 
 } // namespace
@@ -108,13 +104,13 @@ bool BottomGsterInfoPassivePopup::init()
 
 void BottomGsterInfoPassivePopup::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
 void BottomGsterInfoPassivePopup::touchResetButton()
 {
-    click();
+    playButton();
     const stEtc* etc = DataLoader::getInstance()->getEtcData(BottomGsterInfoELayer::rerollPriceKey);
     const int price = etc ? etc->buyGem.get() : 0;
     auto* user = UserDataManager::getInstance();
@@ -133,7 +129,7 @@ void BottomGsterInfoPassivePopup::touchResetButton()
 
 void BottomGsterInfoPassivePopup::touchReset10Button()
 {
-    click();
+    playButton();
     if (!gangster)
         return;
     engine::ValueMap body{{"uidStr", engine::Value(gangster->uidText)},
@@ -266,13 +262,13 @@ void BottomGsterInfoPassiveRetPopup::dataSet()
 
 void BottomGsterInfoPassiveRetPopup::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
 void BottomGsterInfoPassiveRetPopup::touchSelectButton(int row)
 {
-    click();
+    playButton();
     const Result* result = row >= 0 && row < resultCount ? shown[static_cast<std::size_t>(row)] : nullptr;
     if (!result)
         return;

@@ -1,4 +1,5 @@
 #include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/GangsterCell.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -28,17 +29,6 @@ constexpr double donationPerRound = 3;
 constexpr std::uint64_t highPartUnit = 100'000'000;
 constexpr double figureUnit = 100;
 constexpr int eventOn = 1;
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
-}
 
 int doublePrice()
 {

@@ -4,8 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "engine/scene/Node.h"
+
 namespace engine {
-class Node;
 class Text;
 } // namespace engine
 
@@ -34,3 +35,13 @@ struct StarRow {
     /// Shows stars 1 up to the rarity, centred.
     void show(const std::array<engine::Node*, 9>& stars, int rarity) const;
 };
+
+/// A widget below `root` by its path of names, or null where the layout lacks it.
+template <class T>
+T* part(const engine::Node* root, std::string_view path)
+{
+    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
+}
+
+/// The sound of every button of these screens.
+void playButton();

@@ -5,6 +5,8 @@
 #include "battle/AObject.h"
 #include "core/GameMaster.h"
 #include "engine/skeleton/Skeleton.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
 
 #include <algorithm>
 
@@ -27,6 +29,25 @@ float listLine()
 }
 
 } // namespace
+
+void Card::find(const engine::Node* back)
+{
+    iconBack = back->child<engine::ImageView>("iconBack");
+    iconEdge = back->child<engine::ImageView>("iconEdge");
+    spine = iconEdge->child("spine");
+    gsterName = back->child<engine::Text>("gsterName");
+    atkValue = back->child<engine::Text>("atk/atkValue");
+    hpValue = back->child<engine::Text>("hp/hpValue");
+    skillValue = back->child<engine::Text>("skill/skillValue");
+    for (std::size_t i = 0; i < stars.size(); ++i) {
+        stars[i] = back->child("star" + std::to_string(i + 1));
+        stars[i]->setVisible(false);
+    }
+    jobLabel = back->child<engine::Text>("jobLabel");
+    jobValue = jobLabel->child<engine::Text>("jobValue");
+    typeLabel = back->child<engine::Text>("typeLabel");
+    typeValue = typeLabel->child<engine::Text>("typeValue");
+}
 
 void localiseAt(const engine::Node* root, std::string_view path, float minimumSize)
 {
@@ -57,6 +78,12 @@ void coverTabArea(engine::Node* modalBack, float heightShare)
     modalBack->setContentSize({modalBack->getContentSize().width, heightShare * line});
     modalBack->setPosition(-halfWidth, -line);
     modalBack->setVisible(true);
+}
+
+void fitTabArea(engine::Node* back)
+{
+    if (back)
+        back->setContentSize({back->getContentSize().width, listLine() - MainBottomLayer::bottomBarHeight});
 }
 
 void showFigure(engine::Node* holder, const std::string& skeleton, const std::string& atlas, float scale)

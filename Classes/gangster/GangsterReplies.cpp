@@ -4,6 +4,8 @@
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "economy/MainBottomBussLayer.h"
+#include "economy/MainBottomNawabariLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "state/StatePorts.h"
@@ -11,10 +13,7 @@
 
 namespace growthHooks {
 std::function<void(engine::Node*, stGangsterData*, int)> openMedalEquip;
-std::function<void(BottomGsterInfoELayer*, int)> openFaceOffPicker;
-std::function<std::vector<const stGangster*>()> pickedGangsters;
 std::function<void(engine::Node*, int)> openPractice;
-std::function<void(stGangsterData*)> reloadWorkplaceRarity;
 } // namespace growthHooks
 
 namespace replies {
@@ -44,6 +43,14 @@ stGangsterData* findGangster(const std::string& uid)
 {
     const auto found = UserDataManager::mapGangsterData.find(uid);
     return found == UserDataManager::mapGangsterData.end() ? nullptr : found->second.get();
+}
+
+void reloadWorkplaceRarity(stGangsterData* gangster)
+{
+    if (gangster->part == assignment::business && MainBottomBussLayer::layer)
+        MainBottomBussLayer::layer->reloadGangsterRarity(gangster);
+    else if (gangster->part == assignment::area && MainBottomNawabariLayer::layer)
+        MainBottomNawabariLayer::layer->reloadGangsterRarity(gangster);
 }
 
 void giveFirstPassive(stGangsterData* gangster)
@@ -123,8 +130,7 @@ void applySkullEvolution(const std::string& uid, bool paid)
         giveFirstPassive(gangster);
     if (MainBottomGsterELayer::layer)
         MainBottomGsterELayer::layer->reloadEvolution();
-    if (growthHooks::reloadWorkplaceRarity)
-        growthHooks::reloadWorkplaceRarity(gangster);
+    reloadWorkplaceRarity(gangster);
     saveGangstersNow();
 }
 

@@ -16,14 +16,8 @@ class BottomGsterInfoELayer;
 namespace growthHooks {
 /// The medal equip popup for a slot of the gangster, on the details popup's list.
 extern std::function<void(engine::Node* host, stGangsterData* gangster, int slot)> openMedalEquip;
-/// The picker of one table gangster for a face-off, leaving out the gangster's own row.
-extern std::function<void(BottomGsterInfoELayer* delegate, int excludedId)> openFaceOffPicker;
-/// The rows the picker handed back.
-extern std::function<std::vector<const stGangster*>()> pickedGangsters;
 /// The practice battles, on the gangster book's list.
 extern std::function<void(engine::Node* host, int z)> openPractice;
-/// The business or turf tab redraws a working gangster whose rarity changed.
-extern std::function<void(stGangsterData* gangster)> reloadWorkplaceRarity;
 } // namespace growthHooks
 
 /// The server's answers that change a gangster. Each names the gangster by its uid, so that it lands on the right one
@@ -37,6 +31,8 @@ void applyFaceOff(const std::string& uid, const stGangster* row, int tickets);
 void applySkullEvolution(const std::string& uid, bool paid);
 /// The owned gangster of that uid, or null.
 stGangsterData* findGangster(const std::string& uid);
+/// The business or turf tab, when it stands, redraws a working gangster whose rarity changed.
+void reloadWorkplaceRarity(stGangsterData* gangster);
 /// The first passive of a gangster that reaches the grand rarity: its row's, at the middle of its range.
 void giveFirstPassive(stGangsterData* gangster);
 } // namespace replies

@@ -2,15 +2,21 @@
 #include "app/MainScene.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/BottomGsterSetPopup.h"
+#include "gangster/FullSubePopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterScreens.h"
-
-std::function<void(engine::Node*, int, const stGangster*)> openTableGangsterView;
 
 void popupBottomGsterHire()
 {
     if (MainScene::layer)
         MainScene::layer->hostScreen(BottomGsterHireLayer::create(), true);
+}
+
+void popupBottomGsterSet()
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomGsterSetPopup::create(), true);
 }
 
 void popupBottomGsterRebirth()
@@ -29,5 +35,8 @@ void installGangsterScreens()
 {
     MainScene::tabPanels[MainScene::tabRoster] = [] {
         return engine::Ref<MainBottomLayer>(MainBottomGsterELayer::create());
+    };
+    MainScene::topMenuScreens[MainScene::topMenuWanted] = [] {
+        return engine::Ref<engine::Node>(FullSubePopup::create());
     };
 }

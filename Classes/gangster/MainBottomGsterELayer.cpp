@@ -65,20 +65,26 @@ constexpr std::string_view normalBack = "portrait_back.png";
 /// The first rarity that shows the super portrait.
 constexpr int superRarity = 7;
 
-void playButton()
+/// The roster's quick menu in the main scene, and its entry that switches the positions shown.
+constexpr std::string_view quickMenuName = "quickMenu1";
+constexpr std::string_view positionsEntryName = "quick14";
+
+engine::Node* findDescendant(engine::Node* node, std::string_view name)
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    if (!node)
+        return nullptr;
+    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child;
+        if (engine::Node* found = findDescendant(child, name))
+            return found;
+    }
+    return nullptr;
 }
 
 bingint::uint128_t wide(std::int64_t value)
 {
     return bingint::uint128_t(static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)));
-}
-
-template <class T>
-T* part(engine::Node* root, std::string_view path)
-{
-    return dynamic_cast<T*>(root->getChildByPath(path));
 }
 
 void show(engine::Node* node, bool visible)
@@ -130,11 +136,19 @@ void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
             stars[i]->setPosition(first + step * static_cast<float>(i), y);
 }
 
+void playButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
 void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
 {
     if (!text)
         return;
-    if (layoutSize > 0)
+    // Each change lays the text out again: leave alone what is already so.
+    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
+        return;
+    if (layoutSize > 0 && text->getFontSize() != layoutSize)
         text->setFontSize(layoutSize);
     text->setString(value);
     AUtil::fitTextCustomSizeWidth(text, minimum);
@@ -636,6 +650,18 @@ void MainBottomGsterELayer::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
     listScrollPercent = 0;
+    if (MainScene::layer)
+        MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
+    writePositionsEntry();
+}
+
+void MainBottomGsterELayer::writePositionsEntry() const
+{
+    if (!MainScene::layer)
+        return;
+    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
+        fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
 
 void MainBottomGsterELayer::onExit()
@@ -1173,9 +1199,13 @@ void MainBottomGsterELayer::showListAgain()
 
 void MainBottomGsterELayer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    if (!sender || phase != engine::TouchPhase::Ended)
+    if (!sender)
         return;
-    quickMenuAction(static_cast<int>(sender->getUserData()));
+    const int number = static_cast<int>(sender->getUserData());
+    if (auto* text = dynamic_cast<engine::Text*>(sender); text && MainScene::layer)
+        touchQuickEvent(text, phase, MainScene::layer->rosterQuickColor(number));
+    if (phase == engine::TouchPhase::Ended)
+        quickMenuAction(number);
 }
 
 void MainBottomGsterELayer::quickMenuAction(int number)
@@ -1218,6 +1248,7 @@ void MainBottomGsterELayer::setProtrait()
     for (const auto& row : rows)
         if (row->gangster && row->widget)
             row->writePosition();
+    writePositionsEntry();
 }
 
 std::string MainBottomGsterELayer::positionsEntryKey() const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -228,6 +229,8 @@ public:
     void setProtrait();
     /// The text key the quick menu's positions entry shows: the positions a tap would switch to.
     std::string positionsEntryKey() const;
+    /// The quick menu's positions entry names the positions a tap switches to.
+    void writePositionsEntry() const;
     /// The list and the buttons above it come back when a screen opened from them closes.
     void showListAgain();
     virtual void resizeScrollView2() {}
@@ -253,6 +256,8 @@ private:
     void readTemplate();
     /// A further slot's row at the end of the list, which then shows its bottom.
     void appendSlotRow();
+    /// The rows that show a gangster with a widget, by gangster.
+    std::unordered_map<const stGangsterData*, Container*> rowsWithWidgets() const;
     /// Takes a gangster off its business or turf schedule and out of that tab.
     void freeFromWork(stGangsterData* g);
     /// Ends the row's life: its widget leaves the list and the pointers that name it are cleared.

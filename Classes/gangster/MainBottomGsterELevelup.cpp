@@ -10,6 +10,7 @@
 #include "state/UserDataManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace {
 
@@ -207,6 +208,16 @@ void MainBottomGsterELayer::checkLevelupEnable()
     }
 }
 
+std::unordered_map<const stGangsterData*, MainBottomGsterELayer::Container*>
+MainBottomGsterELayer::rowsWithWidgets() const
+{
+    std::unordered_map<const stGangsterData*, Container*> shown;
+    for (const auto& row : rows)
+        if (row->gangster && row->widget && row->kind == kindGangster)
+            shown.emplace(row->gangster, row.get());
+    return shown;
+}
+
 void MainBottomGsterELayer::allLevelup(bool save)
 {
     const std::vector<stGangsterData*> list = freeGangsters();
@@ -222,11 +233,13 @@ void MainBottomGsterELayer::allLevelup(bool save)
     for (const auto& row : rows)
         if (row->gangster && row->gangster->part == assignment::none && row->levelupButton)
             row->levelupButton->setEnabled(false);
+    const auto shown = rowsWithWidgets();
     for (stGangsterData* g : grown.changed) {
         g->setLevel(g->getLevel());
         const int level = g->getLevel();
         GameMaster::toStringLevelup(g, level);
-        if (Container* row = rowOf(g); row && row->widget) {
+        if (const auto found = shown.find(g); found != shown.end()) {
+            Container* row = found->second;
             row->writeLevel();
             row->writeStats();
         } else {
@@ -257,10 +270,12 @@ void MainBottomGsterELayer::allEnhance()
         return;
     if (grown.left != held)
         user->setMarkValue(grown.left);
+    const auto shown = rowsWithWidgets();
     for (stGangsterData* g : grown.changed) {
         g->setEnhance(g->getEnhance());
         GameMaster::toStringEnhance(g, g->getEnhance());
-        if (Container* row = rowOf(g); row && row->widget) {
+        if (const auto found = shown.find(g); found != shown.end()) {
+            Container* row = found->second;
             if (row->enhanceLabel) {
                 row->enhanceLabel->setVisible(true);
                 row->enhanceLabel->setString("+" + std::to_string(g->getEnhance()));

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "gangster/GangsterCell.h"
+#include "gangster/GangsterPanels.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"
@@ -29,11 +30,6 @@ constexpr float firstLineInset = 6.5f;
 constexpr float fullPercent = 100;
 /// Gangsters the player has never owned stay in the dark.
 constexpr engine::Color unownedTint{150, 150, 150, 255};
-
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 } // namespace
 
@@ -78,11 +74,14 @@ bool TopGsterCollectionLayer::init()
     freeButton->setZoomScale(entryPressedZoom);
     freeButton->onTap([this] { touchSimulationButton(); });
     localFitWidthText(freeButton, "freeLabel", minimumLabelSize);
+    // The practice battles plug themselves in; until then the book offers no way there.
+    freeButton->setVisible(static_cast<bool>(growthHooks::openPractice));
     countValue = scrollNode->child<engine::Text>("titleBack/countValue");
     closeButton = scrollNode->child<engine::Button>("closeButton");
     closeButton->setZoomScale(popupPressedZoom);
     closeButton->onTap([this] { touchCloseButton(); });
     localFitWidthText(closeButton, "closeText", minimumLabelSize);
+    panels::fitTabArea(listNode->child("bookBack"));
     failLabel = scrollNode->child<engine::Text>("failLabel");
     failLabel->setVisible(false);
     localText(failLabel);
@@ -187,14 +186,14 @@ void TopGsterCollectionLayer::onEventSlidert()
 
 void TopGsterCollectionLayer::touchSimulationButton()
 {
-    click();
+    playButton();
     if (growthHooks::openPractice)
         growthHooks::openPractice(listNode, practiceZ);
 }
 
 void TopGsterCollectionLayer::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
@@ -209,6 +208,8 @@ void TopGsterCollectionLayer::onExitStarted()
         engine::Ref<engine::Node> keep(cell->widget);
         if (cell->widget == container)
             continue;
+        // The next owner binds its own handler; none may reach this book's cells meanwhile.
+        cell->iconButton->setTouchHandler({});
         cell->widget->removeFromParent(false);
         AUtil::tumbleGsterCell.push_back(keep);
     }
@@ -256,7 +257,7 @@ void TopGsterCollectionLayer::Container::dataSet(const stGangster* shown)
 
 void TopGsterCollectionLayer::Container::touchSelectIcon()
 {
-    click();
+    playButton();
     if (row && book)
         TopGsterInfoLayer::open(book->listNode, row, true);
 }

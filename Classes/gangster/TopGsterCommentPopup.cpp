@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "gangster/GangsterCell.h"
+#include "gangster/GangsterPanels.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -40,11 +41,7 @@ constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
 constexpr int superPortraitRarity = 7;
-
-void click()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
+constexpr char detachedHide[] = "feedDetached";
 
 } // namespace
 
@@ -101,6 +98,7 @@ bool TopGsterCommentPopup::init()
 {
     if (!MainBottomLayer::init())
         return false;
+    panels::fitTabArea(listNode->child("board"));
     engine::Node* titleBack = listNode->child("titleBack");
     leftButton = titleBack->child<engine::Button>("leftButton");
     rightButton = titleBack->child<engine::Button>("rightButton");
@@ -160,10 +158,8 @@ bool TopGsterCommentPopup::init()
     }
     feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
     localText(feedInput);
-    feedInput->setEventHandler([this](engine::TextField*, engine::TextField::Event event) {
-        if (event == engine::TextField::Event::Detached)
-            feedBack->setVisible(false);
-    });
+    feedInput->setEventHandler(
+        [this](engine::TextField*, engine::TextField::Event event) { textFieldFeedEvent(event); });
     feedBack->setVisible(false);
 
     if (modalBack) {
@@ -172,6 +168,16 @@ bool TopGsterCommentPopup::init()
                                -GameMaster::getInstance()->getListPos().y);
     }
     return true;
+}
+
+void TopGsterCommentPopup::textFieldFeedEvent(engine::TextField::Event event)
+{
+    if (event != engine::TextField::Event::Detached)
+        return;
+    // A tap on any widget takes the keyboard away before its handler runs; the panel's own buttons keep the panel
+    // by cancelling this.
+    scheduleOnce(
+        detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
 }
 
 void TopGsterCommentPopup::onEnterFinished()
@@ -328,7 +334,7 @@ void TopGsterCommentPopup::closeWritePanel()
 
 void TopGsterCommentPopup::touchWriteButton()
 {
-    click();
+    playButton();
     const bool owns = std::any_of(UserDataManager::mapGangsterData.begin(), UserDataManager::mapGangsterData.end(),
                                   [this](const auto& entry) { return entry.second->row == row; });
     if (!owns) {
@@ -342,7 +348,8 @@ void TopGsterCommentPopup::touchWriteButton()
 
 void TopGsterCommentPopup::touchFeedButton()
 {
-    click();
+    unschedule(detachedHide);
+    playButton();
     const std::string text = feedInput->getString();
     if (text.empty() || !row)
         return;
@@ -376,13 +383,13 @@ void TopGsterCommentPopup::touchFeedButton()
 
 void TopGsterCommentPopup::touchCancelButton()
 {
-    click();
+    playButton();
     closeWritePanel();
 }
 
 void TopGsterCommentPopup::touchLeftButton()
 {
-    click();
+    playButton();
     if (commentPage <= 0)
         return;
     --commentPage;
@@ -391,14 +398,14 @@ void TopGsterCommentPopup::touchLeftButton()
 
 void TopGsterCommentPopup::touchRightButton()
 {
-    click();
+    playButton();
     ++commentPage;
     reloadDataSet();
 }
 
 void TopGsterCommentPopup::touchCloseButton()
 {
-    click();
+    playButton();
     removeFromParent();
 }
 
@@ -424,7 +431,7 @@ void TopGsterCommentPopup::onExitStarted()
 void TopGsterCommentPopup::Container::setWidget(engine::Node* rowWidget)
 {
     widget = rowWidget;
-    icon = widget->child<engine::ImageView>("icon");
+    icon = widget->child<engine::ImageView>("iconBack/icon");
     name = widget->child<engine::Text>("name");
     text = widget->child<engine::Text>("text");
     tm = widget->child<engine::Text>("tm");
@@ -507,7 +514,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 {
     if (!translatable || !record)
         return;
-    click();
+    playButton();
     if (showingTranslation) {
         text->setString(record->text);
         tranButton->loadTextures("icon_tran_origin.png");
@@ -522,7 +529,7 @@ void TopGsterCommentPopup::Container::touchTranButton()
 
 void TopGsterCommentPopup::Container::touchLikeButton()
 {
-    click();
+    playButton();
     if (!record || !board->row) {
         like->setScale(1);
         return;
@@ -557,7 +564,7 @@ void TopGsterCommentPopup::Container::touchLikeButton()
 
 void TopGsterCommentPopup::Container::touchModButton()
 {
-    click();
+    playButton();
     if (!record)
         return;
     board->editedRow = this;
@@ -567,7 +574,7 @@ void TopGsterCommentPopup::Container::touchModButton()
 
 void TopGsterCommentPopup::Container::touchDelButton()
 {
-    click();
+    playButton();
     if (!record || !board->row)
         return;
     const std::string fuid = record->fuid;

@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "engine/files/Value.h"
+#include "engine/ui/TextField.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,6 +107,8 @@ public:
     void touchLeftButton();
     void touchRightButton();
     void touchCloseButton();
+    /// The write panel goes when the keyboard leaves the field.
+    void textFieldFeedEvent(engine::TextField::Event event);
 
     int getCommentPage() const { return commentPage; }
     const std::vector<stCommentData>& records() const { return comments; }

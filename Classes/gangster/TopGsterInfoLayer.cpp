@@ -90,21 +90,7 @@ bool TopGsterInfoLayer::init()
     if (!MainBottomLayer::init())
         return false;
     popupBack = listNode->child("popupBack");
-    iconBack = popupBack->child<engine::ImageView>("iconBack");
-    iconEdge = popupBack->child<engine::ImageView>("iconEdge");
-    spine = iconEdge->child("spine");
-    gsterName = popupBack->child<engine::Text>("gsterName");
-    atkValue = popupBack->child<engine::Text>("atk/atkValue");
-    hpValue = popupBack->child<engine::Text>("hp/hpValue");
-    skillValue = popupBack->child<engine::Text>("skill/skillValue");
-    for (std::size_t i = 0; i < stars.size(); ++i) {
-        stars[i] = popupBack->child("star" + std::to_string(i + 1));
-        stars[i]->setVisible(false);
-    }
-    jobLabel = popupBack->child<engine::Text>("jobLabel");
-    jobValue = jobLabel->child<engine::Text>("jobValue");
-    typeLabel = popupBack->child<engine::Text>("typeLabel");
-    typeValue = typeLabel->child<engine::Text>("typeValue");
+    card.find(popupBack);
     skillLabel = popupBack->child<engine::Text>("skillBack/skillLabel");
     skillName = skillLabel->child<engine::Text>("skillName");
     skillDesc = popupBack->child<engine::Text>("skillBack/skillDesc");
@@ -120,21 +106,21 @@ bool TopGsterInfoLayer::init()
     panels::coverTabArea(modalBack);
     popupBack->setPositionY(-0.5f * GameMaster::getInstance()->getListPos().y);
 
-    for (engine::Text* label : {jobLabel, typeLabel, skillLabel})
+    for (engine::Text* label : {card.jobLabel, card.typeLabel, skillLabel})
         localText(label);
     for (std::string_view name : {"atk/atkLabel", "hp/hpLabel", "skill/skillLabel2"})
         panels::localiseAt(popupBack, name, minimumLabelSize);
     localFitWidthText(closeButton, "closeText", minimumLabelSize);
     localFitWidthText(commentButton, "label", minimumLabelSize);
-    for (engine::Text* text : {gsterName, typeValue, jobValue, skillName, skillDesc})
+    for (engine::Text* text : {card.gsterName, card.typeValue, card.jobValue, skillName, skillDesc})
         localFontTTF(text);
     localFitWidthText(popupBack, "gradeChange7", minimumLabelSize);
     localFitWidthText(popupBack, "1levelTest", minimumLabelSize);
 
-    const engine::Size typeSize = typeLabel->getContentSize();
-    typeValue->setPosition(typeSize.width + valueGap, typeSize.height / 2);
-    const engine::Size jobSize = jobLabel->getContentSize();
-    jobValue->setPosition(jobSize.width + valueGap, jobSize.height);
+    const engine::Size typeSize = card.typeLabel->getContentSize();
+    card.typeValue->setPosition(typeSize.width + valueGap, typeSize.height / 2);
+    const engine::Size jobSize = card.jobLabel->getContentSize();
+    card.jobValue->setPosition(jobSize.width + valueGap, jobSize.height);
     if (speaks(cjkLanguages)) {
         skillLabel->setFontSize(cjkSkillFontSize);
         skillLabel->setPositionY(skillLabel->getPositionY() - cjkSkillDrop);
@@ -151,23 +137,23 @@ void TopGsterInfoLayer::dataSet(const stGangster* shown, std::function<void()> c
     if (!row)
         return;
     const int rarity = row->startRarity;
-    iconEdge->loadTexture(rarityFrame(rarity));
-    gsterName->setString(row->name);
-    typeValue->setString(row->battleTypeText);
-    jobValue->setString(row->job);
+    card.iconEdge->loadTexture(rarityFrame(rarity));
+    card.gsterName->setString(row->name);
+    card.typeValue->setString(row->battleTypeText);
+    card.jobValue->setString(row->job);
     skillName->setString(row->skillName);
     skillDesc->setString(row->skillDesc);
     if (speaks(fittedLanguages)) {
         AUtil::fitTextCustomSizeWidth(skillName, minimumValueSize);
         AUtil::fitTextCustomSizeHeight(skillDesc, minimumValueSize);
     }
-    AUtil::fitTextCustomSizeWidth(typeValue, minimumValueSize);
-    AUtil::fitTextCustomSizeWidth(gsterName, minimumValueSize);
-    showStars(stars, rarity);
+    AUtil::fitTextCustomSizeWidth(card.typeValue, minimumValueSize);
+    AUtil::fitTextCustomSizeWidth(card.gsterName, minimumValueSize);
+    showStars(card.stars, rarity);
     const auto stats = baseStats(*row);
-    atkValue->setString(GameMaster::toStringCommaEx(stats[0]));
-    hpValue->setString(GameMaster::toStringCommaEx(stats[1]));
-    skillValue->setString(GameMaster::toStringCommaEx(stats[2]));
+    card.atkValue->setString(GameMaster::toStringCommaEx(stats[0]));
+    card.hpValue->setString(GameMaster::toStringCommaEx(stats[1]));
+    card.skillValue->setString(GameMaster::toStringCommaEx(stats[2]));
     setSpine();
     gradeChange7->setVisible(row->portraitNormal != row->portraitSuper);
 
@@ -180,13 +166,13 @@ void TopGsterInfoLayer::dataSet(const stGangster* shown, std::function<void()> c
 
 void TopGsterInfoLayer::setSpine()
 {
-    panels::showFigure(spine, row->spine, row->startRarity <= lastNormalLookRarity ? row->atlas : row->atlasSuper,
+    panels::showFigure(card.spine, row->spine, row->startRarity <= lastNormalLookRarity ? row->atlas : row->atlasSuper,
                        figureScale);
 }
 
 void TopGsterInfoLayer::touchCloseButton()
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    playButton();
     std::function<void()> closing = std::move(onClose);
     engine::Ref<TopGsterInfoLayer> keep(this);
     removeFromParent();
@@ -196,7 +182,7 @@ void TopGsterInfoLayer::touchCloseButton()
 
 void TopGsterInfoLayer::touchCommentButton()
 {
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    playButton();
     auto* user = UserDataManager::getInstance();
     if (!user->isEnableNet()) {
         popupBottomModal(modalMessage, messageHeight, textOf("#ReqNetwork"), {}, {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "gangster/GangsterPanels.h"
 
 #include <array>
 #include <cstdint>
@@ -47,18 +48,7 @@ private:
     std::function<void()> onClose;
 
     engine::Node* popupBack = nullptr;
-    engine::ImageView* iconBack = nullptr;
-    engine::ImageView* iconEdge = nullptr;
-    engine::Node* spine = nullptr;
-    engine::Text* gsterName = nullptr;
-    engine::Text* atkValue = nullptr;
-    engine::Text* hpValue = nullptr;
-    engine::Text* skillValue = nullptr;
-    std::array<engine::Node*, 9> stars{};
-    engine::Text* jobLabel = nullptr;
-    engine::Text* jobValue = nullptr;
-    engine::Text* typeLabel = nullptr;
-    engine::Text* typeValue = nullptr;
+    panels::Card card;
     engine::Text* skillLabel = nullptr;
     engine::Text* skillName = nullptr;
     engine::Text* skillDesc = nullptr;

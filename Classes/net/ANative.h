@@ -34,6 +34,9 @@ public:
     virtual void signIn() = 0;
     virtual bool isSignedIn() = 0;
     virtual std::string playerId() = 0;
+    /// The signed-in player's account name and display name; empty where the service gives none.
+    virtual std::string playerName() { return {}; }
+    virtual std::string playerDisplayName() { return {}; }
     /// The social login: it reports its user to `AFacebookListener` on the game thread.
     virtual void socialSignIn() = 0;
 };

@@ -22,13 +22,6 @@ constexpr std::int64_t secondsPerDay = 86400;
 /// The skulls that the first like of a day pays the one who gives it.
 constexpr std::int64_t likeRewardSkulls = 1000;
 
-Json refused()
-{
-    Json reply;
-    reply["ret"] = 0;
-    return reply;
-}
-
 /// The comment's id as the game sends it back, or nothing when it is not one.
 std::optional<std::int64_t> commentId(const Json& payload)
 {
@@ -107,7 +100,7 @@ Json write(RequestContext& context)
     // The author is the session's player, under the name the server holds for it.
     auto name = context.db.query("SELECT name FROM players WHERE uid = ?", {context.player.uid});
     if (!text || !name->next() || name->text(0).empty())
-        return refused();
+        return declined();
     const std::string author = name->text(0);
     name.reset();
     context.db.execute(
@@ -123,11 +116,11 @@ Json edit(RequestContext& context)
     const auto text = commentText(context.payload);
     requireInteger(context.payload, "gsterid");
     if (!id || !text)
-        return refused();
+        return declined();
     context.db.execute("UPDATE comments SET body = ?, main_gangster = ?, main_rarity = ? WHERE id = ? AND uid = ?",
                        {*text, requireInteger(context.payload, "maingster"),
                         requireInteger(context.payload, "maingster_r"), *id, context.player.uid});
-    return context.db.changes() > 0 ? accepted() : refused();
+    return context.db.changes() > 0 ? accepted() : declined();
 }
 
 Json remove(RequestContext& context)
@@ -135,12 +128,12 @@ Json remove(RequestContext& context)
     const auto id = commentId(context.payload);
     requireInteger(context.payload, "gsterid");
     if (!id)
-        return refused();
+        return declined();
     const bool own =
         context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ? AND uid = ?", {*id, context.player.uid})
             .value_or(0) > 0;
     if (!own)
-        return refused();
+        return declined();
     context.db.execute("DELETE FROM comment_likes WHERE comment = ?", {*id});
     context.db.execute("DELETE FROM comments WHERE id = ?", {*id});
     return accepted();
@@ -151,12 +144,12 @@ Json like(RequestContext& context)
     const auto id = commentId(context.payload);
     requireInteger(context.payload, "gsterid");
     if (!id || context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ?", {*id}).value_or(0) == 0)
-        return refused();
+        return declined();
     context.db.execute("INSERT OR IGNORE INTO comment_likes (comment, uid) VALUES (?, ?)", {*id, context.player.uid});
     const bool counted = context.db.changes() > 0;
     if (counted)
         context.db.execute("UPDATE comments SET likes = likes + 1 WHERE id = ?", {*id});
-    Json reply = counted ? accepted() : refused();
+    Json reply = counted ? accepted() : declined();
     reply["like"] = context.db.integer("SELECT likes FROM comments WHERE id = ?", {*id}).value_or(0);
     if (!counted)
         return reply;

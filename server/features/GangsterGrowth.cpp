@@ -32,20 +32,13 @@ std::pair<std::int64_t, bool> spendSkulls(RequestContext& context, std::int64_t 
     return {held - amount, true};
 }
 
-Json refused()
-{
-    Json reply;
-    reply["ret"] = 0;
-    return reply;
-}
-
 /// Spends skulls on the game's behalf; the game's "text" comes back so that it knows which purchase was answered.
 Json spend(RequestContext& context)
 {
     const std::int64_t amount = requireInteger(context.payload, "skull");
     const std::string& text = requireText(context.payload, "text");
     const auto [left, taken] = spendSkulls(context, amount);
-    Json reply = taken ? accepted() : refused();
+    Json reply = taken ? accepted() : declined();
     reply["skull"] = left;
     reply["text"] = text;
     return reply;
@@ -57,7 +50,7 @@ Json tenfoldReroll(RequestContext& context)
     const std::int64_t rerolls = std::max<std::int64_t>(0, requireInteger(context.payload, "pr7Count"));
     const std::int64_t price = std::min(rerollMostSkulls, rerollBaseSkulls + rerollStepSkulls * (rerolls / 10));
     const auto [left, taken] = spendSkulls(context, price);
-    Json reply = taken ? accepted() : refused();
+    Json reply = taken ? accepted() : declined();
     reply["skull"] = left;
     return reply;
 }
@@ -69,7 +62,7 @@ Json useTicket(RequestContext& context, const char* column, const char* key)
     const std::string select = std::string("SELECT ") + column + " FROM players WHERE uid = ?";
     const std::int64_t held = context.db.integer(select, {context.player.uid}).value_or(0);
     if (held < 1) {
-        Json reply = refused();
+        Json reply = declined();
         reply[key] = held;
         return reply;
     }

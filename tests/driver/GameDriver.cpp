@@ -202,13 +202,12 @@ void GameDriver::tap(std::string_view name)
 
 void GameDriver::tap(engine::Node* node)
 {
-    const std::string name = node->getName();
     const engine::Size size = node->getContentSize();
     const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();
     director->dispatchTouch(engine::TouchPhase::Began, place);
     if (director->getTouchOwner() != node)
-        ADD_FAILURE() << name << " did not take the touch at (" << place.x << ", " << place.y << ")";
+        ADD_FAILURE() << node->getName() << " did not take the touch at (" << place.x << ", " << place.y << ")";
     advance(frameSeconds);
     director->dispatchTouch(engine::TouchPhase::Ended, place);
     advance(frameSeconds);

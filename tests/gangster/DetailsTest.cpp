@@ -7,6 +7,7 @@
 #include "gangster/GangsterGrowth.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "server/Database.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -21,6 +22,10 @@ constexpr float startLimit = 40;
 /// A new player on the roster, who opens the details of the gangster in the top row.
 class OnDetails : public testing::Test {
 protected:
+    explicit OnDetails(GameDriver::Network network = GameDriver::Network::Down)
+        : game({750, 1334}, GameDriver::Speaks::English, network)
+    {}
+
     void SetUp() override
     {
         ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
@@ -63,6 +68,36 @@ protected:
     GameDriver game;
 };
 
+/// The same with the local server, whose tickets the test hands out.
+class OnDetailsOnline : public OnDetails {
+protected:
+    OnDetailsOnline() : OnDetails(GameDriver::Network::LocalServer) {}
+
+    void SetUp() override
+    {
+        OnDetails::SetUp();
+        ASSERT_TRUE(game.advanceUntil([] { return UserDataManager::getInstance()->isEnableNet(); }, startLimit));
+    }
+
+    /// Sets a column of the player's row on the server.
+    void serverSets(const std::string& column, std::int64_t value)
+    {
+        server::Database database(game.folder() / "server" / "server.sqlite");
+        database.execute("UPDATE players SET " + column + " = ?", {value});
+    }
+
+    bool waitForIndicator()
+    {
+        return game.advanceUntil([] { return !MainScene::layer->getChildByTag(7777) && !indicatorShown(); }, 10);
+    }
+
+    static bool indicatorShown()
+    {
+        BottomGsterInfoELayer* popup = BottomGsterInfoELayer::layer;
+        return popup && popup->getChildByPath("listNode") && popup->getChildByPath("listNode")->getChildByTag(7777);
+    }
+};
+
 } // namespace
 
 TEST(GrowthPrices, EnhanceRunsAndRefundsFollowTheirSums)
@@ -95,6 +130,11 @@ TEST(GrowthPrices, EnhanceRunsAndRefundsFollowTheirSums)
     EXPECT_EQ(shortOfMarks.steps, 2);
     EXPECT_EQ(shortOfMarks.spent, 15);
     EXPECT_EQ(shortOfMarks.nextCost, 27);
+
+    // Reroll results sort by passive, then value, then draw.
+    EXPECT_LT(growth::rerollResultKey(1, 30, 9), growth::rerollResultKey(2, 5, 0));
+    EXPECT_LT(growth::rerollResultKey(1, 5, 9), growth::rerollResultKey(1, 6, 0));
+    EXPECT_LT(growth::rerollResultKey(1, 5, 0), growth::rerollResultKey(1, 5, 1));
 }
 
 TEST_F(OnDetails, EnhancingPaysMarksAndDismissingRefundsThem)
@@ -218,4 +258,119 @@ TEST_F(OnDetails, ARerollCountOutlivesTheSession)
     ASSERT_NE(gangster->entry, nullptr);
     EXPECT_EQ(engine::valueAt(*gangster->entry, "pr7Count").asInt(), 1);
     EXPECT_EQ(gangster->passiveValue.get(), passive->maxValue.get());
+}
+
+TEST_F(OnDetailsOnline, ABossTicketMakesABossOnlyWhenTheServerHoldsOne)
+{
+    user()->login.beBoss = 1;
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+
+    // The server holds none: nothing changes.
+    game.tap("bebossButton");
+    game.tap("yesButton");
+    game.advance(1);
+    ASSERT_TRUE(waitForIndicator());
+    EXPECT_FALSE(gangster->isBeBoss());
+
+    serverSets("be_boss", 1);
+    game.tap("bebossButton");
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([gangster] { return gangster->isBeBoss(); }, 10));
+    EXPECT_EQ(user()->login.beBoss, 0);
+    EXPECT_EQ(engine::valueAt(*gangster->entry, "beBoss").asInt(), bossMarker);
+    EXPECT_EQ(inDetails("bebossButton"), nullptr);
+    game.savePicture("gangster-details-boss");
+}
+
+TEST_F(OnDetailsOnline, AFaceOffChangesTheKindAndKeepsTheGrowth)
+{
+    user()->login.faceOff = 1;
+    serverSets("face_off", 1);
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+    gangster->setLevel(12);
+    const stGangster* before = gangster->row;
+
+    game.tap("changeButton");
+    game.advance(0.5f);
+    ASSERT_NE(FullSelectPopup::layer, nullptr);
+    const auto& entries = FullSelectPopup::layer->entries();
+    ASSERT_FALSE(entries.empty());
+    const stGangster* picked = entries.front()->gangster;
+    EXPECT_NE(picked, before);
+    game.tap(entries.front()->iconButton);
+    game.tap("endButton");
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([gangster, picked] { return gangster->row == picked; }, 10));
+    EXPECT_EQ(gangster->getLevel(), 12);
+    EXPECT_EQ(gangster->changed, 1);
+    EXPECT_EQ(engine::valueAt(*gangster->entry, "id").asInt(), picked->id);
+    EXPECT_EQ(user()->login.faceOff, 0);
+    EXPECT_EQ(game.text("gsterName", BottomGsterInfoELayer::layer), picked->name);
+    EXPECT_EQ(inDetails("changeButton"), nullptr);
+}
+
+TEST(DetailsInKorean, TheFaceOffAsksNoQuestion)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    bool asked = false;
+    BottomGsterInfoELayer::layer->selectQuestion([&asked](bool yes) { asked = yes; });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(game.find("yesButton"), nullptr);
+    game.savePicture("gangster-details-korean");
+}
+
+TEST_F(OnDetails, FreeingOneMedalSlotLeavesTheOthersWorn)
+{
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    rows.front()->gangster->setRarity(9);
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+    ASSERT_NE(gangster->medalDictionary, nullptr);
+    ASSERT_FALSE(DataLoader::getInstance()->medalTable.empty());
+    const stMedal* row = &DataLoader::getInstance()->medalTable.begin()->second;
+
+    std::array<stMedalData*, 3> medals{};
+    for (int slot = 0; slot < 3; ++slot) {
+        medals[static_cast<std::size_t>(slot)] = user()->addMedalData(row, 1, false);
+        BottomGsterInfoELayer::layer->equipMedal(slot, medals[static_cast<std::size_t>(slot)]);
+    }
+    EXPECT_EQ(gangster->medalDictionary->size(), 3u);
+    EXPECT_EQ(game.text("title", game.find("slot2")), row->name);
+    game.savePicture("gangster-details-medals");
+
+    BottomGsterInfoELayer::layer->equipMedal(1, nullptr);
+    EXPECT_EQ(gangster->medalDictionary->size(), 2u);
+    EXPECT_FALSE(gangster->medalDictionary->contains(medals[1]->uidText));
+    EXPECT_EQ(medals[1]->wearer, nullptr);
+    EXPECT_EQ(gangster->medals[1], nullptr);
+    EXPECT_EQ(medals[0]->wearer, gangster);
+    EXPECT_EQ(medals[2]->wearer, gangster);
+    EXPECT_EQ(game.find("title", game.find("slot2")), nullptr);
+}
+
+TEST_F(OnDetails, TheLastEnhanceStepsShowMaxAndCloseTheButton)
+{
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    rows.front()->gangster->setEnhance(9998);
+    user()->setMarkValue(std::int64_t{1} << 40);
+    stGangsterData* gangster = openTopRow();
+    ASSERT_NE(gangster, nullptr);
+    game.tap("enhanceButton");
+    EXPECT_FALSE(static_cast<engine::Button*>(inDetails("enhance10Button"))->isEnabled());
+    game.tap("enhanceButton");
+    game.tap("enhanceButton");
+    EXPECT_EQ(gangster->getEnhance(), 10000);
+    EXPECT_EQ(game.text("enhanceValue"), "MAX");
+    EXPECT_FALSE(static_cast<engine::Button*>(inDetails("enhanceButton"))->isEnabled());
+    EXPECT_EQ(inDetails("enhance10Button"), nullptr);
 }

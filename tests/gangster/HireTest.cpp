@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -70,6 +71,10 @@ TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
     openHire();
     EXPECT_EQ(offersShown(), 5);
     EXPECT_NE(BottomGsterHireLayer::vContainer.front()->hireValue->getString(), "0") << "the house pays once";
+    tapNode(game, BottomGsterHireLayer::vContainer.front()->iconButton);
+    game.advance(settle);
+    ASSERT_NE(TopGsterInfoLayer::layer, nullptr) << "an offer's portrait opens its view";
+    EXPECT_EQ(TopGsterInfoLayer::layer->getRow(), BottomGsterHireLayer::vContainer.front()->gangster);
 }
 
 TEST_F(Hiring, AMarkOfferWithoutMarksSaysSoAndAFullRosterAsksForASlot)

@@ -143,7 +143,11 @@ TEST_F(OnRoster, ARowThatIsDeletedIsForgottenByTheLayer)
 
 TEST_F(OnRoster, SortingByNamePutsEmptyRowsAndThePurchaseRowLast)
 {
-    roster()->quickMenuAction(7);
+    game.tap("quickButton");
+    game.advance(settle);
+    game.savePicture("roster-quick-menu");
+    game.tap("quick7");
+    game.advance(settle);
     EXPECT_EQ(roster()->getSortMode(), 7);
     EXPECT_EQ(user()->getSortGster(), 7);
     const auto& rows = roster()->getRows();
@@ -212,4 +216,43 @@ TEST_F(OnRoster, ScrollingGivesTheFarRowsWidgetsFromTheNearOnes)
     EXPECT_EQ(withWidgets(), holders) << "widgets move between rows; none are made";
     game.advance(settle);
     game.savePicture("roster-bottom");
+}
+
+TEST_F(OnRoster, AWorkingGangsterShowsItsWorkAndTheButtonSendsItHome)
+{
+    MainBottomGsterELayer::Container* row = roster()->getRows().front().get();
+    stGangsterData* g = row->gangster;
+    setGold(1'000);
+    ASSERT_TRUE(row->levelupButton->isEnabled());
+    g->setAssignment(assignment::business, 3);
+    roster()->setGsterPart(g, false);
+    game.advance(settle);
+    EXPECT_TRUE(row->partButton->isVisible());
+    EXPECT_FALSE(row->levelupButton->isVisible());
+    EXPECT_EQ(row->partValue->getString(), DataLoader::getInstance()->getTextkeyData("#GsterBussingS"));
+    setGold(0);
+    EXPECT_TRUE(row->levelupButton->isEnabled()) << "the level-up check leaves a working gangster alone";
+
+    tapNode(row->partButton);
+    EXPECT_EQ(g->part, assignment::none);
+    EXPECT_EQ((*g->entry)["part"].asInt(), assignment::none);
+    EXPECT_FALSE(row->partButton->isVisible());
+    EXPECT_TRUE(row->levelupButton->isVisible());
+}
+
+TEST_F(OnRoster, ThePositionButtonStepsThroughTheLinesOfTheModeShown)
+{
+    MainBottomGsterELayer::Container* row = roster()->getRows().front().get();
+    stGangsterData* g = row->gangster;
+    const int line = g->line;
+    const int league = g->linePvP;
+    tapNode(row->portraitButton);
+    EXPECT_EQ(g->line, (line + 1) % 3);
+    EXPECT_EQ((*g->entry)["portrait"].asInt(), g->line);
+    roster()->setProtrait();
+    tapNode(row->portraitButton);
+    EXPECT_EQ(g->line, (line + 1) % 3) << "league positions are edited apart";
+    EXPECT_EQ(g->linePvP, (league + 1) % 3);
+    EXPECT_EQ(row->portraitLabel->getString(),
+              DataLoader::getInstance()->getTextkeyData("#Portrait_" + std::to_string(g->linePvP + 1)));
 }

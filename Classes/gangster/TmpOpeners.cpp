@@ -1,2 +1,0 @@
-#include "gangster/RosterScreens.h"
-void popupBottomGsterSet() {}
