@@ -281,6 +281,16 @@ void MainScene::dataSetRound()
         round->setString(formatText("ROUND %d", {UserDataManager::getInstance()->getRoundValue()}));
 }
 
+std::function<void()> MainScene::levelUpAll;
+
+bool MainScene::allLevelup()
+{
+    if (!levelUpAll || !bottomLayers[tabRoster])
+        return false;
+    levelUpAll();
+    return true;
+}
+
 void MainScene::dataSetGold()
 {
     setFitted(listNode->getChildByName("goldBack"),

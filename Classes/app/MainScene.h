@@ -257,6 +257,9 @@ public:
     /// The first seven levels of a reply's "building" list, each at most ten, and the bonuses they give.
     void setBuildingLevels(const engine::Value& building);
     int guildBuildingBonus(int kind) const override;
+    bool allLevelup() override;
+    /// The roster's even level-up of every free gangster; the roster sets it at start-up.
+    static std::function<void()> levelUpAll;
     void initNewMark();
     /// Starts the daily quests of a new day afresh; true when some quest waits for its reward.
     bool resetDailyQuests();

@@ -5,6 +5,9 @@
 #include "app/ScreenTools.h"
 #include "core/AUtil.h"
 #include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -42,8 +45,16 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const engine::Node* frameParent = frame->getParent();
     frame->setPosition(frameParent ? frameParent->getTransformToWorld().inverse() * world : world);
     frame->setContentSize({size.width + frameMargin, size.height + frameMargin});
-    if (talkBox)
+    if (talkBox) {
         talkBox->setPositionY(size.height + frameMargin + frameMargin - boxDistance);
+        // The hint starts at the frame's left edge, moved in so that it stays on the screen.
+        const float screenWidth = engine::Director::getInstance()->getVisibleSize().width;
+        const float frameLeft = world.x - frame->getContentSize().width / 2;
+        const float boxWidth = talkBox->getContentSize().width;
+        const float left =
+            std::clamp(frameLeft, frameMargin, std::max(frameMargin, screenWidth - frameMargin - boxWidth));
+        talkBox->setPositionX(left - frameLeft);
+    }
     if (text) {
         text->setString(textOf(textKey));
         AUtil::fitTextCustomSizeHeight(text, minimumTextSize);

@@ -53,7 +53,7 @@ constexpr float tableTutorialDelay = 3;
 constexpr float girlTutorialDelay = 3.5f;
 constexpr const char* tableTutorialKey = "#Tut_BusinessAlloc";
 constexpr const char* girlTutorialKey = "#Tut_CounterGirl";
-constexpr engine::Color earnColor{255, 255, 255, 255};
+constexpr engine::Color quickEntryColor{255, 255, 255, 255};
 
 float randomSeconds(long base, long spread)
 {
@@ -581,7 +581,8 @@ void MainBottomBussLayer::allocAllBusinessSlot()
 
 void MainBottomBussLayer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    touchQuickEvent(dynamic_cast<engine::Text*>(sender), phase, earnColor);
+    if (auto* label = dynamic_cast<engine::Text*>(sender))
+        touchQuickEvent(label, phase, quickEntryColor);
     if (phase != engine::TouchPhase::Ended || !sender)
         return;
     playButtonSound();

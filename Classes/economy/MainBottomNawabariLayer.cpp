@@ -850,7 +850,8 @@ void MainBottomNawabariLayer::touchQuickMenu(engine::Widget* sender, engine::Tou
     if (!sender)
         return;
     const auto item = static_cast<int>(sender->getUserData());
-    touchQuickEvent(dynamic_cast<engine::Text*>(sender), phase, item == quickLevelAll ? levelQuickColor : buffOn);
+    if (auto* label = dynamic_cast<engine::Text*>(sender))
+        touchQuickEvent(label, phase, item == quickLevelAll ? levelQuickColor : buffOn);
     if (phase != engine::TouchPhase::Ended)
         return;
     playButtonSound();

@@ -126,6 +126,8 @@ void BottomGsterHireLayer::Container::touchHireButton()
         return;
     UserDataManager* user = UserDataManager::getInstance();
     if (freeHire) {
+        if (MainScene::layer)
+            MainScene::layer->hideTutorial();
         owner->hire(this);
         user->doneTutorial(freeHireTutorial);
         user->saveUserInfo(false, false, true);
@@ -164,10 +166,8 @@ void BottomGsterHireLayer::Container::touchHireButton()
 
 engine::Ref<BottomGsterHireLayer> BottomGsterHireLayer::create()
 {
-    auto screen = engine::make<BottomGsterHireLayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterHireLayer>();
 }
 
 BottomGsterHireLayer::BottomGsterHireLayer()
@@ -284,11 +284,15 @@ void BottomGsterHireLayer::onEnterFinished()
         firstRow->freeHire = true;
         if (firstRow->hireValue)
             firstRow->hireValue->setString("0");
+        if (MainScene::layer)
+            MainScene::layer->tutorial.dataSet(firstRow->hireButton, "#Tut_GsterHireFree", false, 0);
     }
 }
 
 void BottomGsterHireLayer::onExit()
 {
+    if (MainScene::layer)
+        MainScene::layer->hideTutorial();
     if (MainBottomGsterELayer::layer)
         MainBottomGsterELayer::layer->showListAgain();
     if (MainScene::layer)

@@ -258,10 +258,8 @@ BottomGsterRebirthPopup* BottomGsterRebirthPopup::layer = nullptr;
 
 engine::Ref<BottomGsterRebirthPopup> BottomGsterRebirthPopup::create()
 {
-    auto screen = engine::make<BottomGsterRebirthPopup>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterRebirthPopup>();
 }
 
 BottomGsterRebirthPopup::BottomGsterRebirthPopup()
@@ -368,9 +366,8 @@ BottomGsterRebirthXPopup* BottomGsterRebirthXPopup::layer = nullptr;
 engine::Ref<BottomGsterRebirthXPopup> BottomGsterRebirthXPopup::create()
 {
     auto screen = engine::make<BottomGsterRebirthXPopup>();
-    if (!screen->init())
-        return {};
-    screen->dataSet();
+    if (screen)
+        screen->dataSet();
     return screen;
 }
 

@@ -156,10 +156,8 @@ void BottomGsterSetPopup::Container::dataSet(const stGangsterSet* shown)
 
 engine::Ref<BottomGsterSetPopup> BottomGsterSetPopup::create()
 {
-    auto screen = engine::make<BottomGsterSetPopup>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<BottomGsterSetPopup>();
 }
 
 BottomGsterSetPopup::BottomGsterSetPopup()

@@ -24,10 +24,8 @@ FullSubePopup* FullSubePopup::layer = nullptr;
 
 engine::Ref<FullSubePopup> FullSubePopup::create()
 {
-    auto screen = engine::make<FullSubePopup>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<FullSubePopup>();
 }
 
 FullSubePopup::FullSubePopup()

@@ -36,6 +36,10 @@ void installGangsterScreens()
     MainScene::tabPanels[MainScene::tabRoster] = [] {
         return engine::Ref<MainBottomLayer>(MainBottomGsterELayer::create());
     };
+    MainScene::levelUpAll = [] {
+        if (MainBottomGsterELayer::layer)
+            MainBottomGsterELayer::layer->allLevelup(false);
+    };
     MainScene::topMenuScreens[MainScene::topMenuWanted] = [] {
         return engine::Ref<engine::Node>(FullSubePopup::create());
     };

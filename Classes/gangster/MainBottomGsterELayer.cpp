@@ -465,22 +465,20 @@ void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
     if (levelupButton)
         levelupButton->setEnabled(wide(g->levelupCost.get()) <= UserDataManager::getInstance()->getGold());
     if (g->part != cachedPart) {
-        if (g->part == assignment::none) {
-            show(partButton, false);
-            show(levelupButton, true);
-        } else {
+        if (g->part != assignment::none) {
             const bool business = g->part == assignment::business;
             if (partValue)
                 partValue->setString(textOf(business ? "#GsterBussingS" : "#GsterNawaingS"));
             if (partButton) {
                 const std::string_view picture = business ? positionButtons[1] : positionButtons[2];
                 partButton->loadTextures(picture, picture, picture);
-                partButton->setVisible(true);
             }
-            show(levelupButton, false);
         }
         cachedPart = g->part;
     }
+    // A working gangster trades its level-up button for the one that sends it home.
+    show(partButton, g->part != assignment::none);
+    show(levelupButton, g->part == assignment::none);
     writePosition();
     for (std::size_t i = 0; i < slots.size(); ++i) {
         show(slots[i].widget, true);
@@ -500,6 +498,7 @@ void MainBottomGsterELayer::Container::touchSlotAdd()
         });
         return;
     }
+    owner->hideTutorials();
     if (slotPrice.get() <= 0)
         return;
     if (user->getGem() <= 0 || user->getGem() < slotPrice.get()) {
@@ -521,6 +520,7 @@ void MainBottomGsterELayer::Container::touchListIcon()
     playButton();
     if (!gangster)
         return;
+    owner->hideTutorials();
     owner->detailRow = this;
     if (openDetails)
         openDetails(gangster);
@@ -561,10 +561,8 @@ void MainBottomGsterELayer::Container::touchPartButton()
 
 engine::Ref<MainBottomGsterELayer> MainBottomGsterELayer::create()
 {
-    auto screen = engine::make<MainBottomGsterELayer>();
-    if (!screen->init())
-        return {};
-    return screen;
+    // Making a screen initialises it.
+    return engine::make<MainBottomGsterELayer>();
 }
 
 MainBottomGsterELayer::MainBottomGsterELayer()
@@ -653,6 +651,46 @@ void MainBottomGsterELayer::onEnterFinished()
     if (MainScene::layer)
         MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
     writePositionsEntry();
+    UserDataManager* user = UserDataManager::getInstance();
+    if (MainScene::layer && hireButton && user->isShowTutorial(tutorialHire)) {
+        MainScene::layer->tutorial.dataSet(hireButton, "#Tut_GsterHireButton", false, 0);
+        user->doneTutorial(tutorialHire);
+        user->saveUserInfo(false, false, true);
+        return;
+    }
+    showTutorials();
+}
+
+void MainBottomGsterELayer::showTutorials()
+{
+    if (!MainScene::layer || MainScene::layer->tutorial.isVisible() || rows.empty())
+        return;
+    UserDataManager* user = UserDataManager::getInstance();
+    Container* first = rows.front().get();
+    if (!first->widget || !first->gangster)
+        return;
+    const bool atTop = !slider || slider->getPercent() == 0;
+    int bit = 0;
+    engine::Node* target = nullptr;
+    if (atTop && first->gangster->part == assignment::none && user->isShowTutorial(tutorialDetails)) {
+        bit = tutorialDetails;
+        target = first->iconButton;
+    } else if (user->isShowTutorial(tutorialLevelup)) {
+        bit = tutorialLevelup;
+        target = first->levelupButton;
+    }
+    if (!target)
+        return;
+    MainScene::layer->tutorial.dataSet(target, bit == tutorialDetails ? "#Tut_GsterIconClick" : "#Tut_GsterLevelup",
+                                       false, 0);
+    user->doneTutorial(bit);
+    user->saveUserInfo(false, false, true);
+}
+
+void MainBottomGsterELayer::hideTutorials()
+{
+    if (MainScene::layer)
+        MainScene::layer->hideTutorial();
 }
 
 void MainBottomGsterELayer::writePositionsEntry() const
@@ -1163,6 +1201,7 @@ void MainBottomGsterELayer::resetMedalSlot(int slot, stMedalData* medal)
 void MainBottomGsterELayer::touchHireButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1172,6 +1211,7 @@ void MainBottomGsterELayer::touchHireButton()
 void MainBottomGsterELayer::touchSetButton()
 {
     playButton();
+    hideTutorials();
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
@@ -1181,6 +1221,7 @@ void MainBottomGsterELayer::touchSetButton()
 void MainBottomGsterELayer::touchRebirthButton()
 {
     playButton();
+    hideTutorials();
     if (UserDataManager::getInstance()->getRoundValue() >= rebirthRound) {
         if (scrollNode)
             scrollNode->setVisible(false);
@@ -1260,6 +1301,8 @@ void MainBottomGsterELayer::activeBottomLayer()
 {
     MainBottomLayer::activeBottomLayer();
     checkLevelupEnable();
+    if (isRunning())
+        showTutorials();
 }
 
 void MainBottomGsterELayer::hideBottomLayer()

@@ -45,6 +45,10 @@ public:
     };
     /// The stats `updateGsterAbility` rewrites.
     enum Stat { statAttack = 0, statHp = 1, statSkill = 2 };
+    /// The tutorial bits of the roster: the hire button, the level-up button and the portrait.
+    static constexpr int tutorialHire = 1;
+    static constexpr int tutorialLevelup = 4;
+    static constexpr int tutorialDetails = 8;
     /// The quest that counts the gangsters owned.
     static constexpr int questGangsters = 1;
     /// The key of the schedule that closes a row's level-up menu.
@@ -264,7 +268,9 @@ private:
     void dropRow(Container* row);
     float rowStep() const;
     engine::Ref<engine::Widget> cloneTemplate();
+    /// The hint on the first row: its portrait, or else its level-up button, each once.
     void showTutorials();
+    void hideTutorials();
 
     std::vector<std::unique_ptr<Container>> rows;
     int sortMode = 0;

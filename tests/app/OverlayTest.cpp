@@ -257,11 +257,12 @@ public:
 
 TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
 {
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    // After start-up, whose plug-ins set the real turf tab; the tab is made on its first tap.
     MainScene::tabPanels[MainScene::tabTurf] = [] {
         return engine::Ref<MainBottomLayer>(engine::make<RecordingPanel>());
     };
-    GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.tap("bottomMenu4");
     EXPECT_EQ(game.find("quickMenu4"), nullptr);
     game.tap("quickButton");

@@ -114,6 +114,20 @@ GameDriver::~GameDriver()
     engine::setMissingHandler({});
 }
 
+void GameDriver::restart()
+{
+    UserDataManager::waitForSaves();
+    application.reset();
+    engine::Director::getInstance()->reset();
+    AObject::clearObjects();
+    ABullet::clearBullets();
+    ADropEntity::clearDropEntitys();
+    AObject::clearSkeletonCache();
+    application = std::make_unique<AppDelegate>();
+    EXPECT_TRUE(application->applicationDidFinishLaunching());
+    engine::Director::getInstance()->step(0);
+}
+
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;

@@ -66,6 +66,8 @@ public:
     std::string text(std::string_view name) const;
     /// The same, within one node.
     std::string text(std::string_view name, engine::Node* within) const;
+    /// Closes the game once its saves are written and starts it again on the same folder and clock.
+    void restart();
     /// Draws the frame into build/screens/<name>.png.
     void savePicture(std::string_view name);
 

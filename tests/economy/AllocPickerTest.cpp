@@ -134,3 +134,26 @@ TEST_F(AllocPicker, SendingAWorkerHomeKeepsThePickerOpenForTheNextOne)
     EXPECT_EQ(firstTable().state, MainBottomBussLayer::Container::Table::working);
     EXPECT_EQ(game.text("businessCnt"), "1/1");
 }
+
+TEST_F(AllocPicker, TheGridFollowsTheRostersSortSetting)
+{
+    auto& owned = UserDataManager::mapGangsterData;
+    ASSERT_GE(owned.size(), 3u);
+    stGangsterData* boss = std::next(owned.begin())->second.get();
+    stGangsterData* enhanced = owned.rbegin()->second.get();
+    boss->beBoss.set(bossMarker);
+    enhanced->setEnhance(9999);
+    struct Case {
+        int mode;
+        stGangsterData* first;
+    };
+    // Enhance first, then bosses first, then the order they were hired in.
+    for (const Case c : {Case{4, enhanced}, Case{15, boss}, Case{0, owned.begin()->second.get()}}) {
+        SCOPED_TRACE(c.mode);
+        UserDataManager::getInstance()->setSortGster(c.mode);
+        openPicker();
+        EXPECT_EQ(BottomBussAllocLayer::layer->getCandidates().front(), c.first);
+        game.tap("closeButton");
+        game.advance(settleSeconds);
+    }
+}

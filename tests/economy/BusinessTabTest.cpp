@@ -7,6 +7,7 @@
 #include "economy/BottomBussCounterLayer.h"
 #include "economy/BottomGsterAllocLayer.h"
 #include "economy/MainBottomBussLayer.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -74,7 +75,7 @@ protected:
 
 } // namespace
 
-TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsSavedThere)
+TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsStillThereAfterARestart)
 {
     hire(3);
     hire(3);
@@ -106,10 +107,14 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsSavedThere)
     EXPECT_EQ(user->getMarkValue(), before + payout);
     game.savePicture("business-tab");
 
-    // The gangster's place is written into its saved entry.
-    ASSERT_NE(worker->entry, nullptr);
-    EXPECT_EQ(worker->entry->at("part").asInt(), assignment::business);
-    EXPECT_EQ(worker->entry->at("partIndex").asInt(), 0);
+    // The worker is still at the table when the game starts again.
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    openTab();
+    EXPECT_EQ(game.text("businessCnt"), "1/1");
+    ASSERT_EQ(TimeManager::getInstance()->businessList.size(), 1u);
+    EXPECT_EQ(MainBottomBussLayer::vContainer.front()->tables.front().state,
+              MainBottomBussLayer::Container::Table::working);
 }
 
 TEST_F(BusinessTab, UnlockingATablePaysMarksAndOffersTheNext)
@@ -154,6 +159,11 @@ TEST_F(BusinessTab, TheCounterGirlUpgradeTakesTheGemsAndRaisesThePayout)
     EXPECT_TRUE(girl->getChildByPath("star1/star2")->isVisible());
     EXPECT_FALSE(girl->getChildByPath("star1/star3")->isVisible());
     game.savePicture("business-girl-upgraded");
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    EXPECT_EQ(UserDataManager::getInstance()->businessGirl.get(), 2);
+    EXPECT_EQ(UserDataManager::getInstance()->getGem(), 0);
+    openTab();
 
     // Without gems the popup offers the shop, and yes goes there.
     game.tap("spineCounter");
@@ -175,6 +185,7 @@ TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTab
 
     game.tap("quickButton");
     game.advance(settleSeconds);
+    game.savePicture("business-quick-menu");
     game.tap("quick3");
     game.advance(settleSeconds);
     EXPECT_EQ(idleCount(), 1u) << "one gangster always stays free to fight";
@@ -191,4 +202,25 @@ TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTab
     EXPECT_EQ(idleCount(), idle);
     EXPECT_TRUE(TimeManager::getInstance()->businessList.empty());
     EXPECT_EQ(game.text("businessCnt"), "0/20");
+}
+
+TEST_F(BusinessTab, AWorkerTheRosterTakesAwayLeavesAFreeTable)
+{
+    openTab();
+    game.tap("hireButton");
+    game.advance(settleSeconds);
+    game.tap("iconButton");
+    game.advance(settleSeconds);
+    MainBottomBussLayer::Container::Table& table = MainBottomBussLayer::vContainer.front()->tables.front();
+    stGangsterData* worker = table.gangster;
+    ASSERT_NE(worker, nullptr);
+
+    // The roster takes the gangster off the clock, then tells the tab.
+    TimeManager::getInstance()->removeBusinessSchedule(worker);
+    worker->setAssignment(assignment::none, 0);
+    ASSERT_TRUE(MainBottomGsterELayer::freeBussinessGster);
+    MainBottomGsterELayer::freeBussinessGster(worker);
+    EXPECT_EQ(table.state, MainBottomBussLayer::Container::Table::free);
+    EXPECT_EQ(table.gangster, nullptr);
+    EXPECT_EQ(game.text("businessCnt"), "0/1");
 }

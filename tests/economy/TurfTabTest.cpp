@@ -120,6 +120,11 @@ TEST_F(TurfTab, ThreeLevelTapsOpenTheQuickLevelMenu)
     EXPECT_EQ(area->level.get(), level + 7);
     EXPECT_EQ(user->getGold(), bingint::uint128_t(0));
     EXPECT_FALSE(firstRow().levelMenu->isVisible());
+
+    const int key = area->key;
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    EXPECT_EQ(UserDataManager::mapAreaData.at(key).level.get(), level + 7) << "the levels are saved";
 }
 
 TEST_F(TurfTab, BuyingTheNextAreaAsksThenOffersTheOneAfter)
@@ -139,6 +144,12 @@ TEST_F(TurfTab, BuyingTheNextAreaAsksThenOffersTheOneAfter)
     EXPECT_EQ(MainBottomNawabariLayer::vContainer.back()->areaRow->seq, next->seq + 1);
     // The new area is not waiting on a zero-length cycle.
     EXPECT_EQ(UserDataManager::mapAreaData.at(next->seq).cycleTime, next->cool);
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    EXPECT_EQ(UserDataManager::mapAreaData.count(next->seq), 1u) << "the bought area is saved";
+    EXPECT_EQ(UserDataManager::getInstance()->getGem(), 0);
+    openTab();
+    quickMenu("quick1");
 
     // Without gems the next one offers the shop.
     game.tap("slotAddButton");

@@ -52,7 +52,10 @@ protected:
 TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
 {
     EXPECT_EQ(game.text("gsterCnt"), "7/16");
+    EXPECT_EQ(game.text("text", game.find("talkBox")),
+              DataLoader::getInstance()->getTextkeyData("#Tut_GsterHireButton"));
     openHire();
+    EXPECT_EQ(game.text("text", game.find("talkBox")), DataLoader::getInstance()->getTextkeyData("#Tut_GsterHireFree"));
     EXPECT_EQ(offersShown(), BottomGsterHireLayer::offerCount);
     BottomGsterHireLayer::Container* first = BottomGsterHireLayer::vContainer.front().get();
     EXPECT_EQ(first->hireValue->getString(), "0");

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "gangster/RosterRules.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -255,4 +256,66 @@ TEST_F(OnRoster, ThePositionButtonStepsThroughTheLinesOfTheModeShown)
     EXPECT_EQ(g->linePvP, (league + 1) % 3);
     EXPECT_EQ(row->portraitLabel->getString(),
               DataLoader::getInstance()->getTextkeyData("#Portrait_" + std::to_string(g->linePvP + 1)));
+}
+
+TEST_F(OnRoster, TheRoundEndLevelsTheFreeGangstersEvenlyAndMarksTheFileChanged)
+{
+    stGangsterData* working = roster()->getRows()[1]->gangster;
+    working->setAssignment(assignment::area, 1);
+    setGold(100'000);
+    user()->gangsterDirty = false;
+    BattleHost& host = *MainScene::layer;
+    ASSERT_TRUE(host.allLevelup());
+    EXPECT_TRUE(user()->gangsterDirty) << "the next save must store the new levels with the spent gold";
+    EXPECT_EQ(working->getLevel(), 1) << "a gangster at work is left alone";
+    int lowest = 1'000'000;
+    int highest = 0;
+    for (const auto& [uid, g] : UserDataManager::mapGangsterData) {
+        if (g.get() == working)
+            continue;
+        lowest = std::min(lowest, g->getLevel());
+        highest = std::max(highest, g->getLevel());
+        EXPECT_EQ((*g->entry)["levelC"].asString(), g->level.getText());
+    }
+    EXPECT_GT(lowest, 1);
+    EXPECT_LE(highest - lowest, 1);
+    EXPECT_LT(gold(), roster::levelCost(lowest)) << "the gold left pays for no further level";
+}
+
+TEST(RosterLook, TheRosterAndItsPopupsReadInKoreanAndOnAShortScreen)
+{
+    GameDriver game({750, 1000}, GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    EXPECT_EQ(game.text("gsterCnt"), "7/16");
+    game.savePicture("roster-korean-short");
+    game.tap("hireButton");
+    game.advance(settle);
+    game.savePicture("hire-korean-short");
+    game.tap("closeButton");
+    game.advance(settle);
+    UserDataManager::getInstance()->setRoundValue(60);
+    game.tap("rebirthButton");
+    game.advance(settle);
+    game.savePicture("rebirth-korean-short");
+}
+
+TEST_F(OnRoster, EnhancingAllAsksThenSpendsTheMarksEvenlyAndClearsTheLeaguePowers)
+{
+    user()->setMarkValue(1'000);
+    LeaguePowers::myPower.set(12'345);
+    roster()->quickMenuAction(MainBottomGsterELayer::quickEnhanceAll);
+    game.advance(settle);
+    game.tap("yesButton");
+    game.advance(settle);
+    int lowest = roster::maxEnhance;
+    int highest = 0;
+    for (const auto& [uid, g] : UserDataManager::mapGangsterData) {
+        lowest = std::min(lowest, g->getEnhance());
+        highest = std::max(highest, g->getEnhance());
+        EXPECT_EQ((*g->entry)["enhanceC"].asString(), g->enhance.getText());
+    }
+    EXPECT_GT(highest, 0);
+    EXPECT_LE(highest - lowest, 1);
+    EXPECT_LT(user()->getMarkValue(), 1'000);
+    EXPECT_EQ(LeaguePowers::myPower.get(), 0) << "the league must work its power out again";
 }
