@@ -493,7 +493,12 @@ void MainBottomTool2Layer::touchAbilityButton()
 
 void MainBottomTool2Layer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    touchQuickEvent(sender->findChild<engine::Text>("label"), phase, engine::Color{255, 255, 255, 255});
+    // An entry is a text of its own or holds one.
+    auto* text = dynamic_cast<engine::Text*>(sender);
+    if (!text)
+        text = sender->findChild<engine::Text>("label");
+    if (text)
+        touchQuickEvent(text, phase, engine::Color{255, 255, 255, 255});
     if (phase != engine::TouchPhase::Ended)
         return;
     playButtonSound();

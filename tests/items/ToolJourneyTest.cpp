@@ -127,3 +127,27 @@ TEST_F(OnToolsTab, AnHourOldListIsRenewedForFreeAndOnlyTheFirstPaidRenewalAsks)
     game.tap("reflashButton");
     EXPECT_EQ(user()->getGem(), 1000 - 2 * price) << "the second paid renewal asks nothing";
 }
+
+TEST_F(OnToolsTab, TheQuickMenuSortsByRarityOrNameAndKeepsTheChoice)
+{
+    for (const int id : {100020001, 100020018, 100020037})
+        MainBottomTool2Layer::layer->addTool(DataLoader::getInstance()->getToolData(id), true, true);
+    game.tap("quickButton");
+    game.tap("quick2");
+    EXPECT_EQ(user()->getSortTool(), MainBottomTool2Layer::sortByRarity);
+    std::vector<int> rarities;
+    for (const auto& row : MainBottomTool2Layer::vContainer)
+        if (row->record)
+            rarities.push_back(row->record->row->rarity);
+    EXPECT_TRUE(std::ranges::is_sorted(rarities, std::greater<>()));
+    EXPECT_EQ(game.find("quickMenu3"), nullptr) << "the menu closes";
+
+    game.tap("quickButton");
+    game.tap("quick3");
+    EXPECT_EQ(user()->getSortTool(), MainBottomTool2Layer::sortByName);
+    std::vector<std::string> names;
+    for (const auto& row : MainBottomTool2Layer::vContainer)
+        if (row->record)
+            names.push_back(row->record->row->name);
+    EXPECT_TRUE(std::ranges::is_sorted(names));
+}
