@@ -7,6 +7,29 @@
 
 namespace server {
 
+namespace {
+
+/// Request 59 pays both a shop video (its body names what is got) and a strong box's skulls; one route serves both.
+constexpr int videoOrBoxRequest = 59 + 35007;
+Handler shopVideoHandler = nullptr;
+Handler strongBoxHandler = nullptr;
+
+Json videoOrStrongBox(RequestContext& context)
+{
+    const Handler handler = context.payload.has("get") ? shopVideoHandler : strongBoxHandler;
+    if (!handler)
+        throw Refusal(Refusal::unknown, "nothing answers this request");
+    return handler(context);
+}
+
+Handler handlerOf(const HandlerTable& table, int wireNumber)
+{
+    const HandlerTable::Route* route = table.find(wireNumber);
+    return route ? route->handler : nullptr;
+}
+
+} // namespace
+
 bool isWorld(int world)
 {
     return world == 2 || world == 3 || world == 5;
@@ -33,17 +56,20 @@ HandlerTable allHandlers()
     addStatusRequests(table);
     addEnterRequests(table);
     addOutgoingRequests(table);
-    addNamingRequests(table);
-    addStrongBoxRequests(table);
     addAccountSaveRequests(table);
     addCouponRequests(table);
     addPostRequests(table);
     addShopRequests(table);
+    shopVideoHandler = handlerOf(table, videoOrBoxRequest);
     addRebirthRequests(table);
     addWantedRequests(table);
     addItemRequests(table);
     addGangsterGrowthRequests(table);
     addCommentRequests(table);
+    addNamingRequests(table);
+    addStrongBoxRequests(table);
+    strongBoxHandler = handlerOf(table, videoOrBoxRequest);
+    table.add(videoOrBoxRequest, videoOrStrongBox);
     return table;
 }
 

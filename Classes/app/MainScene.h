@@ -304,6 +304,7 @@ public:
     void popupBottomToolBuy();
     /// The summary of what the owned tools give.
     void popupBottomToolAbility();
+
     // The battle's overlays: the round banner, the kill counter, the support call and the strong-box offer.
     static constexpr int bannerMoveTag = 777;
     static constexpr int bannerFadeTag = 778;

@@ -148,19 +148,17 @@ void coupleListAndSlider(engine::ScrollView* list, engine::Slider* slider)
     if (!list || !slider)
         return;
     list->setScrollBarAutoHideEnabled(false);
-    // Each holds the other weakly: two strong holds would keep both, and the screen's rows, alive for good.
-    engine::Weak<engine::Slider> kept(slider);
-    list->setEventHandler([kept](engine::ScrollView* sender, engine::ScrollView::Event event) {
-        if (event != engine::ScrollView::Event::Moved && event != engine::ScrollView::Event::Scrolling)
+    // Each holds the other weakly: strong holds both ways would keep the pair, and every row, alive for ever.
+    engine::Weak<engine::Slider> weakSlider(slider);
+    list->setEventHandler([weakSlider](engine::ScrollView* sender, engine::ScrollView::Event event) {
+        engine::Slider* live = weakSlider.get();
+        if (!live || (event != engine::ScrollView::Event::Moved && event != engine::ScrollView::Event::Scrolling))
             return;
-        if (engine::Slider* live = kept.get())
-            live->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
+        live->setPercent(static_cast<int>(std::lround(sender->getScrolledPercentVertical())));
     });
-    engine::Weak<engine::ScrollView> list_(list);
-    slider->setEventHandler([list_](engine::Slider* sender, engine::Slider::Event event) {
-        if (event != engine::Slider::Event::PercentChanged)
-            return;
-        if (engine::ScrollView* live = list_.get())
+    engine::Weak<engine::ScrollView> weakList(list);
+    slider->setEventHandler([weakList](engine::Slider* sender, engine::Slider::Event event) {
+        if (engine::ScrollView* live = weakList.get(); live && event == engine::Slider::Event::PercentChanged)
             live->jumpToPercentVertical(static_cast<float>(sender->getPercent()));
     });
 }
@@ -171,10 +169,12 @@ void ListGrid::fit(engine::ScrollView* list, int count, engine::Vec2 templatePos
     const int lines = (count + columns - 1) / std::max(columns, 1);
     const float needed = listSpare + static_cast<float>(lines) * rowPitch;
     const engine::Size inner = list->getInnerContainerSize();
-    if (inner.height < needed) {
+    if (inner.height < needed)
         list->setInnerContainerSize({inner.width, needed});
-        first = {templatePosition.x, needed - firstRowDrop};
-    }
+    // A list taller than its view starts at its own top, however it grew.
+    const float height = std::max(inner.height, needed);
+    if (height > list->getContentSize().height)
+        first = {templatePosition.x, height - firstRowDrop};
 }
 
 engine::Vec2 ListGrid::at(int index) const

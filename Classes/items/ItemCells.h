@@ -88,8 +88,8 @@ struct ListGrid {
     float columnPitch = 0;
     int columns = 1;
 
-    /// Grows the list's inner area when `count` entries need more room than it has, then starts the grid at its top;
-    /// otherwise the grid starts where the template stands.
+    /// Grows the list's inner area when `count` entries need more room than it has. A list taller than its view
+    /// starts the grid at its top; otherwise the grid starts where the template stands.
     void fit(engine::ScrollView* list, int count, engine::Vec2 templatePosition);
     engine::Vec2 at(int index) const;
     /// Places the nodes in turn and shows them.

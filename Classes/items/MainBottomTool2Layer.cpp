@@ -42,6 +42,29 @@ UserDataManager* user()
     return UserDataManager::getInstance();
 }
 
+/// Its longer words give this language's buttons other shapes.
+constexpr int reshapedLanguage = 2;
+constexpr engine::Size narrowButton{130, 50};
+constexpr engine::Size wideButton{210, 50};
+constexpr engine::Size wideLabel{205, 35};
+constexpr float abilityShift = 20;
+
+void reshapeButtons(engine::Node* main)
+{
+    for (const char* name : {"buyButton", "abilityButton"}) {
+        auto* button = main->child<engine::Button>(name);
+        button->setContentSize(narrowButton);
+        button->child("label")->setPositionX(narrowButton.width / 2);
+    }
+    auto* ability = main->child("abilityButton");
+    ability->setPositionX(ability->getPositionX() + abilityShift);
+    auto* slot = main->child<engine::Button>("slotButton");
+    slot->setContentSize(wideButton);
+    auto* label = slot->child<engine::Text>("label");
+    label->setContentSize(wideLabel);
+    label->setPositionX(wideButton.width / 2);
+}
+
 } // namespace
 
 MainBottomTool2Layer* MainBottomTool2Layer::layer = nullptr;
@@ -78,6 +101,8 @@ bool MainBottomTool2Layer::init()
         {{"buyButton", &MainBottomTool2Layer::touchBuyButton},
          {"abilityButton", &MainBottomTool2Layer::touchAbilityButton},
          {"slotButton", &MainBottomTool2Layer::touchSlotButton}}};
+    if (DataLoader::getInstance()->language == reshapedLanguage)
+        reshapeButtons(main);
     for (const auto& [name, handler] : buttons) {
         auto* button = main->child<engine::Button>(name);
         button->setZoomScale(pressedZoom);
@@ -468,7 +493,12 @@ void MainBottomTool2Layer::touchAbilityButton()
 
 void MainBottomTool2Layer::touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase)
 {
-    touchQuickEvent(sender->findChild<engine::Text>("label"), phase, engine::Color{255, 255, 255, 255});
+    // An entry is a text of its own or holds one.
+    auto* text = dynamic_cast<engine::Text*>(sender);
+    if (!text)
+        text = sender->findChild<engine::Text>("label");
+    if (text)
+        touchQuickEvent(text, phase, engine::Color{255, 255, 255, 255});
     if (phase != engine::TouchPhase::Ended)
         return;
     playButtonSound();

@@ -217,6 +217,8 @@ void TopMedalAdsInfoLayer::answer(bool watched)
     std::function<void(bool)> then = std::move(answerCallback);
     answerCallback = nullptr;
     closeCard();
+    if (layer == this)
+        layer = nullptr;
     if (then)
         then(watched);
 }

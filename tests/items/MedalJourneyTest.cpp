@@ -73,6 +73,26 @@ TEST_F(OnMainScene, AWonMedalIsReportedShownAndClosesOnceAfterTheCardIsGone)
     EXPECT_EQ(body.count("text"), 0u);
 }
 
+TEST_F(OnMainScene, WithoutAVideoTheOfferSaysSoAndClosingItAnswersNoOnce)
+{
+    stMedalData* medal = winMedal(4);
+    ASSERT_NE(medal, nullptr);
+    std::vector<bool> answers;
+    auto offer = TopMedalAdsInfoLayer::create();
+    offer->dataSet(medal, [&answers](bool watched) {
+        EXPECT_EQ(TopMedalAdsInfoLayer::layer, nullptr);
+        answers.push_back(watched);
+    });
+    MainScene::layer->getModalNode()->addChild(offer, TopMedalInfoLayer::modalZ);
+    offer = nullptr;
+    game.advance(0.3f);
+    EXPECT_FALSE(static_cast<engine::Widget*>(game.find("adsButton"))->isEnabled());
+    EXPECT_NE(game.find("noAds"), nullptr);
+    game.savePicture("medal-video-offer");
+    game.tap("closeButton");
+    EXPECT_EQ(answers, std::vector<bool>{false});
+}
+
 TEST_F(OnMainScene, TheLightsFollowTheGrade)
 {
     for (const int grade : {3, 4, 5}) {
@@ -138,6 +158,34 @@ TEST_F(OnMainScene, TheInventoryListsFreeMedalsNewestFirstAndSellsTheChosenOnes)
     EXPECT_EQ(shownCells(), 1);
     EXPECT_EQ(TopMedalInventoryPopup::vContainer[0]->medal, kept);
     EXPECT_FALSE(popup->isSelecting());
+}
+
+TEST_F(OnMainScene, TheSortChoiceOrdersByGradeOrName)
+{
+    for (const int grade : {1, 3, 2})
+        ASSERT_NE(winMedal(grade), nullptr);
+    game.tap("medalButton");
+    game.advance(0.3f);
+    game.tap("sortButton");
+    game.tap("sortGradeButton");
+    std::vector<int> grades;
+    for (const auto& cell : TopMedalInventoryPopup::vContainer)
+        if (cell->medal)
+            grades.push_back(cell->medal->grade);
+    EXPECT_EQ(grades, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(game.find("sortNameButton"), nullptr) << "the choice closes";
+
+    game.tap("sortButton");
+    game.tap("sortNameButton");
+    std::vector<std::string> names;
+    for (const auto& cell : TopMedalInventoryPopup::vContainer)
+        if (cell->medal)
+            names.push_back(cell->medal->row->name);
+    EXPECT_TRUE(std::ranges::is_sorted(names));
+    // The choice closes by itself after a few seconds.
+    game.tap("sortButton");
+    game.advance(6);
+    EXPECT_EQ(game.find("sortNameButton"), nullptr);
 }
 
 TEST_F(OnMainScene, TheCollectionLightsOwnedKindsAndCountsEachKindOnce)

@@ -98,3 +98,56 @@ TEST_F(OnToolsTab, ASlotCostsGemsAndIsRefusedWithoutThem)
     game.advance(1);
     EXPECT_EQ(game.text("toolCnt"), "0/7");
 }
+
+TEST_F(OnToolsTab, AnHourOldListIsRenewedForFreeAndOnlyTheFirstPaidRenewalAsks)
+{
+    user()->setGem(1000);
+    game.tap("buyButton");
+    ASSERT_NE(BottomToolBuyLayer::layer, nullptr);
+    game.tap("closeButton");
+    game.advance(0.3f);
+
+    // An hour later the stored list waits for a free renewal.
+    user()->reflashToolTime -= BottomToolBuyLayer::listSeconds;
+    const std::vector<const stTool*> old = user()->toolList;
+    game.tap("buyButton");
+    game.advance(0.2f);
+    EXPECT_EQ(BottomToolBuyLayer::layer->secondsLeft(), 0);
+    EXPECT_EQ(game.text("timeRemain"), "0:00:00");
+    EXPECT_EQ(user()->toolList, old);
+    game.tap("reflashButton");
+    EXPECT_EQ(BottomToolBuyLayer::layer->secondsLeft(), BottomToolBuyLayer::listSeconds);
+    EXPECT_EQ(user()->getGem(), 1000);
+
+    const int price = DataLoader::getInstance()->getEtcData(2)->buyGem.get();
+    BottomToolBuyLayer::askBeforePaidRefresh = true;
+    game.tap("reflashButton");
+    game.tap("yesButton");
+    EXPECT_EQ(user()->getGem(), 1000 - price);
+    game.tap("reflashButton");
+    EXPECT_EQ(user()->getGem(), 1000 - 2 * price) << "the second paid renewal asks nothing";
+}
+
+TEST_F(OnToolsTab, TheQuickMenuSortsByRarityOrNameAndKeepsTheChoice)
+{
+    for (const int id : {100020001, 100020018, 100020037})
+        MainBottomTool2Layer::layer->addTool(DataLoader::getInstance()->getToolData(id), true, true);
+    game.tap("quickButton");
+    game.tap("quick2");
+    EXPECT_EQ(user()->getSortTool(), MainBottomTool2Layer::sortByRarity);
+    std::vector<int> rarities;
+    for (const auto& row : MainBottomTool2Layer::vContainer)
+        if (row->record)
+            rarities.push_back(row->record->row->rarity);
+    EXPECT_TRUE(std::ranges::is_sorted(rarities, std::greater<>()));
+    EXPECT_EQ(game.find("quickMenu3"), nullptr) << "the menu closes";
+
+    game.tap("quickButton");
+    game.tap("quick3");
+    EXPECT_EQ(user()->getSortTool(), MainBottomTool2Layer::sortByName);
+    std::vector<std::string> names;
+    for (const auto& row : MainBottomTool2Layer::vContainer)
+        if (row->record)
+            names.push_back(row->record->row->name);
+    EXPECT_TRUE(std::ranges::is_sorted(names));
+}

@@ -3,6 +3,7 @@
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "items/BottomToolAbilityPopup.h"
 #include "items/BottomToolSkullChangePopup.h"
 #include "items/MainBottomTool2Layer.h"
@@ -163,6 +164,25 @@ TEST_F(OnToolsTab, TheBookGreysWhatThePlayerLacksAndCountsDifferentTools)
     game.tap("closeButton");
     game.advance(0.3f);
     EXPECT_EQ(TopToolCollectionLayer::layer, nullptr);
+}
+
+TEST_F(OnToolsTab, TheBookReopensWhereItWasLeft)
+{
+    game.tap("topButton5");
+    game.advance(0.3f);
+    ASSERT_NE(TopToolCollectionLayer::layer, nullptr);
+    auto* slider = static_cast<engine::Slider*>(game.find("slider", TopToolCollectionLayer::layer));
+    ASSERT_NE(slider, nullptr);
+    slider->setPercent(60);
+    game.tap("closeButton");
+    game.advance(0.3f);
+    EXPECT_EQ(UserDataManager::getInstance()->getScrollTool(), 60);
+    EXPECT_TRUE(MainBottomTool2Layer::layer->getScrollNode()->isVisible()) << "the tab shows again";
+
+    game.tap("topButton5");
+    game.advance(0.3f);
+    slider = static_cast<engine::Slider*>(game.find("slider", TopToolCollectionLayer::layer));
+    EXPECT_EQ(slider->getPercent(), 60);
 }
 
 TEST_F(OnToolsTab, ClosingADetailRunsItsCallbackOnceAfterItIsGone)
