@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <map>
 
 namespace server {
 
@@ -20,6 +21,20 @@ Json videoOrStrongBox(RequestContext& context)
     if (!handler)
         throw Refusal(Refusal::unknown, "nothing answers this request");
     return handler(context);
+}
+
+/// Request 72 spends skulls for whatever its "text" names: the shop's speed-up, the heart refills and an evolution
+/// each keep their own rules; one route sends each to its own.
+constexpr int skullSpendRequest = 72 + 35007;
+std::map<std::string, Handler, std::less<>> skullSpenders;
+
+Json spendSkullsFor(RequestContext& context)
+{
+    const std::string& text = requireText(context.payload, "text");
+    const auto spender = skullSpenders.find(text);
+    if (spender == skullSpenders.end() || !spender->second)
+        throw Refusal(Refusal::malformed, "nothing spends skulls for this");
+    return spender->second(context);
 }
 
 Handler handlerOf(const HandlerTable& table, int wireNumber)
@@ -56,15 +71,23 @@ HandlerTable allHandlers()
     addStatusRequests(table);
     addEnterRequests(table);
     addOutgoingRequests(table);
+    const Handler heartRefill = handlerOf(table, skullSpendRequest);
     addAccountSaveRequests(table);
     addCouponRequests(table);
     addPostRequests(table);
     addShopRequests(table);
     shopVideoHandler = handlerOf(table, videoOrBoxRequest);
+    const Handler gameSpeed = handlerOf(table, skullSpendRequest);
     addRebirthRequests(table);
     addWantedRequests(table);
     addItemRequests(table);
     addGangsterGrowthRequests(table);
+    const Handler evolution = handlerOf(table, skullSpendRequest);
+    skullSpenders = {{"GameSpeed3Hour", gameSpeed},
+                     {"OutgoingHeartV", heartRefill},
+                     {"SimulHeartV", heartRefill},
+                     {"Evolution", evolution}};
+    table.add(skullSpendRequest, spendSkullsFor);
     addCommentRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);

@@ -2,9 +2,21 @@
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
 #include "core/GameMaster.h"
+#include "economy/OutgoingRewards.h"
 #include "economy/TopGsterSimulationPopup.h"
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
+#include "gangster/GangsterReplies.h"
+#include "gangster/TopGsterInfoLayer.h"
+#include "items/TopMedalDropHistoryPopup.h"
+#include "items/TopMedalInfoLayer.h"
+
+namespace {
+
+/// Medal popups stand over everything on the main scene's modal node.
+constexpr int medalPopupZ = 20000;
+
+} // namespace
 
 void installCampaignScreens()
 {
@@ -26,4 +38,29 @@ void installCampaignScreens()
     };
     OutgoingCampaign::waveCount = [] { return TopOutgoingPopup::maxSelectOutgoingWave; };
     OutgoingCampaign::completed = [] { TopOutgoingPopup::completeOutgoing(); };
+    // The campaign's medals, drops and practice open the screens of the items and gangster parts.
+    TopOutgoingPopup::openDropHistory = [](stOutgoing& raid) {
+        return engine::Ref<engine::Node>(TopMedalDropHistoryPopup::create(&raid));
+    };
+    OutgoingRewards::showMedal = [](stMedalData* medal) {
+        if (!medal || !MainScene::layer)
+            return;
+        auto info = TopMedalInfoLayer::create();
+        info->dataSet(medal, {});
+        MainScene::layer->getModalNode()->addChild(info, medalPopupZ);
+    };
+    OutgoingRewards::offerSecondMedal = [](stMedalData* medal, std::function<void(bool)> answer) {
+        if (!medal || !MainScene::layer) {
+            answer(false);
+            return;
+        }
+        auto offer = TopMedalAdsInfoLayer::create();
+        offer->dataSet(medal, std::move(answer));
+        MainScene::layer->getModalNode()->addChild(offer, medalPopupZ);
+    };
+    TopGsterSimulationPopup::openDetail = [](const stGangster& row) {
+        if (TopGsterSimulationPopup::layer)
+            TopGsterInfoLayer::open(TopGsterSimulationPopup::layer->getListNode(), &row, true);
+    };
+    growthHooks::openPractice = [](engine::Node* host, int z) { host->addChild(TopGsterSimulationPopup::create(), z); };
 }

@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "gangster/TopMainGsterPopup.h"
 #include "net/ANetManager.h"
 #include "social/GameRestart.h"
 #include "social/TopOptionPopup.h"
@@ -14,4 +15,13 @@ void installOptionScreens()
         return engine::Ref<engine::Node>(TopUserInfoPopup::create());
     };
     ANetManager::restartAfterLoad = [] { restartAtTitle(RestartKind::CloudLoad); };
+    TopUserInfoPopup::gangsterChooser = [] {
+        TopUserInfoPopup* profile = TopUserInfoPopup::layer;
+        return engine::Ref<engine::Node>(TopMainGsterPopup::create(
+            [](stGangsterData* chosen) {
+                if (TopUserInfoPopup::layer)
+                    TopUserInfoPopup::layer->reDataSet(chosen);
+            },
+            profile ? profile->getScrollNode() : nullptr));
+    };
 }

@@ -370,9 +370,9 @@ TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
     game.advance(3.5f);
     EXPECT_FALSE(tutorial.frame->isVisible());
 
-    // A tab press puts away a frame still shown.
+    // A tab press puts away a frame still shown (the shop shows no first-visit hint of its own).
     tutorial.dataSet(target, "#SelectGangster", false, 0);
-    game.tap("bottomMenu2");
+    game.tap("bottomMenu6");
     EXPECT_FALSE(tutorial.frame->isVisible());
 }
 

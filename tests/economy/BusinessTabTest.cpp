@@ -84,7 +84,7 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsStillThereAfterARestart)
     EXPECT_EQ(game.text("businessCnt"), "0/1");
     // A first visit points at the table to fill.
     EXPECT_TRUE(MainScene::layer->tutorials[0].frame->isVisible());
-    EXPECT_EQ(game.text("text", game.find("tutorial")), textOf("#Tut_BusinessAlloc"));
+    EXPECT_EQ(game.text("text", MainScene::layer->tutorials[0].frame), textOf("#Tut_BusinessAlloc"));
 
     game.tap("hireButton");
     game.advance(settleSeconds);
