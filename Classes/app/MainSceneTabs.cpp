@@ -6,6 +6,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
@@ -27,6 +28,8 @@ constexpr float minimumQuickText = 12;
 constexpr float tutorialMargin = 10;
 constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
+/// A hint box keeps this far from the screen's sides.
+constexpr float tutorialScreenMargin = 6;
 
 bool tabHasQuickMenu(int tab)
 {
@@ -365,6 +368,16 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
     frame->setContentSize(framed);
     talkBox->setPosition(side == 1 ? framed.width : 0, framed.height + tutorialMargin - boxDrop);
+    // Beside a widget at the screen's edge the box slides back onto the screen.
+    const float boxWidth = talkBox->getContentSize().width * talkBox->getScaleX();
+    const float boxLeft = frame->convertToWorldSpace(talkBox->getPosition()).x - talkBox->getAnchorPoint().x * boxWidth;
+    const float screenWidth = engine::Director::getInstance()->getVisibleSize().width;
+    float shift = 0;
+    if (boxLeft + boxWidth > screenWidth - tutorialScreenMargin)
+        shift = screenWidth - tutorialScreenMargin - (boxLeft + boxWidth);
+    if (boxLeft + shift < tutorialScreenMargin)
+        shift = tutorialScreenMargin - boxLeft;
+    talkBox->setPositionX(talkBox->getPositionX() + shift);
     text->setString(textOf(textKey));
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
     if (autoHide)
