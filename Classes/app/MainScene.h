@@ -396,8 +396,6 @@ private:
     static std::vector<engine::Ref<engine::Text>> valueUpTextPool;
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
-    /// Sends the taps of a tab's quick-menu entries to its panel.
-    void bindQuickMenu(int tab, MainBottomLayer* panel);
     void showPortrait();
     /// Writes a counter's figure into its back and shrinks it to fit.
     static void setFitted(engine::Node* back, const std::string& text);

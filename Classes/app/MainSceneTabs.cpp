@@ -134,33 +134,6 @@ void MainScene::touchBottomMenuHandler(int tab)
     currentScrollNode = panel ? panel->getChildByPath("listNode/scrollNode") : nullptr;
 }
 
-void MainScene::bindQuickMenu(int tab, MainBottomLayer* panel)
-{
-    auto* menu = quickButton->findChild<engine::Widget>("quickMenu" + std::to_string(tab + 1));
-    if (!menu)
-        return;
-    // The menu itself is entry 0; its children "quick1", "quick2", ... follow. Each carries its number as user data.
-    std::vector<engine::Widget*> entries{menu};
-    for (int entry = 1;; ++entry) {
-        auto* item = menu->findChild<engine::Widget>("quick" + std::to_string(entry));
-        if (!item)
-            break;
-        entries.push_back(item);
-    }
-    engine::Weak<MainBottomLayer> weakPanel(panel);
-    for (std::size_t number = 0; number < entries.size(); ++number) {
-        engine::Widget* entry = entries[number];
-        entry->setUserData(static_cast<std::int64_t>(number));
-        if (auto* label = dynamic_cast<engine::Text*>(entry))
-            localText(label);
-        entry->setTouchEnabled(true);
-        entry->setTouchHandler([weakPanel](engine::Widget* sender, engine::TouchPhase phase) {
-            if (MainBottomLayer* target = weakPanel.get())
-                target->touchQuickMenu(sender, phase);
-        });
-    }
-}
-
 void MainScene::setQuickButtonOn(bool on)
 {
     quickButton->setOpacity(on ? opaque : clear);
