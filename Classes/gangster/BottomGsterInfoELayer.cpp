@@ -35,6 +35,8 @@ constexpr float questionHeight = 350;
 /// Languages whose skill labels are drawn at one size and whose face-off needs no question.
 constexpr std::array cjkLanguages{1, 8, 9, 19};
 constexpr float cjkSkillFontSize = 22;
+/// The space between a skill label and the name beside it, as in the layout.
+constexpr float skillNameGap = 8;
 constexpr float slotDescFontSize = 22;
 constexpr int bossTint = 200;
 constexpr float figureScale = 4.0f / 3;
@@ -52,6 +54,14 @@ bool speaksCjk()
 {
     const int language = DataLoader::getInstance()->language;
     return std::find(cjkLanguages.begin(), cjkLanguages.end(), language) != cjkLanguages.end();
+}
+
+/// After a font change, sits the label back on its back's middle line and the name just right of the label.
+void recentreInBack(engine::Text* label, engine::Text* name)
+{
+    if (const engine::Node* back = label->getParent())
+        label->setPositionY(back->getContentSize().height / 2);
+    name->setPosition(label->getContentSize().width + skillNameGap, label->getContentSize().height / 2);
 }
 
 void playSound(std::string_view name)
@@ -265,9 +275,12 @@ void BottomGsterInfoELayer::dataSet(stGangsterData* shown)
     }
     showPassiveLine(true);
 
-    if (speaksCjk())
+    if (speaksCjk()) {
         for (engine::Text* label : {skillLabel, skillName, passiveLabel, passiveName})
             label->setFontSize(cjkSkillFontSize);
+        recentreInBack(skillLabel, skillName);
+        recentreInBack(passiveLabel, passiveName);
+    }
     for (engine::Text* text :
          {card.gsterName, card.jobValue, skillName, passiveName, card.atkValue, card.hpValue, card.skillValue})
         AUtil::fitTextCustomSizeWidth(text, minimumValueSize);

@@ -22,8 +22,9 @@ constexpr float startLimit = 40;
 /// A new player on the roster, who opens the details of the gangster in the top row.
 class OnDetails : public testing::Test {
 protected:
-    explicit OnDetails(GameDriver::Network network = GameDriver::Network::Down)
-        : game({750, 1334}, GameDriver::Speaks::English, network)
+    explicit OnDetails(GameDriver::Network network = GameDriver::Network::Down,
+                       GameDriver::Speaks speaks = GameDriver::Speaks::English)
+        : game({750, 1334}, speaks, network)
     {}
 
     void SetUp() override
@@ -98,7 +99,30 @@ protected:
     }
 };
 
+/// The same, for a player who reads Korean.
+class OnDetailsInKorean : public OnDetails {
+protected:
+    OnDetailsInKorean() : OnDetails(GameDriver::Network::Down, GameDriver::Speaks::Korean) {}
+};
+
 } // namespace
+
+TEST_F(OnDetailsInKorean, SkillAndPassiveLinesSitInTheMiddleOfTheirBacksAtTheLargerSize)
+{
+    ASSERT_NE(openTopRow(), nullptr);
+    for (auto [labelName, nameName] :
+         {std::pair{"skillLabel", "skillName"}, std::pair{"passiveLabel", "passiveName"}}) {
+        SCOPED_TRACE(labelName);
+        auto* label = dynamic_cast<engine::Text*>(inDetails(labelName));
+        ASSERT_NE(label, nullptr);
+        auto* name = dynamic_cast<engine::Text*>(label->getChildByName(nameName));
+        ASSERT_NE(name, nullptr);
+        EXPECT_EQ(label->getFontSize(), 22);
+        EXPECT_FLOAT_EQ(label->getPositionY(), label->getParent()->getContentSize().height / 2);
+        EXPECT_FLOAT_EQ(name->getPositionX(), label->getContentSize().width + 8);
+        EXPECT_FLOAT_EQ(name->getPositionY(), label->getContentSize().height / 2);
+    }
+}
 
 TEST(GrowthPrices, EnhanceRunsAndRefundsFollowTheirSums)
 {
