@@ -108,6 +108,9 @@ void MainScene::touchBottomMenuHandler(int tab)
         if (auto* label = button->findChild<engine::Text>("label"))
             label->setTextColor(other == tab ? activeTabColor : idleTabColor);
     }
+    // A hint points into the tab that is going, whichever way the new tab was reached.
+    if (bottomMenuIndex != tab)
+        hideTutorials();
     if (const auto& current = bottomLayers[index(bottomMenuIndex)]; current && bottomMenuIndex != tab)
         current->hideBottomLayer();
     // A quick menu left open belongs to the tab that is going.

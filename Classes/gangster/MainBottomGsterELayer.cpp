@@ -651,8 +651,11 @@ void MainBottomGsterELayer::onEnterFinished()
     if (MainScene::layer)
         MainScene::layer->initQuickMenu(MainScene::tabRoster, this);
     writePositionsEntry();
+    // The roster can finish entering after the player has already gone to another tab: its hints wait for it.
+    if (!MainScene::layer || MainScene::layer->getCurrentTab() != MainScene::tabRoster)
+        return;
     UserDataManager* user = UserDataManager::getInstance();
-    if (MainScene::layer && hireButton && user->isShowTutorial(tutorialHire)) {
+    if (hireButton && user->isShowTutorial(tutorialHire)) {
         MainScene::layer->tutorials[0].dataSet(hireButton, "#Tut_GsterHireButton", false, 0);
         user->doneTutorial(tutorialHire);
         user->saveUserInfo(false, false, true);

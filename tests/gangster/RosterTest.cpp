@@ -324,3 +324,18 @@ TEST_F(OnRoster, EnhancingAllAsksThenSpendsTheMarksEvenlyAndClearsTheLeaguePower
     EXPECT_LT(user()->getMarkValue(), 1'000);
     EXPECT_EQ(LeaguePowers::myPower.get(), 0) << "the league must work its power out again";
 }
+
+TEST_F(OnRoster, TheFirstHireHintGoesWhenAnotherTabIsShown)
+{
+    const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    const std::string hireHint = DataLoader::getInstance()->getTextkeyData("#Tut_GsterHireButton");
+    ASSERT_TRUE(hint.frame->isVisible());
+    ASSERT_EQ(game.text("text", hint.frame), hireHint);
+    // Each tab may show a hint of its own, but never the roster's first one.
+    for (const char* tab : {"bottomMenu3", "bottomMenu6", "bottomMenu2", "bottomMenu1"}) {
+        SCOPED_TRACE(tab);
+        game.tap(tab);
+        game.advance(settle);
+        EXPECT_FALSE(hint.frame->isVisible() && game.text("text", hint.frame) == hireHint);
+    }
+}

@@ -151,3 +151,10 @@ TEST_F(OnToolsTab, TheQuickMenuSortsByRarityOrNameAndKeepsTheChoice)
             names.push_back(row->record->row->name);
     EXPECT_TRUE(std::ranges::is_sorted(names));
 }
+
+TEST_F(OnToolsTab, NoRosterHintStaysOverTheTab)
+{
+    game.advance(1);
+    const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    EXPECT_FALSE(hint.frame->isVisible()) << game.text("text", hint.frame);
+}
