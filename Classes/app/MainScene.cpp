@@ -360,6 +360,12 @@ void MainScene::showMailMark()
         post->setVisible(true);
 }
 
+void MainScene::showQuestMark()
+{
+    if (engine::Node* mark = topRNode->getChildByPath("topButton4/missionNew"))
+        mark->setVisible(true);
+}
+
 void MainScene::actionTipLabel()
 {
     if (!tipLabel)

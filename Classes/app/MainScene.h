@@ -295,6 +295,8 @@ public:
     Json chatEntry;
     void showOffline() override;
     void showMailMark() override;
+    /// A quest has reached its goal: the mission button's mark shows until the book is left with nothing to claim.
+    void showQuestMark() override;
     void showIdleTimeGoldPopup() override;
 
     // Items.

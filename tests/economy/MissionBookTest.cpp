@@ -60,6 +60,9 @@ TEST(MissionBook, ACumulativeQuestPaysEveryStepItCoversInOneRun)
     stQuestData& rounds = UserDataManager::mapQuestData.at(roundQuest);
     // The table asks 50 rounds and 50 more a step, for 15 gems: 175 covers three steps.
     user->setQuestInfo(roundQuest, 175, false, false);
+    engine::Node* mark = game.find("missionNew");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
     const int gems = user->getGem();
     openBook(game);
     game.advance(0.5f);
@@ -80,6 +83,11 @@ TEST(MissionBook, ACumulativeQuestPaysEveryStepItCoversInOneRun)
     EXPECT_EQ(game.text("name", rowOf(roundQuest).widget), "Street Climber-4");
     EXPECT_FALSE(rowOf(roundQuest).rewardButton->isEnabled());
     EXPECT_EQ(game.find("loading"), nullptr);
+
+    // Nothing is left to claim, so leaving the book takes the mark away.
+    game.tap(game.find("closeButton", TopMissionBookLayer::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return TopMissionBookLayer::layer == nullptr; }, 5));
+    EXPECT_FALSE(mark->isVisible());
 }
 
 TEST(MissionBook, ProgressOfANewDayIsKeptAndADailyQuestPaysOnce)
