@@ -260,7 +260,8 @@ private:
 
     int outgoingWaveIndex = 0;
     int outgoingWaveCount = 0;
-    /// The talk lines of the current wave, shown once each.
+    /// The talk lines of the current wave, shown once each, timed from the wave's start.
     std::vector<stOutTalk> waveTalks;
+    float waveStartTime = 0;
     bool outgoingEnded = false;
 };

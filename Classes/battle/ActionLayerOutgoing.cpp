@@ -152,6 +152,7 @@ bool ActionLayer::loadWave(int index)
     spawnTimer[1] = 0;
     deathCount[1] = 0;
     waveTalks = wave->talk;
+    waveStartTime = battleTime;
     outgoingWaveIndex = index;
     return true;
 }
@@ -178,7 +179,7 @@ void ActionLayer::talkTick()
     if (!overlay || battleResult != 2)
         return;
     for (stOutTalk& talk : waveTalks) {
-        if (talk.shown || battleTime < talk.dt)
+        if (talk.shown || battleTime - waveStartTime < talk.dt)
             continue;
         talk.shown = true;
         overlay->showInfoBox(talk);

@@ -85,3 +85,37 @@ TEST(OutgoingFight, ALevelWithoutWavesEndsLostAtOnce)
     EXPECT_EQ(overlay.events, std::vector<std::string>{"lost"});
     EXPECT_EQ(level.wins, 0);
 }
+
+TEST(OutgoingFight, EachWavesTalkLinesAreTimedFromTheStartOfThatWave)
+{
+    BattleWorld world;
+    ScriptedLevel level(3);
+    // The battle's clock moves once a second, so a line 1.5 s into a wave waits for the wave's second tick.
+    constexpr float talkAfter = 1.5f;
+    for (stOutgoingWave& wave : level.list) {
+        wave.talk.front().dt = talkAfter;
+        wave.figures.th = 0.3f;
+    }
+    RecordingOverlay overlay;
+    world.battle->startOutgoing(false);
+
+    // The battle's own clock, read at each new wave and each talk line.
+    float clock = 0;
+    float waveStart = -1;
+    std::vector<float> talkDelays;
+    std::size_t heard = 0;
+    for (; level.wins == 0 && clock < 120; clock += BattleWorld::frame) {
+        world.step();
+        for (; heard < overlay.events.size(); ++heard) {
+            const std::string& event = overlay.events[heard];
+            if (event.starts_with("wave "))
+                waveStart = clock;
+            else if (event.starts_with("talk ") && waveStart >= 0)
+                talkDelays.push_back(clock - waveStart);
+        }
+    }
+    ASSERT_EQ(level.wins, 1);
+    ASSERT_EQ(talkDelays.size(), 2U) << "the talks of the second and third waves";
+    for (float delay : talkDelays)
+        EXPECT_GT(delay, 1.0f);
+}
