@@ -311,8 +311,11 @@ std::int64_t MainBottomShopLayer::Container2::currentAmount() const
         constexpr double largest = static_cast<double>(std::numeric_limits<std::int64_t>::max());
         return value >= largest ? std::numeric_limits<std::int64_t>::max() : static_cast<std::int64_t>(value);
     }
-    if (record->rewardType == RewardType::Mark)
-        return std::max<std::int64_t>(record->rewardAmount.get(), MainScene::rebirthMarkValue / 100);
+    if (record->rewardType == RewardType::Mark) {
+        // What a rebirth would give now, as the round banner shows it; the reward of the last rebirth is gone by now.
+        const std::int64_t preview = MainScene::layer ? MainScene::layer->getRebirthMarkPreview() : 0;
+        return std::max<std::int64_t>(record->rewardAmount.get(), preview / 100);
+    }
     return 0;
 }
 

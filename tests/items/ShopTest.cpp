@@ -65,6 +65,23 @@ TEST_F(Shop, AWatchedGoldVideoPaysTheRoundsAmountAndWaitsFifteenMinutes)
     game.savePicture("shop-items");
 }
 
+TEST_F(Shop, AMarkRowOffersAHundredthOfWhatARebirthWouldGiveNow)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    constexpr int lateRound = 3000;
+    user->setRoundValue(lateRound);
+    // The round banner works out the rebirth reward; the last rebirth's own reward has been paid out.
+    MainScene::layer->showStartRoundEffect(0, 0);
+    MainScene::rebirthMarkValue = 0;
+    const std::int64_t preview = MainScene::rebirthMarkPreviewFor(lateRound);
+    ASSERT_EQ(MainScene::layer->getRebirthMarkPreview(), preview);
+    game.tap("bottomMenu6");
+    Row& row = itemRow(RewardType::Mark);
+    ASSERT_GT(preview / 100, row.record->rewardAmount.get()) << "a round late enough to pass the table amount";
+    EXPECT_EQ(row.amount, preview / 100);
+    EXPECT_NE(row.desc->getString().find(GameMaster::toStringCommaEx(preview / 100)), std::string::npos);
+}
+
 TEST_F(Shop, ADayOfGoldRushIsAskedForChargedAndDoublesTheGoldRows)
 {
     UserDataManager* user = UserDataManager::getInstance();
