@@ -8,6 +8,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -189,6 +190,14 @@ void TopMedalDropHistoryPopup::touchRightButton()
     pageBefore = page;
     ++page;
     httpPostHistory({});
+}
+
+void TopMedalDropHistoryPopup::onExitStarted()
+{
+    MainBottomLayer::onExitStarted();
+    if (TopOutgoingPopup::layer)
+        if (engine::Node* raids = TopOutgoingPopup::layer->getScrollNode())
+            raids->setVisible(true);
 }
 
 void TopMedalDropHistoryPopup::touchCloseButton()

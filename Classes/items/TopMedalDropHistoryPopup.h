@@ -64,6 +64,8 @@ public:
     ~TopMedalDropHistoryPopup() override;
     bool init() override;
     void onEnterFinished() override;
+    /// Leaving gives the raid list its rows back.
+    void onExitStarted() override;
     void touchMenuButton(int tab);
     void touchLeftButton();
     void touchRightButton();

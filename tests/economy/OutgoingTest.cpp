@@ -11,6 +11,7 @@
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
+#include "items/TopMedalDropHistoryPopup.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
 #include "state/TimeManager.h"
@@ -230,6 +231,20 @@ TEST_F(OnlineGame, AWinOpensTheNextLevelOnceAndForAll)
     game.savePicture("outgoing-help");
     game.tap("closeButton");
     EXPECT_EQ(TopOutgoingInfoPopup::layer, nullptr);
+    EXPECT_TRUE(TopOutgoingPopup::layer->getScrollNode()->isVisible());
+}
+
+TEST_F(OnlineGame, ClosingARaidsDropHistoryGivesTheRaidListItsRowsBack)
+{
+    openOutgoing();
+    game.tap(rowButton(0, 0));
+    ASSERT_TRUE(game.advanceUntil([] { return TopMedalDropHistoryPopup::layer != nullptr; }, 5));
+    game.advance(1);
+    // Whatever hid the list while the history stood over it, closing the history shows it again.
+    TopOutgoingPopup::layer->getScrollNode()->setVisible(false);
+    game.tap(game.find("closeButton", TopMedalDropHistoryPopup::layer));
+    game.advance(0.5f);
+    EXPECT_EQ(TopMedalDropHistoryPopup::layer, nullptr);
     EXPECT_TRUE(TopOutgoingPopup::layer->getScrollNode()->isVisible());
 }
 
