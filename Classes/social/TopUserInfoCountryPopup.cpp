@@ -15,6 +15,8 @@ namespace {
 
 constexpr float buttonZoom = -0.05f;
 constexpr char noCountry[] = "xx";
+/// The picture of the "no country" cell; the code itself stays as it is stored and sent.
+constexpr char noCountryFlag[] = "flag_none.png";
 constexpr engine::Color unchosen{150, 150, 150, 255};
 constexpr engine::Color chosen{255, 255, 255, 255};
 /// Room above the first row and below the last.
@@ -30,6 +32,11 @@ constexpr char countryList[] =
     "sv sy sz tc td tg th tj tl tm tn to tr tt tv tw tz ua ug us uy uz va vc ve vg vi vn vu ws ye za zm zw";
 
 } // namespace
+
+std::string TopUserInfoCountryPopup::flagPicture(const std::string& code)
+{
+    return code == noCountry ? std::string(noCountryFlag) : code + ".png";
+}
 
 const std::vector<std::string>& TopUserInfoCountryPopup::countryCodes()
 {
@@ -116,7 +123,7 @@ void TopUserInfoCountryPopup::dataSet()
         container.code = codes[index];
         container.flag = cell->child<engine::ImageView>("flag");
         const engine::Size box = container.flag->getContentSize();
-        container.flag->loadTexture(codes[index] + ".png");
+        container.flag->loadTexture(flagPicture(codes[index]));
         container.flag->setContentSize(box);
     }
     // Bound once the vector stands still: each handler keeps its cell's address.

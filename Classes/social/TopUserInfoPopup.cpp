@@ -252,7 +252,7 @@ void TopUserInfoPopup::dataSet(stGangsterData* data, const stGangster* row)
 
 void TopUserInfoPopup::setFlag(const std::string& code)
 {
-    const std::string picture = code + ".png";
+    const std::string picture = TopUserInfoCountryPopup::flagPicture(code);
     // Only flags the game carries: a code from elsewhere leaves the flag as it is.
     if (!engine::SpriteFrameCache::getInstance()->findFrame(picture))
         return;

@@ -100,6 +100,8 @@ public:
     static constexpr int countryRequest = 70;
     /// The country list: "xx" (none) first, then the codes in alphabetical order.
     static const std::vector<std::string>& countryCodes();
+    /// The picture that stands for a country code, the "no country" code included.
+    static std::string flagPicture(const std::string& code);
 
     static TopUserInfoCountryPopup* layer;
     static engine::Ref<TopUserInfoCountryPopup> create();

@@ -3,6 +3,7 @@
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
 #include "core/GameMaster.h"
+#include "engine/render/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -12,6 +13,8 @@
 #include "social/TopUserInfoPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+
+#include "engine/render/SpriteFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +91,12 @@ TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)
     game.advance(0.5f);
     ASSERT_NE(TopUserInfoCountryPopup::layer, nullptr);
     EXPECT_EQ(TopUserInfoCountryPopup::countryCodes().size(), 224u);
+    // Every cell has a picture of its own, the first one for a player without a country too.
+    for (const std::string& code : TopUserInfoCountryPopup::countryCodes())
+        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(TopUserInfoCountryPopup::flagPicture(code)),
+                  nullptr)
+            << code;
+    EXPECT_EQ(TopUserInfoCountryPopup::flagPicture("xx"), "flag_none.png");
     game.savePicture("profile-country");
     // The last flag of the grid, once it is scrolled into view.
     auto* grid = dynamic_cast<engine::ScrollView*>(game.find("scrollView"));
