@@ -157,6 +157,10 @@ public:
     MainBottomLayer* getActiveBottomLayer() const;
     void activeCurrentBottomLayer();
     void hideCurrentBottomLayer();
+    /// A screen opening over the tab area covers the current tab: the tab's list goes and the tab stops listening.
+    static void coverCurrentTab();
+    /// The covering screen closes: the popup node empties and the tab comes back as it was.
+    static void uncoverCurrentTab();
     void touchQuickButton();
     void hideQuickMenu();
     /// Routes the touches of a tab's quick menu to its panel: the menu itself is entry 0, "quick%d" the others.

@@ -211,6 +211,25 @@ void MainScene::hideCurrentBottomLayer()
         panel->setActiveFlag(false);
 }
 
+void MainScene::coverCurrentTab()
+{
+    if (!layer)
+        return;
+    if (layer->currentScrollNode)
+        layer->currentScrollNode->setVisible(false);
+    layer->hideCurrentBottomLayer();
+}
+
+void MainScene::uncoverCurrentTab()
+{
+    if (!layer)
+        return;
+    if (layer->currentScrollNode)
+        layer->currentScrollNode->setVisible(true);
+    layer->exitPopup();
+    layer->activeCurrentBottomLayer();
+}
+
 void MainScene::initQuickMenu(int tab, BaseLayer* panel)
 {
     if (tab < 0 || tab >= static_cast<int>(quickMenuSizes.size()) || !panel)

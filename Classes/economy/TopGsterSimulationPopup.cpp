@@ -11,7 +11,6 @@
 #include "core/plain/Records.h"
 #include "economy/FightOverlayParts.h"
 #include "economy/HeartStock.h"
-#include "economy/ListSlider.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -126,7 +125,8 @@ bool TopGsterSimulationPopup::init()
         team.firstRowY = containerComputedPos.y;
     }
     teams[1].view->setVisible(false);
-    linkListSlider(current().view, slider, [this](int percent) { scrollViewDataReset(current().percent = percent); });
+    listSlider.follow(current().view, slider,
+                      [this](float) { scrollViewDataReset(current().percent = slider->getPercent()); });
 
     auto* close = listNode->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
@@ -411,7 +411,8 @@ void TopGsterSimulationPopup::touchTopMenuButton(int team)
     current().view->setEnabled(true);
     if (!current().filled)
         dataSet();
-    linkListSlider(current().view, slider, [this](int percent) { scrollViewDataReset(current().percent = percent); });
+    listSlider.follow(current().view, slider,
+                      [this](float) { scrollViewDataReset(current().percent = slider->getPercent()); });
     current().view->jumpToPercentVertical(static_cast<float>(current().percent));
     if (slider)
         slider->setPercent(current().percent);

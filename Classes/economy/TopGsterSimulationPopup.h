@@ -3,6 +3,7 @@
 #include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
 #include "economy/HeartStock.h"
+#include "gangster/ListSlider.h"
 #include "state/PlayerRecords.h"
 
 #include <array>
@@ -105,6 +106,7 @@ public:
     void markDirty() { dirty = true; }
 
 private:
+    ListSlider listSlider;
     Team& current() { return teams[static_cast<std::size_t>(currentTeam)]; }
     float rowStep() const;
     void placeRow(Container& row);

@@ -8,7 +8,6 @@
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "economy/FightOverlayParts.h"
-#include "economy/ListSlider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -85,17 +84,13 @@ bool TopMissionBookLayer::init()
         row->child<engine::Button>("iconButton")->setTouchEnabled(true);
         containers.push_back(std::move(entry));
     }
-    linkListSlider(scrollView, slider);
+    listSlider.follow(scrollView, slider);
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-    }
+    MainScene::coverCurrentTab();
     localText(listNode->child("titleBack"), "titleText");
     if (container) {
         localFontTTF(container, "name");
@@ -158,15 +153,10 @@ void TopMissionBookLayer::onEnterFinished()
 void TopMissionBookLayer::onExit()
 {
     MainBottomLayer::onExit();
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(true);
-        MainScene::layer->exitPopup();
-        MainScene::layer->activeCurrentBottomLayer();
-        if (!anyClaimable())
-            if (engine::Node* mark = missionMark())
-                mark->setVisible(false);
-    }
+    MainScene::uncoverCurrentTab();
+    if (MainScene::layer && !anyClaimable())
+        if (engine::Node* mark = missionMark())
+            mark->setVisible(false);
 }
 
 void TopMissionBookLayer::touchCloseButton()

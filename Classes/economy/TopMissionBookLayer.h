@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "gangster/ListSlider.h"
 
 #include <memory>
 #include <vector>
@@ -67,4 +68,5 @@ public:
 
 private:
     Container* claimableEntry = nullptr;
+    ListSlider listSlider;
 };

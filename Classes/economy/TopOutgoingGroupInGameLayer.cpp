@@ -30,11 +30,6 @@ constexpr float nameMinimum = 14;
 constexpr float giveUpHeight = 350;
 constexpr int stars = 9;
 
-engine::Node* outgoingList()
-{
-    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
-}
-
 } // namespace
 
 engine::Ref<TopOutgoingGroupInGameLayer> TopOutgoingGroupInGameLayer::create(stOutgoing* outgoing)
@@ -42,8 +37,9 @@ engine::Ref<TopOutgoingGroupInGameLayer> TopOutgoingGroupInGameLayer::create(stO
     return engine::make<TopOutgoingGroupInGameLayer>(outgoing);
 }
 
-TopOutgoingGroupInGameLayer::TopOutgoingGroupInGameLayer(stOutgoing* outgoing) : outgoing(outgoing)
+TopOutgoingGroupInGameLayer::TopOutgoingGroupInGameLayer(stOutgoing* outgoing)
 {
+    run.outgoing = outgoing;
     layer = this;
     ActionLayer::overlay = this;
     rootNode = engine::loadLayout("TopOutgoingGroupInGameLayer.csb");
@@ -71,20 +67,20 @@ bool TopOutgoingGroupInGameLayer::init()
         const std::string number = std::to_string(side + 1);
         nickNames[side] = panels[side]->child<engine::Text>("nickName" + number);
         countImages[side] = panels[side]->child("countImage" + number);
-        counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
-        counts[side].totalFirst = side == 1;
+        run.counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
+        run.counts[side].totalFirst = side == 1;
         countImages[side]->setVisible(false);
-        localFontTTF(talkBoxes[side].text = panels[side]->child<engine::Text>("infoBox" + number + "/text"));
+        localFontTTF(run.talkBoxes[side].text = panels[side]->child<engine::Text>("infoBox" + number + "/text"));
     }
     savedNameY = nickNames[0]->getPositionY();
     const float half = panels[0]->getContentSize().height / 2;
     for (engine::Text* name : nickNames)
         name->setPositionY(half);
     engine::Node* first = panels[0]->child("infoBox1");
-    talkBoxes[0].bind(first, first->getPositionX() - visibleSize.width);
+    run.talkBoxes[0].bind(first, first->getPositionX() - visibleSize.width);
     engine::Node* second = panels[1]->child("infoBox2");
     // The right panel stands on the screen's right edge.
-    talkBoxes[1].bind(second, second->getPositionX() + visibleSize.width);
+    run.talkBoxes[1].bind(second, second->getPositionX() + visibleSize.width);
     panel3 = bottomRNode->child("panel3");
     panel3->setVisible(false);
     for (int i = 0; i < fallenSlots; ++i) {
@@ -116,8 +112,7 @@ void TopOutgoingGroupInGameLayer::onExit()
 {
     BaseLayer::onExit();
     unschedule("targetHpBar");
-    if (engine::Node* list = outgoingList())
-        list->setVisible(true);
+    fightOverlay::OutgoingRun::showOutgoingList(true);
 }
 
 void TopOutgoingGroupInGameLayer::dataSet()
@@ -125,8 +120,8 @@ void TopOutgoingGroupInGameLayer::dataSet()
     nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
     AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
     nickNames[1]->setVisible(false);
-    counts[1].value->setVisible(false);
-    if (ActionLayer::layer && outgoing)
+    run.counts[1].value->setVisible(false);
+    if (ActionLayer::layer && run.outgoing)
         ActionLayer::layer->startOutgoing(true);
 }
 
@@ -135,16 +130,14 @@ void TopOutgoingGroupInGameLayer::readyGroup(int wave)
     MainScene* scene = MainScene::layer;
     if (scene) {
         scene->removeChildByTag(loadingTag);
-        if (!ready)
+        if (!run.ready)
             hideChrome(true);
     }
-    ready = true;
-    if (engine::Node* list = outgoingList())
-        list->setVisible(false);
+    run.ready = true;
+    fightOverlay::OutgoingRun::showOutgoingList(false);
     nickNames[1]->setVisible(true);
-    nickNames[1]->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    run.showWave(nickNames[1], wave, true);
     for (std::size_t side = 0; side < 2; ++side) {
-        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
         engine::Text* name = nickNames[side];
         const bool last = side == 1;
         name->runAction(
@@ -168,21 +161,19 @@ void TopOutgoingGroupInGameLayer::hideChrome(bool hide)
 
 void TopOutgoingGroupInGameLayer::nextWave(int wave)
 {
-    nickNames[1]->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
-    counts[1].reset(static_cast<int>(ActionLayer::vecActionGster[1].size()));
+    run.showWave(nickNames[1], wave, false);
 }
 
 void TopOutgoingGroupInGameLayer::tick()
 {
     if (ActionLayer* battle = ActionLayer::layer)
         for (std::size_t side = 0; side < 2; ++side)
-            counts[side].update(battle->deathCount[side]);
+            run.counts[side].update(battle->deathCount[side]);
 }
 
 void TopOutgoingGroupInGameLayer::showInfoBox(const stOutTalk& talk)
 {
-    if (const stGangster* row = fightOverlay::talkerOf(talk))
-        talkBoxes[static_cast<std::size_t>(talk.country)].show(*row, talk);
+    run.showTalk(talk);
 }
 
 void TopOutgoingGroupInGameLayer::setDeathGangsterInfo(stGangsterData* record)
@@ -227,17 +218,15 @@ void TopOutgoingGroupInGameLayer::onKeyReleased(engine::Key key)
 
 void TopOutgoingGroupInGameLayer::exitGameQuestion()
 {
-    if (ended || popupNode->getChildByTag(questionTag))
+    if (run.ended || popupNode->getChildByTag(questionTag))
         return;
     auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
                                                          textOf("#RankGiveup"),
                                                          [](int answer) {
-                                                             if (answer != answerYes || !layer || layer->ended)
+                                                             if (answer != answerYes || !layer || !layer->run.giveUp())
                                                                  return;
-                                                             layer->gaveUp = true;
                                                              layer->unschedule("targetHpBar");
-                                                             if (ActionLayer::layer)
-                                                                 ActionLayer::layer->startOutgoingComplete();
+                                                             fightOverlay::OutgoingRun::stopBattle();
                                                          },
                                                          {});
     if (question)
@@ -246,15 +235,14 @@ void TopOutgoingGroupInGameLayer::exitGameQuestion()
 
 void TopOutgoingGroupInGameLayer::endGroup(bool won)
 {
-    if (ended)
+    if (!run.end())
         return;
-    ended = true;
     unschedule("targetHpBar");
     if (MainScene* scene = MainScene::layer) {
         scene->removeChildByTag(loadingTag);
-        if (ready)
+        if (run.ready)
             hideChrome(false);
     }
-    reportOutgoingResult(outgoing, won, gaveUp);
+    reportOutgoingResult(run.outgoing, won, run.gaveUp);
     removeFromParent();
 }

@@ -57,9 +57,7 @@ private:
     void tick();
     void hideChrome(bool hide);
 
-    stOutgoing* outgoing = nullptr;
-    std::array<fightOverlay::SideCount, 2> counts;
-    std::array<fightOverlay::TalkBox, 2> talkBoxes;
+    fightOverlay::OutgoingRun run;
     std::array<engine::Text*, 2> nickNames{};
     std::array<engine::Node*, 2> countImages{};
     std::array<Fallen, fallenSlots> fallen;
@@ -67,7 +65,4 @@ private:
     engine::Node* popupNode = nullptr;
     float savedNameY = 0;
     int fallenCount = 0;
-    bool gaveUp = false;
-    bool ready = false;
-    bool ended = false;
 };

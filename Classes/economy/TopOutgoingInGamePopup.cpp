@@ -22,12 +22,6 @@ constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
 constexpr float giveUpHeight = 350;
 
-/// The outgoing list below the overlay, hidden while the fight runs.
-engine::Node* outgoingList()
-{
-    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
-}
-
 } // namespace
 
 engine::Ref<TopOutgoingInGamePopup> TopOutgoingInGamePopup::create(stOutgoing* outgoing)
@@ -35,8 +29,9 @@ engine::Ref<TopOutgoingInGamePopup> TopOutgoingInGamePopup::create(stOutgoing* o
     return engine::make<TopOutgoingInGamePopup>(outgoing);
 }
 
-TopOutgoingInGamePopup::TopOutgoingInGamePopup(stOutgoing* outgoing) : outgoing(outgoing)
+TopOutgoingInGamePopup::TopOutgoingInGamePopup(stOutgoing* outgoing)
 {
+    run.outgoing = outgoing;
     layer = this;
     ActionLayer::overlay = this;
     rootNode = engine::loadLayout("TopOutgoingIngamePopup.csb");
@@ -64,13 +59,13 @@ bool TopOutgoingInGamePopup::init()
     for (int side = 0; side < 2; ++side) {
         const auto index = static_cast<std::size_t>(side);
         engine::Node* back =
-            fightOverlay::bindSide(main, side, slotsPerSide, counts[index], countImages[index], teams[index]);
+            fightOverlay::bindSide(main, side, slotsPerSide, run.counts[index], countImages[index], teams[index]);
         nickNames[index] = back->child("nickName" + std::to_string(side + 1));
     }
     const float width = visibleSize.width;
-    talkBoxes[0].bind(listNode->child("infoBox1"), listNode->child("infoBox1")->getPositionX() - width);
-    talkBoxes[1].bind(listNode->child("infoBox2"), listNode->child("infoBox2")->getPositionX() + width);
-    for (auto& box : talkBoxes)
+    run.talkBoxes[0].bind(listNode->child("infoBox1"), listNode->child("infoBox1")->getPositionX() - width);
+    run.talkBoxes[1].bind(listNode->child("infoBox2"), listNode->child("infoBox2")->getPositionX() + width);
+    for (auto& box : run.talkBoxes)
         localFontTTF(box.text);
     localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
     localText(panel, "result");
@@ -104,8 +99,7 @@ void TopOutgoingInGamePopup::onExit()
 {
     MainBottomLayer::onExit();
     unschedule("targetHpBar");
-    if (engine::Node* list = outgoingList())
-        list->setVisible(true);
+    fightOverlay::OutgoingRun::showOutgoingList(true);
 }
 
 void TopOutgoingInGamePopup::dataSet()
@@ -114,38 +108,33 @@ void TopOutgoingInGamePopup::dataSet()
     first->setString(UserDataManager::getInstance()->getNickName());
     AUtil::fitTextCustomSizeWidth(first, nameMinimum);
     nickNames[1]->setVisible(false);
-    counts[1].value->setVisible(false);
+    run.counts[1].value->setVisible(false);
     countImages[1]->setVisible(false);
-    if (ActionLayer::layer && outgoing)
-        ActionLayer::layer->startOutgoing(outgoing->outType == 1);
+    if (ActionLayer::layer && run.outgoing)
+        ActionLayer::layer->startOutgoing(run.outgoing->outType == 1);
 }
 
 void TopOutgoingInGamePopup::readyOutgoing(int wave)
 {
     if (MainScene::layer) {
         MainScene::layer->removeChildByTag(loadingTag);
-        if (!ready)
+        if (!run.ready)
             MainScene::layer->setListNodeHeight(-listShift);
     }
-    ready = true;
-    if (engine::Node* list = outgoingList())
-        list->setVisible(false);
+    run.ready = true;
+    fightOverlay::OutgoingRun::showOutgoingList(false);
     setVisible(true);
     for (std::size_t side = 0; side < 2; ++side) {
         nickNames[side]->setVisible(true);
         countImages[side]->setVisible(true);
-        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
     }
-    dynamic_cast<engine::Text*>(nickNames[1])
-        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    run.showWave(dynamic_cast<engine::Text*>(nickNames[1]), wave, true);
     schedule("targetHpBar", [this](float) { tick(); });
 }
 
 void TopOutgoingInGamePopup::nextWave(int wave)
 {
-    dynamic_cast<engine::Text*>(nickNames[1])
-        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
-    counts[1].reset(static_cast<int>(ActionLayer::vecActionGster[1].size()));
+    run.showWave(dynamic_cast<engine::Text*>(nickNames[1]), wave, false);
     // The last wave's fighters are gone from the battle: their slots go too.
     for (Team& slot : teams[1])
         slot.empty();
@@ -153,13 +142,12 @@ void TopOutgoingInGamePopup::nextWave(int wave)
 
 void TopOutgoingInGamePopup::tick()
 {
-    fightOverlay::followBattle(counts, teams);
+    fightOverlay::followBattle(run.counts, teams);
 }
 
 void TopOutgoingInGamePopup::showInfoBox(const stOutTalk& talk)
 {
-    if (const stGangster* row = fightOverlay::talkerOf(talk))
-        talkBoxes[static_cast<std::size_t>(talk.country)].show(*row, talk);
+    run.showTalk(talk);
 }
 
 void TopOutgoingInGamePopup::touchCloseButton()
@@ -176,29 +164,26 @@ void TopOutgoingInGamePopup::onKeyReleased(engine::Key key)
 
 void TopOutgoingInGamePopup::askGiveUp()
 {
-    if (ended)
+    if (run.ended)
         return;
     popupBottomModal(modalQuestion, giveUpHeight, textOf("#RankGiveup"), {}, [](int answer) {
-        if (answer != answerYes || !layer || layer->ended)
+        if (answer != answerYes || !layer || !layer->run.giveUp())
             return;
-        layer->gaveUp = true;
         layer->unschedule("targetHpBar");
-        if (ActionLayer::layer)
-            ActionLayer::layer->startOutgoingComplete();
+        fightOverlay::OutgoingRun::stopBattle();
     });
 }
 
 void TopOutgoingInGamePopup::endOutgoing(bool won)
 {
-    if (ended)
+    if (!run.end())
         return;
-    ended = true;
     unschedule("targetHpBar");
     MainScene* scene = MainScene::layer;
-    if (scene && ready)
+    if (scene && run.ready)
         scene->setListNodeHeight(listShift);
     if (scene)
         scene->removeChildByTag(loadingTag);
-    reportOutgoingResult(outgoing, won, gaveUp);
+    reportOutgoingResult(run.outgoing, won, run.gaveUp);
     removeFromParent();
 }

@@ -51,16 +51,11 @@ public:
 private:
     void tick();
 
-    stOutgoing* outgoing = nullptr;
+    fightOverlay::OutgoingRun run;
     std::array<std::vector<Team>, 2> teams;
-    std::array<fightOverlay::SideCount, 2> counts;
-    std::array<fightOverlay::TalkBox, 2> talkBoxes;
     engine::Node* panel = nullptr;
     engine::Node* main = nullptr;
     std::array<engine::Node*, 2> nickNames{};
     std::array<engine::Node*, 2> countImages{};
     float panelHeight = mostPanelHeight;
-    bool gaveUp = false;
-    bool ready = false;
-    bool ended = false;
 };

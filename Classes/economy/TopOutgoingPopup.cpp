@@ -10,7 +10,6 @@
 #include "core/plain/Records.h"
 #include "economy/FightOverlayParts.h"
 #include "economy/HeartStock.h"
-#include "economy/ListSlider.h"
 #include "economy/TopOutgoingGroupInGameLayer.h"
 #include "economy/TopOutgoingInGamePopup.h"
 #include "economy/TopOutgoingInfoPopup.h"
@@ -127,7 +126,7 @@ bool TopOutgoingPopup::init()
         row->setWidget(dynamic_cast<engine::Widget*>(container));
         vContainer.push_back(std::move(row));
     }
-    linkListSlider(scrollView, slider);
+    listSlider.follow(scrollView, slider);
 
     heartPanel.bind(listNode->child("heartBack"));
 
@@ -147,11 +146,7 @@ bool TopOutgoingPopup::init()
     }
     if (modalBack)
         modalBack->setVisible(true);
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-    }
+    MainScene::coverCurrentTab();
 
     localText(listNode->child("titleBack"), "titleText");
     if (container) {
@@ -185,12 +180,7 @@ void TopOutgoingPopup::onEnterFinished()
 void TopOutgoingPopup::onExit()
 {
     MainBottomLayer::onExit();
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(true);
-        MainScene::layer->exitPopup();
-        MainScene::layer->activeCurrentBottomLayer();
-    }
+    MainScene::uncoverCurrentTab();
 }
 
 void TopOutgoingPopup::onKeyReleased(engine::Key key)

@@ -4,6 +4,7 @@
 #include "battle/FightWaves.h"
 #include "core/plain/AValue.h"
 #include "economy/HeartStock.h"
+#include "gangster/ListSlider.h"
 
 #include <array>
 #include <functional>
@@ -99,5 +100,6 @@ private:
     void startFight(stOutgoing* outgoing);
 
     HeartPanel heartPanel;
+    ListSlider listSlider;
     AValue<std::int64_t> basePrice;
 };

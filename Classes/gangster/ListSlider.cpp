@@ -18,13 +18,32 @@ constexpr float frameMargin = 6;
 void ListSlider::attach(engine::ScrollView* newList, engine::Slider* newSlider, engine::Node* newBack,
                         std::function<void(float)> scrolled)
 {
-    list = newList;
-    slider = newSlider;
+    measured = false;
     sliderBack = newBack;
-    onScrolled = std::move(scrolled);
+    connect(newList, newSlider, std::move(scrolled));
     if (!list)
         return;
     list->setScrollBarAutoHideEnabled(false);
+    placeBeside();
+}
+
+void ListSlider::follow(engine::ScrollView* newList, engine::Slider* newSlider, std::function<void(float)> scrolled)
+{
+    if (!newList || !newSlider)
+        return;
+    measured = true;
+    sliderBack = nullptr;
+    connect(newList, newSlider, std::move(scrolled));
+    slider->setPercent(0);
+}
+
+void ListSlider::connect(engine::ScrollView* newList, engine::Slider* newSlider, std::function<void(float)> scrolled)
+{
+    list = newList;
+    slider = newSlider;
+    onScrolled = std::move(scrolled);
+    if (!list)
+        return;
     list->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
         if (event == engine::ScrollView::Event::Moved)
             listMoved();
@@ -34,7 +53,6 @@ void ListSlider::attach(engine::ScrollView* newList, engine::Slider* newSlider, 
             if (event == engine::Slider::Event::PercentChanged)
                 jumpTo(static_cast<float>(slider->getPercent()));
         });
-    placeBeside();
 }
 
 void ListSlider::placeBeside() const
@@ -56,10 +74,17 @@ void ListSlider::saveInnerPosition()
 
 void ListSlider::listMoved()
 {
-    if (savedInnerY == 0)
+    // The lowest y is where the inner container stands when the list shows its top.
+    float lowest = savedInnerY;
+    if (measured) {
+        lowest = list->getContentSize().height - list->getInnerContainerSize().height;
+        if (lowest >= 0)
+            return;
+    }
+    if (lowest == 0)
         return;
     const float y = list->getInnerContainerPosition().y;
-    current = std::max(0.0f, fullPercent - y / savedInnerY * fullPercent);
+    current = std::max(0.0f, fullPercent - y / lowest * fullPercent);
     if (slider)
         slider->setPercent(static_cast<int>(current));
     if (onScrolled)

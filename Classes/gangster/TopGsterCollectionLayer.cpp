@@ -84,11 +84,7 @@ bool TopGsterCollectionLayer::init()
         modalBack->setPosition(-GameMaster::getInstance()->getDesignResolutionSize().width / 2,
                                -GameMaster::getInstance()->getListPos().y);
     }
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-    }
+    MainScene::coverCurrentTab();
     return true;
 }
 
@@ -188,12 +184,7 @@ void TopGsterCollectionLayer::onExitStarted()
         cell->widget->removeFromParent(false);
         AUtil::tumbleGsterCell.push_back(keep);
     }
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(true);
-        MainScene::layer->exitPopup();
-        MainScene::layer->activeCurrentBottomLayer();
-    }
+    MainScene::uncoverCurrentTab();
     MainBottomLayer::onExitStarted();
 }
 

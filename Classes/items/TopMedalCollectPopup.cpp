@@ -1,9 +1,7 @@
 #include "items/TopMedalCollectPopup.h"
 
 #include "core/DataLoader.h"
-#include "core/plain/Format.h"
 #include "core/plain/Records.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -12,9 +10,6 @@
 #include "state/UserDataManager.h"
 
 namespace {
-
-constexpr engine::Color white{255, 255, 255, 255};
-constexpr engine::Color grey{greyedTint, greyedTint, greyedTint, 255};
 
 /// The inventory's list hides while the collection covers it.
 void showInventoryList(bool shown)
@@ -49,42 +44,32 @@ TopMedalCollectPopup::~TopMedalCollectPopup()
 
 bool TopMedalCollectPopup::init()
 {
-    if (!MainBottomLayer::init())
+    if (!CollectionBook::init())
         return false;
     vContainer.clear();
     vContainer.push_back(std::make_unique<Container>(static_cast<engine::Widget*>(container)));
     localFontTTF(vContainer.front()->face.name);
     localFontTTF(vContainer.front()->face.desc);
-    localText(listNode, "title");
-    coupleListAndSlider(scrollView, slider);
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    closeButton = close;
-    if (modalBack)
-        modalBack->setVisible(true);
     showInventoryList(false);
     return true;
 }
 
 void TopMedalCollectPopup::onEnterFinished()
 {
-    MainBottomLayer::onEnterFinished();
+    CollectionBook::onEnterFinished();
     dataSet();
 }
 
 void TopMedalCollectPopup::onExitStarted()
 {
-    MainBottomLayer::onExitStarted();
+    CollectionBook::onExitStarted();
     showInventoryList(true);
 }
 
-TopMedalCollectPopup::Container::Container(engine::Widget* cell)
+TopMedalCollectPopup::Container::Container(engine::Widget* cell) : Cell(cell)
 {
-    widget = cell;
     face.bind(cell);
     iconEdgeE = cell->child<engine::ImageView>("iconButton/iconEdgeE");
-    xLabel = cell->child<engine::Text>("xLabel");
 }
 
 void TopMedalCollectPopup::Container::dataSet(const stMedal* kind, int count)
@@ -100,10 +85,7 @@ void TopMedalCollectPopup::Container::dataSet(const stMedal* kind, int count)
     face.desc->setString(DataLoader::getInstance()->getLocalizedString(kind->desc, false));
     BaseLayer::localFitHeightText(face.desc, minimumDataSize);
     showStars(face.stars, kind->endRarity);
-    widget->setColor(count > 0 ? white : grey);
-    xLabel->setVisible(count > 0);
-    if (count > 0)
-        xLabel->setString("x" + std::to_string(count));
+    showOwned(count);
 }
 
 void TopMedalCollectPopup::dataSet()
@@ -112,38 +94,6 @@ void TopMedalCollectPopup::dataSet()
     for (const auto& [key, medal] : UserDataManager::mapMedalData)
         if (medal && medal->row)
             ++owned[medal->row];
-    const auto& table = DataLoader::getInstance()->medalTable;
-    while (vContainer.size() < table.size()) {
-        auto clone = engine::clone(static_cast<engine::Widget*>(container));
-        clone->setVisible(false);
-        scrollView->addChild(clone);
-        vContainer.push_back(std::make_unique<Container>(clone.get()));
-    }
-    ListGrid grid;
-    grid.rowPitch = containerSize.height + cellGap;
-    grid.columnPitch = containerSize.width + cellGap;
-    grid.columns = gridColumns;
-    grid.fit(scrollView, static_cast<int>(vContainer.size()), containerComputedPos);
-    int placed = 0;
-    for (const auto& [id, kind] : table) {
-        if (kind.rarity == 0)
-            continue;
-        Container& cell = *vContainer[static_cast<std::size_t>(placed)];
-        cell.widget->setPosition(grid.at(placed));
-        cell.widget->setVisible(true);
-        const auto found = owned.find(&kind);
-        cell.dataSet(&kind, found == owned.end() ? 0 : found->second);
-        ++placed;
-    }
-    if (engine::Node* old = listNode->getChildByName("countValue"))
-        old->removeFromParent();
-    addBookCount(listNode, closeButton->getPosition() + engine::Vec2{countOffset, 0},
-                 formatText("%d/%d", {static_cast<int>(owned.size()), static_cast<int>(table.size())}));
+    fillBook(vContainer, DataLoader::getInstance()->medalTable, owned);
     scrollView->jumpToTop();
-}
-
-void TopMedalCollectPopup::touchCloseButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    removeFromParent();
 }

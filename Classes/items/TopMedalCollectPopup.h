@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
+#include "items/CollectionBook.h"
 #include "items/ItemCells.h"
 
 #include <map>
@@ -10,24 +10,21 @@
 struct stMedal;
 
 namespace engine {
+class ImageView;
 class Widget;
-}
+} // namespace engine
 
 /// Every kind of medal of the table, lit when the player owns one of that kind, with the number owned and the count
 /// of kinds owned.
-class TopMedalCollectPopup : public MainBottomLayer {
+class TopMedalCollectPopup : public CollectionBook {
 public:
-    /// The count of what is owned stands this far right of the close button.
-    static constexpr float countOffset = 50;
-
     /// One kind of medal.
-    class Container : public AWidgetUI {
+    class Container : public Cell {
     public:
         explicit Container(engine::Widget* cell);
         void dataSet(const stMedal* kind, int owned);
 
         engine::ImageView* iconEdgeE = nullptr;
-        engine::Text* xLabel = nullptr;
         MedalFace face;
         const stMedal* medal = nullptr;
     };
@@ -42,9 +39,7 @@ public:
     void onEnterFinished() override;
     void onExitStarted() override;
     void dataSet();
-    void touchCloseButton();
 
 private:
-    engine::Node* closeButton = nullptr;
     std::map<const stMedal*, int> owned;
 };

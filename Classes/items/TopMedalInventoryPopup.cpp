@@ -76,11 +76,7 @@ bool TopMedalInventoryPopup::init()
     collButton->onTap([this] { touchCollectButton(); });
     sellButton->onTap([this] { touchSellButton(); });
     sellButton->setVisible(false);
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(false);
-        MainScene::layer->hideCurrentBottomLayer();
-    }
+    MainScene::coverCurrentTab();
     return true;
 }
 
@@ -95,12 +91,7 @@ void TopMedalInventoryPopup::onExitStarted()
     MedalGridLayer::onExitStarted();
     returnCellsToPool();
     chosen.clear();
-    if (MainScene::layer) {
-        if (MainScene::layer->currentScrollNode)
-            MainScene::layer->currentScrollNode->setVisible(true);
-        MainScene::layer->exitPopup();
-        MainScene::layer->activeCurrentBottomLayer();
-    }
+    MainScene::uncoverCurrentTab();
 }
 
 void TopMedalInventoryPopup::dataSet()

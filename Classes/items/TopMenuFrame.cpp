@@ -2,36 +2,30 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
+#include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "engine/ui/Button.h"
+#include "items/ItemCells.h"
 
 #include <cmath>
 
-namespace {
-
-engine::Node* findNamed(engine::Node* node, std::string_view name)
+engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
 {
-    if (!node)
-        return nullptr;
-    if (node->getName() == name)
-        return node;
-    for (const engine::Ref<engine::Node>& child : node->getChildren())
-        if (engine::Node* found = findNamed(child, name))
-            return found;
-    return nullptr;
+    listNode->child<engine::Button>("closeButton")->onTap([screen] {
+        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+        screen->removeFromParent();
+    });
+    engine::Node* panel = listNode->child("panel");
+    BaseLayer::localText(panel->child("titleBack"), "title");
+    return panel;
 }
-
-} // namespace
 
 bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
 {
     if (modalBack)
         modalBack->setVisible(true);
+    MainScene::coverCurrentTab();
     MainScene* scene = MainScene::layer;
-    if (scene) {
-        if (scene->currentScrollNode)
-            scene->currentScrollNode->setVisible(false);
-        scene->hideCurrentBottomLayer();
-    }
     const float available = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
     // The panel hangs from the list line; it needs its own height and the gap above and below it.
     const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
@@ -55,10 +49,7 @@ void TopMenuFrame::leave(std::string_view newMark, bool spent)
     if (raised != 0)
         scene->setListNodeHeight(-raised);
     raised = 0;
-    if (scene->currentScrollNode)
-        scene->currentScrollNode->setVisible(true);
-    scene->exitPopup();
-    scene->activeCurrentBottomLayer();
+    MainScene::uncoverCurrentTab();
     if (spent)
         if (engine::Node* mark = findNamed(scene, newMark))
             mark->setVisible(false);

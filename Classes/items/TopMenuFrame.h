@@ -10,6 +10,9 @@ class Node;
 /// and comes back, and a panel taller than the area raises the area until it fits.
 class TopMenuFrame {
 public:
+    /// Binds what both frames hold in `listNode`: the close button, which takes `screen` away, and the panel with
+    /// its title in the player's language. Returns the panel.
+    static engine::Node* bind(engine::Node* screen, engine::Node* listNode);
     /// Hides the current tab and raises the list area when `panel` (hanging from the list line) does not fit;
     /// the dim back grows with it. Returns whether the panel needed the raise.
     bool enter(engine::Node* panel, engine::Node* modalBack);

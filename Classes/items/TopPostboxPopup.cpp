@@ -74,12 +74,7 @@ bool TopPostboxPopup::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    listNode->child<engine::Button>("closeButton")->onTap([this] {
-        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-        removeFromParent();
-    });
-    panel = listNode->child("panel");
-    localText(panel->child("titleBack"), "title");
+    panel = TopMenuFrame::bind(this, listNode);
     for (int index = 0; index < rowCount; ++index) {
         PostList& row = postLists[static_cast<std::size_t>(index)];
         row.setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));

@@ -51,12 +51,7 @@ bool TopTicketPopup::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    listNode->child<engine::Button>("closeButton")->onTap([this] {
-        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-        removeFromParent();
-    });
-    panel = listNode->child("panel");
-    localText(panel->child("titleBack"), "title");
+    panel = TopMenuFrame::bind(this, listNode);
     engine::Node* ticketBack = panel->child("ticketBack");
     rewardImage = ticketBack->child<engine::ImageView>("rewardImage");
     cover = rewardImage->child("cover");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
+#include "items/CollectionBook.h"
 #include "items/ItemCells.h"
 
 #include <map>
@@ -15,18 +15,14 @@ class Widget;
 
 /// The tool book: every tool of the table in two columns, grey until the player owns it, with the count owned, and
 /// how many different tools the player has.
-class TopToolCollectionLayer : public MainBottomLayer {
+class TopToolCollectionLayer : public CollectionBook {
 public:
-    /// The count of what is owned stands this far right of the close button.
-    static constexpr float countOffset = 50;
-
     /// One tool of the book.
-    class Container : public AWidgetUI {
+    class Container : public Cell {
     public:
         explicit Container(engine::Widget* cell);
         void dataSet(const stTool* shown, int owned);
 
-        engine::Text* xLabel = nullptr;
         engine::Node* skull = nullptr;
         ToolFace face;
         const stTool* tool = nullptr;
@@ -42,10 +38,7 @@ public:
     void onEnterFinished() override;
     void onExitStarted() override;
     void dataSet();
-    void touchCloseButton();
 
 private:
-    engine::Text* countValue = nullptr;
-    engine::Node* closeButton = nullptr;
     std::map<const stTool*, int> owned;
 };
