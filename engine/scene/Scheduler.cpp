@@ -83,16 +83,20 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const
 
 void Scheduler::unschedule(const void* target, std::string_view key)
 {
-    if (Timer* timer = findTimer(target, key))
+    if (Timer* timer = findTimer(target, key)) {
         timer->finished = true;
+        anyFinished = true;
+    }
     removeFinished();
 }
 
 void Scheduler::unscheduleAll(const void* target)
 {
-    if (Target* slot = findTarget(target))
+    if (Target* slot = findTarget(target)) {
         for (const auto& timer : slot->timers)
             timer->finished = true;
+        anyFinished = true;
+    }
     removeFinished();
 }
 
@@ -122,8 +126,9 @@ float Scheduler::getTimeScale() const
 void Scheduler::removeFinished()
 {
     // Timers stay in place while an update walks them; their callbacks may be running.
-    if (updating > 0)
+    if (updating > 0 || !anyFinished)
         return;
+    anyFinished = false;
     bool emptied = false;
     for (auto& slot : targets) {
         std::erase_if(slot->timers, [](const auto& timer) { return timer->finished; });
@@ -138,27 +143,22 @@ void Scheduler::removeFinished()
 
 void Scheduler::update(float dt)
 {
+    // Timers and targets are only removed outside updates, so what is due can be held by address.
     struct Due {
-        const void* target;
-        std::uint64_t id;
+        Target* slot;
+        Timer* timer;
     };
     // Only what was scheduled before this update runs in it.
     std::vector<Due> due;
     for (const auto& slot : targets)
         for (const auto& timer : slot->timers)
             if (!timer->finished)
-                due.push_back({slot->target, timer->id});
+                due.push_back({slot.get(), timer.get()});
 
     ++updating;
     for (const Due& entry : due) {
         const auto findLive = [&]() -> Timer* {
-            Target* slot = findTarget(entry.target);
-            if (!slot || slot->paused)
-                return nullptr;
-            for (const auto& timer : slot->timers)
-                if (timer->id == entry.id && !timer->finished)
-                    return timer.get();
-            return nullptr;
+            return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
         };
         Timer* timer = findLive();
         if (!timer)
@@ -172,8 +172,10 @@ void Scheduler::update(float dt)
             timer->elapsed = wait > 0 ? timer->elapsed - wait : 0;
             ++timer->fired;
             // Marked before the call, so that the callback may schedule the same key anew.
-            if (timer->repeat != repeatForever && timer->fired > timer->repeat)
+            if (timer->repeat != repeatForever && timer->fired > timer->repeat) {
                 timer->finished = true;
+                anyFinished = true;
+            }
             // The timer may be removed by its own callback, so the callback runs from a copy.
             const ScheduleCallback callback = timer->callback;
             {
@@ -196,6 +198,7 @@ void Scheduler::clear()
     for (auto& slot : targets)
         for (auto& timer : slot->timers)
             timer->finished = true;
+    anyFinished = true;
     if (updating == 0) {
         targets.clear();
         index.clear();

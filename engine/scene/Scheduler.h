@@ -60,6 +60,8 @@ private:
     float timeScale = 1;
     std::uint64_t nextTimerId = 1;
     int updating = 0;
+    /// Set when a timer has finished since the last sweep, so that a sweep with nothing to remove costs nothing.
+    bool anyFinished = false;
 };
 
 } // namespace engine
