@@ -130,7 +130,9 @@ bool ActionLayer::judge(int side)
     switch (gameMode) {
     case battleMode::rounds: startRoundComplete(); return true;
     default:
-        // The other modes' ends come with their set-ups; the result stays until the next set-up.
+        if (versusMode(gameMode))
+            finishVersus();
+        // Start and end values leave the result set until the next set-up.
         return true;
     }
 }

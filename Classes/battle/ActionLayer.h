@@ -21,6 +21,13 @@ inline constexpr int rounds = 0;
 inline constexpr int defence = 1;
 /// From here on the fights are versus fights.
 inline constexpr int versus = 20;
+inline constexpr int pvp = 20;
+inline constexpr int elite = 21;
+inline constexpr int group = 22;
+inline constexpr int train = 23;
+inline constexpr int war = 24;
+inline constexpr int real = 25;
+inline constexpr int simul = 26;
 } // namespace battleMode
 
 /// Gold and seconds of one finished round.
@@ -82,6 +89,22 @@ public:
     /// Gold of one defeated fighter before the buffs and the spread.
     static std::int64_t killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills);
     void resetActionLayer();
+
+    // The versus fights: each start fades the view out, sets the fight up and tells its overlay it is ready; each
+    // end (also the overlay's giving up) reports the result and fades back to the ordinary rounds.
+    void startPvP() { startVersus(battleMode::pvp); }
+    void startElite() { startVersus(battleMode::elite); }
+    void startGroup() { startVersus(battleMode::group); }
+    void startTrain() { startVersus(battleMode::train); }
+    void startReal(int bannerValue);
+    void startSimul() { startVersus(battleMode::simul); }
+    void startPvPComplete() { finishVersus(); }
+    void startEliteComplete() { finishVersus(); }
+    void startGroupComplete() { finishVersus(); }
+    void startTrainComplete() { finishVersus(); }
+    void startRealComplete() { finishVersus(); }
+    void startSimulComplete() { finishVersus(); }
+    bool isTransitionRunning() const { return isTransition; }
     /// Restarts the music of the current mode; nothing during a start or end fade.
     void resumeBGM();
     /// Pauses or resumes a node and, `depth` levels down, its children.
@@ -123,6 +146,22 @@ public:
     std::int64_t supportDamage = 0;
 
 private:
+    struct VersusMode;
+    static const VersusMode* versusMode(int mode);
+    void startVersus(int fightMode);
+    void setUpVersus(const VersusMode& mode);
+    void dataSetVersus(const VersusMode& mode);
+    void buildVersusGround(const VersusMode& mode);
+    void finishVersus();
+    void returnFromVersus(const VersusMode& mode);
+    void initPvPObjects(bool oneOfEachId);
+    void initTrainObjects();
+    void initSimulObjects();
+    /// Joins the three lines into a side's roster, numbers its slots, and spawns its first batch.
+    void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
+    void spawnFirstBatch(int side);
+    int realBannerValue = 0;
+
     struct TimedNode {
         float elapsed = 0;
         float duration = 0;

@@ -32,6 +32,16 @@ public:
     virtual engine::Vec2 skullCounterPosition() const { return {640, 1300}; }
     /// The support call's damage bonus in thousandths.
     virtual int supportBonus() const { return 0; }
+    /// Turns the group fight's exit controls on or off.
+    virtual void setGroupExitUI(bool /*shown*/) {}
+    /// Moves the bottom panel down by the fight band's extra height, or back.
+    virtual void lowerBottomPanel(bool /*lowered*/) {}
+    /// Takes the loading indicator (tag 7777) away.
+    virtual void removeLoadingPopup() {}
+    /// A versus fight has been set up: the mode's overlay may show its counters.
+    virtual void readyFight(int /*mode*/) {}
+    /// A versus fight is over: `won` is 1 or 0; the overlay shows the result while the view fades back.
+    virtual void endFight(int /*mode*/, int /*won*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
     virtual bool allLevelup() { return false; }
 };
