@@ -105,6 +105,16 @@ public:
     void startRealComplete() { finishVersus(); }
     void startSimulComplete() { finishVersus(); }
     bool isTransitionRunning() const { return isTransition; }
+
+    // Supports.
+    /// The player's support call: ten charges run through the street against the other side.
+    void onActionSupport();
+    /// The opponent's support in the campaign: twelve charges from the right, from the first lane down.
+    void onActionOtherSupport(int lane, std::int64_t damage);
+    /// A fighter's friend support: one charge through its street.
+    void onActionFriendSupport(AObject* fighter);
+    /// The opponent's support damage base in the campaign.
+    std::int64_t otherSupportDamage = 0;
     /// Restarts the music of the current mode; nothing during a start or end fade.
     void resumeBGM();
     /// Pauses or resumes a node and, `depth` levels down, its children.
@@ -161,6 +171,8 @@ private:
     void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
     void spawnFirstBatch(int side);
     int realBannerValue = 0;
+    /// A friend-support sound played less than half a second ago.
+    bool friendSupportSound = false;
 
     struct TimedNode {
         float elapsed = 0;
