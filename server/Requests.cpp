@@ -32,6 +32,7 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addStrongBoxRequests(table);
     return table;
 }
 

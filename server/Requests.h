@@ -72,6 +72,7 @@ void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
+void addStrongBoxRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -243,6 +243,8 @@ void ActionLayer::resetActionLayer()
     AObject::resetObjects();
     ABullet::resetBullets();
     spawnTimer = {};
+    if (strongBoxSkeleton)
+        strongBoxSkeleton->setAnimation("strongbox_close", false);
     ADropEntity::resetDropEntitys();
     hideList.clear();
     removeList.clear();

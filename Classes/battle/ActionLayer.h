@@ -113,6 +113,26 @@ public:
     void onActionOtherSupport(int lane, std::int64_t damage);
     /// A fighter's friend support: one charge through its street.
     void onActionFriendSupport(AObject* fighter);
+    // The strong box of the ordinary rounds.
+    /// Rolls whether this round has a box, and where it stands.
+    void initRandomStrongBox();
+    /// Opens the box into its reward, once a round.
+    void openStrongBox();
+    /// Opens a shown box by itself while the auto-open buff runs.
+    void checkAutoOpenStrongBox();
+    /// Puts loot at a point of the street and starts its drop; gold is varied and takes the gold buff.
+    void addChildDropEntity(ADropEntity* drop, engine::Vec2 point, std::int64_t amount, bool randomise);
+    bool isStrongBoxShown() const;
+    /// What a box holds for a roll of 0 to 99: the reward kind (1 gold, 2 gems, 3 a ticket, 15 skulls, 21 fame).
+    static int strongBoxReward(long roll, bool newBest, bool fameEvent, bool online);
+    static std::int64_t strongBoxGems(std::int64_t round);
+    /// Before the loot's own gold buff and spread.
+    static std::int64_t strongBoxGold(std::int64_t round, double goldBuff);
+    engine::Node* getStrongBoxButton() const { return strongBoxButton; }
+    /// 0 after every fight of another mode; one more with each ordinary round.
+    int strongBoxLevel = 0;
+    /// The reward kind of the last box opened.
+    int lastBoxReward = 0;
     /// The opponent's support damage base in the campaign.
     std::int64_t otherSupportDamage = 0;
     /// Restarts the music of the current mode; nothing during a start or end fade.
@@ -171,6 +191,10 @@ private:
     void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
     void spawnFirstBatch(int side);
     int realBannerValue = 0;
+    void hideStrongBox();
+    engine::Node* strongBoxButton = nullptr;
+    engine::Skeleton* strongBoxSkeleton = nullptr;
+    bool strongBoxOpened = false;
     /// A friend-support sound played less than half a second ago.
     bool friendSupportSound = false;
 

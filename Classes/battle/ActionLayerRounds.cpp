@@ -78,6 +78,8 @@ void ActionLayer::dataSet(bool)
     battleTime = 0;
     talkTimer = 0;
     roundGold = 0;
+    initRandomStrongBox();
+    ++strongBoxLevel;
     roundStartTime = engine::wallClock::milliseconds() / 1000;
 }
 

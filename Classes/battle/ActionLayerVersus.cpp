@@ -198,8 +198,10 @@ void ActionLayer::dataSetVersus(const VersusMode& mode)
 
     battleResult = 2;
     enemySpawnStarted = false;
+    hideStrongBox();
     host.readyFight(mode.fight);
     talkTimer = 0;
+    strongBoxLevel = 0;
     DataLoader::getInstance()->playSound(mode.music, {}, 1, false);
 }
 

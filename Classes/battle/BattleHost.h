@@ -42,6 +42,17 @@ public:
     virtual void readyFight(int /*mode*/) {}
     /// A versus fight is over: `won` is 1 or 0; the overlay shows the result while the view fades back.
     virtual void endFight(int /*mode*/, int /*won*/) {}
+    /// Whether an ad or a rewarded video could be shown now.
+    virtual bool isReadyADS() const { return false; }
+    virtual bool isReadyVideoADS() const { return false; }
+    /// Offers to double a strong box's reward: `kind` is the reward kind, `amount` what the box gave.
+    virtual void showRewardStrongBox(int /*kind*/, std::int64_t /*amount*/) {}
+    virtual void showSkullUpEffect(std::int64_t /*amount*/) {}
+    /// The server's skull total after a box of skulls.
+    virtual void dataSetSkull(std::int64_t /*skulls*/) {}
+    virtual void dataSetGem() {}
+    /// The server's fame total after a box of fame; the guild lobby or the post box shows the gain.
+    virtual void setFameFromBox(double /*fame*/, int /*gained*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
     virtual bool allLevelup() { return false; }
 };

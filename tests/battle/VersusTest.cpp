@@ -4,7 +4,11 @@
 #include "core/plain/Records.h"
 #include "state/PlayerRecords.h"
 
+#include "tests/support/TestPaths.h"
+
+#include <fstream>
 #include <gtest/gtest.h>
+#include <sstream>
 
 namespace {
 
@@ -96,33 +100,47 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
 
 TEST(Versus, AWeakOpponentIsBeatenAndOneSeedGivesOneOutcome)
 {
-    int firstFrames = 0;
-    for (int run = 0; run < 2; ++run) {
-        BattleWorld world(11);
-        clearTeams();
-        FightTeams::vMatchPlayer = opponent(4, 0);
-        FightTeams::rates.th = FightTeams::rates.ta = 0.05;
-        // The opponent's speed and the player's slowing tools meet in both walking speeds.
-        FightTeams::rates.spd = 1.2;
-        FightTeams::rates.spdd = 0.1;
-        UserDataManager::speedToolBuffRate = 1.0;
-        UserDataManager::speedToolDebuffValue = 0.3;
-        world.battle->startPvP();
-        world.run(1.0f + BattleWorld::frame * 2);
-        ASSERT_EQ(ActionLayer::gameMode, battleMode::pvp);
-        EXPECT_FLOAT_EQ(AObject::ObjectMoveSpeed[1], 150);
-        EXPECT_FLOAT_EQ(AObject::ObjectMoveSpeed[0], 180);
-        UserDataManager::speedToolDebuffValue = 0;
-
-        const int frames = playToEnd(world, 120);
-        ASSERT_GT(frames, 0);
-        EXPECT_EQ(world.host.ended[0], std::make_pair(battleMode::pvp, 1));
-        EXPECT_EQ(world.battle->deathCount[1], static_cast<int>(ActionLayer::vecActionGster[1].size()));
-        if (run == 0)
-            firstFrames = frames;
-        else
-            EXPECT_EQ(frames, firstFrames);
-    }
+    // Each fight runs in a game of its own, from a new player, and writes what it saw.
+    const test::TemporaryFolder folder;
+    const auto fight = [&](long seed, const std::string& name) {
+        return runSession([&] {
+            BattleWorld world(seed);
+            clearTeams();
+            FightTeams::vMatchPlayer = opponent(4, 0);
+            FightTeams::rates.th = FightTeams::rates.ta = 0.05;
+            // The opponent's speed and the player's slowing tools meet in both walking speeds.
+            FightTeams::rates.spd = 1.2;
+            FightTeams::rates.spdd = 0.1;
+            UserDataManager::speedToolBuffRate = 1.0;
+            UserDataManager::speedToolDebuffValue = 0.3;
+            world.battle->startPvP();
+            world.run(1.0f + BattleWorld::frame * 2);
+            if (ActionLayer::gameMode != battleMode::pvp || AObject::ObjectMoveSpeed[1] != 150 ||
+                AObject::ObjectMoveSpeed[0] != 180)
+                return 1;
+            UserDataManager::speedToolDebuffValue = 0;
+            const int frames = playToEnd(world, 120);
+            std::ofstream out(folder.path() / name);
+            out << frames << ' ' << world.host.ended[0].first << ' ' << world.host.ended[0].second << ' '
+                << world.battle->deathCount[1] << ' ' << ActionLayer::vecActionGster[1].size();
+            return out && frames > 0 ? 0 : 2;
+        });
+    };
+    const auto read = [&](const std::string& name) {
+        std::ifstream in(folder.path() / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(fight(11, "first"), 0);
+    ASSERT_EQ(fight(11, "again"), 0);
+    const std::string first = read("first");
+    EXPECT_EQ(read("again"), first);
+    std::istringstream seen(first);
+    int frames = 0, mode = 0, won = 0, deaths = 0;
+    std::size_t roster = 0;
+    seen >> frames >> mode >> won >> deaths >> roster;
+    EXPECT_EQ(mode, battleMode::pvp);
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(deaths, static_cast<int>(roster)) << "every opponent fell";
 }
 
 TEST(Versus, AnEmptyTeamEndsALeagueAtOnceButNotARealTimeFight)
