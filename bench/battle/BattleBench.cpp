@@ -11,6 +11,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
@@ -64,5 +66,46 @@ void FightFrame(benchmark::State& state)
     state.counters["drawCalls"] = drawCalls;
 }
 BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// Resident memory of the process in kilobytes.
+double residentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+/// Two hundred stretches of ordinary rounds, each fought for forty seconds and ended if undecided: the memory the game
+/// holds after the first twenty rounds and after the last, which should be the same once the pools have grown.
+void RoundsMemory(benchmark::State& state)
+{
+    constexpr int rounds = 200;
+    constexpr int warmUp = 20;
+    constexpr float fightSeconds = 40;
+    for (auto _ : state) {
+        BattleWorld world;
+        ActionLayer& battle = *world.battle;
+        double afterWarmUp = 0;
+        for (int round = 1; round <= rounds; ++round) {
+            world.run(fightSeconds);
+            if (battle.getBattleResult() == 2)
+                battle.startRoundComplete();
+            world.run(ActionLayer::roundEndFade + 0.1f);
+            if (round == warmUp)
+                afterWarmUp = residentKilobytes();
+        }
+        state.counters["kbAfter20"] = afterWarmUp;
+        state.counters["kbGrowth20to200"] = residentKilobytes() - afterWarmUp;
+        state.counters["roundsPlayed"] = world.host.roundsStarted;
+        state.counters["gold"] = static_cast<double>(world.gold());
+    }
+}
+BENCHMARK(RoundsMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
