@@ -132,6 +132,8 @@ public:
     static stGangsterData* allocPvPData(stGangsterData* own);
     static stGangsterData* allocSimulData(const stGangster* row, int street);
     static stMedalData* allocMedalData();
+    /// The nine attackers of a turf defence wave.
+    static std::vector<stGangsterData*> allocDefenceObjects(int level);
     /// Attack, HP and skill power by the stat rule for a record's rarity, level plus enhance and the rates.
     static void applyStatRule(stGangsterData& record, std::int64_t levelAndEnhance, double attackRate, double hpRate,
                               double skillRate);

@@ -116,9 +116,21 @@ void ActionLayer::spawnAndJudge(float dt)
         if (roster.empty() && !(side == 1 && gameMode == battleMode::defence))
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
+            if (gameMode == battleMode::defence) {
+                if (side == 0 && !backButtonShown) {
+                    backButtonShown = true;
+                    host.enableBackButton(true);
+                }
+                if (side == 1) {
+                    addDefenceWave();
+                    if (defenceBreak == 1)
+                        continue;
+                }
+            }
             if (AObject::objects[static_cast<std::size_t>(side)].empty() && judge(side))
                 return;
-            continue;
+            if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size()))
+                continue;
         }
         spawnTick(side, dt);
     }
@@ -129,6 +141,14 @@ bool ActionLayer::judge(int side)
     battleResult = side;
     switch (gameMode) {
     case battleMode::rounds: startRoundComplete(); return true;
+    case battleMode::defence:
+        if (side == 0) {
+            startDefenceComplete();
+            return true;
+        }
+        // Attackers wiped out only make room for the next wave.
+        battleResult = 2;
+        return false;
     default:
         if (versusMode(gameMode))
             finishVersus();
@@ -243,6 +263,8 @@ void ActionLayer::resetActionLayer()
     AObject::resetObjects();
     ABullet::resetBullets();
     spawnTimer = {};
+    // A pending step of the fight just ended must not run inside the next one.
+    stopActionByTag(waveStepTag);
     if (strongBoxSkeleton)
         strongBoxSkeleton->setAnimation("strongbox_close", false);
     ADropEntity::resetDropEntitys();

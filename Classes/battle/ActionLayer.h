@@ -54,6 +54,8 @@ public:
 
     /// Tag and z of the black fade layer.
     static constexpr int fadeTag = 10000;
+    /// Tag of the delayed steps between waves, which ending a fight cancels.
+    static constexpr int waveStepTag = 10001;
     /// Most fighters a side spawns per tick, by default.
     static constexpr int defaultSpawnBatch = 3;
     static constexpr float spawnInterval = 0.4f;
@@ -105,6 +107,23 @@ public:
     void startRealComplete() { finishVersus(); }
     void startSimulComplete() { finishVersus(); }
     bool isTransitionRunning() const { return isTransition; }
+
+    // Turf defence: endless waves of attackers until the player's side is wiped out; the kills are the score.
+    void startDefence();
+    void startDefenceComplete();
+    void endDefenceComplete();
+    /// How the attackers of a wave enter: 0 in front, 1 from behind, 2 from behind on even waves.
+    static int defencePatternOf(int wave);
+    /// Picks the entry pattern after each new wave.
+    void setDefenceEnermyIndex();
+    /// The break after every thousandth wave: the other side is cleared and, a second later, spawning resumes.
+    void resetDefObject();
+    /// A fighter of the other side has died in turf defence.
+    void onDefenceKill();
+    int getDefenceWave() const { return defenceWave; }
+    int getDefencePattern() const { return defencePattern; }
+    int getDefenceBreak() const { return defenceBreak; }
+    bool isDefenceBreakPending() const;
 
     // Supports.
     /// The player's support call: ten charges run through the street against the other side.
@@ -192,6 +211,18 @@ private:
     void spawnFirstBatch(int side);
     int realBannerValue = 0;
     void hideStrongBox();
+    void setUpDefence();
+    void dataSetDefence();
+    void initDefenceObjects();
+    /// Appends the attackers of the next wave to the other side's roster.
+    void addDefenceWave();
+    /// Whether a fighter of the other side spawned now enters turf defence from behind.
+    bool entersFromBehind() const;
+    int defenceWave = 1;
+    int defencePattern = 0;
+    int previousPattern = 0;
+    int defenceBreak = 0;
+    bool backButtonShown = false;
     engine::Node* strongBoxButton = nullptr;
     engine::Skeleton* strongBoxSkeleton = nullptr;
     bool strongBoxOpened = false;

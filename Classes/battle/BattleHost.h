@@ -40,7 +40,8 @@ public:
     virtual void removeLoadingPopup() {}
     /// A versus fight has been set up: the mode's overlay may show its counters.
     virtual void readyFight(int /*mode*/) {}
-    /// A versus fight is over: `won` is 1 or 0; the overlay shows the result while the view fades back.
+    /// A fight is over: `won` is 1 or 0 (in turf defence, the kill count); the overlay shows it while the view fades
+    /// back.
     virtual void endFight(int /*mode*/, int /*won*/) {}
     /// Whether an ad or a rewarded video could be shown now.
     virtual bool isReadyADS() const { return false; }
@@ -53,6 +54,13 @@ public:
     virtual void dataSetGem() {}
     /// The server's fame total after a box of fame; the guild lobby or the post box shows the gain.
     virtual void setFameFromBox(double /*fame*/, int /*gained*/) {}
+    /// Turf defence's kill counter and the support panel's fresh start.
+    virtual void resetSupportPanel() {}
+    virtual void showKillLabel() {}
+    virtual void hideKillLabel() {}
+    virtual void setKillLabel(int /*kills*/) {}
+    /// Every defender has entered: the defence overlay may offer its way back.
+    virtual void enableBackButton(bool /*enabled*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
     virtual bool allLevelup() { return false; }
 };
