@@ -29,6 +29,8 @@ struct Scheduler::Timer {
 struct Scheduler::Target {
     const void* target = nullptr;
     bool paused = false;
+    /// Left without timers and out of the index; dropped from the list at the next compaction.
+    bool dead = false;
     std::vector<std::unique_ptr<Timer>> timers;
 };
 
@@ -85,7 +87,7 @@ void Scheduler::unschedule(const void* target, std::string_view key)
 {
     if (Timer* timer = findTimer(target, key)) {
         timer->finished = true;
-        anyFinished = true;
+        finishedIn.push_back(findTarget(target));
     }
     removeFinished();
 }
@@ -95,7 +97,7 @@ void Scheduler::unscheduleAll(const void* target)
     if (Target* slot = findTarget(target)) {
         for (const auto& timer : slot->timers)
             timer->finished = true;
-        anyFinished = true;
+        finishedIn.push_back(slot);
     }
     removeFinished();
 }
@@ -126,19 +128,25 @@ float Scheduler::getTimeScale() const
 void Scheduler::removeFinished()
 {
     // Timers stay in place while an update walks them; their callbacks may be running.
-    if (updating > 0 || !anyFinished)
+    if (updating > 0 || finishedIn.empty())
         return;
-    anyFinished = false;
-    bool emptied = false;
-    for (auto& slot : targets) {
+    // Only the targets that have a finished timer are swept, so that a fight of thousands of nodes stays cheap.
+    for (Target* slot : finishedIn) {
+        if (slot->dead)
+            continue;
         std::erase_if(slot->timers, [](const auto& timer) { return timer->finished; });
         if (slot->timers.empty()) {
             index.erase(slot->target);
-            emptied = true;
+            slot->dead = true;
+            ++deadTargets;
         }
     }
-    if (emptied)
-        std::erase_if(targets, [](const auto& slot) { return slot->timers.empty(); });
+    finishedIn.clear();
+    // The list keeps the order of first scheduling; dead entries go in one pass once they are many.
+    if (deadTargets > targets.size() / 4 + 16) {
+        std::erase_if(targets, [](const auto& slot) { return slot->dead; });
+        deadTargets = 0;
+    }
 }
 
 void Scheduler::update(float dt)
@@ -174,7 +182,7 @@ void Scheduler::update(float dt)
             // Marked before the call, so that the callback may schedule the same key anew.
             if (timer->repeat != repeatForever && timer->fired > timer->repeat) {
                 timer->finished = true;
-                anyFinished = true;
+                finishedIn.push_back(entry.slot);
             }
             // The timer may be removed by its own callback, so the callback runs from a copy.
             const ScheduleCallback callback = timer->callback;
@@ -195,13 +203,16 @@ void Scheduler::update(float dt)
 
 void Scheduler::clear()
 {
-    for (auto& slot : targets)
+    for (auto& slot : targets) {
         for (auto& timer : slot->timers)
             timer->finished = true;
-    anyFinished = true;
+        finishedIn.push_back(slot.get());
+    }
     if (updating == 0) {
         targets.clear();
         index.clear();
+        finishedIn.clear();
+        deadTargets = 0;
     }
     timeScale = 1;
 }

@@ -102,3 +102,13 @@ TEST(Support, AFriendChargeFreedInFlightCannotBeTurnedBackLater)
     EXPECT_TRUE(ABullet::supportBullets.empty());
     ABullet::returnSupportBullet(caller);
 }
+
+TEST(Support, APictureOfTheChargesRunningThroughAFight)
+{
+    BattleWorld world;
+    world.run(4);
+    world.battle->supportDamage = 100;
+    world.battle->onActionSupport();
+    world.run(0.6f);
+    world.picture("battle-support");
+}

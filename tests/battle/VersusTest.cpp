@@ -86,6 +86,7 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
         EXPECT_FALSE(AObject::objects[1].empty()) << "the other side's first batch is on the street at once";
 
         world.run(2);
+        world.picture("battle-versus-" + std::to_string(fight.mode));
         world.battle->startPvPComplete();
         world.battle->startPvPComplete();
         ASSERT_EQ(world.host.ended.size(), 1u) << "a second end during the fade is ignored";
