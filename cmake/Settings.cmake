@@ -5,6 +5,8 @@ set(CK_TRAFFIC_KEY "c3f17a0b92e6d5a8b1" CACHE STRING "Enciphers requests and pac
 set(CK_STORE_ADDRESS "https://corner-kings.example/store" CACHE STRING "The game's store page")
 set(CK_SUPPORT_ADDRESS "support@corner-kings.example" CACHE STRING "Where support mail goes")
 set(CK_SOCIAL_ADDRESS "https://corner-kings.example/social" CACHE STRING "The game's social page")
+set(CK_SOCIAL_ADDRESS_JAPANESE "https://corner-kings.example/social/ja" CACHE STRING "The social page for Japanese")
+set(CK_SOCIAL_ADDRESS_TAIWAN "https://corner-kings.example/social/zh-tw" CACHE STRING "The social page for Traditional Chinese")
 set(CK_COMMUNITY_ADDRESS "https://corner-kings.example/community" CACHE STRING "The players' forum")
 set(CK_EDITION_TAG "desktop" CACHE STRING "Names this edition to the server and in support mail")
 

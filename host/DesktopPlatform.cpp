@@ -144,6 +144,12 @@ void DesktopPlatform::signIn()
     });
 }
 
+void DesktopPlatform::signOut()
+{
+    signedIn = false;
+    engine::gameThread::post([] { ANative::getInstance()->onConnectionStatusChanged(signedOutStatus); });
+}
+
 std::string DesktopPlatform::playerId()
 {
     return signedIn ? keptId(playerIdFile) : std::string();

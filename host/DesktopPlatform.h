@@ -19,6 +19,7 @@ public:
     static constexpr float videoSeconds = 1.5f;
     /// The status a failed sign-in reports.
     static constexpr int signInFailedStatus = 1002;
+    static constexpr int signedOutStatus = 1001;
 
     explicit DesktopPlatform(std::filesystem::path folder);
     ~DesktopPlatform() override;
@@ -44,6 +45,7 @@ public:
 
     void signIn() override;
     bool isSignedIn() override { return signedIn; }
+    void signOut() override;
     std::string playerId() override;
     void socialSignIn() override;
 

@@ -110,7 +110,14 @@ ServerConfig parseConfig(const std::string& text)
             WelcomePost& added = config.welcomePosts.emplace_back();
             section.get("title", added.title);
             section.get("text", added.text);
-            section.get("gems", added.gems);
+            std::int64_t gems = 0;
+            section.get("gems", gems);
+            if (gems > 0)
+                added.value = gems;
+            section.get("kind", added.kind);
+            section.get("value", added.value);
+            section.get("icon", added.icon);
+            section.get("days", added.days);
         }
     }
     if (const json* coupons = top.child("coupons")) {
@@ -122,6 +129,8 @@ ServerConfig parseConfig(const std::string& text)
             Coupon& added = config.coupons.emplace_back();
             section.get("code", added.code);
             section.get("gems", added.gems);
+            section.get("skulls", added.skulls);
+            section.get("fame", added.fame);
         }
     }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)

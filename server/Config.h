@@ -7,17 +7,26 @@
 
 namespace server {
 
-/// A post that every new account finds in its post box.
+/// A post that every new account finds in its post box: a reward of a kind the post box knows, with its amount.
 struct WelcomePost {
     std::string title;
     std::string text;
-    std::int64_t gems = 0;
+    /// The reward's kind (1 gems, 7 skulls, 9 tickets, ...) and its value.
+    std::int64_t kind = 1;
+    std::int64_t value = 0;
+    /// The picture the post shows; the kind's own when 0.
+    std::int64_t icon = 0;
+    /// Days until it expires.
+    std::int64_t days = 30;
 };
 
 /// A code that players can redeem once each.
 struct Coupon {
     std::string code;
+    /// One kind of gift: the first of these that is above 0.
     std::int64_t gems = 0;
+    std::int64_t skulls = 0;
+    std::int64_t fame = 0;
 };
 
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON
@@ -64,7 +73,9 @@ struct ServerConfig {
     } wanted;
 
     std::vector<WelcomePost> welcomePosts{
-        {"Welcome to the corner", "Here are some gems to get your gang started.", 100}};
+        {"Welcome to the corner", "Here are some gems to get your gang started.", 1, 500},
+        {"Skulls for the shop", "Spend them on fast forward in the shop.", 7, 100},
+        {"Scratch and win", "Scratch these tickets for a gem prize.", 9, 5}};
     std::vector<Coupon> coupons{{"CORNERKINGS", 50}};
 
     /// Largest request body, in bytes.

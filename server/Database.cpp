@@ -82,6 +82,58 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, kind)
     ) WITHOUT ROWID;
     )sql",
+    // Posts carry any reward, an expiry and their look; players keep the stocks that posts hand out.
+    R"sql(
+    ALTER TABLE posts ADD COLUMN kind INTEGER NOT NULL DEFAULT 1;
+    ALTER TABLE posts ADD COLUMN value INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN sender TEXT NOT NULL DEFAULT '';
+    ALTER TABLE posts ADD COLUMN expires INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN league_rank INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN update_notice INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE posts ADD COLUMN icon INTEGER NOT NULL DEFAULT 1;
+    UPDATE posts SET value = gems;
+    ALTER TABLE players ADD COLUMN face_off INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN be_boss INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN change_all_tool INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN change_gem_tool INTEGER NOT NULL DEFAULT 0;
+    )sql",
+    // Gangster growth: the comment boards of the gangsters (the face-off and boss tickets came with the posts).
+    R"sql(
+    CREATE TABLE comments (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        gangster INTEGER NOT NULL,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        main_gangster INTEGER NOT NULL,
+        main_rarity INTEGER NOT NULL,
+        grade INTEGER NOT NULL,
+        lang TEXT NOT NULL,
+        body TEXT NOT NULL,
+        likes INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX comments_by_gangster ON comments (gangster, id);
+    CREATE TABLE comment_likes (
+        comment INTEGER NOT NULL REFERENCES comments (id),
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        PRIMARY KEY (comment, uid)
+    ) WITHOUT ROWID;
+    )sql",
+    // The medals that players report winning, shared by every player of a world.
+    R"sql(
+    CREATE TABLE medal_drops (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        world INTEGER NOT NULL,
+        created INTEGER NOT NULL,
+        place INTEGER NOT NULL,
+        medal INTEGER NOT NULL,
+        grade INTEGER NOT NULL,
+        value INTEGER NOT NULL,
+        level INTEGER NOT NULL
+    );
+    CREATE INDEX medal_drops_by_world ON medal_drops (world, id);
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

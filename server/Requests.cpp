@@ -4,8 +4,46 @@
 
 #include <cmath>
 #include <ctime>
+#include <map>
 
 namespace server {
+
+namespace {
+
+/// Request 59 pays both a shop video (its body names what is got) and a strong box's skulls; one route serves both.
+constexpr int videoOrBoxRequest = 59 + 35007;
+Handler shopVideoHandler = nullptr;
+Handler strongBoxHandler = nullptr;
+
+Json videoOrStrongBox(RequestContext& context)
+{
+    const Handler handler = context.payload.has("get") ? shopVideoHandler : strongBoxHandler;
+    if (!handler)
+        throw Refusal(Refusal::unknown, "nothing answers this request");
+    return handler(context);
+}
+
+/// Request 72 spends skulls for whatever its "text" names: the shop's speed-up, the heart refills and an evolution
+/// each keep their own rules; one route sends each to its own.
+constexpr int skullSpendRequest = 72 + 35007;
+std::map<std::string, Handler, std::less<>> skullSpenders;
+
+Json spendSkullsFor(RequestContext& context)
+{
+    const std::string& text = requireText(context.payload, "text");
+    const auto spender = skullSpenders.find(text);
+    if (spender == skullSpenders.end() || !spender->second)
+        throw Refusal(Refusal::malformed, "nothing spends skulls for this");
+    return spender->second(context);
+}
+
+Handler handlerOf(const HandlerTable& table, int wireNumber)
+{
+    const HandlerTable::Route* route = table.find(wireNumber);
+    return route ? route->handler : nullptr;
+}
+
+} // namespace
 
 bool isWorld(int world)
 {
@@ -32,7 +70,29 @@ HandlerTable allHandlers()
     addAbsenceRequests(table);
     addStatusRequests(table);
     addEnterRequests(table);
+    addOutgoingRequests(table);
+    const Handler heartRefill = handlerOf(table, skullSpendRequest);
+    addAccountSaveRequests(table);
+    addCouponRequests(table);
+    addPostRequests(table);
+    addShopRequests(table);
+    shopVideoHandler = handlerOf(table, videoOrBoxRequest);
+    const Handler gameSpeed = handlerOf(table, skullSpendRequest);
+    addRebirthRequests(table);
+    addWantedRequests(table);
+    addItemRequests(table);
+    addGangsterGrowthRequests(table);
+    const Handler evolution = handlerOf(table, skullSpendRequest);
+    skullSpenders = {{"GameSpeed3Hour", gameSpeed},
+                     {"OutgoingHeartV", heartRefill},
+                     {"SimulHeartV", heartRefill},
+                     {"Evolution", evolution}};
+    table.add(skullSpendRequest, spendSkullsFor);
+    addCommentRequests(table);
+    addNamingRequests(table);
     addStrongBoxRequests(table);
+    strongBoxHandler = handlerOf(table, videoOrBoxRequest);
+    table.add(videoOrBoxRequest, videoOrStrongBox);
     return table;
 }
 
@@ -40,6 +100,13 @@ Json accepted()
 {
     Json reply;
     reply["ret"] = 1;
+    return reply;
+}
+
+Json declined()
+{
+    Json reply;
+    reply["ret"] = 0;
     return reply;
 }
 

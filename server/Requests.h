@@ -72,10 +72,23 @@ void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);
 void addStatusRequests(HandlerTable& table);
 void addEnterRequests(HandlerTable& table);
+void addOutgoingRequests(HandlerTable& table);
+void addNamingRequests(HandlerTable& table);
 void addStrongBoxRequests(HandlerTable& table);
+void addAccountSaveRequests(HandlerTable& table);
+void addCouponRequests(HandlerTable& table);
+void addPostRequests(HandlerTable& table);
+void addShopRequests(HandlerTable& table);
+void addRebirthRequests(HandlerTable& table);
+void addWantedRequests(HandlerTable& table);
+void addItemRequests(HandlerTable& table);
+void addGangsterGrowthRequests(HandlerTable& table);
+void addCommentRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
+/// The reply that turns a request down in the game's terms ("ret" 0), as opposed to refusing it outright.
+Json declined();
 
 /// Reads a payload member that must be an integer, or refuses the request.
 std::int64_t requireInteger(const Json& payload, const char* key);

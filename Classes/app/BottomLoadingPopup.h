@@ -22,6 +22,8 @@ public:
     void update(float dt) override;
     /// The indicator stays; the press only stops here.
     void onKeyReleased(engine::Key key) override;
+    /// For waits that take longer than a request.
+    void setTimeout(float seconds) { timeout = seconds; }
 
 private:
     float timeout = loadingTimeout;

@@ -55,6 +55,14 @@ void QuestionPopup::setFullModal()
     popup->setPosition(0, 0);
 }
 
+void QuestionPopup::centreOnScreen()
+{
+    if (modalBack)
+        modalBack->setVisible(false);
+    listNode->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    popup->setPosition(0, 0);
+}
+
 void QuestionPopup::bindAnswer(engine::Button* button, int code)
 {
     if (!button)

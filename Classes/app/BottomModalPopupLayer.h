@@ -17,6 +17,8 @@ public:
     void onKeyReleased(engine::Key key) override;
     /// Stretches the dim back over the whole screen and centres the panel.
     virtual void setFullModal();
+    /// Centres the panel on the screen without a dim back, for a question inside a full-screen popup.
+    void centreOnScreen();
 
 protected:
     explicit QuestionPopup(std::string_view layoutName);

@@ -59,6 +59,9 @@ public:
     /// Whether the panel counts as the one in front, apart from being shown.
     void setActiveFlag(bool on) { active = on; }
 
+    engine::Node* getListNode() const { return listNode; }
+    engine::Node* getScrollNode() const { return scrollNode; }
+
     /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
     static float bottomBarHeight;
 

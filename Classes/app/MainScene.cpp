@@ -15,6 +15,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -39,14 +40,6 @@ constexpr float tipOutSecondsPerPoint = 0.02f;
 engine::Text* textIn(engine::Node* holder, std::string_view name)
 {
     return holder ? holder->findChild<engine::Text>(name) : nullptr;
-}
-
-void setFitted(engine::Node* back, const std::string& text)
-{
-    if (engine::Text* value = textIn(back, "value")) {
-        value->setString(text);
-        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
-    }
 }
 
 } // namespace
@@ -81,6 +74,8 @@ MainScene::~MainScene()
     BackKey::mainSceneLive = layer != nullptr;
     if (UserDataManager::getInstance()->getListener() == this)
         UserDataManager::getInstance()->setListener(nullptr);
+    if (ANetManager::getInstance()->getListener() == this)
+        ANetManager::getInstance()->setListener(nullptr);
 }
 
 bool MainScene::init()
@@ -99,8 +94,13 @@ bool MainScene::init()
     quickButton = bottomRNode->child<engine::Button>("quickButton");
     popupBack = popupNode->getChildByName("popupBack");
     layOutListLine();
+    bindOverlays();
+    for (int index = 0; index < static_cast<int>(tutorials.size()); ++index)
+        tutorials[static_cast<std::size_t>(index)].bind(
+            rootNode->getChildByName("tutorial" + std::to_string(index + 1)), index);
     setKeypadEnabled(true);
     localiseLabels();
+    chooseTopMenuForm();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
@@ -136,7 +136,14 @@ void MainScene::localiseLabels()
         for (const engine::Ref<engine::Node>& button : holder->getChildren())
             localFitWidthText(button, "label", minimumLabelSize);
     localText(iconButton, "levelText");
-    localText(topLNode->getChildByName("eventButton"), "eventLabel");
+    if (auto* guildLabel = topLNode->getChildByPath("eventButton/eventLabel");
+        auto* label = dynamic_cast<engine::Text*>(guildLabel)) {
+        label->setString(textOf("#SquareIcon"));
+        localFontTTF(label);
+    }
+    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
+        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
+    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);
@@ -160,6 +167,7 @@ void MainScene::initStep(int step)
 void MainScene::initStep1()
 {
     UserDataManager::getInstance()->setListener(this);
+    ANetManager::getInstance()->setListener(this);
     TimeManager* clock = TimeManager::getInstance();
     clock->initBusinessSchedule();
     clock->initAreaSchedule();
@@ -183,11 +191,7 @@ void MainScene::initStep2()
 void MainScene::dataSet()
 {
     UserDataManager* user = UserDataManager::getInstance();
-    if (engine::Text* name = textIn(iconButton, "name")) {
-        const std::string nick = user->getNickName();
-        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
-        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
-    }
+    showNickName(user->getNickName());
     engine::Text* levelText = textIn(iconButton, "levelText");
     if (engine::Text* server = textIn(iconButton, "server")) {
         const int index = user->serverIndex.get();
@@ -227,6 +231,15 @@ void MainScene::dataSet()
     }
 }
 
+void MainScene::showNickName(const std::string& nick)
+{
+    if (engine::Text* name = textIn(iconButton, "name")) {
+        // A player without a name of their own is shown the default one.
+        name->setString(nick.starts_with('#') ? textOf(nick) : nick);
+        AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
+    }
+}
+
 void MainScene::showPortrait()
 {
     UserDataManager* user = UserDataManager::getInstance();
@@ -243,9 +256,13 @@ void MainScene::showPortrait()
             row = data->getGangsterData(fallbackGangsterId);
         rarity = row ? row->startRarity : 0;
     }
-    if (!row)
-        return;
-    const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+    if (row)
+        showPortrait(*row, rarity);
+}
+
+void MainScene::showPortrait(const stGangster& row, int rarity)
+{
+    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
     if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
         const engine::Size box = icon->getContentSize();
@@ -260,16 +277,40 @@ void MainScene::showPortrait()
     }
 }
 
+void MainScene::setFitted(engine::Node* back, const std::string& text)
+{
+    if (engine::Text* value = textIn(back, "value")) {
+        value->setString(text);
+        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
+    }
+}
+
 void MainScene::dataSetRound()
 {
     if (engine::Text* round = textIn(iconButton, "roundLabel"))
         round->setString(formatText("ROUND %d", {UserDataManager::getInstance()->getRoundValue()}));
 }
 
+std::function<void()> MainScene::levelUpAll;
+
+bool MainScene::allLevelup()
+{
+    if (!levelUpAll || !bottomLayers[tabRoster])
+        return false;
+    levelUpAll();
+    return true;
+}
+
 void MainScene::dataSetGold()
 {
-    setFitted(listNode->getChildByName("goldBack"),
-              GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    engine::Node* back = listNode->getChildByName("goldBack");
+    if (auto* value = back ? back->findChild<engine::Text>("value") : nullptr)
+        value->stopAllActions();
+    setFitted(back, GameMaster::toStringHarfText(UserDataManager::getInstance()->getGold()));
+    // Level-up buttons light up or go grey with the gold.
+    for (const Tab tab : {tabRoster, tabTurf})
+        if (const auto& panel = bottomLayers[static_cast<std::size_t>(tab)])
+            panel->checkLevelupEnable();
 }
 
 void MainScene::dataSetGem()
@@ -373,6 +414,8 @@ void MainScene::onEnterFinished()
             actionNode->addChild(battleView);
         }
     }
+    showStartRoundEffect(battleMode::rounds, {}, 0);
+    checkRebirthMarkEffect();
     actionTipLabel();
     gameEntered = true;
     RequestPort* port = UserDataManager::getInstance()->getRequestPort();

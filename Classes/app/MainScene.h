@@ -6,12 +6,21 @@
 #include "app/PostBoxData.h"
 #include "battle/BattleHost.h"
 #include "core/plain/AValue.h"
+#include "economy/MainBottomBussLayer.h"
+#include "economy/MainBottomNawabariLayer.h"
 #include "engine/files/Value.h"
+#include "net/NetListeners.h"
 #include "state/StatePorts.h"
 
 #include <array>
+
+struct stGangster;
+struct stGangsterData;
 #include <functional>
 #include <vector>
+
+struct stMedalData;
+struct stOutgoing;
 
 /// The player's guild as the main scene knows it from the server's replies.
 struct GuildSummary {
@@ -42,7 +51,7 @@ namespace engine {
 class Button;
 }
 
-class MainScene : public BaseLayer, public StateListener, public BattleHost {
+class MainScene : public BaseLayer, public StateListener, public BattleHost, public NetListener {
 public:
     /// The tabs, left to right.
     enum Tab { tabRoster, tabBusiness, tabTools, tabTurf, tabLeague, tabShop, tabCount };
@@ -150,6 +159,18 @@ public:
     void hideCurrentBottomLayer();
     void touchQuickButton();
     void hideQuickMenu();
+    /// Routes the touches of a tab's quick menu to its panel: the menu itself is entry 0, "quick%d" the others.
+    void initQuickMenu(int tab, BaseLayer* panel);
+    /// The layout colour of a roster quick-menu entry, to which its text returns after a touch.
+    engine::Color rosterQuickColor(int entry) const;
+
+    // The business and turf popups.
+    void popupBottomBussAlloc(MainBottomBussLayer::Container::Table* table);
+    void popupBottomAreaAlloc(MainBottomNawabariLayer::Container::Spine* slot, stAreaData* area);
+    void popupBottomBussCounter(int girlLevel);
+    /// Asks whether to buy a business table for `price` marks.
+    void popupBottomBussSlotAdd(std::int64_t price, ModalCallback callback);
+    void setBussinessStatus() override;
 
     // The top menu.
     void touchTopButton(int index);
@@ -157,6 +178,12 @@ public:
     void touchTopMenuHandler(int index);
     bool touchTopMenuPost();
     bool touchTopMenuGuild();
+    /// The entry checks of the chat, the outgoing campaign, the notes and the wanted list: true when the screen may
+    /// open now; otherwise the reason was told, or the naming popup opened.
+    bool touchTopMenuChat();
+    bool touchTopOutgoing();
+    bool touchTopNote();
+    bool touchTopSube();
     /// The screens of the top-menu entries that other parts of the game provide, by index.
     static std::array<std::function<engine::Ref<engine::Node>()>, topMenuCount> topMenuScreens;
     /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
@@ -166,6 +193,8 @@ public:
     static std::vector<stPostBoxData> postBox;
 
     // Hosting.
+    /// Asks whether to open another business table for `price` marks; yes runs `onYes`.
+    void popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes);
     /// Adds a feature screen to the tab area, in place of the one before it.
     void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
     /// Every hosted feature screen calls this as it closes.
@@ -184,6 +213,8 @@ public:
     static std::function<void(bool ok, const engine::ValueMap& reply)> leagueEntered;
     void actionTipLabel();
     void dataSetGold() override;
+    /// A global buff started or ended: the turf tab recomputes its figures.
+    void resetGlobalBuff() override;
     void dataSetGem() override;
     void dataSetMark() override;
     void dataSetSkull(std::int64_t skulls);
@@ -217,23 +248,127 @@ public:
     /// The first seven levels of a reply's "building" list, each at most ten, and the bonuses they give.
     void setBuildingLevels(const engine::Value& building);
     int guildBuildingBonus(int kind) const override;
+    bool allLevelup() override;
+    /// The roster's even level-up of every free gangster; the roster sets it at start-up.
+    static std::function<void()> levelUpAll;
     void initNewMark();
+    /// Starts the daily quests of a new day afresh; true when some quest waits for its reward.
+    bool resetDailyQuests();
+    /// Shows the marks of the last rebirth flying into their counter, once.
+    void checkRebirthMarkEffect();
+    void setRebirthMarkValue(std::int64_t marks) override { rebirthMarkValue = marks; }
+    /// Rolls the gold counter up by an amount just added.
+    void scrollingGoldAction(std::int64_t amount);
+    /// The profile made another gangster the leader.
+    void reloadMainGster(stGangsterData* gangster);
+    /// Shows a chat message in the bubble beside the chat button.
+    void setMessage(const std::string& message);
     void showReviewPopup();
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;
     void dataSetRound();
+    // The outgoing campaign's results (request 6202).
+    /// Reports a won outgoing fight and pays its reward: a medal, with the offer of a second one, or gems.
+    void httpPostOutgoingEnd(stOutgoing* outgoing);
+    void httpPostOutgoingFail(stOutgoing* outgoing);
+    /// Lays the group outgoing fight's overlay over the whole street, behind a waiting indicator.
+    void pupupBottomOutGroupIngameLayer(stOutgoing* outgoing);
     bool isEnterGame() const override { return gameEntered; }
     bool hasMainScene() const override { return true; }
+
+    // What the server client tells the scene.
+    /// The main channel answered: the chat opens, or the answer says why not.
+    void ioConnected(const Json& packet) override;
+    void removeLoadingPopup() override;
+    /// The real-time league's entry answer: its main screen opens, or "#GuildModFail"; the indicator goes either way.
+    void popupBottomRealMainLayer(const Json& reply) override;
+    /// The real-time league's main screen, made from the entry answer; the league sets it.
+    static std::function<engine::Ref<engine::Node>(const Json& reply)> realTimeMainScreen;
+    /// The real-time league's standing from its entry answer.
+    int realRank = 0;
+    int realWin = 0;
+    int realLose = 0;
+    void showNetworkOff() override { showOffline(); }
+    int leaderGangsterId() const override;
+    void restartFromTitle() override;
+    /// The main channel's last answer, which the chat reads its rooms from.
+    Json chatEntry;
     void showOffline() override;
     void showMailMark() override;
     void showIdleTimeGoldPopup() override;
+
+    // Items.
+    /// Tells the server about a medal won in a fight and shows it; nothing for a null medal.
+    void httpPostMedalDropInfo(stMedalData* medal, int where, bool fullScreen, std::function<void()> onClose);
+    /// The tool shop over the tools tab.
+    void popupBottomToolBuy();
+    /// The summary of what the owned tools give.
+    void popupBottomToolAbility();
+
+    // The battle's overlays: the round banner, the kill counter, the support call and the strong-box offer.
+    static constexpr int bannerMoveTag = 777;
+    static constexpr int bannerFadeTag = 778;
+    /// Shows the banner of a battle mode; `callback` runs as the banner starts to leave.
+    void showStartRoundEffect(int kind, std::function<void()> callback, int variant);
+    void showStartRoundEffect(int kind, int value) override;
+    void startRound() override;
+    void startRoundComplete() override;
+    void showKillLabel() override;
+    void hideKillLabel() override;
+    void setKillLabel(int kills) override;
+    void touchSupportButton();
+    void resetSupportPanel() override;
+    void hideSupportPanel() override;
+    void showRewardStrongBox(int kind, std::uint64_t amount) override;
+    void touchMovieStrongBox();
+    /// The video of the strong-box offer was watched: the rest of the multiple is granted.
+    void rewardTouchMovieStrongBox();
+    /// Reads an opponent's tool and medal modifiers from a reply into the fight figures, each held in its range.
+    static void setPvpTool(const engine::ValueMap& figures);
+    /// The marks that a rebirth at that round would give, as the banner shows them.
+    static std::int64_t rebirthMarkPreviewFor(std::int64_t round);
+    std::int64_t getRebirthMarkPreview() const { return rebirthMarkPreview.get(); }
+    int getSupportRemainSecs() const { return supportRemainSecs; }
+    bool isStrongBoxOpen() const { return isInfoBoxOpen; }
+    /// The last wave of the outgoing stage being fought; the outgoing campaign sets it.
+    static std::function<int()> maxSelectOutgoingWave;
+    /// The defence overlay hears every thousandth kill; it sets this.
+    static std::function<void(int kills)> defenceKillsReported;
+    /// The battle fires the support volley; it sets this.
+    static std::function<void()> supportCalled;
+    /// The guild lobby or the post box redraws a fame gain and total; they set this.
+    static std::function<void(std::int64_t gained, std::int64_t total)> fameChanged;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
     engine::Node* getModalNode() const { return modalNode; }
     int getCurrentTab() const { return bottomMenuIndex; }
 
+    /// A pointer frame round a widget, with a talk box that says what to do with it; the panels show their
+    /// first-time hints through `tutorials`.
+    struct Tutorial {
+        engine::Node* frame = nullptr;
+        engine::Node* talkBox = nullptr;
+        engine::Text* text = nullptr;
+        engine::Size frameSize;
+        engine::Vec2 boxPosition;
+        /// From the box's y to the frame's top, as laid out.
+        float boxDrop = 0;
+        /// 0: the box at the frame's left edge; 1: at its right edge.
+        int side = 0;
+
+        /// Binds a frame of the layout and hides it.
+        void bind(engine::Node* layoutFrame, int frameSide);
+        /// Frames `node` and shows the text of `textKey`; with `autoHide` it fades out after `delay` seconds.
+        void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
+        void hide();
+    };
+    std::array<Tutorial, 2> tutorials;
+    void hideTutorials();
+
     GuildSummary guildSummary;
+    /// Whether the top buttons carry their labels; the compact row has none.
+    bool isTopMenuLabel = true;
     engine::Node* currentScrollNode = nullptr;
 
 private:
@@ -241,10 +376,18 @@ private:
     void localiseLabels();
     void bindTabs();
     void bindTopMenu();
+    /// The labelled top menu for new players, a row of icons from the third rebirth on.
+    void chooseTopMenuForm();
+    void layOutSimpleTopMenu();
+    /// The labelled form's adjustments for the languages whose labels run wide or narrow.
+    void nudgeLabelledTopMenu();
+    void fitBottomMenuLabels();
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
-    bool checkEntry(int index, std::initializer_list<EntryCheck> checks);
-    void namingStep(int retryIndex);
+    bool checkEntry(int index, const std::vector<EntryCheck>& checks);
+    /// Opens the naming popup; `retry` runs once a name was accepted and stored.
+    void namingStep(std::function<void()> retry);
+    void showNickName(const std::string& nick);
     void applyGuildReply(const engine::ValueMap& reply);
     engine::Vec2 counterPosition(const char* back) const;
     void floatGain(engine::Node* back, const char* pictureName, engine::Color color, const std::string& text,
@@ -254,8 +397,38 @@ private:
     std::array<std::int64_t, globalBuffCount> buffMinutesShown{};
     void setQuickButtonOn(bool on);
     void showPortrait();
+    /// Writes a counter's figure into its back and shrinks it to fit.
+    static void setFitted(engine::Node* back, const std::string& text);
+    void showPortrait(const stGangster& row, int rarity);
+    stGangsterData* mainGangster = nullptr;
     void sendEnterRequest();
     void applyEnterReply(const engine::ValueMap& reply);
+
+    void bindOverlays();
+    void showSupportIdle();
+    void setStrongBoxNeighboursTouchable(bool touchable);
+
+    engine::Node* startBackImage = nullptr;
+    engine::Text* startLabel = nullptr;
+    engine::Text* rebirthMarkLabel = nullptr;
+    engine::Vec2 bannerBackHome;
+    engine::Vec2 bannerLabelHome;
+    float bannerFontSize = 0;
+    engine::Color bannerColor;
+    AValue<std::int64_t> rebirthMarkPreview;
+    engine::Node* killLabel = nullptr;
+    engine::Text* killValue = nullptr;
+    engine::Node* supportPanel = nullptr;
+    engine::Button* supportButton = nullptr;
+    int supportRemainSecs = 0;
+    engine::Node* infoBox = nullptr;
+    engine::Button* movieButton = nullptr;
+    int strongBoxReward = 0;
+    AValue<std::uint64_t> strongBoxValue;
+    bool isInfoBoxOpen = false;
+    bool isMoviePending = false;
+    float infoBoxShowX = 0;
+    float infoBoxHideX = 0;
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
@@ -266,6 +439,10 @@ private:
     engine::Button* quickButton = nullptr;
     engine::Node* popupBack = nullptr;
     int quickMenuIndex = tabRoster;
+    /// The chat, made once and kept, and the server it talks to.
+    std::vector<engine::Ref<engine::Node>> chatPopups;
+    int chatServerIndex = -1;
+    std::array<engine::Color, 16> rosterQuickColors{};
     int topMenuIndex = -1;
     engine::Text* tipLabel = nullptr;
     engine::Ref<engine::Node> battleView;

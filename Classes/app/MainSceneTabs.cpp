@@ -2,8 +2,11 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
@@ -20,6 +23,13 @@ constexpr int opaque = 255;
 constexpr int clear = 0;
 /// Sent with the league's entry, as the build's version.
 constexpr int versionCode = 1;
+constexpr float minimumQuickText = 12;
+/// A tutorial frame stands this much wider and taller than what it points at.
+constexpr float tutorialMargin = 10;
+constexpr float minimumTutorialText = 14;
+constexpr float tutorialFadeSeconds = 0.5f;
+/// A hint box keeps this far from the screen's sides.
+constexpr float tutorialScreenMargin = 6;
 
 bool tabHasQuickMenu(int tab)
 {
@@ -79,6 +89,7 @@ void MainScene::touchBottomMenu(int tab)
 {
     if (tab == bottomMenuIndex)
         return;
+    hideTutorials();
     if (tab == tabLeague) {
         touchBottomMenuPvP_V2();
         return;
@@ -108,8 +119,12 @@ void MainScene::touchBottomMenuHandler(int tab)
     auto& panel = bottomLayers[index(tab)];
     if (!panel && tabPanels[index(tab)]) {
         panel = tabPanels[index(tab)]();
-        if (panel)
+        if (panel) {
             listNode->addChild(panel);
+            // The roster binds its own menu once it stands; the business, tools and turf tabs get theirs here.
+            if (tab != tabRoster && tabHasQuickMenu(tab))
+                initQuickMenu(tab, panel);
+        }
     }
     if (panel)
         panel->activeBottomLayer();
@@ -130,6 +145,10 @@ int MainScene::touchBottomMenuPvP_V2()
     UserDataManager* user = UserDataManager::getInstance();
     if (user->getRebirth() <= 0) {
         tellMessage(textOf("#FirstRebirth"), firstRebirthHeight);
+        return 0;
+    }
+    if (user->getRenameCount() == 0 && createRenamePopup) {
+        namingStep([] { layer->touchBottomMenuPvP_V2(); });
         return 0;
     }
     if (user->banUser) {
@@ -168,6 +187,7 @@ void MainScene::touchBottomMenuPvP_V3()
 
 void MainScene::moveShopMenu()
 {
+    hideTutorials();
     touchBottomMenuHandler(tabShop);
 }
 
@@ -186,6 +206,43 @@ void MainScene::hideCurrentBottomLayer()
 {
     if (MainBottomLayer* panel = getActiveBottomLayer())
         panel->setActiveFlag(false);
+}
+
+void MainScene::initQuickMenu(int tab, BaseLayer* panel)
+{
+    if (tab < 0 || tab >= static_cast<int>(quickMenuSizes.size()) || !panel)
+        return;
+    quickMenuIndex = tab;
+    auto* menu = quickButton->findChild<engine::Widget>("quickMenu" + std::to_string(tab + 1));
+    if (!menu)
+        return;
+    const int count = quickMenuSizes[static_cast<std::size_t>(tab)];
+    engine::Weak<BaseLayer> target(panel);
+    const auto route = [target](engine::Widget* sender, engine::TouchPhase phase) {
+        if (BaseLayer* live = target.get())
+            live->touchQuickMenu(sender, phase);
+    };
+    for (int entry = 0; entry < count; ++entry) {
+        engine::Widget* widget = entry == 0 ? menu : menu->findChild<engine::Widget>("quick" + std::to_string(entry));
+        if (!widget)
+            continue;
+        widget->setUserData(entry);
+        if (auto* text = dynamic_cast<engine::Text*>(widget)) {
+            localFitWidthText(text, minimumQuickText);
+            if (tab == tabRoster)
+                rosterQuickColors[static_cast<std::size_t>(entry)] = text->getTextColor();
+        }
+        widget->setTouchHandler(route);
+    }
+    localFitWidthText(menu, "topLine", minimumQuickText);
+    menu->setVisible(false);
+}
+
+engine::Color MainScene::rosterQuickColor(int entry) const
+{
+    if (entry < 0 || entry >= static_cast<int>(rosterQuickColors.size()))
+        return {255, 255, 255, 255};
+    return rosterQuickColors[static_cast<std::size_t>(entry)];
 }
 
 void MainScene::touchQuickButton()
@@ -221,6 +278,21 @@ void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButt
     popupNode->addChild(screen, popupZ, popupTag);
 }
 
+void MainScene::popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes)
+{
+    auto question = BottomModalPopupLayer::create();
+    if (!question)
+        return;
+    question->dataSet(
+        modalQuestion, messageHeight, textOf("#SlotAddConfirm"),
+        [onYes = std::move(onYes)](int answer) {
+            if (answer == answerYes && onYes)
+                onYes();
+        },
+        {}, std::to_string(price), "money_mark.png");
+    popupNode->addChild(question, popupZ, popupTag);
+}
+
 void MainScene::exitPopup()
 {
     if (popupBack && popupBack->isVisible())
@@ -235,6 +307,69 @@ void MainScene::setListNodeHeight(float height)
     const float y = listNode->getPositionY() + height;
     for (engine::Node* node : {listNode, popupNode, modalNode})
         node->setPositionY(y);
+}
+
+void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
+{
+    frame = layoutFrame;
+    side = frameSide;
+    if (!frame)
+        return;
+    talkBox = frame->child("talkBox");
+    // The second frame's box hangs from its right edge, towards the middle of the screen.
+    if (side == 1)
+        talkBox->setAnchorPoint({1, 0});
+    text = talkBox->child<engine::Text>("text");
+    frameSize = frame->getContentSize();
+    boxPosition = talkBox->getPosition();
+    boxDrop = frameSize.height - boxPosition.y;
+    localFontTTF(text);
+    frame->setVisible(false);
+}
+
+void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay)
+{
+    if (!node || !frame)
+        return;
+    frame->stopAllActions();
+    frame->setVisible(true);
+    frame->setOpacity(255);
+    const engine::Vec2 world =
+        node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
+    frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+    const engine::Size size = node->getContentSize();
+    const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
+    frame->setContentSize(framed);
+    talkBox->setPosition(side == 1 ? framed.width : 0, framed.height + tutorialMargin - boxDrop);
+    // Beside a widget at the screen's edge the box slides back onto the screen.
+    const float boxWidth = talkBox->getContentSize().width * talkBox->getScaleX();
+    const float boxLeft = frame->convertToWorldSpace(talkBox->getPosition()).x - talkBox->getAnchorPoint().x * boxWidth;
+    const float screenWidth = engine::Director::getInstance()->getVisibleSize().width;
+    float shift = 0;
+    if (boxLeft + boxWidth > screenWidth - tutorialScreenMargin)
+        shift = screenWidth - tutorialScreenMargin - (boxLeft + boxWidth);
+    if (boxLeft + shift < tutorialScreenMargin)
+        shift = tutorialScreenMargin - boxLeft;
+    talkBox->setPositionX(talkBox->getPositionX() + shift);
+    text->setString(textOf(textKey));
+    AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
+    if (autoHide)
+        frame->runAction(engine::act::sequence(
+            {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
+}
+
+void MainScene::Tutorial::hide()
+{
+    if (frame && frame->isVisible()) {
+        frame->stopAllActions();
+        frame->setVisible(false);
+    }
+}
+
+void MainScene::hideTutorials()
+{
+    for (Tutorial& tutorial : tutorials)
+        tutorial.hide();
 }
 
 void MainScene::setGroupExitUI(bool visible)
@@ -260,6 +395,8 @@ void MainScene::hideTopMenu()
             button->setVisible(false);
     if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
         icon->setEnabled(false);
+    if (infoBox)
+        infoBox->setTouchEnabled(false);
 }
 
 void MainScene::showTopMenu()
@@ -284,4 +421,6 @@ void MainScene::showTopMenu()
         gift->setVisible(login.chusukGift == 100);
     if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
         icon->setEnabled(true);
+    if (infoBox)
+        infoBox->setTouchEnabled(true);
 }

@@ -3,11 +3,15 @@
 #include "BuildSettings.h"
 #include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "core/ScrollingNumberAction.h"
 #include "core/plain/Format.h"
 #include "engine/action/Actions.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
 namespace {
@@ -41,6 +45,19 @@ constexpr int reviewed = 3;
 constexpr int reviewGift = 200;
 constexpr int manyRebirths = 10;
 constexpr int reviewZ = 10000;
+
+constexpr float rebirthValueStartScale = 3;
+constexpr float rebirthValueWait = 1.5f;
+constexpr float rebirthValueFade = 0.25f;
+constexpr float rebirthValueRest = 1;
+constexpr float rebirthValueFlight = 0.5f;
+constexpr float goldRollSeconds = 0.5f;
+constexpr float chatTextSize = 14;
+constexpr float chatFadeSeconds = 0.3f;
+constexpr float chatShowSeconds = 5;
+constexpr float chatScrollDelay = 2;
+constexpr std::int64_t chatLastStep = 99;
+constexpr std::string_view chatScrollKey = "listViewScroll";
 
 const BuffWidgets* widgetsOf(GlobalBuff buff)
 {
@@ -163,7 +180,7 @@ void MainScene::showGoldUpEffect(std::int64_t amount)
 {
     // The gold is the player's at once; the text only shows it arriving.
     UserDataManager::getInstance()->addGold(amount);
-    dataSetGold();
+    scrollingGoldAction(amount);
     floatGain(listNode->getChildByName("goldBack"), "icon", goldGain, GameMaster::toStringShortText(amount), {});
 }
 
@@ -254,9 +271,122 @@ void MainScene::initNewMark()
     if (user->ticketCount.get() > 0)
         if (engine::Node* mark = topRNode->getChildByPath("topButton3/ticketNew"))
             mark->setVisible(true);
+    if (engine::Node* mark = topRNode->getChildByPath("topButton4/missionNew"))
+        mark->setVisible(resetDailyQuests());
     if (std::strtoll(user->getNoteTmIdx().c_str(), nullptr, 10) < user->newestNoteIndex)
         if (engine::Node* mark = topLNode->getChildByPath("noteButton/eventNew"))
             mark->setVisible(true);
+}
+
+bool MainScene::resetDailyQuests()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    bool done = false;
+    for (auto& [key, quest] : UserDataManager::mapQuestData) {
+        const bool daily = UserDataManager::isDailyQuest(key);
+        user->refreshDailyQuest(quest);
+        const bool reached = quest.goal.get() > 0 && quest.progress.get() >= quest.goal.get();
+        if (reached && (!daily || quest.rewardStep.get() == 0))
+            done = true;
+    }
+    return done;
+}
+
+void MainScene::checkRebirthMarkEffect()
+{
+    engine::Text* value = topCNode->findChild<engine::Text>("rebirthValue");
+    if (rebirthMarkValue <= 0 || !value)
+        return;
+    const std::int64_t marks = rebirthMarkValue;
+    value->setOpacity(0);
+    value->setScale(rebirthValueStartScale);
+    value->setString(GameMaster::toStringCommaEx(marks));
+    setFitted(listNode->getChildByName("markBack"),
+              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getMarkValue() - marks));
+    const engine::Vec2 target = topCNode->convertToNodeSpace(counterPosition("markBack"));
+    namespace act = engine::act;
+    engine::Weak<MainScene> weak(this);
+    value->runAction(
+        act::sequence({act::delay(rebirthValueWait), act::show(),
+                       act::parallel({act::ease(act::scaleTo(rebirthValueFade, 1), engine::easing::exponentialInOut),
+                                      act::fadeIn(rebirthValueFade)}),
+                       act::delay(rebirthValueRest),
+                       act::parallel({act::ease(act::moveTo(rebirthValueFlight, target), engine::easing::exponentialIn),
+                                      act::scaleTo(rebirthValueFlight, 0)}),
+                       act::call([weak, marks] {
+                           MainScene* scene = weak.get();
+                           if (!scene)
+                               return;
+                           scene->showMarkUpEffect(marks);
+                           scene->dataSetMark();
+                           rebirthMarkValue = 0;
+                           if (engine::Node* label = scene->topCNode->getChildByName("rebirthValue"))
+                               label->setVisible(false);
+                           scene->showReviewPopup();
+                       })}));
+}
+
+void MainScene::scrollingGoldAction(std::int64_t amount)
+{
+    engine::Node* back = listNode->getChildByName("goldBack");
+    auto* value = back ? back->findChild<engine::Text>("value") : nullptr;
+    if (!value)
+        return;
+    const bingint::uint128_t gold = UserDataManager::getInstance()->getGold();
+    if (gold >= bingint::uint128_t(1) << 64 || amount <= 0) {
+        dataSetGold();
+    } else {
+        value->stopAllActions();
+        const bingint::uint128_t start = gold - bingint::uint128_t(static_cast<std::uint64_t>(amount));
+        value->runAction(ScrollingNumberAction::create(start, gold, goldRollSeconds));
+    }
+}
+
+void MainScene::reloadMainGster(stGangsterData* gangster)
+{
+    if (!gangster || !gangster->row)
+        return;
+    mainGangster = gangster;
+    showPortrait(*gangster->row, gangster->getRarity());
+}
+
+void MainScene::setMessage(const std::string& message)
+{
+    engine::Node* back = topRNode->getChildByPath("chatButton/chatBack");
+    if (!back)
+        return;
+    auto* list = back->findChild<engine::ScrollView>("listView");
+    auto* text = list ? list->findChild<engine::Text>("chatText") : nullptr;
+    if (!text)
+        return;
+    text->setString(message);
+    AUtil::fitTextCustomSizeHeight(text, chatTextSize);
+    list->jumpToTop();
+    namespace act = engine::act;
+    back->stopAllActions();
+    back->setVisible(true);
+    back->setOpacity(0);
+    back->runAction(act::sequence(
+        {act::fadeIn(chatFadeSeconds), act::delay(chatShowSeconds), act::fadeOut(chatFadeSeconds), act::hide()}));
+    engine::Weak<engine::ScrollView> weakList(list);
+    list->unschedule(chatScrollKey);
+    list->runAction(act::after(chatScrollDelay, [weakList] {
+        engine::ScrollView* view = weakList.get();
+        if (!view)
+            return;
+        view->setUserData(0);
+        // One per cent of the text's overflow a frame, down to its end.
+        view->schedule(chatScrollKey, [weakList](float) {
+            engine::ScrollView* live = weakList.get();
+            if (!live)
+                return;
+            const std::int64_t step = live->getUserData() + 1;
+            live->setUserData(step);
+            live->jumpToPercentVertical(static_cast<float>(step));
+            if (step >= chatLastStep)
+                live->unschedule(chatScrollKey);
+        });
+    }));
 }
 
 void MainScene::showReviewPopup()

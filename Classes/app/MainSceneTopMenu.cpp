@@ -2,14 +2,33 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/TitleScene.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "net/ANetManager.h"
+#include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
 namespace {
 
 constexpr float firstRebirthHeight = 300;
 constexpr int versionCode = 1;
+/// From this many rebirths the top menu is a row of icons.
+constexpr int simpleMenuRebirths = 3;
+constexpr float simpleRowStep = 70;
+constexpr float simplePostX = -715;
+constexpr float simpleGuildX = 105;
+constexpr float simpleEventX = 172;
+constexpr float simpleMedalX = -48;
+constexpr float simpleRaise = 25;
+constexpr float simpleSmallScale = 0.9f;
+constexpr float simpleSecondRow = 102;
+constexpr float simpleBubbleDrop = 15;
+constexpr int englishLanguage = 0;
+/// Languages whose labelled form draws the second row on the left closer together.
+constexpr std::array closeRowLanguages{9, 1, 19, 8};
 
 } // namespace
 
@@ -40,32 +59,259 @@ void MainScene::bindTopMenu()
     bind(topLNode, "subeButton", topMenuWanted);
 }
 
+void MainScene::chooseTopMenuForm()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    const bool simple = user->getSimpleTopMenu() == 1 || user->getRebirth() >= simpleMenuRebirths;
+    isTopMenuLabel = !simple;
+    // Once simple, always simple, even on an older save with fewer rebirths.
+    if (simple && user->getSimpleTopMenu() == 0) {
+        user->setSimpleTopMenu(1);
+        user->saveSettingFile(true);
+    }
+    if (simple)
+        layOutSimpleTopMenu();
+    else
+        nudgeLabelledTopMenu();
+    fitBottomMenuLabels();
+}
+
+void MainScene::nudgeLabelledTopMenu()
+{
+    const int language = DataLoader::getInstance()->language;
+    const auto moveLeft = [this](std::string_view name, float by) {
+        if (engine::Node* button = topLNode->getChildByName(name))
+            button->setPositionX(button->getPositionX() - by);
+    };
+    const auto labelOf = [this](int number) {
+        engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(number));
+        return button ? button->findChild<engine::Text>("label") : nullptr;
+    };
+    // Languages with wide labels pull the second row of the left together.
+    if (std::ranges::find(closeRowLanguages, language) != closeRowLanguages.end()) {
+        moveLeft("eventButton", 10);
+        moveLeft("outgoingButton", 20);
+        moveLeft("noteButton", 40);
+        moveLeft("subeButton", 55);
+        moveLeft("chusukButton", 70);
+    }
+    if (language == englishLanguage) {
+        if (engine::Text* reference = labelOf(4))
+            for (const int number : {3, 5})
+                if (engine::Text* label = labelOf(number))
+                    label->setFontSize(reference->getFontSize());
+        moveLeft("subeButton", 12);
+        moveLeft("chusukButton", 20);
+    }
+    if (language == 1 || language == 19)
+        if (engine::Text* reference = labelOf(3)) {
+            const float size = reference->getFontSize() - 2;
+            for (int number = 1; number <= 6; ++number)
+                if (engine::Text* label = labelOf(number))
+                    label->setFontSize(size);
+        }
+}
+
+void MainScene::fitBottomMenuLabels()
+{
+    const auto labelOf = [this](int tab) {
+        engine::Node* button = menuBack->getChildByName(tabNames[static_cast<std::size_t>(tab)]);
+        return button ? button->findChild<engine::Text>("label") : nullptr;
+    };
+    // In English the shop's label matches the tools', so that the row reads even.
+    if (DataLoader::getInstance()->language == englishLanguage)
+        if (engine::Text* shop = labelOf(tabShop); shop && labelOf(tabTools))
+            shop->setFontSize(labelOf(tabTools)->getFontSize());
+}
+
+void MainScene::layOutSimpleTopMenu()
+{
+    const auto hideLabel = [](engine::Node* button, std::string_view name = "label") {
+        if (engine::Node* label = button ? button->getChildByName(name) : nullptr)
+            label->setVisible(false);
+    };
+    engine::Node* first = topRNode->getChildByName("topButton1");
+    if (!first)
+        return;
+    hideLabel(first);
+    // The right row runs leftwards from the options, the wanted list among the top buttons.
+    float x = first->getPositionX();
+    for (const char* name : {"topButton3", "topButton4", "subeButton", "topButton5", "topButton6"}) {
+        x -= simpleRowStep;
+        if (engine::Node* button = topRNode->getChildByName(name)) {
+            button->setPositionX(x);
+            hideLabel(button);
+        } else if (engine::Node* wanted = topLNode->getChildByName(name)) {
+            const engine::Vec2 world = topRNode->convertToWorldSpace({x, first->getPositionY()});
+            wanted->setPosition(topLNode->convertToNodeSpace(world));
+            hideLabel(wanted);
+        }
+    }
+    if (engine::Node* post = topRNode->getChildByName("topButton2")) {
+        post->setPositionX(simplePostX);
+        hideLabel(post);
+    }
+    engine::Node* guild = topLNode->getChildByName("eventButton");
+    if (guild) {
+        guild->setPositionX(simpleGuildX);
+        hideLabel(guild, "eventLabel");
+    }
+    if (engine::Node* event = topLNode->getChildByName("chusukButton"))
+        event->setPositionX(guild ? simpleEventX : simpleGuildX);
+
+    engine::Node* medal = topRNode->getChildByName("medalButton");
+    float rowY = first->getPositionY() - simpleSecondRow;
+    if (medal) {
+        medal->setPosition(simpleMedalX, medal->getPositionY() + simpleRaise);
+        medal->setScale(simpleSmallScale);
+        hideLabel(medal);
+        rowY = medal->getPositionY();
+    }
+    x = simpleMedalX;
+    for (const char* name : {"outgoingButton", "noteButton"}) {
+        x -= simpleRowStep;
+        if (engine::Node* button = topLNode->getChildByName(name)) {
+            const engine::Vec2 world = topRNode->convertToWorldSpace({x, rowY});
+            button->setPosition(topLNode->convertToNodeSpace(world));
+            button->setScale(simpleSmallScale);
+            hideLabel(button);
+        }
+    }
+    if (engine::Node* chat = topRNode->getChildByName("chatButton")) {
+        chat->setPosition(x - simpleRowStep, chat->getPositionY() + simpleRaise);
+        hideLabel(chat, "chatLabel");
+        if (engine::Node* bubble = chat->getChildByName("chatBack"))
+            bubble->setPositionY(bubble->getPositionY() - simpleBubbleDrop);
+    }
+}
+
 void MainScene::touchTopButton(int index)
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
     if (index == topMenuIndex)
         return;
+    hideTutorials();
     switch (index) {
     case topMenuPost: touchTopMenuPost(); break;
     case topMenuGuild: touchTopMenuGuild(); break;
     case topMenuOutgoing:
+        if (touchTopOutgoing())
+            touchTopMenuHandler(index);
+        break;
     case topMenuNotes:
-        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname}))
+        if (touchTopNote())
             touchTopMenuHandler(index);
         break;
     case topMenuWanted:
-        if (checkEntry(index, {EntryCheck::Network}))
+        if (touchTopSube())
             touchTopMenuHandler(index);
         break;
     case topMenuChat:
-        if (checkEntry(index, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban}))
+        if (touchTopMenuChat())
             touchTopMenuHandler(index);
         break;
     default: touchTopMenuHandler(index); break;
     }
 }
 
-bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
+bool MainScene::touchTopOutgoing()
+{
+    return checkEntry(topMenuOutgoing, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname});
+}
+
+bool MainScene::touchTopNote()
+{
+    return checkEntry(topMenuNotes, {EntryCheck::Network, EntryCheck::Ban, EntryCheck::Nickname});
+}
+
+bool MainScene::touchTopSube()
+{
+    return checkEntry(topMenuWanted, {EntryCheck::Network});
+}
+
+bool MainScene::touchTopMenuChat()
+{
+    if (!checkEntry(topMenuChat, {EntryCheck::Network, EntryCheck::Nickname, EntryCheck::Ban}))
+        return false;
+    const int server = UserDataManager::getInstance()->serverIndex.get();
+    if (!chatPopups.empty()) {
+        if (chatServerIndex == server)
+            return true;
+        // A chat of another server: its channel closes and the chat is made again.
+        ANetManager::getInstance()->sioClose();
+        chatPopups.front()->removeFromParent();
+        chatPopups.clear();
+    }
+    if (auto indicator = FullLoadingPopup::create())
+        engine::Node::addChild(indicator, FullLoadingPopup::sceneZ, loadingTag);
+    ANetManager::getInstance()->connectSocketIO();
+    return false;
+}
+
+void MainScene::ioConnected(const Json& packet)
+{
+    removeLoadingPopup();
+    if (packet["ban"].int_value() == 1) {
+        tellMessage(textOf("#BlockUser"));
+        return;
+    }
+    if (packet["version_c"].int_value() == 1) {
+        askForcedQuit(textOf("#UpdateRequireQ"), true);
+        return;
+    }
+    if (packet["ret"].int_value() != 1) {
+        tellMessage(textOf("#GuildModFail"));
+        return;
+    }
+    chatEntry = packet;
+    chatServerIndex = UserDataManager::getInstance()->serverIndex.get();
+    touchTopMenuHandler(topMenuChat);
+}
+
+std::function<engine::Ref<engine::Node>(const Json&)> MainScene::realTimeMainScreen;
+
+void MainScene::popupBottomRealMainLayer(const Json& reply)
+{
+    // A refusal must not leave the indicator blocking the screen for its whole time-out.
+    modalNode->removeChildByTag(loadingTag);
+    if (reply["ret"].int_value() != 1) {
+        tellMessage(textOf("#GuildModFail"));
+        return;
+    }
+    realRank = reply["rank"].int_value();
+    realWin = reply["win"].int_value();
+    realLose = reply["lose"].int_value();
+    std::vector<int> wanted;
+    for (const Json& id : reply["sube_list"].array_items())
+        wanted.push_back(id.int_value());
+    setSubeView(wanted, reply["sube_week"].int_value());
+    if (realTimeMainScreen)
+        if (auto screen = realTimeMainScreen(reply))
+            hostScreen(screen, false);
+}
+
+void MainScene::removeLoadingPopup()
+{
+    removeChildByTag(loadingTag);
+    modalNode->removeChildByTag(loadingTag);
+}
+
+int MainScene::leaderGangsterId() const
+{
+    if (mainGangster && mainGangster->row)
+        return mainGangster->row->id;
+    return UserDataManager::getInstance()->getMainGster();
+}
+
+void MainScene::restartFromTitle()
+{
+    // The loaded save may be another player's: the title logs in again when it is.
+    GameMaster::gameEnterMode = 2;
+    TitleScene::isLoadData = false;
+    engine::Director::getInstance()->replaceScene(TitleScene::createScene());
+}
+
+bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
 {
     UserDataManager* user = UserDataManager::getInstance();
     for (const EntryCheck check : checks) {
@@ -92,7 +338,10 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
             break;
         case EntryCheck::Nickname:
             if (user->getRenameCount() == 0 && createRenamePopup) {
-                namingStep(index);
+                // The guild asks the server at once after naming; the others only run their checks again.
+                namingStep(index == topMenuGuild
+                               ? std::function<void()>([] { layer->touchTopMenuGuild(); })
+                               : std::function<void()>([index, checks] { layer->checkEntry(index, checks); }));
                 return false;
             }
             break;
@@ -101,17 +350,18 @@ bool MainScene::checkEntry(int index, std::initializer_list<EntryCheck> checks)
     return true;
 }
 
-void MainScene::namingStep(int retryIndex)
+void MainScene::namingStep(std::function<void()> retry)
 {
-    auto popup = createRenamePopup([retryIndex](int answer, const std::string& name) {
+    auto popup = createRenamePopup([retry = std::move(retry)](int answer, const std::string& name) {
         if (answer != answerOk || !layer)
             return;
         UserDataManager* user = UserDataManager::getInstance();
+        layer->showNickName(name);
         user->setNickName(name);
         user->setRenameCount(1);
         user->saveUserInfo(true, true, true);
-        layer->dataSet();
-        layer->touchTopButton(retryIndex);
+        if (retry)
+            retry();
     });
     if (popup)
         modalNode->addChild(popup);
@@ -236,6 +486,19 @@ void MainScene::touchTopMenuHandler(int index)
     popupNode->removeChildByTag(popupTag);
     modalNode->removeAllChildren();
     hideQuickMenu();
+    if (index == topMenuChat) {
+        // The chat is made once and kept for the life of the scene.
+        if (chatPopups.empty() && make)
+            if (auto chat = make())
+                chatPopups.push_back(chat);
+        if (chatPopups.empty())
+            return;
+        quickButton->setVisible(false);
+        if (!popupNode->getChildByTag(chatTag))
+            popupNode->addChild(chatPopups.front(), chatZ, chatTag);
+        topMenuIndex = index;
+        return;
+    }
     if (!make)
         return;
     auto screen = make();
@@ -245,9 +508,8 @@ void MainScene::touchTopMenuHandler(int index)
         engine::Node::addChild(screen, fullScreenZ);
         return;
     }
-    const bool chat = index == topMenuChat;
     quickButton->setVisible(false);
-    popupNode->addChild(screen, chat ? chatZ : popupZ, chat ? chatTag : popupTag);
+    popupNode->addChild(screen, popupZ, popupTag);
     topMenuIndex = index;
 }
 

@@ -76,9 +76,6 @@ bool TitleScene::init()
     rootNode = engine::loadLayout("TitleNUI.csb");
     if (!BaseLayer::init())
         return false;
-    // The back of the title covers a little more than the screen, so that no edge shows on any shape.
-    if (engine::Node* back = rootNode->getChildByName("back"))
-        back->setScale(back->getScale() + 1);
 
     loadingMark = centerNode->getChildByName("loadingMark");
     loadingMark->setVisible(true);

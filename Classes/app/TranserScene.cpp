@@ -187,6 +187,13 @@ engine::ValueMap TranserScene::loginBody()
     }
     if (!user->getCountry().empty())
         body["country"] = user->getCountry();
+    // The game service's account goes along once the player has signed in to it.
+    ANative* native = ANative::getInstance();
+    if (const std::string storeId = native->getStoreID(); !storeId.empty() && native->getPlatform()) {
+        body["sid"] = storeId;
+        body["sname"] = native->getPlatform()->playerName();
+        body["sdname"] = native->getPlatform()->playerDisplayName();
+    }
     return body;
 }
 

@@ -126,11 +126,10 @@ public:
     // Records for the other side.
     static stGangsterData* allocRecord();
     static stGangsterData* allocOtherData(long long stage, const stStage* stageRow, const stGangster* row);
-    /// Versus records: an opponent's gangster, a guild member's in training, the player's own, a simulation fighter.
+    /// Versus records: an opponent's gangster, a guild member's in training, the player's own.
     static stGangsterData* allocPvPData(const stGangster* row, const stMatchPlayer& entry);
     static stGangsterData* allocPvPTrainData(const stGangster* row, const stMatchPlayer& entry);
     static stGangsterData* allocPvPData(stGangsterData* own);
-    static stGangsterData* allocSimulData(const stGangster* row, int street);
     static stMedalData* allocMedalData();
     /// The nine attackers of a turf defence wave.
     static std::vector<stGangsterData*> allocDefenceObjects(int level);

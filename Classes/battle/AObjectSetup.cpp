@@ -158,7 +158,7 @@ void AObject::initObject()
         delayScale = static_cast<float>(User::speedToolBuffValue);
         attackDelay = baseDelay - baseDelay * static_cast<float>(User::atkDelayBuffValue);
         if (mode >= battleMode::versus) {
-            const stFightRates& other = FightTeams::rates;
+            const stFightFigures& other = FightFigures::current;
             if (const double slower = other.add - User::atkDelayDebuffValue; slower > 0)
                 attackDelay += baseDelay * static_cast<float>(slower);
             attackRate = ranger ? other.lad : other.sad;
@@ -183,7 +183,7 @@ void AObject::initObject()
             hpRate += User::reduceDebufffValue;
             skillRate += User::reduceDebufffValue;
         }
-        coolRate = User::cooltimeToolBuffRate + (mode >= battleMode::versus ? FightTeams::rates.tctd : 0);
+        coolRate = User::cooltimeToolBuffRate + (mode >= battleMode::versus ? FightFigures::current.tctd : 0);
     } else {
         faintRate = static_cast<float>(User::faintDeBuffValue);
         if (range > 140) {
@@ -194,7 +194,7 @@ void AObject::initObject()
         if (hpBar)
             hpBar->setColor({226, 1, 0});
         if (mode >= battleMode::versus) {
-            const stFightRates& other = FightTeams::rates;
+            const stFightFigures& other = FightFigures::current;
             timeScale = other.spd;
             delayScale = 2 - other.spd;
             attackDelay = baseDelay - baseDelay * static_cast<float>(other.ad);
@@ -221,12 +221,12 @@ void AObject::initObject()
         attackRate = ranger ? User::lAtkToolDebuffRate : User::sAtkToolDebuffRate;
         hpRate = ranger ? User::lHpToolDebuffRate : User::sHpToolDebuffRate;
         skillRate = ranger ? User::lSkillToolDebuffRate : User::sSkillToolDebuffRate;
-        coolRate = mode >= battleMode::versus ? FightTeams::rates.tct + User::cooltimeToolDebuffValue
+        coolRate = mode >= battleMode::versus ? FightFigures::current.tct + User::cooltimeToolDebuffValue
                                               : 1 + User::cooltimeToolDebuffValue;
-        if (mode >= battleMode::versus && FightTeams::rates.rd > 0) {
-            attackRate += FightTeams::rates.rd;
-            hpRate += FightTeams::rates.rd;
-            skillRate += FightTeams::rates.rd;
+        if (mode >= battleMode::versus && FightFigures::current.rd > 0) {
+            attackRate += FightFigures::current.rd;
+            hpRate += FightFigures::current.rd;
+            skillRate += FightFigures::current.rd;
         }
     }
     if (spawnMode == 1)

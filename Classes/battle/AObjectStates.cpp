@@ -272,8 +272,12 @@ void AObject::leaveState(EventObject*)
 {
     switch (getState()) {
     case STATE_DEATH:
-        if (ActionLayer::layer && !summoned && !resurrecting)
-            ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
+        if (ActionLayer::layer) {
+            if (!summoned && !resurrecting)
+                ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
+            if (baseCountry == 1 && ActionLayer::overlay && ActionLayer::layer->isOutgoing())
+                ActionLayer::overlay->setDeathGangsterInfo(data);
+        }
         break;
     case STATE_SKILL:
         if (skeleton) {

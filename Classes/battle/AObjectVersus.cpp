@@ -10,11 +10,6 @@
 namespace {
 
 constexpr int highestRarity = 9;
-/// The simulation fights every gangster at rarity 5, level 1 and enhance 1000.
-constexpr int simulRarity = 5;
-constexpr int simulEnhance = 1000;
-constexpr double simulAttackFactor = 2.0;
-constexpr double simulHpFactor = 11.0;
 
 /// A street outside the three becomes the first.
 int validStreet(int street)
@@ -77,10 +72,10 @@ stGangsterData* allocEntryData(const stGangster* row, const stMatchPlayer& entry
     record.uid = static_cast<std::uint64_t>(row->id);
     record.row = row;
     record.uidText = std::to_string(row->id);
-    record.beBoss.set(entry.beBoss);
-    record.beBossPlain = entry.beBoss;
+    record.beBoss.set(entry.bb);
+    record.beBossPlain = entry.bb;
     std::size_t slot = 0;
-    for (const auto& [medalId, value] : entry.medals) {
+    for (const auto& [medalId, value] : entry.slot) {
         if (slot >= record.medals.size())
             break;
         const stMedal* medalRow = DataLoader::getInstance()->getMedalData(medalId);
@@ -93,20 +88,20 @@ stGangsterData* allocEntryData(const stGangster* row, const stMatchPlayer& entry
         medal->valuePlain = value;
         record.medals[slot++] = medal;
     }
-    const int rarity = entry.rarity >= 1 && entry.rarity <= highestRarity ? entry.rarity : 1;
+    const int rarity = entry.r >= 1 && entry.r <= highestRarity ? entry.r : 1;
     record.rarity.set(rarity);
     record.rarityPlain = rarity;
-    record.linePvP = validStreet(entry.street);
+    record.linePvP = validStreet(entry.p);
     record.line = training ? record.linePvP : validStreet(row->battleType);
-    const int enhance = std::max(entry.enhance, 0);
+    const int enhance = std::max(entry.e, 0);
     record.enhance.set(enhance);
     record.enhancePlain = enhance;
     record.level.set(1);
     record.levelPlain = 1;
-    record.passiveId.set(entry.passiveId);
-    record.passiveIdPlain = entry.passiveId;
-    record.passiveValue.set(entry.passiveValue);
-    record.passiveValuePlain = entry.passiveValue;
+    record.passiveId.set(entry.pi);
+    record.passiveIdPlain = entry.pi;
+    record.passiveValue.set(entry.pv);
+    record.passiveValuePlain = entry.pv;
     finishVersusRecord(record, rates);
     return &record;
 }
@@ -129,7 +124,7 @@ stMedalData* AObject::allocMedalData()
 
 stGangsterData* AObject::allocPvPData(const stGangster* row, const stMatchPlayer& entry)
 {
-    const stFightRates& other = FightTeams::rates;
+    const stFightFigures& other = FightFigures::current;
     return allocEntryData(row, entry, {other.ta, other.th, other.ts}, false);
 }
 
@@ -163,33 +158,5 @@ stGangsterData* AObject::allocPvPData(stGangsterData* own)
     record.beBoss.set(own->beBoss.get());
     record.beBossPlain = own->isBeBoss() ? bossMarker : 0;
     finishVersusRecord(record, ownToolRates());
-    return &record;
-}
-
-stGangsterData* AObject::allocSimulData(const stGangster* row, int street)
-{
-    stGangsterData& record = *allocRecord();
-    record.uid = static_cast<std::uint64_t>(row->id);
-    record.row = row;
-    record.uidText = std::to_string(row->id);
-    record.level.set(1);
-    record.levelPlain = 1;
-    record.rarity.set(simulRarity);
-    record.rarityPlain = simulRarity;
-    record.enhance.set(simulEnhance);
-    record.enhancePlain = simulEnhance;
-    record.line = record.linePvP = street < 3 ? validStreet(street) : 0;
-    const stFightRates& other = FightTeams::rates;
-    const auto stat = [](int base, double factor, double rate) {
-        return static_cast<std::int64_t>(
-            std::trunc(std::trunc(static_cast<double>(base) * (simulEnhance + 1) * factor) * rate));
-    };
-    record.attackPlain = stat(row->atk, simulAttackFactor, other.ta);
-    record.skillPlain = stat(row->special, simulAttackFactor, other.ts);
-    record.hpPlain = stat(row->health, simulHpFactor, other.th);
-    record.attack.set(record.attackPlain);
-    record.skill.set(record.skillPlain);
-    record.hp.set(record.hpPlain);
-    record.resurrected = false;
     return &record;
 }

@@ -113,7 +113,9 @@ void ActionLayer::spawnAndJudge(float dt)
         return;
     for (int side = 0; side < fighter::sides; ++side) {
         const auto& roster = vecActionGster[static_cast<std::size_t>(side)];
-        if (roster.empty() && !(side == 1 && gameMode == battleMode::defence))
+        // A wave may hold no enemy: it is judged at once.
+        if (roster.empty() && !(side == 1 && (gameMode == battleMode::defence || isOutgoing())) &&
+            gameMode != battleMode::practice)
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
             if (gameMode == battleMode::defence) {
@@ -149,6 +151,9 @@ bool ActionLayer::judge(int side)
         // Attackers wiped out only make room for the next wave.
         battleResult = 2;
         return false;
+    case battleMode::outgoingGroup:
+    case battleMode::outgoingClub: judgeOutgoing(side); return true;
+    case battleMode::practice: startSimulComplete(); return true;
     default:
         if (versusMode(gameMode))
             finishVersus();
@@ -160,6 +165,8 @@ bool ActionLayer::judge(int side)
 void ActionLayer::oneSecondTick(float dt)
 {
     battleTime += dt;
+    if (isOutgoing())
+        talkTick();
     if (goldChanged) {
         host.dataSetGold();
         goldChanged = false;

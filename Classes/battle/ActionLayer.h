@@ -2,15 +2,18 @@
 
 #include "battle/AObject.h"
 #include "battle/BattleHost.h"
+#include "battle/FightWaves.h"
 #include "engine/scene/Layer.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 class ADropEntity;
+struct stSimulationInfo;
 class ABullet;
 struct stStage;
 struct stStageList;
@@ -27,8 +30,40 @@ inline constexpr int group = 22;
 inline constexpr int train = 23;
 inline constexpr int war = 24;
 inline constexpr int real = 25;
-inline constexpr int simul = 26;
+inline constexpr int practice = 26;
+/// The outgoing fights: the group campaign and the club campaign.
+inline constexpr int outgoingGroup = 27;
+inline constexpr int outgoingClub = 28;
 } // namespace battleMode
+
+/// What the overlay over an outgoing fight hears from the battle. The overlay registers itself while it lives.
+class FightOverlay {
+public:
+    virtual ~FightOverlay() = default;
+    /// The fight is set up with its first wave.
+    virtual void readyFight(int wave) = 0;
+    virtual void nextWave(int /*wave*/) {}
+    /// A talk line's second has come; each line comes once.
+    virtual void showInfoBox(const stOutTalk& /*talk*/) {}
+    /// A fighter of the other side has fallen.
+    virtual void setDeathGangsterInfo(stGangsterData* /*record*/) {}
+    /// The fight is over, won or lost.
+    virtual void endFight(bool won) = 0;
+};
+
+/// The two practice teams as the practice screen holds them; it fills this in while it is open.
+struct PracticeTeams {
+    static std::function<std::vector<const stSimulationInfo*>(int team)> team;
+};
+
+/// The outgoing campaign as the battle needs it: the waves of the level being fought, and the news of a win. The
+/// campaign screen fills it in at start-up.
+struct OutgoingCampaign {
+    /// Wave n of the selected level; throws `std::out_of_range` past the last.
+    static std::function<const stOutgoingWave&(int index)> waveAt;
+    static std::function<int()> waveCount;
+    static std::function<void()> completed;
+};
 
 /// Gold and seconds of one finished round.
 struct stRoundGetGold {
@@ -99,13 +134,11 @@ public:
     void startGroup() { startVersus(battleMode::group); }
     void startTrain() { startVersus(battleMode::train); }
     void startReal(int bannerValue);
-    void startSimul() { startVersus(battleMode::simul); }
     void startPvPComplete() { finishVersus(); }
     void startEliteComplete() { finishVersus(); }
     void startGroupComplete() { finishVersus(); }
     void startTrainComplete() { finishVersus(); }
     void startRealComplete() { finishVersus(); }
-    void startSimulComplete() { finishVersus(); }
     bool isTransitionRunning() const { return isTransition; }
 
     // Turf defence: endless waves of attackers until the player's side is wiped out; the kills are the score.
@@ -162,6 +195,28 @@ public:
     /// Adds a picture behind everything, scaled to cover the visible area.
     void addChildBack(engine::Node* node);
 
+    // The outgoing fights.
+    /// The overlay of the running fight, or null.
+    static FightOverlay* overlay;
+    /// Ends the ordinary rounds and starts an outgoing fight; `group` picks the group campaign's mode.
+    void startOutgoing(bool group);
+    /// The end of an outgoing fight: the fade, the overlay's result, and the news of a win. Runs once a fight.
+    void startOutgoingComplete();
+    bool isOutgoing() const { return gameMode == battleMode::outgoingGroup || gameMode == battleMode::outgoingClub; }
+    /// True on the last wave of the level.
+    bool isBossWave() const { return outgoingWaveIndex + 1 >= outgoingWaveCount; }
+    int getWaveIndex() const { return outgoingWaveIndex; }
+    /// Ends the ordinary rounds and starts a practice fight of the two practice teams.
+    void startSimul();
+    void dataSetSimul();
+    void initSimulObjects();
+    /// The end of a practice fight; runs once a fight.
+    void startSimulComplete();
+    /// A practice unit: rarity 5, level 1, enhancement 1000, no passive, at its rank.
+    static stGangsterData* allocSimulData(const stGangster* row, int position);
+    /// Builds the enemy of a wave entry; null when its gangster is not in the table.
+    static stGangsterData* allocWaveData(const stMatchPlayer& entry, const stFightFigures& figures, bool boss);
+
     // Targeting, camera and ground.
     void scheduleTargetting();
     AObject* findTarget(AObject* fighter);
@@ -205,7 +260,6 @@ private:
     void returnFromVersus(const VersusMode& mode);
     void initPvPObjects(bool oneOfEachId);
     void initTrainObjects();
-    void initSimulObjects();
     /// Joins the three lines into a side's roster, numbers its slots, and spawns its first batch.
     void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
     void spawnFirstBatch(int side);
@@ -248,6 +302,15 @@ private:
     void fileByLine(std::array<std::vector<stGangsterData*>, 3>& lines, stGangsterData* record, int line,
                     bool coinFlip);
     static void addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner);
+    void setUpOutgoing();
+    void spreadGroundOverScreen();
+    /// The ordinary rounds start again once a fight's closing fade has run.
+    void returnToRounds(float fadeSeconds);
+    /// Fills side 1 with the enemies of a wave and copies its figures; false when there is no such wave.
+    bool loadWave(int index);
+    /// The judgement of an outgoing fight once a side has no fighter left.
+    void judgeOutgoing(int side);
+    void talkTick();
 
     BattleHost& host;
     engine::Size visibleSize;
@@ -296,4 +359,10 @@ private:
     float backTileLeft = 0;
     std::vector<TimedNode> hideList;
     std::vector<TimedNode> removeList;
+
+    int outgoingWaveIndex = 0;
+    int outgoingWaveCount = 0;
+    /// The talk lines of the current wave, shown once each.
+    std::vector<stOutTalk> waveTalks;
+    bool outgoingEnded = false;
 };

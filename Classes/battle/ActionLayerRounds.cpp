@@ -189,7 +189,7 @@ AObject* ActionLayer::spawnObject(int street, stGangsterData* record, int side)
         fighter->setSpawnMode(1);
     } else if (side == 1 && gameMode == battleMode::defence)
         x += defenceSpawnX;
-    else if (side == 1 && gameMode >= battleMode::versus)
+    else if (side == 1 && gameMode >= battleMode::versus && !isOutgoing())
         x += versusSpawnX;
     const engine::Vec2 local = cameraNode->convertToNodeSpace(convertToWorldSpace({x, 0}));
     float y = AObject::getObjectPosY(street);

@@ -114,8 +114,9 @@ void ActionLayer::openStrongBox()
     if (kind == reward::fame) {
         lootKind = DropEntityType::Fame;
         amount = boxFame;
+        // The route that a box's gain shares with the doubling offer names the gain itself.
         Json body;
-        body["get"] = "touch";
+        body["fame"] = boxFame;
         ANetManager::getInstance()->postHttpRequest(boxFameRequest, body, [](int, bool ok, const Json& reply) {
             if (ok && reply["ret"].int_value() == 1 && ActionLayer::layer)
                 ActionLayer::layer->getHost().setFameFromBox(reply["fame"].number_value(), boxFame);
@@ -125,8 +126,7 @@ void ActionLayer::openStrongBox()
         const int bonus = std::clamp(UserDataManager::boxSkullValue.get(), 0, boxSkullBonusLimit);
         amount = bonus + boxSkullBase;
         Json body;
-        body["get"] = "touch";
-        body["boxSkull"] = bonus;
+        body["skull"] = amount;
         ANetManager::getInstance()->postHttpRequest(boxSkullRequest, body, [amount](int, bool ok, const Json& reply) {
             if (!ok || reply["ret"].int_value() != 1 || !ActionLayer::layer)
                 return;
@@ -153,7 +153,7 @@ void ActionLayer::openStrongBox()
                        kind == reward::gold);
     const bool videoReward = kind == reward::skull || kind == reward::fame;
     if (videoReward ? host.isReadyVideoADS() : host.isReadyADS())
-        host.showRewardStrongBox(kind, amount);
+        host.showRewardStrongBox(kind, static_cast<std::uint64_t>(amount));
     strongBoxOpened = true;
     user->setBoxOpen(user->getBoxOpen() + 1);
 }

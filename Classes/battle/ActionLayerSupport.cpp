@@ -111,7 +111,7 @@ void ActionLayer::onActionOtherSupport(int lane, std::int64_t damage)
 void ActionLayer::onActionFriendSupport(AObject* fighter)
 {
     const engine::Vec2 at = fighter->getPosition();
-    const float reach = gameMode == battleMode::simul ? friendReachSimul : friendReach;
+    const float reach = gameMode == battleMode::practice ? friendReachSimul : friendReach;
     const bool ownSide = fighter->getCountry() == 0;
     ABullet* charge = ABullet::allocSupportBullet(bulletKind::friendSupport);
     charge->setPosition(at.x + (ownSide ? -friendOffset : friendOffset), at.y);

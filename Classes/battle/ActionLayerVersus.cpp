@@ -14,11 +14,9 @@
 #include <algorithm>
 #include <map>
 
-stFightRates FightTeams::rates;
 std::vector<stMatchPlayer> FightTeams::vMatchPlayer;
 std::vector<stMatchTrain> FightTeams::vSupportTrain;
 std::vector<stMatchTrain> FightTeams::vMatchTrain;
-std::vector<stSimulEntry> FightTeams::simulTeams[2];
 
 namespace act = engine::act;
 
@@ -26,8 +24,7 @@ namespace {
 
 constexpr float versusFade = 1.0f;
 constexpr float versusScrollThreshold = 300;
-constexpr float simulScrollThreshold = 200;
-/// The simulation and training bands stand this much lower, over the bottom panel.
+/// The training band stands this much lower, over the bottom panel.
 constexpr float loweredBand = 30;
 constexpr float walkSpeed = 150;
 constexpr float backTileScaleY = 1.2f;
@@ -41,9 +38,9 @@ const char* const victorySound = "sfx_ui_victory";
 const char* const failureSound = "sfx_ui_failed";
 
 /// How the fight's roster is built.
-enum class Roster { league, elite, train, simul };
+enum class Roster { league, elite, train };
 /// What ground the fight stands on.
-enum class Ground { street, tiled, train, parking };
+enum class Ground { street, tiled, train };
 
 } // namespace
 
@@ -81,8 +78,6 @@ const ActionLayer::VersusMode* ActionLayer::versusMode(int mode)
          true, true},
         {18, battleMode::real, 13, Ground::tiled, "tiled/silmido.tmx", "road.png", 10, Roster::league, "bgm_ingame_war",
          true, false, false, true},
-        {6, battleMode::simul, 7, Ground::parking, nullptr, nullptr, 5, Roster::simul, "bgm_ingame_train", false, true,
-         false, false},
     };
     for (const VersusMode& entry : modes)
         if (entry.fight == mode || entry.start == mode)
@@ -106,37 +101,6 @@ void ActionLayer::startVersus(int fightMode)
     isTransition = true;
     removeChildByTag(fadeTag);
     stopActionByTag(fadeTag);
-    if (mode->roster == Roster::simul) {
-        // Both teams of a simulation fight with the player's own rates.
-        using User = UserDataManager;
-        FightTeams::rates = {User::atkToolBuffRate,
-                             User::hpToolBuffRate,
-                             User::skillToolBuffRate,
-                             User::cooltimeToolBuffRate,
-                             static_cast<double>(User::criProbToolBuffValue),
-                             User::criDmgToolBuffRate,
-                             User::speedToolBuffRate,
-                             User::sAtkToolDebuffRate,
-                             User::lAtkToolDebuffRate,
-                             User::sHpToolDebuffRate,
-                             User::lHpToolDebuffRate,
-                             User::sSkillToolDebuffRate,
-                             User::lSkillToolDebuffRate,
-                             static_cast<double>(User::criProbToolDebuffValue),
-                             User::cooltimeToolDebuffValue,
-                             User::speedToolDebuffValue,
-                             User::criDmgDebuffValue,
-                             User::atkDelayBuffValue,
-                             User::atkDelayDebuffValue,
-                             User::reduceDebufffValue,
-                             User::buffTimeUpBufffValue,
-                             User::faintDeBuffValue,
-                             User::longRangeValue,
-                             User::knockValue,
-                             User::knockReduceValue,
-                             static_cast<double>(User::atkCriProbValue),
-                             User::atkCriDmgValue};
-    }
     engine::ColorLayer* black = addFadeLayer(0.5f);
     black->runAction(act::fadeIn(versusFade));
     runAction(act::after(versusFade, [this, mode] { setUpVersus(*mode); }), fadeTag);
@@ -155,8 +119,6 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
     resetActionLayer();
     dataSetVersus(mode);
     removeChildByTag(fadeTag);
-    if (mode.roster == Roster::simul)
-        host.removeLoadingPopup();
     host.showStartRoundEffect(mode.fight, mode.fight == battleMode::real ? realBannerValue : 0);
     isTransition = false;
     if (!mode.startCheck)
@@ -173,8 +135,8 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
 void ActionLayer::dataSetVersus(const VersusMode& mode)
 {
     using User = UserDataManager;
-    const stFightRates& other = FightTeams::rates;
-    scrollThreshold = mode.roster == Roster::simul ? simulScrollThreshold : versusScrollThreshold;
+    const stFightFigures& other = FightFigures::current;
+    scrollThreshold = versusScrollThreshold;
     scrollSpeedMax = 0.5f;
     scrollSpeed = 0;
     cameraNudge = 0;
@@ -193,7 +155,6 @@ void ActionLayer::dataSetVersus(const VersusMode& mode)
     case Roster::league: initPvPObjects(false); break;
     case Roster::elite: initPvPObjects(true); break;
     case Roster::train: initTrainObjects(); break;
-    case Roster::simul: initSimulObjects(); break;
     }
 
     battleResult = 2;
@@ -307,13 +268,13 @@ void ActionLayer::initPvPObjects(bool oneOfEachId)
     std::array<std::vector<stGangsterData*>, 3> other;
     std::vector<int> seen;
     for (const stMatchPlayer& entry : FightTeams::vMatchPlayer) {
-        const stGangster* row = DataLoader::getInstance()->getGangsterData(entry.gangsterId);
+        const stGangster* row = DataLoader::getInstance()->getGangsterData(entry.id);
         if (!row)
             continue;
         if (oneOfEachId) {
-            if (std::ranges::find(seen, entry.gangsterId) != seen.end())
+            if (std::ranges::find(seen, entry.id) != seen.end())
                 continue;
-            seen.push_back(entry.gangsterId);
+            seen.push_back(entry.id);
         }
         stGangsterData* record = AObject::allocPvPData(row, entry);
         fileByLine(other, record, record->linePvP, false);
@@ -331,7 +292,7 @@ void ActionLayer::initTrainObjects()
     const std::size_t lentEntries = std::min(FightTeams::vSupportTrain.size(), trainEntryLimit);
     for (std::size_t i = 0; i < lentEntries; ++i)
         for (const stMatchPlayer& player : FightTeams::vSupportTrain[i].players)
-            if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.gangsterId)) {
+            if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPTrainData(row, player);
                 fileByLine(lent, record, record->linePvP, true);
             }
@@ -352,27 +313,12 @@ void ActionLayer::initTrainObjects()
     const std::size_t matchEntries = std::min(FightTeams::vMatchTrain.size(), trainEntryLimit);
     for (std::size_t i = 0; i < matchEntries; ++i)
         for (const stMatchPlayer& player : FightTeams::vMatchTrain[i].players)
-            if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.gangsterId)) {
+            if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPData(row, player);
                 fileByLine(other, record, record->linePvP, true);
             }
     fillRoster(0, side0);
     fillRoster(1, other);
-    spawnFirstBatch(0);
-    spawnFirstBatch(1);
-}
-
-void ActionLayer::initSimulObjects()
-{
-    for (int side = 0; side < fighter::sides; ++side) {
-        std::array<std::vector<stGangsterData*>, 3> lines;
-        for (const stSimulEntry& entry : FightTeams::simulTeams[side])
-            if (entry.row) {
-                stGangsterData* record = AObject::allocSimulData(entry.row, entry.street);
-                fileByLine(lines, record, record->line, true);
-            }
-        fillRoster(side, lines);
-    }
     spawnFirstBatch(0);
     spawnFirstBatch(1);
 }

@@ -19,6 +19,14 @@ public:
     virtual void showTopMenu() {}
     virtual void hideTopMenu() {}
     virtual void hideSupportPanel() {}
+    /// The defence starts: the support call is idle and hidden.
+    virtual void resetSupportPanel() {}
+    /// The defence's kill counter.
+    virtual void showKillLabel() {}
+    virtual void hideKillLabel() {}
+    virtual void setKillLabel(int /*kills*/) {}
+    /// A strong box has opened and paid `amount` of a reward type; the host may offer to multiply it.
+    virtual void showRewardStrongBox(int /*kind*/, std::uint64_t /*amount*/) {}
     /// Redraws the gold counter after gold was added without a flying coin.
     virtual void dataSetGold() {}
     /// Loot gold has reached the counter: the host credits it to the player and shows the gain.
@@ -46,19 +54,12 @@ public:
     /// Whether an ad or a rewarded video could be shown now.
     virtual bool isReadyADS() const { return false; }
     virtual bool isReadyVideoADS() const { return false; }
-    /// Offers to double a strong box's reward: `kind` is the reward kind, `amount` what the box gave.
-    virtual void showRewardStrongBox(int /*kind*/, std::int64_t /*amount*/) {}
     virtual void showSkullUpEffect(std::int64_t /*amount*/) {}
     /// The server's skull total after a box of skulls.
     virtual void dataSetSkull(std::int64_t /*skulls*/) {}
     virtual void dataSetGem() {}
     /// The server's fame total after a box of fame; the guild lobby or the post box shows the gain.
     virtual void setFameFromBox(double /*fame*/, int /*gained*/) {}
-    /// Turf defence's kill counter and the support panel's fresh start.
-    virtual void resetSupportPanel() {}
-    virtual void showKillLabel() {}
-    virtual void hideKillLabel() {}
-    virtual void setKillLabel(int /*kills*/) {}
     /// Every defender has entered: the defence overlay may offer its way back.
     virtual void enableBackButton(bool /*enabled*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.

@@ -191,6 +191,12 @@ void ANative::authStore()
         platform->signIn();
 }
 
+void ANative::signOutStore()
+{
+    if (platform)
+        platform->signOut();
+}
+
 bool ANative::isAuthStore() const
 {
     return platform && platform->isSignedIn();

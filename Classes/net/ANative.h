@@ -33,7 +33,12 @@ public:
     /// The game service: sign-in always ends in a reported status.
     virtual void signIn() = 0;
     virtual bool isSignedIn() = 0;
+    /// Signing out also ends in a reported status.
+    virtual void signOut() = 0;
     virtual std::string playerId() = 0;
+    /// The signed-in player's account name and display name; empty where the service gives none.
+    virtual std::string playerName() { return {}; }
+    virtual std::string playerDisplayName() { return {}; }
     /// The social login: it reports its user to `AFacebookListener` on the game thread.
     virtual void socialSignIn() = 0;
 };
@@ -73,6 +78,7 @@ public:
     bool isReadyVideoADS() const;
     void facebookRewarded(bool rewarded);
     void authStore();
+    void signOutStore();
     bool isAuthStore() const;
     std::string getStoreID() const;
 

@@ -87,6 +87,7 @@ public:
     void showForcedAd() override;
 
     void setListener(NetListener* newListener) { listener = newListener; }
+    NetListener* getListener() const { return listener; }
     void setWarListener(WarListener* newListener) { warListener = newListener; }
 
     // ---- Socket channels -----------------------------------------------------------------------------------------
@@ -127,6 +128,9 @@ public:
     /// Restores the files that `parts` selects from an object text and restarts the game. False, with every file as
     /// it was and no restart, when the text is no object, any selected member is damaged or a write fails.
     bool loadJson(const std::string& text, int parts);
+    /// Starts the game again at the title once a cloud save is in place; the screens set it. Without it the listener
+    /// restarts.
+    static std::function<void()> restartAfterLoad;
     void autoSave(bool first, bool immediate, bool third);
     void autoExitSave(bool immediate);
     /// The body of the automatic save (33), the exit save (38) or the leave report (39); null when the cloud-save

@@ -98,6 +98,8 @@ bool replaceAll(std::vector<Staged>& files)
 
 } // namespace
 
+std::function<void()> ANetManager::restartAfterLoad;
+
 bool ANetManager::saveJson(Json& object)
 {
     const auto& user = *UserDataManager::getInstance();
@@ -146,6 +148,10 @@ bool ANetManager::loadJson(const std::string& text, int parts)
     // From here the maps in memory are the old player's: no save may write them until the next load.
     user.clearUserData();
     GameMaster::gameEnterMode = cloudLoadEnterMode;
+    if (restartAfterLoad) {
+        restartAfterLoad();
+        return true;
+    }
     GameMaster::getInstance()->resetGame();
     if (listener)
         listener->restartFromTitle();

@@ -178,8 +178,10 @@ struct stQuestData {
     AValue<int> dayStamp;
 };
 
-/// One line of a practice-battle list: a gangster id and a count, as {"id", "p"}.
+/// One unit of a practice team: a table gangster and its rank (0 first, 1 middle, 2 last). Saved as {"id", "p"}.
 struct stSimulationInfo {
-    int id = 0;
+    const stGangster* gangster = nullptr;
     int p = 0;
+    /// The list row that shows it, -1 for none.
+    int row = -1;
 };

@@ -99,6 +99,8 @@ public:
     double businessRate() const;
     /// The cycle time of an area's crew.
     static void updateAreaCycle(stAreaData& area);
+    /// The income and next level-up cost that follow from an area's level.
+    static void setAreaFigures(stAreaData& area);
     /// The body fields "bz_count", "bz_rate", "bz_mark" that the reports share.
     void addBusinessReport(engine::ValueMap& body) const;
 

@@ -95,6 +95,19 @@ void TimeManager::updateAreaCycle(stAreaData& area)
         area.cycleTime = 1;
 }
 
+void TimeManager::setAreaFigures(stAreaData& area)
+{
+    const std::int64_t level = area.level.get();
+    const std::int64_t revenue = area.row ? area.row->revenueWeight : 0;
+    const std::int64_t levelup = area.row ? area.row->levelupWeight : 0;
+    const std::int64_t income = rules::areaIncome(level, revenue);
+    const std::int64_t cost = rules::areaLevelupCost(level, levelup);
+    area.income.set(income);
+    area.incomePlain = income;
+    area.levelupCost.set(cost);
+    area.levelupCostPlain = cost;
+}
+
 void TimeManager::initAreaSchedule()
 {
     for (auto& [key, area] : UserDataManager::mapAreaData)
@@ -109,15 +122,7 @@ void TimeManager::initAreaSchedule()
             found->second.gsters.push_back(gangster.get());
     }
     for (auto& [key, area] : UserDataManager::mapAreaData) {
-        const std::int64_t level = area.level.get();
-        const std::int64_t revenue = area.row ? area.row->revenueWeight : 0;
-        const std::int64_t levelup = area.row ? area.row->levelupWeight : 0;
-        const std::int64_t income = rules::areaIncome(level, revenue);
-        const std::int64_t cost = rules::areaLevelupCost(level, levelup);
-        area.income.set(income);
-        area.incomePlain = income;
-        area.levelupCost.set(cost);
-        area.levelupCostPlain = cost;
+        setAreaFigures(area);
         updateAreaCycle(area);
     }
 }

@@ -400,6 +400,11 @@ public:
     int roundsGained = 0;
 
     void setQuestInfo(int key, std::int64_t amount, bool add, bool save);
+    /// True for the quests that count one local day: rebirth marks, rebirths and league fights.
+    static bool isDailyQuest(int key);
+    /// Starts a daily quest afresh on a new local day of the game clock: progress and claim back to 0. True when it
+    /// did; every other quest is left alone.
+    bool refreshDailyQuest(stQuestData& quest);
     bool rewardQuestInfo(int key, bool save);
 
     // ---- Values of the login and the status report ---------------------------------------------------------------

@@ -197,6 +197,8 @@ void UserDataManager::setQuestInfo(int key, std::int64_t amount, bool add, bool 
     if (found == mapQuestData.end())
         return;
     auto& quest = found->second;
+    // Progress of a new day must not be wiped by the day's first look at the quest.
+    refreshDailyQuest(quest);
     if (add) {
         std::int64_t sum = 0;
         quest.progress.set(__builtin_add_overflow(quest.progress.get(), amount, &sum) ? INT64_MAX : sum);
@@ -226,6 +228,34 @@ void UserDataManager::setQuestInfo(int key, std::int64_t amount, bool add, bool 
         put(*quest.entry, "quantityCount", static_cast<double>(quest.progress.get()));
     if (save)
         saveQuestInfo(true);
+}
+
+bool UserDataManager::isDailyQuest(int key)
+{
+    return isDaily(key);
+}
+
+bool UserDataManager::refreshDailyQuest(stQuestData& quest)
+{
+    if (!isDaily(quest.key))
+        return false;
+    const std::time_t now = static_cast<std::time_t>(TimeManager::getInstance()->getUtcTime());
+    std::tm local{};
+    localtime_r(&now, &local);
+    const int today = local.tm_yday * dayStampFactor;
+    if (quest.dayStamp.get() == today)
+        return false;
+    quest.progress.set(0);
+    quest.rewardStep.set(0);
+    quest.dayStamp.set(today);
+    if (quest.row)
+        quest.goal.set(quest.row->quantity.get());
+    if (quest.entry) {
+        put(*quest.entry, "quantityCount", 0.0);
+        put(*quest.entry, "rewardStep", 0);
+        put(*quest.entry, "daytime", today);
+    }
+    return true;
 }
 
 bool UserDataManager::rewardQuestInfo(int key, bool save)

@@ -157,9 +157,11 @@ void UserDataManager::loadUserInfo()
                     toolList.push_back(row);
             std::ranges::stable_sort(toolList, std::greater<>(), &stTool::rarity);
         } else if (name == "CloudSaveTime") {
-            if (cloudSaveTime != 0)
+            if (cloudSaveTime != 0 && timeOf(user, name) != cloudSaveTime) {
                 setCloudSaveTime(std::to_string(cloudSaveTime));
-            else
+                // Kept only in memory, a quit before the next save would end the cool-down of a load.
+                changed = true;
+            } else
                 cloudSaveTime = timeOf(user, name);
         } else if (name == "RebirthGibuIndexP") {
             changed |= restoreHeld(user, name, rebirthGibuIndex, 1);

@@ -1,6 +1,7 @@
 #include "server/features/Shared.h"
 
 #include "server/Secrets.h"
+#include "server/features/Posts.h"
 
 #include <openssl/crypto.h>
 
@@ -45,8 +46,14 @@ std::int64_t newAccount(RequestContext& context, const std::string& uuid)
                        {std::int64_t{context.portWorld}, secretHash(uuid), context.now, context.now});
     const std::int64_t uid = context.db.lastInsertId();
     for (const WelcomePost& post : context.config.welcomePosts)
-        context.db.execute("INSERT INTO posts (uid, created, title, body, gems) VALUES (?, ?, ?, ?, ?)",
-                           {uid, context.now, post.title, post.text, post.gems});
+        seedPost(context.db, uid,
+                 {.kind = post.kind,
+                  .value = post.value,
+                  .title = post.title,
+                  .text = post.text,
+                  .icon = post.icon,
+                  .lifetime = post.days * 86400},
+                 context.now);
     return uid;
 }
 
@@ -82,13 +89,15 @@ std::string replaceSession(RequestContext& context)
 /// The account's own values, and a forced restore when one is waiting.
 void addAccount(RequestContext& context, Json& reply)
 {
-    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type FROM players "
-                                   "WHERE uid = ?",
+    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type, face_off, be_boss "
+                                   "FROM players WHERE uid = ?",
                                    {context.player.uid});
     player->next();
     reply["name"] = player->text(0);
     reply["country"] = player->text(1);
     reply["createDate"] = utcText(player->integer(2));
+    reply["faceOff"] = player->integer(5);
+    reply["beBoss"] = player->integer(6);
     const std::string loadKey = player->text(3);
     const std::int64_t loadKeyType = player->integer(4);
     player.reset();

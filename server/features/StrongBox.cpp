@@ -1,46 +1,54 @@
-#include "server/features/Shared.h"
-
-#include <algorithm>
+#include "server/Requests.h"
 
 namespace server {
 
 namespace {
 
-constexpr int boxSkullRequest = 59 + 35007;
-constexpr int boxFameRequest = 93 + 35007;
-/// Every box of skulls holds this many, plus the player's skull bonus.
-constexpr std::int64_t boxSkullBase = 50;
-constexpr std::int64_t boxSkullBonusLimit = 50;
-constexpr double boxFame = 50;
+constexpr int skullBoxRequest = 59 + 35007;
+constexpr int fameBoxRequest = 93 + 35007;
+/// The most that one strong box can add: a tripled box of the richest stage, with room to spare.
+constexpr std::int64_t largestBoxGain = 1'000'000;
 
-/// Skulls from a strong box: the base and the bonus the device names, which cannot exceed its limit.
-Json boxSkulls(RequestContext& context)
+/// One kind of strong-box gain: its payload key and the statements that add it and read the total back.
+struct BoxGain {
+    const char* key;
+    const char* add;
+    const char* total;
+};
+
+constexpr BoxGain skulls{"skull", "UPDATE players SET skull = skull + ? WHERE uid = ?",
+                         "SELECT skull FROM players WHERE uid = ?"};
+constexpr BoxGain fame{"fame", "UPDATE players SET fame = fame + ? WHERE uid = ?",
+                       "SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?"};
+
+/// Adds a strong box's skulls or fame to the player's total, which only the server keeps, and answers the new total.
+Json addBoxGain(RequestContext& context, const BoxGain& kind)
 {
-    const std::int64_t bonus =
-        std::clamp<std::int64_t>(optionalInteger(context.payload, "boxSkull").value_or(0), 0, boxSkullBonusLimit);
-    context.db.execute("UPDATE players SET skull = skull + ? WHERE uid = ?",
-                       {boxSkullBase + bonus, context.player.uid});
+    const std::int64_t gain = requireInteger(context.payload, kind.key);
+    if (gain < 1 || gain > largestBoxGain)
+        throw Refusal(Refusal::malformed, std::string("a strong box cannot give that much ") + kind.key);
+    context.db.execute(kind.add, {gain, context.player.uid});
     Json reply = accepted();
-    reply["skull"] = context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    reply[kind.key] = static_cast<double>(context.db.integer(kind.total, {context.player.uid}).value_or(0));
     return reply;
 }
 
-/// Fame from a strong box.
-Json boxFameReward(RequestContext& context)
+Json skullBox(RequestContext& context)
 {
-    context.db.execute("UPDATE players SET fame = fame + ? WHERE uid = ?", {boxFame, context.player.uid});
-    Json reply = accepted();
-    auto row = context.db.query("SELECT fame FROM players WHERE uid = ?", {context.player.uid});
-    reply["fame"] = row->next() ? row->real(0) : 0.0;
-    return reply;
+    return addBoxGain(context, skulls);
+}
+
+Json fameBox(RequestContext& context)
+{
+    return addBoxGain(context, fame);
 }
 
 } // namespace
 
 void addStrongBoxRequests(HandlerTable& table)
 {
-    table.add(boxSkullRequest, boxSkulls);
-    table.add(boxFameRequest, boxFameReward);
+    table.add(skullBoxRequest, skullBox);
+    table.add(fameBoxRequest, fameBox);
 }
 
 } // namespace server

@@ -1,3 +1,4 @@
+#include "StandInHost.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
@@ -166,6 +167,7 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
     game.tap("okButton");
 
     UserDataManager::getInstance()->setRebirth(1);
+    UserDataManager::getInstance()->setRenameCount(1);
     server.replies[MainScene::guildRequest] = {};
     game.tap("eventButton");
     game.advance(0.5f);
@@ -196,6 +198,7 @@ TEST(TopMenu, AGuildAnswerThatDemandsAnUpdateEndsTheGameOnYesOnly)
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     UserDataManager::getInstance()->setRebirth(1);
+    UserDataManager::getInstance()->setRenameCount(1);
     game.tap("eventButton");
     game.advance(0.5f);
     EXPECT_EQ(game.text("title"), textOf("#UpdateRequireQ"));
@@ -205,4 +208,22 @@ TEST(TopMenu, AGuildAnswerThatDemandsAnUpdateEndsTheGameOnYesOnly)
     game.advance(0.5f);
     game.tap("yesButton");
     EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+}
+
+TEST(Login, ASignedInPlayerSendsTheGameServiceAccountAlong)
+{
+    ScriptedServer server;
+    server.loginReply = {{"uid", 71}};
+    StandInHost host;
+    host.signedIn = true;
+    host.id = "g-1001";
+    host.name = "rocco";
+    host.displayName = "Rocco the Quick";
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    const engine::ValueMap* login = server.body(false);
+    ASSERT_NE(login, nullptr);
+    EXPECT_EQ(textIn(*login, "sid"), "g-1001");
+    EXPECT_EQ(textIn(*login, "sname"), "rocco");
+    EXPECT_EQ(textIn(*login, "sdname"), "Rocco the Quick");
 }

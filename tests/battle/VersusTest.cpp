@@ -20,10 +20,10 @@ std::vector<stMatchPlayer> opponent(int count, int enhance)
         if (static_cast<int>(team.size()) == count)
             break;
         stMatchPlayer entry;
-        entry.gangsterId = id;
-        entry.enhance = enhance;
-        entry.rarity = 1;
-        entry.street = static_cast<int>(team.size()) % 3;
+        entry.id = id;
+        entry.e = enhance;
+        entry.r = 1;
+        entry.p = static_cast<int>(team.size()) % 3;
         team.push_back(entry);
     }
     return team;
@@ -32,12 +32,10 @@ std::vector<stMatchPlayer> opponent(int count, int enhance)
 /// Fresh teams and rates for each fight.
 void clearTeams()
 {
-    FightTeams::rates = {};
+    FightFigures::current = {};
     FightTeams::vMatchPlayer.clear();
     FightTeams::vSupportTrain.clear();
     FightTeams::vMatchTrain.clear();
-    FightTeams::simulTeams[0].clear();
-    FightTeams::simulTeams[1].clear();
 }
 
 /// Plays a versus fight to its end; the frames it took, or -1 when it did not end.
@@ -59,9 +57,10 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
         int mode;
         void (ActionLayer::*start)();
     } fights[] = {
-        {battleMode::pvp, &ActionLayer::startPvP},     {battleMode::elite, &ActionLayer::startElite},
-        {battleMode::group, &ActionLayer::startGroup}, {battleMode::train, &ActionLayer::startTrain},
-        {battleMode::simul, &ActionLayer::startSimul},
+        {battleMode::pvp, &ActionLayer::startPvP},
+        {battleMode::elite, &ActionLayer::startElite},
+        {battleMode::group, &ActionLayer::startGroup},
+        {battleMode::train, &ActionLayer::startTrain},
     };
     for (const auto& fight : fights) {
         SCOPED_TRACE(fight.mode);
@@ -71,9 +70,6 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
         stMatchTrain member;
         member.players = opponent(4, 50);
         FightTeams::vMatchTrain.push_back(std::move(member));
-        for (const auto& [uid, gangster] : UserDataManager::mapGangsterData)
-            for (int side = 0; side < 2; ++side)
-                FightTeams::simulTeams[side].push_back({gangster->row, gangster->line});
 
         (world.battle->*fight.start)();
         EXPECT_NE(ActionLayer::gameMode, fight.mode) << "the fight waits for the fade";
@@ -108,10 +104,10 @@ TEST(Versus, AWeakOpponentIsBeatenAndOneSeedGivesOneOutcome)
             BattleWorld world(seed);
             clearTeams();
             FightTeams::vMatchPlayer = opponent(4, 0);
-            FightTeams::rates.th = FightTeams::rates.ta = 0.05;
+            FightFigures::current.th = FightFigures::current.ta = 0.05;
             // The opponent's speed and the player's slowing tools meet in both walking speeds.
-            FightTeams::rates.spd = 1.2;
-            FightTeams::rates.spdd = 0.1;
+            FightFigures::current.spd = 1.2;
+            FightFigures::current.spdd = 0.1;
             UserDataManager::speedToolBuffRate = 1.0;
             UserDataManager::speedToolDebuffValue = 0.3;
             world.battle->startPvP();
@@ -149,7 +145,7 @@ TEST(Versus, AnEmptyTeamEndsALeagueAtOnceButNotARealTimeFight)
     BattleWorld world;
     clearTeams();
     stMatchPlayer unknown;
-    unknown.gangsterId = -1;
+    unknown.id = -1;
     FightTeams::vMatchPlayer = {unknown};
     world.battle->startPvP();
     world.run(1.0f + BattleWorld::frame * 2);

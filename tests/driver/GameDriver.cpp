@@ -20,6 +20,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count, which its allocator keeps in place of the C library's.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -83,14 +88,18 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std
     // Without a server of the test's own, the server is down: no test reaches a real one by chance.
     if (!UserDataManager::getInstance()->getRequestPort())
         UserDataManager::getInstance()->setRequestPort(&noServer);
-    engine::Director* director = engine::Director::getInstance();
-    director->setFrameSize(frame);
-    application = std::make_unique<AppDelegate>();
-    EXPECT_TRUE(application->applicationDidFinishLaunching());
-    director->step(0);
+    engine::Director::getInstance()->setFrameSize(frame);
+    launchGame();
 }
 
-GameDriver::~GameDriver()
+void GameDriver::launchGame()
+{
+    application = std::make_unique<AppDelegate>();
+    EXPECT_TRUE(application->applicationDidFinishLaunching());
+    engine::Director::getInstance()->step(0);
+}
+
+void GameDriver::stopGame()
 {
     UserDataManager::waitForSaves();
     engine::Director::getInstance()->reset();
@@ -99,14 +108,42 @@ GameDriver::~GameDriver()
     ABullet::clearBullets();
     ADropEntity::clearDropEntitys();
     AObject::clearSkeletonCache();
-    if (UserDataManager::getInstance()->getRequestPort() == &noServer)
-        UserDataManager::getInstance()->setRequestPort(nullptr);
     if (localServer) {
         ANetManager& net = *ANetManager::getInstance();
         net.sioClose();
         net.sioWarClose();
         net.waitForRequests(std::chrono::seconds(5));
         engine::gameThread::discardPosted();
+    }
+    application.reset();
+}
+
+void GameDriver::restart()
+{
+    stopGame();
+    if (localServer) {
+        ANetManager& net = *ANetManager::getInstance();
+        net.userId = 0;
+        net.sessionKey.clear();
+    }
+    launchGame();
+}
+
+std::size_t GameDriver::memoryInUse()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    return mallinfo2().uordblks;
+#endif
+}
+
+GameDriver::~GameDriver()
+{
+    stopGame();
+    if (UserDataManager::getInstance()->getRequestPort() == &noServer)
+        UserDataManager::getInstance()->setRequestPort(nullptr);
+    if (localServer) {
         UserDataManager::getInstance()->setRequestPort(nullptr);
         localServer.reset();
     }
@@ -182,12 +219,17 @@ bool GameDriver::advanceUntil(const std::function<bool()>& done, float limit)
 
 engine::Node* GameDriver::find(std::string_view name, engine::Node* within) const
 {
+    // "holder/name" finds the name inside the shown holder, where one name stands in several places.
+    for (std::size_t slash = name.find('/'); slash != std::string_view::npos; slash = name.find('/')) {
+        within = findShown(within, name.substr(0, slash));
+        name.remove_prefix(slash + 1);
+    }
     return findShown(within, name);
 }
 
 engine::Node* GameDriver::find(std::string_view name) const
 {
-    return findShown(engine::Director::getInstance()->getRunningScene(), name);
+    return find(name, engine::Director::getInstance()->getRunningScene());
 }
 
 void GameDriver::tap(std::string_view name)
@@ -197,12 +239,17 @@ void GameDriver::tap(std::string_view name)
         ADD_FAILURE() << "nothing shown is called " << name;
         return;
     }
+    tap(node);
+}
+
+void GameDriver::tap(engine::Node* node)
+{
     const engine::Size size = node->getContentSize();
     const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();
     director->dispatchTouch(engine::TouchPhase::Began, place);
     if (director->getTouchOwner() != node)
-        ADD_FAILURE() << name << " did not take the touch at (" << place.x << ", " << place.y << ")";
+        ADD_FAILURE() << node->getName() << " did not take the touch at (" << place.x << ", " << place.y << ")";
     advance(frameSeconds);
     director->dispatchTouch(engine::TouchPhase::Ended, place);
     advance(frameSeconds);

@@ -46,12 +46,15 @@ public:
     /// Steps until `done` holds; false when it still fails after `limit` seconds of game time.
     bool advanceUntil(const std::function<bool()>& done, float limit);
 
-    /// The shown node of that name, searched through the running scene, or null.
+    /// The shown node of that name, searched through the running scene, or null. "holder/name" looks inside the
+    /// shown holder only.
     engine::Node* find(std::string_view name) const;
     /// The same, within one node.
     engine::Node* find(std::string_view name, engine::Node* within) const;
     /// Presses and releases the widget at its centre on screen; fails the test when something else takes the touch.
     void tap(std::string_view name);
+    /// The same for a widget in hand, such as one row of many alike.
+    void tap(engine::Node* node);
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
@@ -69,6 +72,11 @@ public:
 
     const std::filesystem::path& folder() const { return writable.path(); }
 
+    /// Quits the game as a player would and starts it again on the same folder, clock and server.
+    void restart();
+    /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
+    static std::size_t memoryInUse();
+
 private:
     static constexpr std::chrono::seconds workerLimit{120};
 
@@ -85,6 +93,9 @@ private:
 
     /// Starts the local server and points the server client at its ports.
     void startLocalServer();
+    /// Ends the running game and clears what the battle keeps between games.
+    void stopGame();
+    void launchGame();
 
     NoServer noServer;
     TemporaryFolder writable;

@@ -47,6 +47,7 @@ struct ScriptedPlatform : NativePlatform {
     }
     void signIn() override {}
     bool isSignedIn() override { return false; }
+    void signOut() override {}
     std::string playerId() override { return "player"; }
     void socialSignIn() override {}
 };

@@ -16,7 +16,10 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.idleMarkCapSeconds, defaults.idleMarkCapSeconds);
     EXPECT_EQ(shipped.maxRequestBytes, defaults.maxRequestBytes);
     ASSERT_EQ(shipped.welcomePosts.size(), defaults.welcomePosts.size());
-    EXPECT_EQ(shipped.welcomePosts[0].gems, defaults.welcomePosts[0].gems);
+    for (std::size_t i = 0; i < defaults.welcomePosts.size(); ++i) {
+        EXPECT_EQ(shipped.welcomePosts[i].kind, defaults.welcomePosts[i].kind);
+        EXPECT_EQ(shipped.welcomePosts[i].value, defaults.welcomePosts[i].value);
+    }
     ASSERT_EQ(shipped.coupons.size(), defaults.coupons.size());
     EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
 }

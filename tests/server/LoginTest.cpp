@@ -75,7 +75,8 @@ TEST_F(ServerTest, LoginReplyCarriesWhatTheGameApplies)
     EXPECT_EQ(reply["tm"].string_value(), "2027-01-01T00:00:00");
     EXPECT_EQ(reply["bz_value"].int_value(), 10000);
     EXPECT_EQ(reply["isAutoSave"].int_value(), 100);
-    EXPECT_EQ(reply["mail"].int_value(), 1) << "the welcome post";
+    EXPECT_EQ(reply["mail"].int_value(), static_cast<int>(server::ServerConfig().welcomePosts.size()))
+        << "the welcome posts";
     EXPECT_EQ(reply["united"].int_value(), 0);
     EXPECT_FALSE(reply.has("monthPackage"));
     EXPECT_EQ(reply["idle_min"].int_value(), 0);

@@ -144,7 +144,7 @@ TEST_F(SaveTest, StatusReportAndEnterReplyCarryTheSharedFigures)
     const Json status = request(statusRequest, account, report).reply;
     EXPECT_EQ(status["ret"].int_value(), 1);
     EXPECT_FALSE(status.has("monthPackage")) << "no package runs, and leaving it out ends one";
-    EXPECT_EQ(status["mail"].int_value(), 1);
+    EXPECT_EQ(status["mail"].int_value(), static_cast<int>(server::ServerConfig().welcomePosts.size()));
     EXPECT_EQ(status["isEventFame"].int_value(), 100);
     EXPECT_EQ(status["bz_value"].int_value(), 10000);
     EXPECT_EQ(status["sube_week"].int_value(), 7);

@@ -45,6 +45,9 @@ Unpacked unpackFile(const Json& object, const SaveFile& file)
     const std::string& hex = object[file.textMember].string_value();
     if (hex.empty())
         return {};
+    // Two digits a byte: a longer member could not hold a file of the largest size, in either format.
+    if (hex.size() > 2 * static_cast<std::size_t>(maxFileSize))
+        return {Unpacked::Status::damaged, {}};
     std::optional<std::string> bytes = Crypto::HexToByte(hex);
     if (!bytes)
         return {Unpacked::Status::damaged, {}};

@@ -1,0 +1,247 @@
+#include "economy/FightOverlayParts.h"
+
+#include "app/BaseLayer.h"
+#include "battle/ActionLayer.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/action/Actions.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/LoadingBar.h"
+#include "engine/ui/Text.h"
+#include "state/PlayerRecords.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace act = engine::act;
+
+namespace fightOverlay {
+
+namespace {
+
+constexpr int stars = 9;
+constexpr int superRarity = 7;
+constexpr float nameMinimum = 14;
+constexpr float talkFontSize = 28;
+constexpr float slideSeconds = 0.25f;
+constexpr float slideBackRate = 0.1f;
+/// The language that counts waves in its own word.
+constexpr int waveWordLanguage = 22;
+const char* const emptyTalk = ".....";
+
+} // namespace
+
+void showPicture(engine::Sprite* sprite, const std::string& picture)
+{
+    if (!sprite || picture.empty())
+        return;
+    const engine::Size box = sprite->getContentSize();
+    sprite->setFrame(picture);
+    if (box.width > 0 && box.height > 0)
+        sprite->setContentSize(box);
+}
+
+const char* portraitBack(bool boss)
+{
+    return boss ? "portrait_back_beboss.png" : "portrait_back.png";
+}
+
+const std::string& portraitOf(const stGangster& row, int rarity)
+{
+    return rarity < superRarity ? row.portraitNormal : row.portraitSuper;
+}
+
+void Team::setWidget(engine::Node* slot)
+{
+    widget = slot;
+    iconButton = slot->child<engine::Button>("iconButton");
+    icon = iconButton->child<engine::Sprite>("icon");
+    iconEdge = iconButton->child("iconEdge");
+    enhanceLabel = iconButton->child<engine::Text>("enhanceLabel");
+    gsterName = slot->child<engine::Text>("gsterName");
+    star1 = slot->child("star1");
+    barBack = slot->child("barBack");
+    bar = barBack->child<engine::LoadingBar>("bar");
+    empty();
+}
+
+void Team::empty()
+{
+    for (engine::Node* part :
+         {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
+        part->setVisible(false);
+    fighter = nullptr;
+}
+
+void Team::dataSet(AObject* unit)
+{
+    for (engine::Node* part :
+         {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
+        part->setVisible(true);
+    if (fighter.get() == unit)
+        return;
+    fighter = unit;
+    const stGangsterData* record = unit->getData();
+    const stGangster* row = record ? record->row : nullptr;
+    if (!row)
+        return;
+    const int rarity = std::clamp(record->getRarity(), 0, stars);
+    gsterName->setString(row->name);
+    showPicture(icon, portraitOf(*row, rarity));
+    if (auto* edge = dynamic_cast<engine::ImageView*>(iconEdge))
+        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
+    star1->setVisible(rarity > 0);
+    for (int star = 2; star <= stars; ++star)
+        if (engine::Node* next = star1->getChildByName("star" + std::to_string(star)))
+            next->setVisible(star <= rarity);
+    const int enhance = record->getEnhance();
+    enhanceLabel->setVisible(enhance > 0);
+    if (enhance > 0)
+        enhanceLabel->setString("+" + std::to_string(enhance));
+    AUtil::fitTextCustomSizeWidth(gsterName, nameMinimum);
+    const bool boss = record->isBeBoss();
+    if (boss != bossBack) {
+        bossBack = boss;
+        iconButton->loadTextureNormal(portraitBack(boss));
+    }
+}
+
+void Team::setHpBar()
+{
+    AObject* unit = fighter.get();
+    if (!unit) {
+        if (iconButton->isVisible())
+            empty();
+        return;
+    }
+    if (unit->getHp() <= 0 || unit->getMaxHp() <= 0) {
+        empty();
+        return;
+    }
+    bar->setPercent(
+        static_cast<float>(static_cast<double>(unit->getHp()) / static_cast<double>(unit->getMaxHp()) * 100));
+}
+
+void followTargets(std::vector<Team>& slots, const std::vector<AObject*>& targets)
+{
+    for (AObject* target : targets) {
+        const bool shown = std::ranges::any_of(slots, [target](const Team& slot) { return slot.shown() == target; });
+        if (shown)
+            continue;
+        for (Team& slot : slots)
+            if (!slot.shown()) {
+                slot.dataSet(target);
+                break;
+            }
+    }
+    for (Team& slot : slots)
+        slot.setHpBar();
+}
+
+void SideCount::reset(int fighters)
+{
+    total = fighters;
+    lastFallen = 0;
+    if (value) {
+        value->setString(std::to_string(total) + "/" + std::to_string(total));
+        value->setVisible(true);
+    }
+}
+
+void SideCount::update(int fallen)
+{
+    if (fallen == lastFallen)
+        return;
+    lastFallen = fallen;
+    const int remaining = std::max(0, total - fallen);
+    if (value)
+        value->setString(totalFirst ? std::to_string(total) + "/" + std::to_string(remaining)
+                                    : std::to_string(remaining) + "/" + std::to_string(total));
+}
+
+engine::Node* bindSide(engine::Node* main, int side, int slotCount, SideCount& count, engine::Node*& countImage,
+                       std::vector<Team>& slots)
+{
+    const std::string number = std::to_string(side + 1);
+    engine::Node* back = main->child("sideBack" + number);
+    countImage = back->child("countImage" + number);
+    count.value = back->child<engine::Text>("countValue" + number);
+    count.totalFirst = side == 1;
+    countImage->setVisible(false);
+    count.value->setVisible(false);
+    slots.resize(static_cast<std::size_t>(slotCount));
+    for (int slot = 0; slot < slotCount; ++slot) {
+        Team& team = slots[static_cast<std::size_t>(slot)];
+        team.setWidget(main->child("team" + number + "_" + std::to_string(slot + 1)));
+        BaseLayer::localFontTTF(team.gsterName);
+    }
+    return back;
+}
+
+void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>, 2>& teams)
+{
+    ActionLayer* battle = ActionLayer::layer;
+    if (!battle)
+        return;
+    for (std::size_t side = 0; side < 2; ++side) {
+        counts[side].update(battle->deathCount[side]);
+        // Entry k of the targets holds whom side k may hit: the other side's fighters.
+        followTargets(teams[side], ActionLayer::targetObject[1 - side]);
+    }
+}
+
+void TalkBox::bind(engine::Node* node, float hidden)
+{
+    box = node;
+    icon = node->child<engine::Sprite>("iconEdge/icon");
+    text = node->child<engine::Text>("text");
+    shownX = node->getPositionX();
+    hiddenX = hidden;
+    node->setPositionX(hiddenX);
+}
+
+void TalkBox::show(const stGangster& row, const stOutTalk& talk)
+{
+    showPicture(icon, row.portraitSuper);
+    box->stopAllActions();
+    std::string line = talk.msg.empty() ? row.dialog02 : row.dialog01;
+    if (line.empty())
+        line = emptyTalk;
+    text->setString(line);
+    text->setFontSize(talkFontSize);
+    AUtil::fitTextCustomSizeHeight(text, nameMinimum);
+    DataLoader* loader = DataLoader::getInstance();
+    loader->playSound("sfx_ui_slide");
+    const float y = box->getPositionY();
+    box->runAction(
+        act::sequence({act::ease(act::moveTo(slideSeconds, {shownX, y}), engine::Easing(engine::easing::exponentialIn)),
+                       act::delay(talk.delay), act::call([] { DataLoader::getInstance()->playSound("sfx_ui_slide"); }),
+                       act::ease(act::moveTo(slideSeconds, {hiddenX, y}), engine::easing::rateOut(slideBackRate))}));
+}
+
+const stGangster* talkerOf(const stOutTalk& talk)
+{
+    if (talk.country != 0 && talk.country != 1)
+        return nullptr;
+    if (talk.gsterId != 0 || talk.country == 1)
+        return DataLoader::getInstance()->getGangsterData(talk.gsterId);
+    const auto& own = ActionLayer::vecActionGster[0];
+    if (own.empty())
+        return nullptr;
+    const stGangsterData* record = own[static_cast<std::size_t>(lrand48() % static_cast<long>(own.size()))];
+    return record ? record->row : nullptr;
+}
+
+std::string waveText(int waveIndex, int waveCount)
+{
+    char text[48];
+    const char* format = DataLoader::getInstance()->language == waveWordLanguage ? "Gelombang %d/%d" : "WAVE %d/%d";
+    std::snprintf(text, sizeof text, format, waveIndex + 1, waveCount);
+    return text;
+}
+
+} // namespace fightOverlay

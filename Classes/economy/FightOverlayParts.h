@@ -1,0 +1,100 @@
+#pragma once
+
+#include "battle/AObject.h"
+#include "battle/FightWaves.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace engine {
+class Button;
+class LoadingBar;
+class Node;
+class Sprite;
+class Text;
+} // namespace engine
+struct stGangster;
+
+/// What the fight overlays share: the slot that follows one targeted fighter, the count of a side's fighters still
+/// standing, and the talk box that slides in from a side's edge.
+namespace fightOverlay {
+
+/// Shows a picture in a sprite's box, whatever the picture's own size.
+void showPicture(engine::Sprite* sprite, const std::string& picture);
+/// The portrait back of a slot, boss or not.
+const char* portraitBack(bool boss);
+/// The portrait of a table gangster at a rarity: the super look from rarity 7.
+const std::string& portraitOf(const stGangster& row, int rarity);
+
+/// One slot that shows a targeted fighter: portrait, frame, stars, enhancement, name and health bar. It holds the
+/// fighter weakly, so a fighter taken back to its pool empties it.
+class Team {
+public:
+    void setWidget(engine::Node* slot);
+    /// Hides the slot's parts and forgets the fighter.
+    void empty();
+    void dataSet(AObject* fighter);
+    /// Follows the fighter's health; a fallen fighter empties the slot.
+    void setHpBar();
+    AObject* shown() const { return fighter.get(); }
+
+    engine::Node* widget = nullptr;
+    engine::Button* iconButton = nullptr;
+    engine::Sprite* icon = nullptr;
+    engine::Node* iconEdge = nullptr;
+    engine::Text* enhanceLabel = nullptr;
+    engine::Text* gsterName = nullptr;
+    engine::Node* star1 = nullptr;
+    engine::Node* barBack = nullptr;
+    engine::LoadingBar* bar = nullptr;
+    bool bossBack = false;
+
+private:
+    engine::Weak<AObject> fighter;
+};
+
+/// Fills the empty slots of a side with its targeted fighters in list order, and follows their health.
+void followTargets(std::vector<Team>& slots, const std::vector<AObject*>& targets);
+
+/// A side's count of fighters still standing against its total.
+struct SideCount {
+    int total = 0;
+    int lastFallen = 0;
+    /// Side 0 reads remaining/total; the other side total/remaining.
+    bool totalFirst = false;
+    engine::Text* value = nullptr;
+
+    void reset(int fighters);
+    /// Redraws when the fallen count moved.
+    void update(int fallen);
+};
+
+/// Binds side `side` (0 or 1) of an overlay's "main": its back "sideBack<n>" with the count value and picture,
+/// hidden until the fight is ready, and its slots "team<n>_1" on, their names in the language's font. Returns the
+/// side's back.
+engine::Node* bindSide(engine::Node* main, int side, int slotCount, SideCount& count, engine::Node*& countImage,
+                       std::vector<Team>& slots);
+/// A frame of both sides: their counts, and each side's slots following its own targeted fighters.
+void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>, 2>& teams);
+
+/// A talk box that slides in from its side's edge, stays and slides back.
+struct TalkBox {
+    engine::Node* box = nullptr;
+    engine::Sprite* icon = nullptr;
+    engine::Text* text = nullptr;
+    float shownX = 0;
+    float hiddenX = 0;
+
+    void bind(engine::Node* node, float hidden);
+    /// Shows the line of a gangster row; a new line cuts the last one short.
+    void show(const stGangster& row, const stOutTalk& talk);
+};
+
+/// The talk line's gangster: the row of its id, or a random fighter of side 0 for id 0 there; null to skip it.
+const stGangster* talkerOf(const stOutTalk& talk);
+
+/// "WAVE %d/%d" for a wave index from 0, in the player's language.
+std::string waveText(int waveIndex, int waveCount);
+
+} // namespace fightOverlay

@@ -1,0 +1,260 @@
+#include "economy/TopOutgoingGroupInGameLayer.h"
+
+#include "app/BottomLoadingPopup.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "economy/OutgoingRewards.h"
+#include "economy/TopOutgoingPopup.h"
+#include "engine/action/Actions.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+
+TopOutgoingGroupInGameLayer* TopOutgoingGroupInGameLayer::layer = nullptr;
+
+namespace act = engine::act;
+
+namespace {
+
+constexpr float pressedZoom = -0.1f;
+constexpr float nameMinimum = 14;
+constexpr float giveUpHeight = 350;
+constexpr int stars = 9;
+
+engine::Node* outgoingList()
+{
+    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
+}
+
+} // namespace
+
+engine::Ref<TopOutgoingGroupInGameLayer> TopOutgoingGroupInGameLayer::create(stOutgoing* outgoing)
+{
+    return engine::make<TopOutgoingGroupInGameLayer>(outgoing);
+}
+
+TopOutgoingGroupInGameLayer::TopOutgoingGroupInGameLayer(stOutgoing* outgoing) : outgoing(outgoing)
+{
+    layer = this;
+    ActionLayer::overlay = this;
+    rootNode = engine::loadLayout("TopOutgoingGroupInGameLayer.csb");
+}
+
+TopOutgoingGroupInGameLayer::~TopOutgoingGroupInGameLayer()
+{
+    if (ActionLayer::overlay == this)
+        ActionLayer::overlay = nullptr;
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool TopOutgoingGroupInGameLayer::init()
+{
+    if (!BaseLayer::init())
+        return false;
+    setKeypadEnabled(true);
+    auto* close = bottomLNode->child<engine::Button>("panel/closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    localFitWidthText(close->child<engine::Text>("label"), nameMinimum);
+    engine::Node* panels[2] = {topLNode->child("panel1"), topRNode->child("panel2")};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::string number = std::to_string(side + 1);
+        nickNames[side] = panels[side]->child<engine::Text>("nickName" + number);
+        countImages[side] = panels[side]->child("countImage" + number);
+        counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
+        counts[side].totalFirst = side == 1;
+        countImages[side]->setVisible(false);
+        localFontTTF(talkBoxes[side].text = panels[side]->child<engine::Text>("infoBox" + number + "/text"));
+    }
+    savedNameY = nickNames[0]->getPositionY();
+    const float half = panels[0]->getContentSize().height / 2;
+    for (engine::Text* name : nickNames)
+        name->setPositionY(half);
+    engine::Node* first = panels[0]->child("infoBox1");
+    talkBoxes[0].bind(first, first->getPositionX() - visibleSize.width);
+    engine::Node* second = panels[1]->child("infoBox2");
+    // The right panel stands on the screen's right edge.
+    talkBoxes[1].bind(second, second->getPositionX() + visibleSize.width);
+    panel3 = bottomRNode->child("panel3");
+    panel3->setVisible(false);
+    for (int i = 0; i < fallenSlots; ++i) {
+        Fallen& slot = fallen[static_cast<std::size_t>(i)];
+        slot.back = panel3->child<engine::Button>("iconBack" + std::to_string(i + 1));
+        slot.icon = slot.back->child<engine::Sprite>("icon");
+        slot.iconEdge = slot.back->child("iconEdge");
+        slot.enhanceLabel = slot.back->child<engine::Text>("enhanceLabel");
+        slot.back->setVisible(false);
+    }
+    localText(panel3, "fallenTitle");
+    popupNode = centerNode->child("popupNode");
+    centerNode->child("result")->setVisible(false);
+    localText(centerNode, "result");
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        localFontTTF(nickNames[0]);
+    else
+        localFontSystem(nickNames[0]);
+    return true;
+}
+
+void TopOutgoingGroupInGameLayer::onEnterFinished()
+{
+    BaseLayer::onEnterFinished();
+    dataSet();
+}
+
+void TopOutgoingGroupInGameLayer::onExit()
+{
+    BaseLayer::onExit();
+    unschedule("targetHpBar");
+    if (engine::Node* list = outgoingList())
+        list->setVisible(true);
+}
+
+void TopOutgoingGroupInGameLayer::dataSet()
+{
+    nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
+    AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
+    nickNames[1]->setVisible(false);
+    counts[1].value->setVisible(false);
+    if (ActionLayer::layer && outgoing)
+        ActionLayer::layer->startOutgoing(true);
+}
+
+void TopOutgoingGroupInGameLayer::readyGroup(int wave)
+{
+    MainScene* scene = MainScene::layer;
+    if (scene) {
+        scene->removeChildByTag(loadingTag);
+        if (!ready)
+            hideChrome(true);
+    }
+    ready = true;
+    if (engine::Node* list = outgoingList())
+        list->setVisible(false);
+    nickNames[1]->setVisible(true);
+    nickNames[1]->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    for (std::size_t side = 0; side < 2; ++side) {
+        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
+        engine::Text* name = nickNames[side];
+        const bool last = side == 1;
+        name->runAction(
+            act::sequence({act::moveTo(nameSlideSeconds, {name->getPositionX(), savedNameY}), act::call([this, last] {
+                               if (last)
+                                   for (engine::Node* image : countImages)
+                                       image->setVisible(true);
+                           })}));
+    }
+    schedule("targetHpBar", [this](float) { tick(); });
+}
+
+void TopOutgoingGroupInGameLayer::hideChrome(bool hide)
+{
+    MainScene* scene = MainScene::layer;
+    if (!scene)
+        return;
+    // The group fight's streets fill the whole screen.
+    scene->setGroupExitUI(!hide);
+}
+
+void TopOutgoingGroupInGameLayer::nextWave(int wave)
+{
+    nickNames[1]->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    counts[1].reset(static_cast<int>(ActionLayer::vecActionGster[1].size()));
+}
+
+void TopOutgoingGroupInGameLayer::tick()
+{
+    if (ActionLayer* battle = ActionLayer::layer)
+        for (std::size_t side = 0; side < 2; ++side)
+            counts[side].update(battle->deathCount[side]);
+}
+
+void TopOutgoingGroupInGameLayer::showInfoBox(const stOutTalk& talk)
+{
+    if (const stGangster* row = fightOverlay::talkerOf(talk))
+        talkBoxes[static_cast<std::size_t>(talk.country)].show(*row, talk);
+}
+
+void TopOutgoingGroupInGameLayer::setDeathGangsterInfo(stGangsterData* record)
+{
+    if (!record || !record->row)
+        return;
+    for (const Fallen& slot : fallen)
+        if (slot.record == record)
+            return;
+    panel3->setVisible(true);
+    // The oldest of the three gives its place to the newest.
+    Fallen& slot = fallen[static_cast<std::size_t>(fallenCount % fallenSlots)];
+    slot.back->setVisible(true);
+    const int rarity = std::clamp(record->getRarity(), 0, stars);
+    fightOverlay::showPicture(slot.icon, fightOverlay::portraitOf(*record->row, rarity));
+    if (auto* edge = dynamic_cast<engine::ImageView*>(slot.iconEdge))
+        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
+    const int enhance = record->getEnhance();
+    slot.enhanceLabel->setVisible(enhance > 0);
+    if (enhance > 0)
+        slot.enhanceLabel->setString("+" + std::to_string(enhance));
+    const bool boss = record->isBeBoss();
+    if (boss != slot.bossBack) {
+        slot.bossBack = boss;
+        slot.back->loadTextureNormal(fightOverlay::portraitBack(boss));
+    }
+    slot.record = record;
+    ++fallenCount;
+}
+
+void TopOutgoingGroupInGameLayer::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    exitGameQuestion();
+}
+
+void TopOutgoingGroupInGameLayer::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && BackKey::take())
+        exitGameQuestion();
+}
+
+void TopOutgoingGroupInGameLayer::exitGameQuestion()
+{
+    if (ended || popupNode->getChildByTag(questionTag))
+        return;
+    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
+                                                         textOf("#RankGiveup"),
+                                                         [](int answer) {
+                                                             if (answer != answerYes || !layer || layer->ended)
+                                                                 return;
+                                                             layer->gaveUp = true;
+                                                             layer->unschedule("targetHpBar");
+                                                             if (ActionLayer::layer)
+                                                                 ActionLayer::layer->startOutgoingComplete();
+                                                         },
+                                                         {});
+    if (question)
+        question->setTag(questionTag);
+}
+
+void TopOutgoingGroupInGameLayer::endGroup(bool won)
+{
+    if (ended)
+        return;
+    ended = true;
+    unschedule("targetHpBar");
+    if (MainScene* scene = MainScene::layer) {
+        scene->removeChildByTag(loadingTag);
+        if (ready)
+            hideChrome(false);
+    }
+    reportOutgoingResult(outgoing, won, gaveUp);
+    removeFromParent();
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/BaseLayer.h"
+#include "battle/ActionLayer.h"
+#include "economy/FightOverlayParts.h"
+
+#include <array>
+
+struct stOutgoing;
+struct stGangsterData;
+
+/// The overlay of a group outgoing fight over the whole street: the two sides' names and counts, the wave counter,
+/// the last three fallen enemies, the talk boxes and the give-up button. At the end it reports the result.
+class TopOutgoingGroupInGameLayer : public BaseLayer, public FightOverlay {
+public:
+    static constexpr int fallenSlots = 3;
+    static constexpr int questionTag = 20000;
+    static constexpr float nameSlideSeconds = 0.25f;
+
+    /// One fallen enemy's slot.
+    struct Fallen {
+        engine::Button* back = nullptr;
+        engine::Sprite* icon = nullptr;
+        engine::Node* iconEdge = nullptr;
+        engine::Text* enhanceLabel = nullptr;
+        stGangsterData* record = nullptr;
+        bool bossBack = false;
+    };
+
+    static TopOutgoingGroupInGameLayer* layer;
+    static engine::Ref<TopOutgoingGroupInGameLayer> create(stOutgoing* outgoing);
+
+    explicit TopOutgoingGroupInGameLayer(stOutgoing* outgoing);
+    ~TopOutgoingGroupInGameLayer() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void onKeyReleased(engine::Key key) override;
+
+    void dataSet();
+    void readyGroup(int wave);
+    void endGroup(bool won);
+    void touchCloseButton();
+    /// The give-up question; yes ends the fight as lost, without a report.
+    void exitGameQuestion();
+
+    void readyFight(int wave) override { readyGroup(wave); }
+    void nextWave(int wave) override;
+    void showInfoBox(const stOutTalk& talk) override;
+    void setDeathGangsterInfo(stGangsterData* record) override;
+    void endFight(bool won) override { endGroup(won); }
+
+    int getFallenCount() const { return fallenCount; }
+    const std::array<Fallen, fallenSlots>& getFallen() const { return fallen; }
+
+private:
+    void tick();
+    void hideChrome(bool hide);
+
+    stOutgoing* outgoing = nullptr;
+    std::array<fightOverlay::SideCount, 2> counts;
+    std::array<fightOverlay::TalkBox, 2> talkBoxes;
+    std::array<engine::Text*, 2> nickNames{};
+    std::array<engine::Node*, 2> countImages{};
+    std::array<Fallen, fallenSlots> fallen;
+    engine::Node* panel3 = nullptr;
+    engine::Node* popupNode = nullptr;
+    float savedNameY = 0;
+    int fallenCount = 0;
+    bool gaveUp = false;
+    bool ready = false;
+    bool ended = false;
+};

@@ -1,0 +1,204 @@
+#include "economy/TopOutgoingInGamePopup.h"
+
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
+#include "economy/OutgoingRewards.h"
+#include "economy/TopOutgoingPopup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "state/UserDataManager.h"
+
+TopOutgoingInGamePopup* TopOutgoingInGamePopup::layer = nullptr;
+
+namespace {
+
+constexpr float pressedZoom = -0.1f;
+constexpr float nameMinimum = 14;
+constexpr float giveUpHeight = 350;
+
+/// The outgoing list below the overlay, hidden while the fight runs.
+engine::Node* outgoingList()
+{
+    return TopOutgoingPopup::layer ? TopOutgoingPopup::layer->getScrollNode() : nullptr;
+}
+
+} // namespace
+
+engine::Ref<TopOutgoingInGamePopup> TopOutgoingInGamePopup::create(stOutgoing* outgoing)
+{
+    return engine::make<TopOutgoingInGamePopup>(outgoing);
+}
+
+TopOutgoingInGamePopup::TopOutgoingInGamePopup(stOutgoing* outgoing) : outgoing(outgoing)
+{
+    layer = this;
+    ActionLayer::overlay = this;
+    rootNode = engine::loadLayout("TopOutgoingIngamePopup.csb");
+}
+
+TopOutgoingInGamePopup::~TopOutgoingInGamePopup()
+{
+    if (ActionLayer::overlay == this)
+        ActionLayer::overlay = nullptr;
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool TopOutgoingInGamePopup::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    auto* close = listNode->child<engine::Button>("panel/closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    panel = listNode->child("panel");
+    panel->child("sep");
+    panel->child("result")->setVisible(false);
+    main = panel->child("main");
+    for (int side = 0; side < 2; ++side) {
+        const auto index = static_cast<std::size_t>(side);
+        engine::Node* back =
+            fightOverlay::bindSide(main, side, slotsPerSide, counts[index], countImages[index], teams[index]);
+        nickNames[index] = back->child("nickName" + std::to_string(side + 1));
+    }
+    const float width = visibleSize.width;
+    talkBoxes[0].bind(listNode->child("infoBox1"), listNode->child("infoBox1")->getPositionX() - width);
+    talkBoxes[1].bind(listNode->child("infoBox2"), listNode->child("infoBox2")->getPositionX() + width);
+    for (auto& box : talkBoxes)
+        localFontTTF(box.text);
+    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
+    localText(panel, "result");
+
+    auto* first = dynamic_cast<engine::Text*>(nickNames[0]);
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        localFontTTF(first);
+    else
+        localFontSystem(first);
+    if (modalBack)
+        modalBack->setVisible(false);
+
+    // The panel fills what is left of the list below the battle, at most its layout height.
+    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    panelHeight = std::min(available, mostPanelHeight);
+    panel->setContentSize({panel->getContentSize().width, panelHeight});
+    main->setPositionY(panelHeight);
+    setVisible(false);
+    return true;
+}
+
+void TopOutgoingInGamePopup::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    if (panelHeight < mostPanelHeight)
+        panel->setContentSize({panel->getContentSize().width, panelHeight - shortPanelCut});
+    dataSet();
+}
+
+void TopOutgoingInGamePopup::onExit()
+{
+    MainBottomLayer::onExit();
+    unschedule("targetHpBar");
+    if (engine::Node* list = outgoingList())
+        list->setVisible(true);
+}
+
+void TopOutgoingInGamePopup::dataSet()
+{
+    auto* first = dynamic_cast<engine::Text*>(nickNames[0]);
+    first->setString(UserDataManager::getInstance()->getNickName());
+    AUtil::fitTextCustomSizeWidth(first, nameMinimum);
+    nickNames[1]->setVisible(false);
+    counts[1].value->setVisible(false);
+    countImages[1]->setVisible(false);
+    if (ActionLayer::layer && outgoing)
+        ActionLayer::layer->startOutgoing(outgoing->outType == 1);
+}
+
+void TopOutgoingInGamePopup::readyOutgoing(int wave)
+{
+    if (MainScene::layer) {
+        MainScene::layer->removeChildByTag(loadingTag);
+        if (!ready)
+            MainScene::layer->setListNodeHeight(-listShift);
+    }
+    ready = true;
+    if (engine::Node* list = outgoingList())
+        list->setVisible(false);
+    setVisible(true);
+    for (std::size_t side = 0; side < 2; ++side) {
+        nickNames[side]->setVisible(true);
+        countImages[side]->setVisible(true);
+        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
+    }
+    dynamic_cast<engine::Text*>(nickNames[1])
+        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    schedule("targetHpBar", [this](float) { tick(); });
+}
+
+void TopOutgoingInGamePopup::nextWave(int wave)
+{
+    dynamic_cast<engine::Text*>(nickNames[1])
+        ->setString(fightOverlay::waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
+    counts[1].reset(static_cast<int>(ActionLayer::vecActionGster[1].size()));
+    // The last wave's fighters are gone from the battle: their slots go too.
+    for (Team& slot : teams[1])
+        slot.empty();
+}
+
+void TopOutgoingInGamePopup::tick()
+{
+    fightOverlay::followBattle(counts, teams);
+}
+
+void TopOutgoingInGamePopup::showInfoBox(const stOutTalk& talk)
+{
+    if (const stGangster* row = fightOverlay::talkerOf(talk))
+        talkBoxes[static_cast<std::size_t>(talk.country)].show(*row, talk);
+}
+
+void TopOutgoingInGamePopup::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    askGiveUp();
+}
+
+void TopOutgoingInGamePopup::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && BackKey::take())
+        askGiveUp();
+}
+
+void TopOutgoingInGamePopup::askGiveUp()
+{
+    if (ended)
+        return;
+    popupBottomModal(modalQuestion, giveUpHeight, textOf("#RankGiveup"), {}, [](int answer) {
+        if (answer != answerYes || !layer || layer->ended)
+            return;
+        layer->gaveUp = true;
+        layer->unschedule("targetHpBar");
+        if (ActionLayer::layer)
+            ActionLayer::layer->startOutgoingComplete();
+    });
+}
+
+void TopOutgoingInGamePopup::endOutgoing(bool won)
+{
+    if (ended)
+        return;
+    ended = true;
+    unschedule("targetHpBar");
+    MainScene* scene = MainScene::layer;
+    if (scene && ready)
+        scene->setListNodeHeight(listShift);
+    if (scene)
+        scene->removeChildByTag(loadingTag);
+    reportOutgoingResult(outgoing, won, gaveUp);
+    removeFromParent();
+}

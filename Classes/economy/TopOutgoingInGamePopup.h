@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/MainBottomLayer.h"
+#include "battle/ActionLayer.h"
+#include "economy/FightOverlayParts.h"
+
+#include <array>
+#include <vector>
+
+struct stOutgoing;
+
+/// The overlay of a club outgoing fight: the two sides' names and counts, the wave counter, three targeted fighters
+/// a side, the talk boxes and the give-up button. At the end it reports the result.
+class TopOutgoingInGamePopup : public MainBottomLayer, public FightOverlay {
+public:
+    using Team = fightOverlay::Team;
+    static constexpr int slotsPerSide = 3;
+    static constexpr float mostPanelHeight = 470;
+    static constexpr float shortPanelCut = 80;
+    /// The main scene's list, popup and modal nodes move this far down while the fight runs.
+    static constexpr float listShift = 30;
+
+    static TopOutgoingInGamePopup* layer;
+    static engine::Ref<TopOutgoingInGamePopup> create(stOutgoing* outgoing);
+
+    explicit TopOutgoingInGamePopup(stOutgoing* outgoing);
+    ~TopOutgoingInGamePopup() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void onKeyReleased(engine::Key key) override;
+    void resizeScrollView() override {}
+    void resizeSlider() override {}
+
+    /// Fills the names and starts the fight.
+    void dataSet();
+    void readyOutgoing(int wave);
+    void endOutgoing(bool won);
+    void touchCloseButton();
+    /// The give-up question; yes ends the fight as lost, without a report.
+    void askGiveUp();
+
+    // What the battle tells the overlay.
+    void readyFight(int wave) override { readyOutgoing(wave); }
+    void nextWave(int wave) override;
+    void showInfoBox(const stOutTalk& talk) override;
+    void endFight(bool won) override { endOutgoing(won); }
+
+    const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
+
+private:
+    void tick();
+
+    stOutgoing* outgoing = nullptr;
+    std::array<std::vector<Team>, 2> teams;
+    std::array<fightOverlay::SideCount, 2> counts;
+    std::array<fightOverlay::TalkBox, 2> talkBoxes;
+    engine::Node* panel = nullptr;
+    engine::Node* main = nullptr;
+    std::array<engine::Node*, 2> nickNames{};
+    std::array<engine::Node*, 2> countImages{};
+    float panelHeight = mostPanelHeight;
+    bool gaveUp = false;
+    bool ready = false;
+    bool ended = false;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+class Text;
+} // namespace engine
+
+struct stGangster;
+
+/// What every gangster cell shows alike: the portrait by rarity, the rarity frame, the stars and the names and
+/// figures shrunk to their boxes.
+
+/// The frame of a gangster rarity: one for 0 to 3, then one each for 4 to 9.
+std::string_view rarityFrame(int rarity);
+/// The normal portrait below the super rarity, the super one from it.
+std::string_view portraitOf(const stGangster* row, int rarity);
+/// Shows stars 1 up to the rarity.
+void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
+/// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.
+void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum);
+
+/// The stars of a cell, centred under its portrait: read once from the template, then laid out by rarity.
+struct StarRow {
+    float centre = 0;
+    float y = 0;
+    float step = 0;
+
+    /// Reads the places of "star1" and "star2" inside `iconButton`.
+    static StarRow of(const engine::Node* iconButton);
+    /// Shows stars 1 up to the rarity, centred.
+    void show(const std::array<engine::Node*, 9>& stars, int rarity) const;
+};
+
+/// A widget below `root` by its path of names, or null where the layout lacks it.
+template <class T>
+T* part(const engine::Node* root, std::string_view path)
+{
+    return root ? dynamic_cast<T*>(root->getChildByPath(path)) : nullptr;
+}
+
+/// The sound of every button of these screens.
+void playButton();

@@ -1,0 +1,90 @@
+#include "gangster/ListSlider.h"
+
+#include "app/MainBottomLayer.h"
+#include "core/GameMaster.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr float fullPercent = 100;
+/// A frame stops this far above the tab bar.
+constexpr float frameMargin = 6;
+
+} // namespace
+
+void ListSlider::attach(engine::ScrollView* newList, engine::Slider* newSlider, engine::Node* newBack,
+                        std::function<void(float)> scrolled)
+{
+    list = newList;
+    slider = newSlider;
+    sliderBack = newBack;
+    onScrolled = std::move(scrolled);
+    if (!list)
+        return;
+    list->setScrollBarAutoHideEnabled(false);
+    list->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
+        if (event == engine::ScrollView::Event::Moved)
+            listMoved();
+    });
+    if (slider)
+        slider->setEventHandler([this](engine::Slider*, engine::Slider::Event event) {
+            if (event == engine::Slider::Event::PercentChanged)
+                jumpTo(static_cast<float>(slider->getPercent()));
+        });
+    placeBeside();
+}
+
+void ListSlider::placeBeside() const
+{
+    if (!list || !slider)
+        return;
+    const float top = list->getPositionY();
+    const float height = list->getContentSize().height;
+    if (sliderBack)
+        sliderBack->setPositionY(top);
+    slider->setPositionY(top - height / 2);
+}
+
+void ListSlider::saveInnerPosition()
+{
+    if (list)
+        savedInnerY = list->getInnerContainerPosition().y;
+}
+
+void ListSlider::listMoved()
+{
+    if (savedInnerY == 0)
+        return;
+    const float y = list->getInnerContainerPosition().y;
+    current = std::max(0.0f, fullPercent - y / savedInnerY * fullPercent);
+    if (slider)
+        slider->setPercent(static_cast<int>(current));
+    if (onScrolled)
+        onScrolled(current);
+}
+
+void ListSlider::jumpTo(float percent)
+{
+    if (!list)
+        return;
+    current = std::clamp(percent, 0.0f, fullPercent);
+    // The list's own event would report the same place again.
+    auto keep = std::exchange(onScrolled, {});
+    list->jumpToPercentVertical(current);
+    onScrolled = std::move(keep);
+    if (slider)
+        slider->setPercent(static_cast<int>(current));
+    if (onScrolled)
+        onScrolled(current);
+}
+
+void reachTabBar(engine::Node* frame, float top)
+{
+    if (!frame)
+        return;
+    const float height = GameMaster::getInstance()->getListPos().y + top - MainBottomLayer::bottomBarHeight;
+    frame->setContentSize({frame->getContentSize().width, height - frameMargin});
+}

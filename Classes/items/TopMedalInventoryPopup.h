@@ -1,0 +1,47 @@
+#pragma once
+
+#include "items/MedalGridLayer.h"
+
+/// The medals the player owns and has not given to a gangster, newest first, with the count against the limit. The
+/// player sorts them, opens the collection, and sells any number of them for marks.
+class TopMedalInventoryPopup : public MedalGridLayer {
+public:
+    static constexpr int collectionZ = 10000;
+
+    static TopMedalInventoryPopup* layer;
+    static std::vector<std::unique_ptr<Cell>> vContainer;
+    /// Times the tip has shown since the game started.
+    static int showInfo;
+    static engine::Ref<TopMedalInventoryPopup> create();
+
+    TopMedalInventoryPopup();
+    ~TopMedalInventoryPopup() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExitStarted() override;
+    void dataSet();
+    void touchSelectButton();
+    void touchCollectButton();
+    void touchSellButton();
+    /// Sells the chosen medals and pays their price.
+    void sellChosen();
+
+    bool isSelecting() const { return selecting; }
+    std::size_t chosenCount() const { return chosen.size(); }
+
+protected:
+    void touchContainer(Cell& cell) override;
+
+private:
+    void setSelecting(bool on);
+    /// Without a free medal only the close and collection buttons act.
+    void showEmpty();
+    std::vector<const stMedalData*> chosenMedals() const;
+
+    engine::Text* medalCount = nullptr;
+    engine::Button* selectButton = nullptr;
+    engine::Button* sellButton = nullptr;
+    engine::Button* collButton = nullptr;
+    bool selecting = false;
+    std::vector<Cell*> chosen;
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+namespace engine {
+class Node;
+}
+
+/// What the post box and the ticket screen do as they open over the tab area and close again: the tab's body goes
+/// and comes back, and a panel taller than the area raises the area until it fits.
+class TopMenuFrame {
+public:
+    /// Hides the current tab and raises the list area when `panel` (hanging from the list line) does not fit;
+    /// the dim back grows with it. Returns whether the panel needed the raise.
+    bool enter(engine::Node* panel, engine::Node* modalBack);
+    /// Lowers the area again and gives the tab back; hides the main scene's `newMark` when `spent`.
+    void leave(std::string_view newMark, bool spent);
+    /// The space the panel has left below it, in points, once raised or not.
+    float spareHeight() const { return spare; }
+
+private:
+    float raised = 0;
+    float spare = 0;
+};

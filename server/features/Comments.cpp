@@ -1,0 +1,185 @@
+#include "core/plain/Utf.h"
+#include "server/features/Shared.h"
+
+#include <algorithm>
+
+namespace server {
+
+namespace {
+
+constexpr int wireOffset = 35007;
+constexpr int deleteRequest = 7504 + wireOffset;
+constexpr int likeRequest = 7505 + wireOffset;
+constexpr int pageRequest = 7506 + wireOffset;
+constexpr int writeRequest = 7507 + wireOffset;
+constexpr int editRequest = 7508 + wireOffset;
+
+constexpr std::int64_t pageSize = 10;
+/// Longest comment, in characters.
+constexpr std::size_t longestComment = 200;
+constexpr std::int64_t secondsPerMinute = 60;
+constexpr std::int64_t secondsPerDay = 86400;
+/// The skulls that the first like of a day pays the one who gives it.
+constexpr std::int64_t likeRewardSkulls = 1000;
+
+/// The comment's id as the game sends it back, or nothing when it is not one.
+std::optional<std::int64_t> commentId(const Json& payload)
+{
+    const std::string& text = requireText(payload, "fuid");
+    constexpr std::size_t longestId = 18;
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    if (text.empty() || text.size() > longestId || !std::all_of(text.begin(), text.end(), digit))
+        return std::nullopt;
+    return std::stoll(text);
+}
+
+/// "YYYY-MM-DD HH:MM" of a time.
+std::string shortTime(std::int64_t seconds)
+{
+    std::string text = utcText(seconds).substr(0, 16);
+    std::replace(text.begin(), text.end(), 'T', ' ');
+    return text;
+}
+
+Json page(RequestContext& context)
+{
+    const std::int64_t gangster = requireInteger(context.payload, "gsterid");
+    const std::int64_t skip = std::max<std::int64_t>(0, requireInteger(context.payload, "skip"));
+    requireText(context.payload, "langCode");
+    Json reply = accepted();
+    reply["count"] = context.db.integer("SELECT COUNT(*) FROM comments WHERE gangster = ?", {gangster}).value_or(0);
+    Json list = Json::array();
+    auto rows = context.db.query(
+        "SELECT c.id, c.uid, c.name, c.main_gangster, c.main_rarity, c.body, c.created, p.country, c.lang, c.likes "
+        "FROM comments c JOIN players p ON p.uid = c.uid WHERE c.gangster = ? ORDER BY c.id DESC LIMIT ? OFFSET ?",
+        {gangster, pageSize, skip});
+    while (rows->next()) {
+        Json entry;
+        entry["fuid"] = std::to_string(rows->integer(0));
+        entry["uid"] = rows->integer(1);
+        entry["uidx"] = rows->integer(1);
+        entry["index"] = context.config.events.index;
+        entry["name"] = rows->text(2);
+        entry["maingster"] = rows->integer(3);
+        entry["maingster_r"] = rows->integer(4);
+        entry["text"] = rows->text(5);
+        entry["tm"] = shortTime(rows->integer(6));
+        entry["tmIdx"] = static_cast<double>(rows->integer(6));
+        entry["country"] = rows->text(7);
+        entry["min"] = std::max<std::int64_t>(0, (context.now - rows->integer(6)) / secondsPerMinute);
+        // No translation service stands behind this server: the comment is shown as written.
+        entry["trans"] = "";
+        entry["det"] = rows->text(8);
+        entry["code"] = rows->text(8);
+        entry["like"] = rows->integer(9);
+        list.push_back(std::move(entry));
+    }
+    reply["list"] = std::move(list);
+    return reply;
+}
+
+/// The text of a new or edited comment, or nothing when it is empty or too long.
+std::optional<std::string> commentText(const Json& payload)
+{
+    const std::string& text = requireText(payload, "text");
+    const std::size_t length = utf8ToUtf16(text).size();
+    if (length == 0 || length > longestComment)
+        return std::nullopt;
+    return text;
+}
+
+Json write(RequestContext& context)
+{
+    const std::int64_t gangster = requireInteger(context.payload, "gsterid");
+    const std::int64_t mainGangster = requireInteger(context.payload, "maingster");
+    const std::int64_t mainRarity = requireInteger(context.payload, "maingster_r");
+    const std::int64_t grade = requireInteger(context.payload, "grade");
+    const std::string& lang = requireText(context.payload, "langCode");
+    requireText(context.payload, "name");
+    const auto text = commentText(context.payload);
+    // The author is the session's player, under the name the server holds for it.
+    auto name = context.db.query("SELECT name FROM players WHERE uid = ?", {context.player.uid});
+    if (!text || !name->next() || name->text(0).empty())
+        return declined();
+    const std::string author = name->text(0);
+    name.reset();
+    context.db.execute(
+        "INSERT INTO comments (gangster, uid, created, name, main_gangster, main_rarity, grade, lang, "
+        "body) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+        {gangster, context.player.uid, context.now, author, mainGangster, mainRarity, grade, lang, *text});
+    return accepted();
+}
+
+Json edit(RequestContext& context)
+{
+    const auto id = commentId(context.payload);
+    const auto text = commentText(context.payload);
+    requireInteger(context.payload, "gsterid");
+    if (!id || !text)
+        return declined();
+    context.db.execute("UPDATE comments SET body = ?, main_gangster = ?, main_rarity = ? WHERE id = ? AND uid = ?",
+                       {*text, requireInteger(context.payload, "maingster"),
+                        requireInteger(context.payload, "maingster_r"), *id, context.player.uid});
+    return context.db.changes() > 0 ? accepted() : declined();
+}
+
+Json remove(RequestContext& context)
+{
+    const auto id = commentId(context.payload);
+    requireInteger(context.payload, "gsterid");
+    if (!id)
+        return declined();
+    const bool own =
+        context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ? AND uid = ?", {*id, context.player.uid})
+            .value_or(0) > 0;
+    if (!own)
+        return declined();
+    context.db.execute("DELETE FROM comment_likes WHERE comment = ?", {*id});
+    context.db.execute("DELETE FROM comments WHERE id = ?", {*id});
+    return accepted();
+}
+
+Json like(RequestContext& context)
+{
+    const auto id = commentId(context.payload);
+    requireInteger(context.payload, "gsterid");
+    if (!id || context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ?", {*id}).value_or(0) == 0)
+        return declined();
+    context.db.execute("INSERT OR IGNORE INTO comment_likes (comment, uid) VALUES (?, ?)", {*id, context.player.uid});
+    const bool counted = context.db.changes() > 0;
+    if (counted)
+        context.db.execute("UPDATE comments SET likes = likes + 1 WHERE id = ?", {*id});
+    Json reply = counted ? accepted() : declined();
+    reply["like"] = context.db.integer("SELECT likes FROM comments WHERE id = ?", {*id}).value_or(0);
+    if (!counted)
+        return reply;
+
+    const std::int64_t today = context.now / secondsPerDay;
+    auto last = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'likeDay'", {context.player.uid});
+    const bool rewarded = last->next() && last->text(0) == std::to_string(today);
+    last.reset();
+    if (!rewarded) {
+        context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'likeDay', ?) "
+                           "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
+                           {context.player.uid, std::to_string(today)});
+        context.db.execute("UPDATE players SET skull = skull + ? WHERE uid = ?",
+                           {likeRewardSkulls, context.player.uid});
+        reply["skullValue"] = likeRewardSkulls;
+        reply["skull"] =
+            context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    }
+    return reply;
+}
+
+} // namespace
+
+void addCommentRequests(HandlerTable& table)
+{
+    table.add(deleteRequest, remove);
+    table.add(likeRequest, like);
+    table.add(pageRequest, page);
+    table.add(writeRequest, write);
+    table.add(editRequest, edit);
+}
+
+} // namespace server

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "server/Requests.h"
+
+#include <cstdint>
+#include <string>
+
+namespace server {
+
+/// A post to put into one player's post box.
+struct PostSeed {
+    /// The reward's kind as the post box knows it, and its amount, id, total or seconds.
+    std::int64_t kind = 1;
+    std::int64_t value = 0;
+    std::string title;
+    std::string text;
+    std::string sender;
+    /// The picture the post shows; the kind's own when 0.
+    std::int64_t icon = 0;
+    /// Seconds until it expires, counted from `now`.
+    std::int64_t lifetime = 30 * 86400;
+    std::int64_t leagueRank = 0;
+    /// Marks the notice that asks the player to update; it is never claimed.
+    bool updateNotice = false;
+};
+
+/// Puts a post into a player's box; returns its id. The operator's tools, the welcome posts and league rewards
+/// all seed posts through here.
+std::int64_t seedPost(Database& db, std::int64_t uid, const PostSeed& post, std::int64_t now);
+
+} // namespace server

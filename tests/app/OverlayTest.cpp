@@ -1,0 +1,422 @@
+#include "StandInHost.h"
+#include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
+#include "engine/ui/Button.h"
+#include "net/ANative.h"
+#include "net/FightFigures.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float startLimit = 40;
+constexpr float replyLimit = 10;
+constexpr engine::Color red{255, 0, 0, 255};
+constexpr engine::Color green{150, 255, 150, 255};
+constexpr engine::Color yellow{255, 255, 0, 255};
+
+bool onMainScene()
+{
+    return MainScene::layer && MainScene::layer->isRunning();
+}
+
+engine::Text* bannerLabel(GameDriver& game)
+{
+    return dynamic_cast<engine::Text*>(game.find("startLabel"));
+}
+
+} // namespace
+
+TEST(Overlays, TheBannerNamesTheRoundOrModeAndPreviewsTheMarksFromRoundFifty)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    struct Case {
+        int kind;
+        int variant;
+        std::int64_t round;
+        std::string text;
+        bool preview;
+        std::optional<engine::Color> color;
+    };
+    const Case cases[] = {
+        {0, 0, 49, "ROUND 49", false, {}},        {0, 0, 50, "ROUND 50", true, {}},
+        {0, 0, 100, "ROUND 100", true, red},      {1, 0, 100, "DEFENCE START", false, green},
+        {24, 1, 100, "GO GO GO!", false, yellow}, {26, 0, 100, "SIMULATION", false, green},
+    };
+    UserDataManager* user = UserDataManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        user->setRoundValue(c.round);
+        MainScene::layer->showStartRoundEffect(c.kind, {}, c.variant);
+        game.advance(0.5f);
+        engine::Text* label = bannerLabel(game);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getString(), c.text);
+        EXPECT_EQ(game.find("rebirthMarkLabel") != nullptr, c.preview);
+        if (c.color) {
+            EXPECT_EQ(label->getTextColor(), *c.color);
+        }
+        if (c.round == 100 && c.kind == 0)
+            game.savePicture("banner-round-100");
+    }
+    // Out of sight once it has crossed.
+    game.advance(1.5f);
+    EXPECT_LT(bannerLabel(game)->convertToWorldSpace({}).x + bannerLabel(game)->getContentSize().width, 1);
+}
+
+TEST(Overlays, TheMarkPreviewGrowsWithTheRoundAndStopsAtTheLargestFigure)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    const double bonus = DataLoader::getInstance()->getStageData(100)->rebornBonus;
+    EXPECT_EQ(MainScene::rebirthMarkPreviewFor(100), static_cast<std::int64_t>(std::trunc(100 * 500 * bonus)) * 5);
+    const double saved = UserDataManager::rebornToolBuffRate;
+    UserDataManager::rebornToolBuffRate = 1e300;
+    EXPECT_EQ(MainScene::rebirthMarkPreviewFor(100), std::numeric_limits<std::int64_t>::max());
+    UserDataManager::rebornToolBuffRate = saved;
+}
+
+TEST(Overlays, TheSupportCallCoolsDownForAMinute)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    MainScene::layer->startRound();
+    game.advance(0.2f);
+    game.tap("supportButton");
+    EXPECT_EQ(game.text("supportRemain"), "01:00");
+    EXPECT_EQ(game.find("supportLabel"), nullptr);
+    game.savePicture("support-cooling");
+    game.advance(1.05f);
+    EXPECT_EQ(game.text("supportRemain"), "00:59");
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("supportButton"))->isEnabled());
+    game.advance(59.5f);
+    EXPECT_EQ(MainScene::layer->getSupportRemainSecs(), 0);
+    EXPECT_NE(game.find("supportLabel"), nullptr);
+    game.tap("supportButton");
+    EXPECT_EQ(game.text("supportRemain"), "01:00");
+}
+
+TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    StandInHost host;
+    MainScene::layer->showRewardStrongBox(RewardType::Gem, 10);
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("label", game.find("movieButton")), DataLoader::getInstance()->getTextkeyData("#Get2X"));
+    EXPECT_EQ(game.text("infoValue"), "10");
+    game.savePicture("strong-box");
+    game.tap("movieButton");
+    // The box stops taking touches; a press that still reaches it asks for no second video.
+    EXPECT_FALSE(game.find("movieButton")->isTouchEnabled());
+    MainScene::layer->touchMovieStrongBox();
+    EXPECT_EQ(host.shown, 1);
+
+    // A new offer left alone is parked again, and the buttons beside it answer again.
+    MainScene::layer->showRewardStrongBox(RewardType::Skull, 4);
+    game.advance(0.3f);
+    EXPECT_EQ(game.text("label", game.find("movieButton")), DataLoader::getInstance()->getTextkeyData("#Get3X"));
+    EXPECT_FALSE(game.find("chatButton")->isTouchEnabled());
+    game.advance(5.3f);
+    EXPECT_FALSE(MainScene::layer->isStrongBoxOpen());
+    EXPECT_TRUE(game.find("chatButton")->isTouchEnabled());
+    EXPECT_GT(game.find("infoBox")->convertToWorldSpace({}).x, 749);
+}
+
+TEST(Overlays, AWatchedVideoTriplesTheSkullsOfABoxOnTheServer)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(1);
+    StandInHost host;
+    const std::int64_t before = MainScene::layer->guildSummary.skull.get();
+    MainScene::layer->showRewardStrongBox(RewardType::Skull, 4);
+    game.advance(0.5f);
+    game.tap("movieButton");
+    ASSERT_EQ(host.shown, 1);
+    ANative::getInstance()->unityAdsDidFinish(host.lastPlacement, ANative::completedFinish);
+    ASSERT_TRUE(
+        game.advanceUntil([before] { return MainScene::layer->guildSummary.skull.get() != before; }, replyLimit));
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), before + 8);
+    EXPECT_EQ(game.text("value", game.find("skullBack")), std::to_string(before + 8));
+}
+
+TEST(Overlays, TheKillCounterReportsEveryThousandKills)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    std::vector<int> reported;
+    MainScene::defenceKillsReported = [&reported](int kills) { reported.push_back(kills); };
+    MainScene::layer->showKillLabel();
+    for (const int kills : {999, 1000, 1001, 2000})
+        MainScene::layer->setKillLabel(kills);
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("killValue"), "2,000");
+    EXPECT_EQ(reported, (std::vector<int>{1000, 2000}));
+    MainScene::layer->hideKillLabel();
+    EXPECT_EQ(game.find("killValue"), nullptr);
+    MainScene::defenceKillsReported = nullptr;
+}
+
+TEST(Overlays, AnOpponentsToolFiguresAreHeldInTheirRanges)
+{
+    using F = PvpFightFigures;
+    MainScene::setPvpTool({});
+    // An empty answer: the multipliers and the shares come out at 1, everything else at 0.
+    for (const double one : {F::ta, F::th, F::ts, F::spd, F::sad, F::lad, F::shd, F::lhd, F::ssd, F::lsd, F::cdd})
+        EXPECT_EQ(one, 1);
+    for (const double zero : {F::tct, F::tcd, F::tctd, F::spdd, F::ad, F::add, F::rd, F::lr, F::knock, F::acd})
+        EXPECT_EQ(zero, 0);
+    EXPECT_EQ(F::tcpd, 0);
+
+    struct Case {
+        const char* key;
+        double given;
+        const double* read;
+        double expected;
+    };
+    const Case cases[] = {
+        {"sad", 1.5, &F::sad, 1},  {"sad", 0.1, &F::sad, 1}, {"sad", 0.5, &F::sad, 0.5}, {"lsd", 0.06, &F::lsd, 0.06},
+        {"rd", 0.2, &F::rd, 0.09}, {"lr", 0.5, &F::lr, 0.3}, {"knock", 2, &F::knock, 1}, {"tct", 3, &F::tct, 1},
+        {"ta", 0.5, &F::ta, 1},    {"ta", 2.5, &F::ta, 2.5}, {"tcd", 2.5, &F::tcd, 2.5},
+    };
+    for (const Case& c : cases) {
+        MainScene::setPvpTool({{c.key, c.given}});
+        EXPECT_DOUBLE_EQ(*c.read, c.expected) << c.key << " " << c.given;
+    }
+    for (const auto& [given, expected] : {std::pair{25, 20}, {-3, 0}, {7, 7}}) {
+        MainScene::setPvpTool({{"tcpd", given}});
+        EXPECT_EQ(F::tcpd, expected) << given;
+    }
+    MainScene::setPvpTool({{"ext1", engine::ValueMap{{"acp", 31}, {"acd", 0.5}}}});
+    EXPECT_EQ(F::acp, 30);
+    EXPECT_EQ(F::acd, 0.5);
+}
+
+TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    EXPECT_TRUE(MainScene::layer->isTopMenuLabel);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRebirth(3);
+    // The form is chosen as the scene is built, as after the rebirth that brings the third.
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    for (int step = 0; step < 3; ++step) {
+        MainScene::layer->initStep(step);
+        game.advance(GameDriver::frameSeconds);
+    }
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(2);
+    EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
+    EXPECT_EQ(user->getSimpleTopMenu(), 1);
+    struct Place {
+        const char* button;
+        float x;
+    };
+    // Screen x of each button's centre: the right row from the options leftwards, the post box at the left.
+    for (const Place& place : {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499},
+                               Place{"topButton6", 359}, Place{"topButton2", 35}, Place{"eventButton", 105},
+                               Place{"medalButton", 702}, Place{"noteButton", 562}, Place{"chatButton", 492}}) {
+        engine::Node* button = game.find(place.button);
+        ASSERT_NE(button, nullptr) << place.button;
+        const engine::Size size = button->getContentSize();
+        EXPECT_NEAR(button->convertToWorldSpace({size.width / 2, size.height / 2}).x, place.x, 1) << place.button;
+        EXPECT_EQ(game.find("label", button), nullptr) << place.button;
+    }
+    game.savePicture("main-simple-top-menu");
+
+    user->setRebirth(0);
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
+}
+
+namespace {
+
+/// A tab panel that writes down which quick-menu entries were tapped.
+class RecordingPanel : public MainBottomLayer {
+public:
+    void touchQuickMenu(engine::Widget* sender, engine::TouchPhase phase) override
+    {
+        if (phase == engine::TouchPhase::Ended)
+            tapped.push_back(static_cast<int>(sender->getUserData()));
+    }
+    inline static std::vector<int> tapped;
+};
+
+} // namespace
+
+TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    // After start-up, whose plug-ins set the real turf tab; the tab is made on its first tap.
+    MainScene::tabPanels[MainScene::tabTurf] = [] {
+        return engine::Ref<MainBottomLayer>(engine::make<RecordingPanel>());
+    };
+    game.tap("bottomMenu4");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    game.tap("quickButton");
+    ASSERT_NE(game.find("quickMenu4"), nullptr);
+    for (int entry = 1; entry <= 4; ++entry)
+        EXPECT_EQ(game.find("quick" + std::to_string(entry))->getUserData(), entry);
+    EXPECT_EQ(game.find("quick5"), nullptr);
+    game.savePicture("quick-menu-turf");
+    game.tap("quick3");
+    EXPECT_EQ(RecordingPanel::tapped, (std::vector<int>{3}));
+    // The menu itself is entry 0.
+    EXPECT_EQ(game.find("quickMenu4")->getUserData(), 0);
+    game.tap("quickButton");
+    EXPECT_EQ(game.find("quickMenu4"), nullptr);
+    MainScene::tabPanels[MainScene::tabTurf] = nullptr;
+}
+
+TEST(TopBar, TheRebirthsMarksFlyIntoTheirCounterOnceAndGoldRollsUp)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setMarkValue(1500);
+    MainScene::rebirthMarkValue = 500;
+    MainScene::layer->checkRebirthMarkEffect();
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,000");
+    game.advance(2);
+    EXPECT_EQ(game.text("rebirthValue"), "500");
+    game.advance(1.5f);
+    EXPECT_EQ(MainScene::rebirthMarkValue, 0);
+    EXPECT_EQ(game.find("rebirthValue"), nullptr);
+    EXPECT_EQ(game.text("value", game.find("markBack")), "1,500");
+
+    // Gold rolls from the old figure to the new one in half a second.
+    user->setGoldV2(bingint::uint128_t(1000));
+    MainScene::layer->dataSetGold();
+    const std::string before = game.text("value", game.find("goldBack"));
+    MainScene::layer->showGoldUpEffect(std::int64_t{1'000'000});
+    game.advance(0.6f);
+    EXPECT_NE(game.text("value", game.find("goldBack")), before);
+    EXPECT_EQ(game.text("value", game.find("goldBack")), GameMaster::toStringHarfText(user->getGold()));
+}
+
+TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    auto& quests = UserDataManager::mapQuestData;
+    ASSERT_TRUE(quests.contains(4));
+    stQuestData& daily = quests.at(4);
+    for (auto& [key, quest] : quests)
+        quest.progress.set(0);
+    daily.goal.set(10);
+    daily.progress.set(10);
+    daily.rewardStep.set(0);
+    daily.dayStamp.set(3);
+    EXPECT_FALSE(MainScene::layer->resetDailyQuests());
+    EXPECT_EQ(daily.progress.get(), 0);
+    EXPECT_NE(daily.dayStamp.get(), 3);
+    daily.progress.set(10);
+    EXPECT_TRUE(MainScene::layer->resetDailyQuests()) << "a finished daily quest of today waits for its reward";
+}
+
+TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
+{
+    int made = 0;
+    MainScene::topMenuScreens[MainScene::topMenuChat] = [&made] {
+        ++made;
+        return engine::make<engine::Node>();
+    };
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(1);
+    UserDataManager::getInstance()->setRenameCount(1);
+    game.tap("chatButton");
+    EXPECT_NE(MainScene::layer->getChildByTag(7777), nullptr) << "the waiting indicator covers the connection";
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->chatEntry["ret"].int_value() == 1; }, replyLimit));
+    EXPECT_EQ(MainScene::layer->getChildByTag(7777), nullptr);
+    EXPECT_GE(MainScene::layer->chatEntry["count"].int_value(), 1);
+    EXPECT_NE(MainScene::layer->getPopupNode()->getChildByTag(MainScene::chatTag), nullptr);
+
+    // Another screen replaces the chat's place in the menu; the chat comes back without a second connection.
+    MainScene::layer->exitPopup();
+    MainScene::layer->getPopupNode()->removeChildByTag(MainScene::chatTag, false);
+    game.tap("chatButton");
+    EXPECT_EQ(MainScene::layer->getChildByTag(7777), nullptr);
+    EXPECT_NE(MainScene::layer->getPopupNode()->getChildByTag(MainScene::chatTag), nullptr);
+    EXPECT_EQ(made, 1);
+    MainScene::topMenuScreens[MainScene::topMenuChat] = nullptr;
+}
+
+TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    engine::Node* target = game.find("supportButton");
+    ASSERT_NE(target, nullptr);
+    MainScene::Tutorial& tutorial = MainScene::layer->tutorials[0];
+    tutorial.dataSet(target, "#SelectGangster", true, 3);
+    game.advance(0.1f);
+    const engine::Size size = target->getContentSize();
+    EXPECT_EQ(tutorial.frame->getContentSize(), (engine::Size{size.width + 10, size.height + 10}));
+    EXPECT_EQ(game.text("text", tutorial.frame), DataLoader::getInstance()->getTextkeyData("#SelectGangster"));
+    game.savePicture("tutorial");
+    game.advance(3.5f);
+    EXPECT_FALSE(tutorial.frame->isVisible());
+
+    // A tab press puts away a frame still shown (the shop shows no first-visit hint of its own).
+    tutorial.dataSet(target, "#SelectGangster", false, 0);
+    game.tap("bottomMenu6");
+    EXPECT_FALSE(tutorial.frame->isVisible());
+}
+
+TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    engine::Node* modal = MainScene::layer->getModalNode();
+    int opened = 0;
+    MainScene::realTimeMainScreen = [&opened](const Json&) {
+        ++opened;
+        return engine::make<engine::Node>();
+    };
+    struct Case {
+        int ret;
+        int opens;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}}) {
+        SCOPED_TRACE(c.ret);
+        modal->addChild(engine::make<engine::Node>(), 0, 7777);
+        Json reply;
+        reply["ret"] = c.ret;
+        reply["rank"] = 12;
+        MainScene::layer->popupBottomRealMainLayer(reply);
+        game.advance(0.2f);
+        EXPECT_EQ(modal->getChildByTag(7777), nullptr);
+        EXPECT_EQ(opened, c.opens);
+        if (c.ret != 1) {
+            EXPECT_EQ(game.text("title"), DataLoader::getInstance()->getTextkeyData("#GuildModFail"));
+            game.tap("okButton");
+        }
+    }
+    EXPECT_EQ(MainScene::layer->realRank, 12);
+    MainScene::realTimeMainScreen = nullptr;
+}
+
+TEST(TopBar, AChatMessageShowsInTheBubbleAndTheBubbleGoesAgain)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    MainScene::layer->setMessage("Rocco: meet me at the docks");
+    game.advance(1);
+    EXPECT_EQ(game.text("chatText"), "Rocco: meet me at the docks");
+    game.savePicture("chat-bubble");
+    game.advance(6);
+    EXPECT_EQ(game.find("chatBack"), nullptr);
+}

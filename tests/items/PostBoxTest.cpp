@@ -1,0 +1,167 @@
+#include "ShopTestWorld.h"
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "engine/ui/Button.h"
+#include "items/TopPostboxPopup.h"
+#include "items/TopToolInfoLayer.h"
+#include "state/UserDataManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int listRequest = 1001;
+constexpr int claimRequest = 1002;
+
+class PostBox : public shoptest::OnMainScene {
+protected:
+    /// Lists these posts as the server would and opens the box.
+    void open(const std::vector<engine::ValueMap>& posts)
+    {
+        engine::ValueVector list;
+        for (std::size_t index = 0; index < posts.size(); ++index) {
+            engine::ValueMap post{
+                {"pid", std::to_string(index + 1)}, {"title", "Gift"}, {"desc", "For you"}, {"min", 600}, {"icon", 1}};
+            for (const auto& [key, value] : posts[index])
+                post[key] = value;
+            list.emplace_back(std::move(post));
+        }
+        server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
+        game.tap("topButton2");
+        game.advance(0.2f);
+        ASSERT_NE(TopPostboxPopup::layer, nullptr);
+    }
+
+    TopPostboxPopup::PostList& row(int index)
+    {
+        return TopPostboxPopup::layer->rows()[static_cast<std::size_t>(index)];
+    }
+
+    void claim(int index, engine::ValueMap reply)
+    {
+        server.replies[claimRequest] = std::move(reply);
+        game.tap(row(index).rewardButton);
+        game.advance(0.2f);
+    }
+
+    std::string askedText()
+    {
+        engine::Node* popup = game.find("popup");
+        return popup ? game.text("title", popup) : std::string();
+    }
+};
+
+} // namespace
+
+TEST_F(PostBox, EachClaimPaysWhatTheServerConfirms)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(5);
+    user->setToolSlotValue(10);
+    MainScene::layer->dataSetSkull(3);
+    open({{{"type", 1}, {"value", 100}},
+          {{"type", 7}, {"value", 50}, {"icon", 7}},
+          {{"type", 4}, {"value", 2}, {"icon", 4}},
+          {{"type", 11}, {"value", 40}, {"icon", 99}}});
+    EXPECT_EQ(row(0).rewardValue->getString(), "100");
+    EXPECT_TRUE(row(3).gm->isVisible()) << "a picture number without a picture";
+    game.savePicture("post-box");
+
+    claim(0, {{"ret", 1}});
+    EXPECT_EQ(user->getGem(), 105);
+    EXPECT_FALSE(row(0).rewardButton->isEnabled());
+    claim(1, {{"ret", 1}, {"skull", 150}});
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 150) << "the server's total, not an addition";
+    const int tools = user->getToolCount();
+    claim(2, {{"ret", 1}});
+    EXPECT_EQ(user->getToolCount(), tools + 2);
+    // Each won tool shows its details in turn; closing one brings the next.
+    for (int shown = 0; shown < 2; ++shown) {
+        ASSERT_NE(TopToolInfoLayer::layer, nullptr) << shown;
+        game.tap("closeButton");
+        game.advance(0.2f);
+    }
+    EXPECT_EQ(TopToolInfoLayer::layer, nullptr);
+    claim(3, {{"ret", 1}});
+    EXPECT_EQ(user->getGem(), 40) << "a gem total replaces the balance";
+    EXPECT_EQ(server.count(claimRequest), 4);
+}
+
+TEST_F(PostBox, ARefusedOrFailedClaimPaysNothingAndCanBeTriedAgain)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(5);
+    MainScene::layer->dataSetSkull(9);
+    open({{{"type", 1}, {"value", 100}}, {{"type", 7}, {"value", 50}}});
+    claim(0, {{"ret", 0}});
+    EXPECT_EQ(user->getGem(), 5);
+    EXPECT_TRUE(row(0).rewardButton->isEnabled());
+    EXPECT_FALSE(TopPostboxPopup::vPostboxData[0].taken);
+    server.failing.insert(claimRequest);
+    claim(1, {});
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 9) << "a missing total keeps the old one";
+    EXPECT_TRUE(row(1).rewardButton->isEnabled());
+    EXPECT_EQ(BottomLoadingPopup::layer, nullptr);
+}
+
+TEST_F(PostBox, AClaimThatArrivesAfterTheBoxClosedIsStillPaidAndSaved)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(5);
+    open({{{"type", 1}, {"value", 100}}});
+    server.holding = true;
+    server.replies[claimRequest] = {{"ret", 1}};
+    game.tap(row(0).rewardButton);
+    // The waiting indicator gives up after half a minute; the player closes the box before the reply comes.
+    game.advance(31);
+    game.tap("closeButton");
+    game.advance(0.2f);
+    ASSERT_EQ(TopPostboxPopup::layer, nullptr);
+    server.release();
+    game.advance(0.2f);
+    EXPECT_EQ(user->getGem(), 105);
+    UserDataManager::waitForSaves();
+    user->loadUserInfo();
+    EXPECT_EQ(user->getGem(), 105) << "the grant reached the save";
+}
+
+TEST_F(PostBox, FullSlotsRefuseAClaimBeforeItIsSent)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setToolSlotValue(user->getToolCount() + 2);
+    open({{{"type", 4}, {"value", 3}}, {{"type", 4}, {"value", 2}}});
+    game.tap(row(0).rewardButton);
+    EXPECT_EQ(askedText(), textOf("#SlotAddNeed"));
+    EXPECT_EQ(server.count(claimRequest), 0);
+    game.tap("okButton");
+    claim(1, {{"ret", 1}});
+    EXPECT_EQ(server.count(claimRequest), 1) << "exactly two free slots take two tools";
+}
+
+TEST_F(PostBox, TwelvePostsMakeThreePagesOfFive)
+{
+    std::vector<engine::ValueMap> posts(12, engine::ValueMap{{"type", 1}, {"value", 1}});
+    open(posts);
+    ASSERT_EQ(TopPostboxPopup::layer->getPageSize(), 5);
+    EXPECT_EQ(game.text("page"), "1/3");
+    game.tap("rightButton");
+    EXPECT_EQ(game.text("page"), "2/3");
+    game.tap("rightButton");
+    EXPECT_EQ(game.text("page"), "3/3");
+    EXPECT_FALSE(game.find("rightButton")->isVisible() &&
+                 static_cast<engine::Button*>(game.find("rightButton"))->isEnabled());
+    EXPECT_TRUE(row(1).widget->isVisible());
+    EXPECT_FALSE(row(2).widget->isVisible());
+    game.tap("leftButton");
+    EXPECT_EQ(game.text("page"), "2/3");
+}
+
+TEST_F(PostBox, AnEmptyBoxSaysSo)
+{
+    open({});
+    EXPECT_TRUE(game.find("emptyText"));
+    EXPECT_EQ(game.find("page"), nullptr);
+    game.savePicture("post-box-empty");
+}
