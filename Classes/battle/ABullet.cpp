@@ -145,6 +145,8 @@ void ABullet::freeBullet(ABullet* bullet)
     bullet->target = nullptr;
     bullet->owner = nullptr;
     bullet->hitList.clear();
+    // A charge absorbed in flight must not be turned back later.
+    std::erase(supportBullets, bullet);
     // A projectile freed twice (its own step and the end of the fight) goes back to its pool once.
     if (std::erase(bullets, keep) > 0)
         bulletPool[bullet->frame].push_back(keep);
@@ -155,6 +157,7 @@ void ABullet::resetBullets()
 {
     for (Ref& bullet : std::vector<Ref>(bullets))
         freeBullet(bullet);
+    supportBullets.clear();
 }
 
 void ABullet::clearBullets()

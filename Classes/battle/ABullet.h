@@ -2,6 +2,7 @@
 
 #include "engine/render/Sprite.h"
 #include "engine/scene/Node.h"
+#include "engine/skeleton/Skeleton.h"
 
 #include <cstdint>
 #include <map>
@@ -20,8 +21,12 @@ inline constexpr int explosion = 4;
 inline constexpr int penetration = 8;
 /// Like `penetration`, flying level along the street.
 inline constexpr int levelPenetration = 32;
+/// A support charge of the support call: runs through the street hitting every enemy once.
+inline constexpr int support = 16;
 /// Stays where it is put beside its target; one wide hit.
 inline constexpr int handWind = 64;
+/// A fighter's friend support: like a support charge, but it stops at the first blow that fails and may be turned back.
+inline constexpr int friendSupport = 128;
 /// Arcs to where the target stood, hits it on landing, glows red and explodes.
 inline constexpr int drum = 256;
 /// Arcs to where the target stood and explodes half a second after landing.
@@ -55,6 +60,21 @@ public:
     static void freeBullet(ABullet* bullet);
     static void resetBullets();
     static void clearBullets();
+
+    /// Friend-support charges in flight, which a fighter may turn back.
+    static std::vector<ABullet*> supportBullets;
+    /// A support charge of the support call (`bulletKind::support`) or a fighter's friend support
+    /// (`bulletKind::friendSupport`), from its own pool.
+    static ABullet* allocSupportBullet(int kind);
+    static void freeSupportBullet(ABullet* bullet);
+    /// Turns back up to two friend-support charges aimed at the fighter's side.
+    static void returnSupportBullet(AObject* fighter);
+    /// Runs through the street to `point`, hitting every fighter of `side` it meets once.
+    void fireSupport(std::int64_t damage, engine::Vec2 point, int side);
+    /// Runs through the street to `point` for its owner, hitting the owner's enemies.
+    void fireSupportFriend(AObject* owner, std::int64_t damage, engine::Vec2 point);
+    engine::Skeleton* getSupportSkeleton() const { return supportSkeleton; }
+    int getEnemySide() const { return enemySide; }
 
     /// The kind of projectile a launch bone's name gives; 0 for a name without one.
     static int kindOfBone(const std::string& bone);
@@ -104,9 +124,14 @@ private:
                      float effectScale);
     void trapTick();
     void watchFlowerpot();
+    void stepSupport(float dt);
+    void stepSupportFriend(float dt);
+    /// Sends a friend-support charge back the way it came, against the other side.
+    void turnBack(int side);
 
     std::string frame;
     engine::Sprite* image = nullptr;
+    engine::Skeleton* supportSkeleton = nullptr;
     int kind = 0;
     bool rotate = false;
     float baseScale = 1;

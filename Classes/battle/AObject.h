@@ -20,6 +20,7 @@ struct stGangster;
 struct stGangsterData;
 struct stMedalData;
 struct stStage;
+struct stMatchPlayer;
 class ABullet;
 
 /// States and events of a fighter beyond those of the game-wide table.
@@ -125,6 +126,13 @@ public:
     // Records for the other side.
     static stGangsterData* allocRecord();
     static stGangsterData* allocOtherData(long long stage, const stStage* stageRow, const stGangster* row);
+    /// Versus records: an opponent's gangster, a guild member's in training, the player's own.
+    static stGangsterData* allocPvPData(const stGangster* row, const stMatchPlayer& entry);
+    static stGangsterData* allocPvPTrainData(const stGangster* row, const stMatchPlayer& entry);
+    static stGangsterData* allocPvPData(stGangsterData* own);
+    static stMedalData* allocMedalData();
+    /// The nine attackers of a turf defence wave.
+    static std::vector<stGangsterData*> allocDefenceObjects(int level);
     /// Attack, HP and skill power by the stat rule for a record's rarity, level plus enhance and the rates.
     static void applyStatRule(stGangsterData& record, std::int64_t levelAndEnhance, double attackRate, double hpRate,
                               double skillRate);

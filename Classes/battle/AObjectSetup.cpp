@@ -1,5 +1,6 @@
 #include "battle/AObject.h"
 #include "battle/ActionLayer.h"
+#include "battle/FightTeams.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "state/PlayerRecords.h"
@@ -156,14 +157,33 @@ void AObject::initObject()
         timeScale = static_cast<float>(User::speedToolBuffRate);
         delayScale = static_cast<float>(User::speedToolBuffValue);
         attackDelay = baseDelay - baseDelay * static_cast<float>(User::atkDelayBuffValue);
-        const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
-        attackRate = hpRate = skillRate = rate;
+        if (mode >= battleMode::versus) {
+            const stFightFigures& other = FightFigures::current;
+            if (const double slower = other.add - User::atkDelayDebuffValue; slower > 0)
+                attackDelay += baseDelay * static_cast<float>(slower);
+            attackRate = ranger ? other.lad : other.sad;
+            hpRate = ranger ? other.lhd : other.shd;
+            skillRate = ranger ? other.lsd : other.ssd;
+            if (const double d = other.spdd - User::speedToolDebuffValue; d > 0) {
+                timeScale = User::speedToolBuffRate - d;
+                delayScale = User::speedToolBuffValue + d;
+            }
+            timeScale = std::max(timeScale, 1.0);
+            delayScale = std::min(delayScale, 1.0);
+            faintRate = static_cast<float>(other.fd);
+            if (range > 140)
+                range -= range * static_cast<float>(other.lr);
+            rangeReduction = static_cast<float>(other.lr);
+        } else {
+            const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
+            attackRate = hpRate = skillRate = rate;
+        }
         if (User::reduceDebufffValue > 0) {
             attackRate += User::reduceDebufffValue;
             hpRate += User::reduceDebufffValue;
             skillRate += User::reduceDebufffValue;
         }
-        coolRate = User::cooltimeToolBuffRate;
+        coolRate = User::cooltimeToolBuffRate + (mode >= battleMode::versus ? FightFigures::current.tctd : 0);
     } else {
         faintRate = static_cast<float>(User::faintDeBuffValue);
         if (range > 140) {
@@ -173,21 +193,41 @@ void AObject::initObject()
         facing = -1;
         if (hpBar)
             hpBar->setColor({226, 1, 0});
-        timeScale = delayScale = 1;
-        if (mode != battleMode::defence && round > 10000) {
-            const double speedUp = std::min(round / 100000 * 0.4, 0.4);
-            timeScale = 1 + speedUp;
-            delayScale = 1 - speedUp;
+        if (mode >= battleMode::versus) {
+            const stFightFigures& other = FightFigures::current;
+            timeScale = other.spd;
+            delayScale = 2 - other.spd;
+            attackDelay = baseDelay - baseDelay * static_cast<float>(other.ad);
+            buffTimeBonus = static_cast<float>(other.bup);
+            if (const double d = User::speedToolDebuffValue - other.spdd; d > 0) {
+                timeScale -= d;
+                delayScale += d;
+            }
+            if (const double slower = User::atkDelayDebuffValue - other.add; slower > 0)
+                attackDelay += baseDelay * static_cast<float>(slower);
+        } else {
+            timeScale = delayScale = 1;
+            if (mode != battleMode::defence && round > 10000) {
+                const double speedUp = std::min(round / 100000 * 0.4, 0.4);
+                timeScale = 1 + speedUp;
+                delayScale = 1 - speedUp;
+            }
+            timeScale -= User::speedToolDebuffValue;
+            delayScale += User::speedToolDebuffValue;
+            attackDelay += baseDelay * static_cast<float>(User::atkDelayDebuffValue);
         }
-        timeScale -= User::speedToolDebuffValue;
-        delayScale += User::speedToolDebuffValue;
-        attackDelay += baseDelay * static_cast<float>(User::atkDelayDebuffValue);
         timeScale = std::max(timeScale, 1.0);
         delayScale = std::min(delayScale, 1.0);
         attackRate = ranger ? User::lAtkToolDebuffRate : User::sAtkToolDebuffRate;
         hpRate = ranger ? User::lHpToolDebuffRate : User::sHpToolDebuffRate;
         skillRate = ranger ? User::lSkillToolDebuffRate : User::sSkillToolDebuffRate;
-        coolRate = 1 + User::cooltimeToolDebuffValue;
+        coolRate = mode >= battleMode::versus ? FightFigures::current.tct + User::cooltimeToolDebuffValue
+                                              : 1 + User::cooltimeToolDebuffValue;
+        if (mode >= battleMode::versus && FightFigures::current.rd > 0) {
+            attackRate += FightFigures::current.rd;
+            hpRate += FightFigures::current.rd;
+            skillRate += FightFigures::current.rd;
+        }
     }
     if (spawnMode == 1)
         facing = -facing;

@@ -1,3 +1,4 @@
+#include "battle/ABullet.h"
 #include "battle/AObject.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
@@ -380,7 +381,8 @@ void AObject::buffSkill()
         for (AObject* foe : blinded)
             foe->objectEyeAttack(this, getSkillPowerValue());
     } else if (mask1 & skillType::Support) {
-        // The support charge comes with the scene's support call.
+        if (ActionLayer::layer)
+            ActionLayer::layer->onActionFriendSupport(this);
     } else if (mask1 & skillType::CallDeath) {
         AObject* marked = findDeathTarget(wideSkillReach);
         if (marked && marked->isAlive() && !marked->isImmune()) {
@@ -400,6 +402,8 @@ void AObject::buffSkill()
     } else if (mask1 & skillType::Trap) {
         objectTrap();
     } else if (mask1 & skillType::SupportReturn) {
+        // Nothing else turns the friend supports flying at this side back.
+        ABullet::returnSupportBullet(this);
         if (mask1 & skillType::SkillDef)
             guard(buff::defence, skillType::SkillDef);
     } else if (mask1 & skillType::SpeedDebuff) {

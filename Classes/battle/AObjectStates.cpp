@@ -255,6 +255,8 @@ void AObject::enterDeath()
         if (UserDataManager::getInstance()->getShowGoldDrop() == 1)
             drop = ADropEntity::allocDropEntity(DropEntityType::KillGold);
         scene->addChildDropEntity(drop, this);
+        if (mode == battleMode::defence)
+            scene->onDefenceKill();
     }
     if (attackEffect)
         attackEffect->setVisible(false);

@@ -118,9 +118,21 @@ void ActionLayer::spawnAndJudge(float dt)
             gameMode != battleMode::practice)
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
+            if (gameMode == battleMode::defence) {
+                if (side == 0 && !backButtonShown) {
+                    backButtonShown = true;
+                    host.enableBackButton(true);
+                }
+                if (side == 1) {
+                    addDefenceWave();
+                    if (defenceBreak == 1)
+                        continue;
+                }
+            }
             if (AObject::objects[static_cast<std::size_t>(side)].empty() && judge(side))
                 return;
-            continue;
+            if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size()))
+                continue;
         }
         spawnTick(side, dt);
     }
@@ -131,11 +143,21 @@ bool ActionLayer::judge(int side)
     battleResult = side;
     switch (gameMode) {
     case battleMode::rounds: startRoundComplete(); return true;
+    case battleMode::defence:
+        if (side == 0) {
+            startDefenceComplete();
+            return true;
+        }
+        // Attackers wiped out only make room for the next wave.
+        battleResult = 2;
+        return false;
     case battleMode::outgoingGroup:
     case battleMode::outgoingClub: judgeOutgoing(side); return true;
     case battleMode::practice: startSimulComplete(); return true;
     default:
-        // The other modes' ends come with their set-ups; the result stays until the next set-up.
+        if (versusMode(gameMode))
+            finishVersus();
+        // Start and end values leave the result set until the next set-up.
         return true;
     }
 }
@@ -248,6 +270,10 @@ void ActionLayer::resetActionLayer()
     AObject::resetObjects();
     ABullet::resetBullets();
     spawnTimer = {};
+    // A pending step of the fight just ended must not run inside the next one.
+    stopActionByTag(waveStepTag);
+    if (strongBoxSkeleton)
+        strongBoxSkeleton->setAnimation("strongbox_close", false);
     ADropEntity::resetDropEntitys();
     hideList.clear();
     removeList.clear();

@@ -24,6 +24,12 @@ inline constexpr int rounds = 0;
 inline constexpr int defence = 1;
 /// From here on the fights are versus fights.
 inline constexpr int versus = 20;
+inline constexpr int pvp = 20;
+inline constexpr int elite = 21;
+inline constexpr int group = 22;
+inline constexpr int train = 23;
+inline constexpr int war = 24;
+inline constexpr int real = 25;
 inline constexpr int practice = 26;
 /// The outgoing fights: the group campaign and the club campaign.
 inline constexpr int outgoingGroup = 27;
@@ -83,6 +89,8 @@ public:
 
     /// Tag and z of the black fade layer.
     static constexpr int fadeTag = 10000;
+    /// Tag of the delayed steps between waves, which ending a fight cancels.
+    static constexpr int waveStepTag = 10001;
     /// Most fighters a side spawns per tick, by default.
     static constexpr int defaultSpawnBatch = 3;
     static constexpr float spawnInterval = 0.4f;
@@ -118,6 +126,67 @@ public:
     /// Gold of one defeated fighter before the buffs and the spread.
     static std::int64_t killGoldBase(int mode, std::int64_t round, double balanceRate, int defenceKills);
     void resetActionLayer();
+
+    // The versus fights: each start fades the view out, sets the fight up and tells its overlay it is ready; each
+    // end (also the overlay's giving up) reports the result and fades back to the ordinary rounds.
+    void startPvP() { startVersus(battleMode::pvp); }
+    void startElite() { startVersus(battleMode::elite); }
+    void startGroup() { startVersus(battleMode::group); }
+    void startTrain() { startVersus(battleMode::train); }
+    void startReal(int bannerValue);
+    void startPvPComplete() { finishVersus(); }
+    void startEliteComplete() { finishVersus(); }
+    void startGroupComplete() { finishVersus(); }
+    void startTrainComplete() { finishVersus(); }
+    void startRealComplete() { finishVersus(); }
+    bool isTransitionRunning() const { return isTransition; }
+
+    // Turf defence: endless waves of attackers until the player's side is wiped out; the kills are the score.
+    void startDefence();
+    void startDefenceComplete();
+    void endDefenceComplete();
+    /// How the attackers of a wave enter: 0 in front, 1 from behind, 2 from behind on even waves.
+    static int defencePatternOf(int wave);
+    /// Picks the entry pattern after each new wave.
+    void setDefenceEnermyIndex();
+    /// The break after every thousandth wave: the other side is cleared and, a second later, spawning resumes.
+    void resetDefObject();
+    /// A fighter of the other side has died in turf defence.
+    void onDefenceKill();
+    int getDefenceWave() const { return defenceWave; }
+    int getDefencePattern() const { return defencePattern; }
+    int getDefenceBreak() const { return defenceBreak; }
+    bool isDefenceBreakPending() const;
+
+    // Supports.
+    /// The player's support call: ten charges run through the street against the other side.
+    void onActionSupport();
+    /// The opponent's support in the campaign: twelve charges from the right, from the first lane down.
+    void onActionOtherSupport(int lane, std::int64_t damage);
+    /// A fighter's friend support: one charge through its street.
+    void onActionFriendSupport(AObject* fighter);
+    // The strong box of the ordinary rounds.
+    /// Rolls whether this round has a box, and where it stands.
+    void initRandomStrongBox();
+    /// Opens the box into its reward, once a round.
+    void openStrongBox();
+    /// Opens a shown box by itself while the auto-open buff runs.
+    void checkAutoOpenStrongBox();
+    /// Puts loot at a point of the street and starts its drop; gold is varied and takes the gold buff.
+    void addChildDropEntity(ADropEntity* drop, engine::Vec2 point, std::int64_t amount, bool randomise);
+    bool isStrongBoxShown() const;
+    /// What a box holds for a roll of 0 to 99: the reward kind (1 gold, 2 gems, 3 a ticket, 15 skulls, 21 fame).
+    static int strongBoxReward(long roll, bool newBest, bool fameEvent, bool online);
+    static std::int64_t strongBoxGems(std::int64_t round);
+    /// Before the loot's own gold buff and spread.
+    static std::int64_t strongBoxGold(std::int64_t round, double goldBuff);
+    engine::Node* getStrongBoxButton() const { return strongBoxButton; }
+    /// 0 after every fight of another mode; one more with each ordinary round.
+    int strongBoxLevel = 0;
+    /// The reward kind of the last box opened.
+    int lastBoxReward = 0;
+    /// The opponent's support damage base in the campaign.
+    std::int64_t otherSupportDamage = 0;
     /// Restarts the music of the current mode; nothing during a start or end fade.
     void resumeBGM();
     /// Pauses or resumes a node and, `depth` levels down, its children.
@@ -181,6 +250,39 @@ public:
     std::int64_t supportDamage = 0;
 
 private:
+    struct VersusMode;
+    static const VersusMode* versusMode(int mode);
+    void startVersus(int fightMode);
+    void setUpVersus(const VersusMode& mode);
+    void dataSetVersus(const VersusMode& mode);
+    void buildVersusGround(const VersusMode& mode);
+    void finishVersus();
+    void returnFromVersus(const VersusMode& mode);
+    void initPvPObjects(bool oneOfEachId);
+    void initTrainObjects();
+    /// Joins the three lines into a side's roster, numbers its slots, and spawns its first batch.
+    void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
+    void spawnFirstBatch(int side);
+    int realBannerValue = 0;
+    void hideStrongBox();
+    void setUpDefence();
+    void dataSetDefence();
+    void initDefenceObjects();
+    /// Appends the attackers of the next wave to the other side's roster.
+    void addDefenceWave();
+    /// Whether a fighter of the other side spawned now enters turf defence from behind.
+    bool entersFromBehind() const;
+    int defenceWave = 1;
+    int defencePattern = 0;
+    int previousPattern = 0;
+    int defenceBreak = 0;
+    bool backButtonShown = false;
+    engine::Node* strongBoxButton = nullptr;
+    engine::Skeleton* strongBoxSkeleton = nullptr;
+    bool strongBoxOpened = false;
+    /// A friend-support sound played less than half a second ago.
+    bool friendSupportSound = false;
+
     struct TimedNode {
         float elapsed = 0;
         float duration = 0;

@@ -69,8 +69,10 @@ void ActionLayer::scheduleTargetting()
                 if (front < frontLine) {
                     cameraTargetX = enemySpawnStarted ? frontLine - front : 0;
                 } else {
-                    if (!enemySpawnStarted && gameMode == battleMode::rounds)
+                    if (!enemySpawnStarted && gameMode == battleMode::rounds) {
                         initOtherObjects();
+                        checkAutoOpenStrongBox();
+                    }
                     enemySpawnStarted = true;
                     cameraTargetX = frontLine - frontX;
                 }

@@ -34,6 +34,9 @@ constexpr int roundSkipLimit = 90;
 constexpr float spawnX[2][3] = {{-40, -70, -75}, {790, 820, 825}};
 constexpr float defenceSpawnX = 200;
 constexpr float versusSpawnX = 700;
+/// Attackers of turf defence come every this many seconds, faster in the third pattern.
+constexpr float defenceSpawn = 0.7f;
+constexpr float defenceFastSpawn = 0.35f;
 
 /// The next multiple of `step` above `round`.
 std::int64_t nextMultiple(std::int64_t round, std::int64_t step)
@@ -78,6 +81,8 @@ void ActionLayer::dataSet(bool)
     battleTime = 0;
     talkTimer = 0;
     roundGold = 0;
+    initRandomStrongBox();
+    ++strongBoxLevel;
     roundStartTime = engine::wallClock::milliseconds() / 1000;
 }
 
@@ -178,7 +183,11 @@ AObject* ActionLayer::spawnObject(int street, stGangsterData* record, int side)
     fighter->setSpawnMode(0);
     const int lane = ((street % 3) + 3) % 3;
     float x = spawnX[side][lane];
-    if (side == 1 && gameMode == battleMode::defence)
+    const bool behind = side == 1 && gameMode == battleMode::defence && entersFromBehind();
+    if (behind) {
+        x = spawnX[0][lane];
+        fighter->setSpawnMode(1);
+    } else if (side == 1 && gameMode == battleMode::defence)
         x += defenceSpawnX;
     else if (side == 1 && gameMode >= battleMode::versus && !isOutgoing())
         x += versusSpawnX;
@@ -189,7 +198,7 @@ AObject* ActionLayer::spawnObject(int street, stGangsterData* record, int side)
          : lane == 1 ? static_cast<float>(jitter)
                      : -static_cast<float>(jitter);
     fighter->setPosition(local.x, y);
-    fighter->setTargetPos({marchTarget[static_cast<std::size_t>(side)], AObject::getObjectPosY(street)});
+    fighter->setTargetPos({marchTarget[behind ? 0 : static_cast<std::size_t>(side)], AObject::getObjectPosY(street)});
     fighter->setStreetType(street);
     addObject(street, fighter);
     lastSpawned[static_cast<std::size_t>(side)].push_back(fighter);
@@ -201,8 +210,15 @@ void ActionLayer::spawnTick(int side, float dt)
 {
     const auto index = static_cast<std::size_t>(side);
     spawnTimer[index] += dt;
-    const bool ready = side == 1 && gameMode == battleMode::rounds ? enemySpawnStarted && spawnTimer[1] >= spawnInterval
-                                                                   : spawnTimer[index] >= spawnInterval;
+    bool ready = side == 1 && gameMode == battleMode::rounds ? enemySpawnStarted && spawnTimer[1] >= spawnInterval
+                                                             : spawnTimer[index] >= spawnInterval;
+    if (side == 1 && gameMode == battleMode::defence) {
+        ready = spawnTimer[1] >= (defencePattern == 2 ? defenceFastSpawn : defenceSpawn);
+        if (defenceBreak == 1 || defenceBreak == 2)
+            ready = false;
+        else if (ready && defenceBreak == 3)
+            defenceBreak = 0;
+    }
     if (!ready)
         return;
     const auto& roster = vecActionGster[index];

@@ -40,6 +40,28 @@ public:
     virtual engine::Vec2 skullCounterPosition() const { return {640, 1300}; }
     /// The support call's damage bonus in thousandths.
     virtual int supportBonus() const { return 0; }
+    /// Turns the group fight's exit controls on or off.
+    virtual void setGroupExitUI(bool /*shown*/) {}
+    /// Moves the bottom panel down by the fight band's extra height, or back.
+    virtual void lowerBottomPanel(bool /*lowered*/) {}
+    /// Takes the loading indicator (tag 7777) away.
+    virtual void removeLoadingPopup() {}
+    /// A versus fight has been set up: the mode's overlay may show its counters.
+    virtual void readyFight(int /*mode*/) {}
+    /// A fight is over: `won` is 1 or 0 (in turf defence, the kill count); the overlay shows it while the view fades
+    /// back.
+    virtual void endFight(int /*mode*/, int /*won*/) {}
+    /// Whether an ad or a rewarded video could be shown now.
+    virtual bool isReadyADS() const { return false; }
+    virtual bool isReadyVideoADS() const { return false; }
+    virtual void showSkullUpEffect(std::int64_t /*amount*/) {}
+    /// The server's skull total after a box of skulls.
+    virtual void dataSetSkull(std::int64_t /*skulls*/) {}
+    virtual void dataSetGem() {}
+    /// The server's fame total after a box of fame; the guild lobby or the post box shows the gain.
+    virtual void setFameFromBox(double /*fame*/, int /*gained*/) {}
+    /// Every defender has entered: the defence overlay may offer its way back.
+    virtual void enableBackButton(bool /*enabled*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
     virtual bool allLevelup() { return false; }
 };

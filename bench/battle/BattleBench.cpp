@@ -10,13 +10,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
+#include <unistd.h>
+
 namespace {
 
 /// Enough hit points that nobody falls while the frames are timed.
 constexpr std::int64_t endlessLife = 1'000'000'000'000;
 
 /// Half the fighters on each side, fighting on the ordinary streets without end: a frame is the battle's logic,
-/// the posing and the filling of the draw buffers; the figure of draw calls is that of one frame.
+/// the posing and the filling of the draw buffers, timed in the game thread's processor time without the GPU's share of
+/// handing the batches over (a software GPU rasterises there); the figure of draw calls is that of one frame.
 void FightFrame(benchmark::State& state)
 {
     BattleWorld world;
@@ -40,19 +45,67 @@ void FightFrame(benchmark::State& state)
     const engine::OffscreenTarget target(750, 1334);
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     int drawCalls = 0;
+    double submitted = 0;
     for (auto _ : state) {
+        const double start = engine::threadSeconds();
         world.step();
+        double submitSeconds = 0;
         if (drawing && target.isComplete()) {
             renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
             world.scene->visit(renderer, {}, engine::colors::white);
             renderer.popTarget();
-            drawCalls = renderer.getStatistics().drawCalls;
             renderer.finishFrame();
+            drawCalls = renderer.getStatistics().drawCalls;
+            submitSeconds = renderer.getStatistics().submitSeconds;
         }
+        state.SetIterationTime(std::max(engine::threadSeconds() - start - submitSeconds, 0.0));
+        submitted += submitSeconds;
     }
+    state.counters["submitMs"] = benchmark::Counter(submitted * 1000 / static_cast<double>(state.iterations()));
     state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());
     state.counters["drawCalls"] = drawCalls;
 }
-BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->Unit(benchmark::kMillisecond);
+BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+/// Resident memory of the process in kilobytes.
+double residentKilobytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0;
+    long resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
+}
+
+/// Two hundred stretches of ordinary rounds, each fought for forty seconds and ended if undecided: the memory the game
+/// holds after the first twenty rounds and after the last, which should be the same once the pools have grown.
+void RoundsMemory(benchmark::State& state)
+{
+    constexpr int rounds = 200;
+    constexpr int warmUp = 20;
+    constexpr float fightSeconds = 40;
+    for (auto _ : state) {
+        BattleWorld world;
+        ActionLayer& battle = *world.battle;
+        double afterWarmUp = 0;
+        for (int round = 1; round <= rounds; ++round) {
+            world.run(fightSeconds);
+            if (battle.getBattleResult() == 2)
+                battle.startRoundComplete();
+            world.run(ActionLayer::roundEndFade + 0.1f);
+            if (round == warmUp)
+                afterWarmUp = residentKilobytes();
+        }
+        state.counters["kbAfter20"] = afterWarmUp;
+        state.counters["kbGrowth20to200"] = residentKilobytes() - afterWarmUp;
+        state.counters["roundsPlayed"] = world.host.roundsStarted;
+        state.counters["gold"] = static_cast<double>(world.gold());
+    }
+}
+BENCHMARK(RoundsMemory)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -10,9 +10,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <vector>
 
 namespace engine {
+
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 namespace {
 
@@ -326,6 +334,7 @@ void Renderer::flush()
     const std::size_t quads = state->quadCount();
     if (quads == 0)
         return;
+    const double submitStart = threadSeconds();
     if (state->generation != contextGeneration()) {
         state->generation = contextGeneration();
         glGenBuffers(1, &state->vertexBuffer);
@@ -430,6 +439,7 @@ void Renderer::flush()
     }
     state->vertices.clear();
     state->textureCount = 0;
+    state->counting.submitSeconds += threadSeconds() - submitStart;
 }
 
 void Renderer::drawCustom(const std::function<void()>& command)

@@ -56,9 +56,15 @@ struct Material {
     ProgramState* program = nullptr;
 };
 
+/// Seconds of processor time that the calling thread has used.
+double threadSeconds();
+
 struct DrawStatistics {
     int drawCalls = 0;
     int quads = 0;
+    /// Seconds of the drawing thread's processor time spent handing batches to the GPU, which a software GPU spends
+    /// rasterising on that thread.
+    double submitSeconds = 0;
 };
 
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.

@@ -187,9 +187,28 @@ void Node::sortChildren() const
 {
     if (childrenSorted)
         return;
-    std::ranges::sort(children, [](const Ref<Node>& a, const Ref<Node>& b) {
+    const auto before = [](const Ref<Node>& a, const Ref<Node>& b) {
         return a->z != b->z ? a->z < b->z : a->arrival < b->arrival;
-    });
+    };
+    // Children that move a little each frame, as walkers do with their z, leave the list almost in order: an
+    // insertion sort puts it right in about one pass. When it has moved too far, a full sort takes over.
+    const std::size_t moveLimit = children.size() * 8;
+    std::size_t moves = 0;
+    bool sorted = true;
+    for (std::size_t i = 1; i < children.size() && sorted; ++i) {
+        if (!before(children[i], children[i - 1]))
+            continue;
+        Ref<Node> moving = std::move(children[i]);
+        std::size_t j = i;
+        for (; j > 0 && before(moving, children[j - 1]); --j) {
+            children[j] = std::move(children[j - 1]);
+            ++moves;
+        }
+        children[j] = std::move(moving);
+        sorted = moves <= moveLimit;
+    }
+    if (!sorted)
+        std::ranges::sort(children, before);
     childrenSorted = true;
 }
 

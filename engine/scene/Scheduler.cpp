@@ -29,6 +29,8 @@ struct Scheduler::Timer {
 struct Scheduler::Target {
     const void* target = nullptr;
     bool paused = false;
+    /// Left without timers and out of the index; dropped from the list at the next compaction.
+    bool dead = false;
     std::vector<std::unique_ptr<Timer>> timers;
 };
 
@@ -83,16 +85,20 @@ bool Scheduler::isScheduled(const void* target, std::string_view key) const
 
 void Scheduler::unschedule(const void* target, std::string_view key)
 {
-    if (Timer* timer = findTimer(target, key))
+    if (Timer* timer = findTimer(target, key)) {
         timer->finished = true;
+        finishedIn.push_back(findTarget(target));
+    }
     removeFinished();
 }
 
 void Scheduler::unscheduleAll(const void* target)
 {
-    if (Target* slot = findTarget(target))
+    if (Target* slot = findTarget(target)) {
         for (const auto& timer : slot->timers)
             timer->finished = true;
+        finishedIn.push_back(slot);
+    }
     removeFinished();
 }
 
@@ -122,43 +128,45 @@ float Scheduler::getTimeScale() const
 void Scheduler::removeFinished()
 {
     // Timers stay in place while an update walks them; their callbacks may be running.
-    if (updating > 0)
+    if (updating > 0 || finishedIn.empty())
         return;
-    bool emptied = false;
-    for (auto& slot : targets) {
+    // Only the targets that have a finished timer are swept, so that a fight of thousands of nodes stays cheap.
+    for (Target* slot : finishedIn) {
+        if (slot->dead)
+            continue;
         std::erase_if(slot->timers, [](const auto& timer) { return timer->finished; });
         if (slot->timers.empty()) {
             index.erase(slot->target);
-            emptied = true;
+            slot->dead = true;
+            ++deadTargets;
         }
     }
-    if (emptied)
-        std::erase_if(targets, [](const auto& slot) { return slot->timers.empty(); });
+    finishedIn.clear();
+    // The list keeps the order of first scheduling; dead entries go in one pass once they are many.
+    if (deadTargets > targets.size() / 4 + 16) {
+        std::erase_if(targets, [](const auto& slot) { return slot->dead; });
+        deadTargets = 0;
+    }
 }
 
 void Scheduler::update(float dt)
 {
+    // Timers and targets are only removed outside updates, so what is due can be held by address.
     struct Due {
-        const void* target;
-        std::uint64_t id;
+        Target* slot;
+        Timer* timer;
     };
     // Only what was scheduled before this update runs in it.
     std::vector<Due> due;
     for (const auto& slot : targets)
         for (const auto& timer : slot->timers)
             if (!timer->finished)
-                due.push_back({slot->target, timer->id});
+                due.push_back({slot.get(), timer.get()});
 
     ++updating;
     for (const Due& entry : due) {
         const auto findLive = [&]() -> Timer* {
-            Target* slot = findTarget(entry.target);
-            if (!slot || slot->paused)
-                return nullptr;
-            for (const auto& timer : slot->timers)
-                if (timer->id == entry.id && !timer->finished)
-                    return timer.get();
-            return nullptr;
+            return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
         };
         Timer* timer = findLive();
         if (!timer)
@@ -172,8 +180,10 @@ void Scheduler::update(float dt)
             timer->elapsed = wait > 0 ? timer->elapsed - wait : 0;
             ++timer->fired;
             // Marked before the call, so that the callback may schedule the same key anew.
-            if (timer->repeat != repeatForever && timer->fired > timer->repeat)
+            if (timer->repeat != repeatForever && timer->fired > timer->repeat) {
                 timer->finished = true;
+                finishedIn.push_back(entry.slot);
+            }
             // The timer may be removed by its own callback, so the callback runs from a copy.
             const ScheduleCallback callback = timer->callback;
             {
@@ -193,12 +203,16 @@ void Scheduler::update(float dt)
 
 void Scheduler::clear()
 {
-    for (auto& slot : targets)
+    for (auto& slot : targets) {
         for (auto& timer : slot->timers)
             timer->finished = true;
+        finishedIn.push_back(slot.get());
+    }
     if (updating == 0) {
         targets.clear();
         index.clear();
+        finishedIn.clear();
+        deadTargets = 0;
     }
     timeScale = 1;
 }

@@ -60,6 +60,9 @@ private:
     float timeScale = 1;
     std::uint64_t nextTimerId = 1;
     int updating = 0;
+    /// Targets with a timer finished since the last sweep, which only they need.
+    std::vector<Target*> finishedIn;
+    std::size_t deadTargets = 0;
 };
 
 } // namespace engine

@@ -147,12 +147,22 @@ const AtlasRegion* Atlas::find(std::string_view name) const
 
 RigPose::RigPose(const Rig& rig)
 {
-    bones.reserve(rig.bones.size());
-    for (const RigBone& bone : rig.bones)
-        bones.push_back({bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, {}});
-    slots.reserve(rig.slots.size());
-    for (const RigSlot& slot : rig.slots)
-        slots.push_back({slot.attachment, slot.color});
+    toSetup(rig);
+}
+
+void RigPose::toSetup(const Rig& rig)
+{
+    bones.resize(rig.bones.size());
+    for (std::size_t i = 0; i < bones.size(); ++i) {
+        const RigBone& bone = rig.bones[i];
+        bones[i] = {bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, {}};
+    }
+    slots.resize(rig.slots.size());
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+        // Assigned in place, so that the names keep their storage from one pose to the next.
+        slots[i].attachment = rig.slots[i].attachment;
+        slots[i].color = rig.slots[i].color;
+    }
 }
 
 void RigPose::apply(const Rig& rig, const RigAnimation& animation, float time, float alpha)

@@ -178,6 +178,8 @@ struct RigPose {
 
     /// The setup pose.
     explicit RigPose(const Rig& rig);
+    /// Back to the setup pose, reusing the storage it has.
+    void toSetup(const Rig& rig);
 
     /// Poses what the animation keys at `time`, `alpha` of the way from the present values. Attachments change only
     /// at full weight.

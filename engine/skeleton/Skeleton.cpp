@@ -362,14 +362,21 @@ const Skeleton::Pose& Skeleton::pose() const
     if (cachedPose && !poseIsStale)
         return *cachedPose;
     const Rig& rig = *data->rig;
-    RigPose posed(rig);
+    // Posed in place frame after frame: a fight poses hundreds of skeletons, and each would otherwise allocate.
+    if (!cachedPose)
+        cachedPose = std::make_unique<Pose>(Pose{RigPose(rig), {}});
+    RigPose& posed = cachedPose->rig;
+    posed.toSetup(rig);
     if (current.animation)
         posed.apply(rig, *current.animation, current.poseTime());
     if (fading.animation && mixDuration > 0) {
-        RigPose from(rig);
+        if (!fadingPose)
+            fadingPose = std::make_unique<Pose>(Pose{RigPose(rig), {}});
+        RigPose& from = fadingPose->rig;
+        from.toSetup(rig);
         from.apply(rig, *fading.animation, fading.poseTime());
         from.blendTowards(posed, std::clamp(mixTime / mixDuration, 0.0f, 1.0f));
-        posed = std::move(from);
+        std::swap(posed, from);
     }
     posed.updateWorld(rig, rootScaleX);
 
@@ -382,7 +389,7 @@ const Skeleton::Pose& Skeleton::pose() const
             bounds = bounds ? unite(*bounds, box) : box;
         }
     }
-    cachedPose = std::make_unique<Pose>(Pose{std::move(posed), bounds});
+    cachedPose->bounds = bounds;
     poseIsStale = false;
     return *cachedPose;
 }
@@ -411,7 +418,9 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
     const RigSkin& skin = *data->skin;
     const Pose& present = pose();
 
-    std::vector<Quad> batch;
+    // One buffer for every skeleton's quads, so that drawing allocates nothing once it has grown.
+    static std::vector<Quad> batch;
+    batch.clear();
     Material material;
     const auto flush = [&] {
         if (!batch.empty())

@@ -128,6 +128,8 @@ private:
     float timeScale = 1;
     float rootScaleX = 1;
     mutable std::unique_ptr<Pose> cachedPose;
+    /// The pose being faded out, kept for its storage.
+    mutable std::unique_ptr<Pose> fadingPose;
     mutable bool poseIsStale = true;
 };
 

@@ -6,6 +6,8 @@
 #include "engine/scene/Layer.h"
 
 #include <string_view>
+#include <utility>
+#include <vector>
 
 /// The main scene as the battle sees it: it credits loot gold and counts what it is told.
 struct CountingHost : BattleHost {
@@ -13,7 +15,14 @@ struct CountingHost : BattleHost {
     int roundsStarted = 0;
     std::int64_t goldShown = 0;
     int goldRedraws = 0;
+    /// Fight modes in the order their overlays were told: ready, and ended with the result.
+    std::vector<int> readied;
+    std::vector<std::pair<int, int>> ended;
+    std::vector<int> banners;
 
+    void readyFight(int mode) override { readied.push_back(mode); }
+    void endFight(int mode, int won) override { ended.emplace_back(mode, won); }
+    void showStartRoundEffect(int kind, int) override { banners.push_back(kind); }
     void startRoundComplete() override { ++roundsCompleted; }
     void startRound() override { ++roundsStarted; }
     void dataSetGold() override { ++goldRedraws; }

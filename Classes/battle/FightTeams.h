@@ -1,0 +1,31 @@
+#pragma once
+
+#include "battle/FightWaves.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// One guild member's gangsters in guild training. It owns its players and is moved, never copied.
+struct stMatchTrain {
+    int id = 0;
+    std::string name;
+    std::vector<stMatchPlayer> players;
+    std::int64_t value = 0;
+
+    stMatchTrain() = default;
+    stMatchTrain(stMatchTrain&&) noexcept = default;
+    stMatchTrain& operator=(stMatchTrain&&) noexcept = default;
+    stMatchTrain(const stMatchTrain&) = delete;
+    stMatchTrain& operator=(const stMatchTrain&) = delete;
+};
+
+/// The teams that the fight screens prepare before they start a versus fight, read by the battle.
+struct FightTeams {
+    /// The opponent of the league, elite, group and real-time fights.
+    static std::vector<stMatchPlayer> vMatchPlayer;
+    /// Guild members who fight on the player's side in training, and those trained against.
+    static std::vector<stMatchTrain> vSupportTrain;
+    static std::vector<stMatchTrain> vMatchTrain;
+};

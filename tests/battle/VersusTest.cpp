@@ -1,0 +1,190 @@
+#include "BattleWorld.h"
+#include "battle/FightTeams.h"
+#include "core/DataLoader.h"
+#include "core/plain/Records.h"
+#include "state/PlayerRecords.h"
+
+#include "tests/support/TestPaths.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+/// The first few gangster ids of the table, as an opponent would field them.
+std::vector<stMatchPlayer> opponent(int count, int enhance)
+{
+    std::vector<stMatchPlayer> team;
+    for (const auto& [id, row] : DataLoader::getInstance()->gangsterTable) {
+        if (static_cast<int>(team.size()) == count)
+            break;
+        stMatchPlayer entry;
+        entry.id = id;
+        entry.e = enhance;
+        entry.r = 1;
+        entry.p = static_cast<int>(team.size()) % 3;
+        team.push_back(entry);
+    }
+    return team;
+}
+
+/// Fresh teams and rates for each fight.
+void clearTeams()
+{
+    FightFigures::current = {};
+    FightTeams::vMatchPlayer.clear();
+    FightTeams::vSupportTrain.clear();
+    FightTeams::vMatchTrain.clear();
+}
+
+/// Plays a versus fight to its end; the frames it took, or -1 when it did not end.
+int playToEnd(BattleWorld& world, float seconds)
+{
+    int frames = 0;
+    for (float elapsed = 0; elapsed < seconds && world.host.ended.empty(); elapsed += BattleWorld::frame) {
+        world.step();
+        ++frames;
+    }
+    return world.host.ended.empty() ? -1 : frames;
+}
+
+} // namespace
+
+TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
+{
+    const struct {
+        int mode;
+        void (ActionLayer::*start)();
+    } fights[] = {
+        {battleMode::pvp, &ActionLayer::startPvP},
+        {battleMode::elite, &ActionLayer::startElite},
+        {battleMode::group, &ActionLayer::startGroup},
+        {battleMode::train, &ActionLayer::startTrain},
+    };
+    for (const auto& fight : fights) {
+        SCOPED_TRACE(fight.mode);
+        BattleWorld world;
+        clearTeams();
+        FightTeams::vMatchPlayer = opponent(6, 50);
+        stMatchTrain member;
+        member.players = opponent(4, 50);
+        FightTeams::vMatchTrain.push_back(std::move(member));
+
+        (world.battle->*fight.start)();
+        EXPECT_NE(ActionLayer::gameMode, fight.mode) << "the fight waits for the fade";
+        world.run(1.0f + BattleWorld::frame * 2);
+        ASSERT_EQ(ActionLayer::gameMode, fight.mode);
+        EXPECT_EQ(world.host.readied, std::vector<int>{fight.mode});
+        EXPECT_EQ(world.host.banners.back(), fight.mode);
+        EXPECT_FALSE(ActionLayer::vecActionGster[0].empty());
+        EXPECT_FALSE(ActionLayer::vecActionGster[1].empty());
+        EXPECT_FALSE(AObject::objects[1].empty()) << "the other side's first batch is on the street at once";
+
+        world.run(2);
+        world.picture("battle-versus-" + std::to_string(fight.mode));
+        world.battle->startPvPComplete();
+        world.battle->startPvPComplete();
+        ASSERT_EQ(world.host.ended.size(), 1u) << "a second end during the fade is ignored";
+        EXPECT_EQ(world.host.ended[0], std::make_pair(fight.mode, 0)) << "an undecided fight given up is lost";
+        const int roundsBefore = world.host.roundsStarted;
+        world.run(1.0f + BattleWorld::frame * 2);
+        EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+        EXPECT_EQ(world.host.roundsStarted, roundsBefore + 1);
+        EXPECT_EQ(world.battle->getStreetCount(), 3);
+    }
+}
+
+TEST(Versus, AWeakOpponentIsBeatenAndOneSeedGivesOneOutcome)
+{
+    // Each fight runs in a game of its own, from a new player, and writes what it saw.
+    const test::TemporaryFolder folder;
+    const auto fight = [&](long seed, const std::string& name) {
+        return runSession([&] {
+            BattleWorld world(seed);
+            clearTeams();
+            FightTeams::vMatchPlayer = opponent(4, 0);
+            FightFigures::current.th = FightFigures::current.ta = 0.05;
+            // The opponent's speed and the player's slowing tools meet in both walking speeds.
+            FightFigures::current.spd = 1.2;
+            FightFigures::current.spdd = 0.1;
+            UserDataManager::speedToolBuffRate = 1.0;
+            UserDataManager::speedToolDebuffValue = 0.3;
+            world.battle->startPvP();
+            world.run(1.0f + BattleWorld::frame * 2);
+            if (ActionLayer::gameMode != battleMode::pvp || AObject::ObjectMoveSpeed[1] != 150 ||
+                AObject::ObjectMoveSpeed[0] != 180)
+                return 1;
+            UserDataManager::speedToolDebuffValue = 0;
+            const int frames = playToEnd(world, 120);
+            std::ofstream out(folder.path() / name);
+            out << frames << ' ' << world.host.ended[0].first << ' ' << world.host.ended[0].second << ' '
+                << world.battle->deathCount[1] << ' ' << ActionLayer::vecActionGster[1].size();
+            return out && frames > 0 ? 0 : 2;
+        });
+    };
+    const auto read = [&](const std::string& name) {
+        std::ifstream in(folder.path() / name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_EQ(fight(11, "first"), 0);
+    ASSERT_EQ(fight(11, "again"), 0);
+    const std::string first = read("first");
+    EXPECT_EQ(read("again"), first);
+    std::istringstream seen(first);
+    int frames = 0, mode = 0, won = 0, deaths = 0;
+    std::size_t roster = 0;
+    seen >> frames >> mode >> won >> deaths >> roster;
+    EXPECT_EQ(mode, battleMode::pvp);
+    EXPECT_EQ(won, 1);
+    EXPECT_EQ(deaths, static_cast<int>(roster)) << "every opponent fell";
+}
+
+TEST(Versus, AnEmptyTeamEndsALeagueAtOnceButNotARealTimeFight)
+{
+    BattleWorld world;
+    clearTeams();
+    stMatchPlayer unknown;
+    unknown.id = -1;
+    FightTeams::vMatchPlayer = {unknown};
+    world.battle->startPvP();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(world.host.ended.size(), 1u) << "an entry without a table row is skipped";
+    EXPECT_EQ(world.host.ended[0], std::make_pair(battleMode::pvp, 1));
+    world.run(1.0f + BattleWorld::frame * 2);
+
+    world.battle->startReal(3);
+    world.run(3);
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::real);
+    EXPECT_EQ(world.host.ended.size(), 1u) << "the real-time fight waits for its overlay";
+    EXPECT_EQ(world.battle->getBattleResult(), 2);
+}
+
+TEST(Versus, TheEliteFightTakesTheGranderCopyAndTheFirstEntryOfEachGangster)
+{
+    BattleWorld world;
+    clearTeams();
+    auto* user = UserDataManager::getInstance();
+    const stGangster* row = &DataLoader::getInstance()->gangsterTable.begin()->second;
+    // Rarity 5 enhance 20 is 50020; rarity 6 enhance 0 is 60000.
+    stGangsterData* lesser = user->addGangsterData(row);
+    lesser->rarity.set(5);
+    lesser->enhance.set(20);
+    stGangsterData* grander = user->addGangsterData(row);
+    grander->rarity.set(6);
+    grander->enhance.set(0);
+    FightTeams::vMatchPlayer = opponent(2, 0);
+    FightTeams::vMatchPlayer.push_back(FightTeams::vMatchPlayer[0]);
+
+    world.battle->startElite();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::elite);
+    int copies = 0;
+    for (const stGangsterData* record : ActionLayer::vecActionGster[0])
+        if (record->row == row) {
+            ++copies;
+            EXPECT_EQ(record->getRarity(), 6);
+        }
+    EXPECT_EQ(copies, 1);
+    EXPECT_EQ(ActionLayer::vecActionGster[1].size(), 2u);
+}
