@@ -17,7 +17,9 @@ Handler strongBoxHandler = nullptr;
 
 Json videoOrStrongBox(RequestContext& context)
 {
-    const Handler handler = context.payload.has("get") ? shopVideoHandler : strongBoxHandler;
+    // A touched box says "touch"; the shop's videos name what they get; the box's doubling offer says nothing.
+    const bool shopVideo = context.payload.has("get") && context.payload["get"].string_value() != "touch";
+    const Handler handler = shopVideo ? shopVideoHandler : strongBoxHandler;
     if (!handler)
         throw Refusal(Refusal::unknown, "nothing answers this request");
     return handler(context);

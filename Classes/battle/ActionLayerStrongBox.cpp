@@ -21,6 +21,8 @@ constexpr int fame = 21;
 
 constexpr int boxSkullRequest = 59;
 constexpr int boxFameRequest = 93;
+/// What a box's requests say they are for; the server works out the gain.
+constexpr const char* boxTouch = "touch";
 constexpr engine::Size boxPanelSize{80, 100};
 constexpr float boxPanelY = 140;
 constexpr long boxXSpread = 500;
@@ -114,9 +116,8 @@ void ActionLayer::openStrongBox()
     if (kind == reward::fame) {
         lootKind = DropEntityType::Fame;
         amount = boxFame;
-        // The route that a box's gain shares with the doubling offer names the gain itself.
         Json body;
-        body["fame"] = boxFame;
+        body["get"] = boxTouch;
         ANetManager::getInstance()->postHttpRequest(boxFameRequest, body, [](int, bool ok, const Json& reply) {
             if (ok && reply["ret"].int_value() == 1 && ActionLayer::layer)
                 ActionLayer::layer->getHost().setFameFromBox(reply["fame"].number_value(), boxFame);
@@ -126,7 +127,8 @@ void ActionLayer::openStrongBox()
         const int bonus = std::clamp(UserDataManager::boxSkullValue.get(), 0, boxSkullBonusLimit);
         amount = bonus + boxSkullBase;
         Json body;
-        body["skull"] = amount;
+        body["get"] = boxTouch;
+        body["boxSkull"] = bonus;
         ANetManager::getInstance()->postHttpRequest(boxSkullRequest, body, [amount](int, bool ok, const Json& reply) {
             if (!ok || reply["ret"].int_value() != 1 || !ActionLayer::layer)
                 return;

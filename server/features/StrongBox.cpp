@@ -1,5 +1,7 @@
 #include "server/Requests.h"
 
+#include <algorithm>
+
 namespace server {
 
 namespace {
@@ -8,6 +10,10 @@ constexpr int skullBoxRequest = 59 + 35007;
 constexpr int fameBoxRequest = 93 + 35007;
 /// The most that one strong box can add: a tripled box of the richest stage, with room to spare.
 constexpr std::int64_t largestBoxGain = 1'000'000;
+/// A touched box holds this many skulls plus the player's skull bonus, which cannot pass its limit, or this much fame.
+constexpr std::int64_t boxSkullBase = 50;
+constexpr std::int64_t boxSkullBonusLimit = 50;
+constexpr std::int64_t boxFame = 50;
 
 /// One kind of strong-box gain: its payload key and the statements that add it and read the total back.
 struct BoxGain {
@@ -21,26 +27,39 @@ constexpr BoxGain skulls{"skull", "UPDATE players SET skull = skull + ? WHERE ui
 constexpr BoxGain fame{"fame", "UPDATE players SET fame = fame + ? WHERE uid = ?",
                        "SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?"};
 
-/// Adds a strong box's skulls or fame to the player's total, which only the server keeps, and answers the new total.
-Json addBoxGain(RequestContext& context, const BoxGain& kind)
+/// Adds skulls or fame to the player's total, which only the server keeps, and answers the new total.
+Json addGain(RequestContext& context, const BoxGain& kind, std::int64_t gain)
 {
-    const std::int64_t gain = requireInteger(context.payload, kind.key);
-    if (gain < 1 || gain > largestBoxGain)
-        throw Refusal(Refusal::malformed, std::string("a strong box cannot give that much ") + kind.key);
     context.db.execute(kind.add, {gain, context.player.uid});
     Json reply = accepted();
     reply[kind.key] = static_cast<double>(context.db.integer(kind.total, {context.player.uid}).value_or(0));
     return reply;
 }
 
+/// The gain that the doubling offer names, within what one box can give.
+Json addBoxGain(RequestContext& context, const BoxGain& kind)
+{
+    const std::int64_t gain = requireInteger(context.payload, kind.key);
+    if (gain < 1 || gain > largestBoxGain)
+        throw Refusal(Refusal::malformed, std::string("a strong box cannot give that much ") + kind.key);
+    return addGain(context, kind, gain);
+}
+
+/// A touched box gives what the server knows a box holds; the doubling offer's grant names its own gain.
 Json skullBox(RequestContext& context)
 {
-    return addBoxGain(context, skulls);
+    if (!context.payload.has("get"))
+        return addBoxGain(context, skulls);
+    const std::int64_t bonus =
+        std::clamp<std::int64_t>(optionalInteger(context.payload, "boxSkull").value_or(0), 0, boxSkullBonusLimit);
+    return addGain(context, skulls, boxSkullBase + bonus);
 }
 
 Json fameBox(RequestContext& context)
 {
-    return addBoxGain(context, fame);
+    if (!context.payload.has("get"))
+        return addBoxGain(context, fame);
+    return addGain(context, fame, boxFame);
 }
 
 } // namespace
