@@ -298,7 +298,8 @@ private:
     void oneSecondTick(float dt);
     /// The black layer of a fade, of the given share of the visible height.
     engine::ColorLayer* addFadeLayer(float heightShare);
-    void buildGround(const stStageList* ground);
+    /// Lays the ground's tiles from `firstTile` (negative: behind the start) to the second ahead.
+    void buildGround(const stStageList* ground, int firstTile = 0);
     void fileByLine(std::array<std::vector<stGangsterData*>, 3>& lines, stGangsterData* record, int line,
                     bool coinFlip);
     static void addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner);

@@ -23,7 +23,6 @@ constexpr float defenceFade = 1.0f;
 constexpr float defenceFrontLine = 400;
 constexpr float attackerSpeed = 150;
 constexpr float walkSpeed = 150;
-constexpr float backTileScaleY = 1.2f;
 /// The game speed of turf defence with the high animation interval option on.
 constexpr float fastDefenceScale = 2.0f;
 constexpr int attackersPerWave = 9;
@@ -156,26 +155,8 @@ void ActionLayer::dataSetDefence()
     tileWidth = defaultTileWidth;
     laneScale = 1;
 
-    // Three tiles each way, for attackers may come from behind.
-    if (const stStageList* ground = DataLoader::getInstance()->getStageListData()) {
-        for (int i = -1; i <= 1; ++i) {
-            const float x = static_cast<float>(i) * tileWidth;
-            auto back = engine::make<engine::Sprite>(ground->back);
-            back->setAnchorPoint({0, 1});
-            back->setPosition(x, 0);
-            back->setScale(1, backTileScaleY);
-            backLayer->addChild(back);
-            backTiles.push_back(back);
-            auto front = engine::make<engine::Sprite>(ground->front);
-            front->setAnchorPoint({0, 0});
-            front->setPosition(x, 0);
-            groundLayer->addChild(front);
-            frontTiles.push_back(front);
-        }
-        textureKeys = {ground->back, ground->front};
-    }
-    frontTileRight = backTileRight = 2 * tileWidth;
-    frontTileLeft = backTileLeft = -tileWidth;
+    // A tile behind the start as well, for attackers may come from behind.
+    buildGround(DataLoader::getInstance()->getStageListData(), -1);
 
     initDefenceObjects();
     battleResult = 2;

@@ -86,11 +86,11 @@ void ActionLayer::dataSet(bool)
     roundStartTime = engine::wallClock::milliseconds() / 1000;
 }
 
-void ActionLayer::buildGround(const stStageList* ground)
+void ActionLayer::buildGround(const stStageList* ground, int firstTile)
 {
     if (!ground)
         return;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = firstTile; i < 2; ++i) {
         const float x = static_cast<float>(i) * tileWidth;
         auto back = engine::make<engine::Sprite>(ground->back);
         back->setAnchorPoint({0, 1});
@@ -106,7 +106,7 @@ void ActionLayer::buildGround(const stStageList* ground)
     }
     textureKeys = {ground->back, ground->front};
     frontTileRight = backTileRight = 2 * tileWidth;
-    frontTileLeft = backTileLeft = 0;
+    frontTileLeft = backTileLeft = static_cast<float>(firstTile) * tileWidth;
 }
 
 void ActionLayer::fileByLine(std::array<std::vector<stGangsterData*>, 3>& lines, stGangsterData* record, int line,

@@ -27,7 +27,6 @@ constexpr float versusScrollThreshold = 300;
 /// The training band stands this much lower, over the bottom panel.
 constexpr float loweredBand = 30;
 constexpr float walkSpeed = 150;
-constexpr float backTileScaleY = 1.2f;
 /// Guild training takes at most this many entries of each member list.
 constexpr std::size_t trainEntryLimit = 16;
 constexpr int defaultStreets = 3;

@@ -1,61 +1,29 @@
+#include "../support/BenchRoster.h"
 #include "core/DataLoader.h"
 #include "engine/base/Tasks.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
-#include "tests/support/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr int rosterSize = 400;
 /// What the game thread may spend on one queued save.
 constexpr double budgetMilliseconds = 4.0;
 
-/// A player with a full roster of levelled gangsters, each wearing a medal.
-class Roster {
-public:
-    Roster()
-    {
-        auto& data = *DataLoader::getInstance();
-        for (int id = 1; id <= 40; ++id) {
-            auto& row = data.gangsterTable[id];
-            row.id = id;
-            row.startRarity = 1 + id % 4;
-        }
-        data.toolTable[1].id = 1;
-        auto& medal = data.medalTable[1];
-        medal.id = 1;
-        medal.startRarity = 1;
-        medal.endRarity = 5;
-        for (auto& spread : medal.offsetValues)
-            spread.set(10);
-        data.areaTable[1].seq = 1;
-        data.areaTable[1].cool = 60;
-        DataLoader::maxAreaKey = 1;
-        data.questTable[1].seq = 1;
-
-        auto& user = *UserDataManager::getInstance();
-        user.setSavePath(folder.path());
-        user.initValue();
-        user.endServerSelect(5);
-        user.loadUserData();
-        for (int n = static_cast<int>(UserDataManager::mapGangsterData.size()); n < rosterSize; ++n) {
-            auto* gangster = user.addGangsterData(&data.gangsterTable[1 + n % 40]);
-            gangster->setLevel(100 + n);
-            gangster->setEnhance(n);
-            auto* worn = user.addMedalData(&medal, 0, true);
-            (*gangster->medalDictionary)[worn->uidText] = engine::ValueMap{{"id", 1}, {"rarity", worn->grade}};
-        }
-        UserDataManager::waitForSaves();
-    }
-
-    test::TemporaryFolder folder;
-};
+/// The benchmark's player and roster.
+bench::Roster& roster()
+{
+    static bench::Roster shared([](stGangsterData& gangster, int n) {
+        gangster.setLevel(100 + n);
+        gangster.setEnhance(n);
+    });
+    return shared;
+}
 
 void QueuedGangsterSave(benchmark::State& state)
 {
-    static Roster roster;
+    roster();
     auto& user = *UserDataManager::getInstance();
     double worst = 0;
     for (auto _ : state) {
