@@ -89,6 +89,7 @@ TEST(Builder, TheShippedSourcesHaveNoProblems)
     Problems problems = shipped().problems;
     checkTexts(shipped().texts, problems);
     checkTables(shipped().tables, shipped().texts.korean(), problems);
+    checkDialogs(shipped().tables, shipped().texts, problems);
     EXPECT_TRUE(problems.empty()) << problems.describe();
     EXPECT_EQ(shipped().tables.all().size() + 1, 28u) << "every enciphered table but Textkey has a source";
 }
@@ -220,6 +221,32 @@ TEST(Builder, RefusesAnEmptyEventGiftPicker)
         EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const Problem& problem) {
             return problem.reason.find(broken.reason) != std::string::npos;
         })) << (problems.empty() ? "no problem at all" : problems.front().describe());
+    }
+}
+
+TEST(Builder, RefusesADialogLineTooLongForItsLanguage)
+{
+    // The game shows a Vietnamese line of up to 130 bytes and a Thai one of up to 200.
+    const struct {
+        std::string_view folder;
+        std::size_t bytes;
+        bool refused;
+    } cases[] = {{"vi", 130, false}, {"vi", 131, true}, {"th", 200, false}, {"th", 201, true}};
+    for (const auto& line : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", line.folder, line.bytes));
+        TextSources texts = shipped().texts;
+        Problems problems;
+        Catalog& catalog = texts.byFolder[std::string(line.folder)] = Catalog();
+        const std::string po =
+            fmt::format("msgid \"Who ordered the knuckle sandwich?\"\nmsgstr \"{}\"\n", std::string(line.bytes, 'a'));
+        catalog.add(parsePo(po, "gangsters.po", problems), problems);
+        checkDialogs(shipped().tables, texts, problems);
+        EXPECT_EQ(
+            problems.describe().find(fmt::format("gangsters.po:1: the dialog \"Who ordered the knuckle sandwich?\" is "
+                                                 "{} bytes in {}",
+                                                 line.bytes, line.folder)) != std::string::npos,
+            line.refused)
+            << problems.describe();
     }
 }
 

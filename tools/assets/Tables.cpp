@@ -1,4 +1,5 @@
 #include "tools/assets/Tables.h"
+#include "tools/assets/Texts.h"
 
 #include "core/plain/GameTypes.h"
 
@@ -18,9 +19,6 @@ const std::set<std::string, std::less<>> fighterBones = {"root",       "bullet",
 
 /// The fastest a projectile may fly, in points per second.
 constexpr double maxProjectileSpeed = 1200;
-/// The longest dialog line in languages of Latin script, and in the others, in bytes.
-constexpr std::size_t shortDialogLimit = 130;
-constexpr std::size_t longDialogLimit = 200;
 /// Gangsters fall back to this row, and this one is the default holder.
 constexpr std::int64_t fallbackGangster = 100010001;
 constexpr std::int64_t defaultHolder = 100010040;
@@ -487,6 +485,8 @@ void Checker::checkGangsters()
             sounds.insert(text(r, "key"));
     std::map<std::string, std::string> skeletonOfAtlas;
     std::set<std::string> usedSkills;
+    // English is written in a Latin script; Korean, the base language, in a wide one.
+    const std::size_t shortDialogLimit = dialogLimit(Language{}), longDialogLimit = dialogLimit(languages().front());
     int perRarity[6] = {};
     int earlyGifts = 0;
     std::set<std::int64_t> ids;
