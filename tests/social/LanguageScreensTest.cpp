@@ -43,52 +43,62 @@ void pictureOf(GameDriver& game, const std::string& name)
     game.savePicture(name);
 }
 
+/// A language that the test plays in, with a text of the roster tab there, which shows that its own file is read.
+struct Tongue {
+    int code;
+    const char* folder;
+    const char* levelUp;
+};
+
+void PrintTo(const Tongue& tongue, std::ostream* out)
+{
+    *out << tongue.folder;
+}
+
+/// Each language starts a fresh game in a process of its own, so nothing of another language stays behind.
+class InEachLanguage : public testing::TestWithParam<Tongue> {};
+
 } // namespace
 
-TEST(Language, TheMainScreensSpeakEachLanguageInAFaceThatHasItsLetters)
+TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
 {
-    struct Tongue {
-        int code;
-        const char* folder;
-        /// A text of the roster tab there, which shows the language's own file is read.
-        const char* levelUp;
-    };
-    const Tongue tongues[] = {
-        {9, "ja", "レベルUP"}, {1, "zh", "升级"}, {19, "zh_TW", "升級"}, {20, "th", "อัปเลเวล"}, {21, "vi", "LÊN CẤP"},
-    };
+    const Tongue& tongue = GetParam();
     const auto& codes = OptionLanguageSetPopup::languageCodes;
-    for (const Tongue& tongue : tongues) {
-        SCOPED_TRACE(tongue.folder);
-        GameDriver game;
-        openOptions(game);
-        game.tap("langButton");
-        game.advance(0.5f);
-        const auto at = std::find(codes.begin(), codes.end(), tongue.code);
-        ASSERT_NE(at, codes.end());
-        game.tap("langButton" + std::to_string(at - codes.begin() + 1));
-        waitForRestart(game);
-        ASSERT_EQ(DataLoader::getInstance()->language, tongue.code);
-        const std::string prefix = std::string("lang-") + tongue.folder + "-";
+    GameDriver game;
+    openOptions(game);
+    game.tap("langButton");
+    game.advance(0.5f);
+    const auto at = std::find(codes.begin(), codes.end(), tongue.code);
+    ASSERT_NE(at, codes.end());
+    game.tap("langButton" + std::to_string(at - codes.begin() + 1));
+    waitForRestart(game);
+    ASSERT_EQ(DataLoader::getInstance()->language, tongue.code);
+    const std::string prefix = std::string("lang-") + tongue.folder + "-";
 
-        game.tap("bottomMenu1");
-        pictureOf(game, prefix + "roster");
-        EXPECT_EQ(game.text("levelupButton/label"), tongue.levelUp);
+    game.tap("bottomMenu1");
+    pictureOf(game, prefix + "roster");
+    EXPECT_EQ(game.text("levelupButton/label"), tongue.levelUp);
 
-        const auto& rows = MainBottomGsterELayer::layer->getRows();
-        ASSERT_FALSE(rows.empty());
-        game.tap(rows.front()->iconButton);
-        game.advance(0.5f);
-        ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
-        pictureOf(game, prefix + "details");
-        game.tap("closeButton");
+    const auto& rows = MainBottomGsterELayer::layer->getRows();
+    ASSERT_FALSE(rows.empty());
+    game.tap(rows.front()->iconButton);
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    pictureOf(game, prefix + "details");
+    game.tap("closeButton");
 
-        game.tap("bottomMenu2");
-        pictureOf(game, prefix + "business");
-        game.tap("bottomMenu6");
-        pictureOf(game, prefix + "shop");
-        game.tap("topButton1");
-        game.advance(0.5f);
-        ASSERT_NE(TopOptionPopup::layer, nullptr);
-        pictureOf(game, prefix + "options");
-    }
+    game.tap("bottomMenu2");
+    pictureOf(game, prefix + "business");
+    game.tap("bottomMenu6");
+    pictureOf(game, prefix + "shop");
+    game.tap("topButton1");
+    game.advance(0.5f);
+    ASSERT_NE(TopOptionPopup::layer, nullptr);
+    pictureOf(game, prefix + "options");
 }
+
+INSTANTIATE_TEST_SUITE_P(Language, InEachLanguage,
+                         testing::Values(Tongue{9, "ja", "レベルUP"}, Tongue{1, "zh", "升级"},
+                                         Tongue{19, "zh_TW", "升級"}, Tongue{20, "th", "อัปเลเวล"},
+                                         Tongue{21, "vi", "LÊN CẤP"}),
+                         [](const testing::TestParamInfo<Tongue>& info) { return std::string(info.param.folder); });
