@@ -32,9 +32,10 @@ const Shipped& shipped()
 }
 
 /// A table source with one cell changed: the row whose key is `key`, or a new row when `key` is empty.
-std::string withCell(std::string_view table, std::string_view key, std::string_view column, std::string_view value)
+std::string withCell(std::string_view table, std::string_view key, std::string_view column, std::string_view value,
+                     std::optional<std::string> source = std::nullopt)
 {
-    std::string text = *readFile(sources() / "tables" / (std::string(table) + ".tsv"));
+    std::string text = source ? *source : *readFile(sources() / "tables" / (std::string(table) + ".tsv"));
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < text.size();) {
         std::size_t end = text.find('\n', start);
@@ -88,6 +89,7 @@ TEST(Builder, TheShippedSourcesHaveNoProblems)
     Problems problems = shipped().problems;
     checkTexts(shipped().texts, problems);
     checkTables(shipped().tables, shipped().texts.korean(), problems);
+    checkDialogs(shipped().tables, shipped().texts, problems);
     EXPECT_TRUE(problems.empty()) << problems.describe();
     EXPECT_EQ(shipped().tables.all().size() + 1, 28u) << "every enciphered table but Textkey has a source";
 }
@@ -115,6 +117,9 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Gangster", "100010003", "atlas", "spine/Atlas_BennyKnuckles.atlas", "an atlas belongs to one skeleton"},
         {"Gangster", "100010001", "skillType", "Melee_RecallGang", "would summon without end"},
         {"Gangster", "100010040", "startRarity", "4", "must have startRarity 5"},
+        {"Gangster", "100010049", "skillType", "RangeD_Stun", "gangster 100010049 needs the skill Penetration"},
+        {"Gangster", "100010100", "id", "100010199", "gangster 100010100 must exist"},
+        {"Gangster", "100010105", "skillType", "Buff_Support", "gangster 100010105 needs the skill SupportReturn"},
         {"Passive", "1", "prob", "13", "prob adds up to 99"},
         {"Passive", "7", "maxValue", "120", "at most 100"},
         {"Passive", "12", "maxValue", "120", "at most 100"},
@@ -187,6 +192,62 @@ TEST(Builder, RefusesAPictureThatNoSheetHolds)
     EXPECT_EQ(described.find("the sheet hit_blast.plist has no frame"), std::string::npos);
     EXPECT_NE(described.find("the sheet trap_marbles.plist has no frame trap_marbles_06.png"), std::string::npos);
     EXPECT_NE(described.find("the sheet hit_fire.plist has no frame hit_fire_01.png"), std::string::npos);
+}
+
+TEST(Builder, RefusesAnEmptyEventGiftPicker)
+{
+    // Lifting every early gift past the picker's last id leaves it nothing to offer.
+    const struct {
+        std::string_view table, rarity;
+        std::int64_t lastEarly, lifted;
+        std::string_view reason;
+    } cases[] = {
+        {"Gangster", "startRarity", 100010128, 100010190,
+         "no gangster of startRarity 5 or more has an id up to 100010128"},
+        {"Tool", "rarity", 100020074, 100020090, "no tool of rarity 5 or more has an id up to 100020074"},
+    };
+    for (const auto& broken : cases) {
+        SCOPED_TRACE(broken.table);
+        const TableSource* source = shipped().tables.find(broken.table);
+        ASSERT_NE(source, nullptr);
+        std::string text = *readFile(sources() / "tables" / (std::string(broken.table) + ".tsv"));
+        std::int64_t lifted = broken.lifted;
+        for (const SheetRow& row : source->sheet.rows) {
+            std::string id = row.get("id").value_or("");
+            if (std::stoll(id) <= broken.lastEarly && std::stoll(row.get(broken.rarity).value_or("0")) >= 5)
+                text = withCell(broken.table, id, "id", std::to_string(lifted++), text);
+        }
+        std::vector<Problem> problems = checkWith(broken.table, text);
+        EXPECT_TRUE(std::any_of(problems.begin(), problems.end(), [&](const Problem& problem) {
+            return problem.reason.find(broken.reason) != std::string::npos;
+        })) << (problems.empty() ? "no problem at all" : problems.front().describe());
+    }
+}
+
+TEST(Builder, RefusesADialogLineTooLongForItsLanguage)
+{
+    // The game shows a Vietnamese line of up to 130 bytes and a Thai one of up to 200.
+    const struct {
+        std::string_view folder;
+        std::size_t bytes;
+        bool refused;
+    } cases[] = {{"vi", 130, false}, {"vi", 131, true}, {"th", 200, false}, {"th", 201, true}};
+    for (const auto& line : cases) {
+        SCOPED_TRACE(fmt::format("{} {}", line.folder, line.bytes));
+        TextSources texts = shipped().texts;
+        Problems problems;
+        Catalog& catalog = texts.byFolder[std::string(line.folder)] = Catalog();
+        const std::string po =
+            fmt::format("msgid \"Who ordered the knuckle sandwich?\"\nmsgstr \"{}\"\n", std::string(line.bytes, 'a'));
+        catalog.add(parsePo(po, "gangsters.po", problems), problems);
+        checkDialogs(shipped().tables, texts, problems);
+        EXPECT_EQ(
+            problems.describe().find(fmt::format("gangsters.po:1: the dialog \"Who ordered the knuckle sandwich?\" is "
+                                                 "{} bytes in {}",
+                                                 line.bytes, line.folder)) != std::string::npos,
+            line.refused)
+            << problems.describe();
+    }
 }
 
 TEST(Builder, NamesTheLineOfTheBrokenRow)

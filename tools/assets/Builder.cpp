@@ -38,6 +38,7 @@ bool Builder::build()
             problems.add((sources / "tiled").string(), 0, "no {}: the game shows it", map);
     TableSet tables = TableSet::read(sources / "tables", problems);
     checkTables(tables, texts.korean(), problems, frames, files);
+    checkDialogs(tables, texts, problems);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
     bool written = true;
     if (problems.empty()) {

@@ -1,4 +1,5 @@
 #include "tools/assets/Tables.h"
+#include "tools/assets/Texts.h"
 
 #include "core/plain/GameTypes.h"
 
@@ -18,14 +19,26 @@ const std::set<std::string, std::less<>> fighterBones = {"root",       "bullet",
 
 /// The fastest a projectile may fly, in points per second.
 constexpr double maxProjectileSpeed = 1200;
-/// The longest dialog line in languages of Latin script, and in the others, in bytes.
-constexpr std::size_t shortDialogLimit = 130;
-constexpr std::size_t longDialogLimit = 200;
 /// Gangsters fall back to this row, and this one is the default holder.
 constexpr std::int64_t fallbackGangster = 100010001;
 constexpr std::int64_t defaultHolder = 100010040;
 constexpr std::int64_t firstGangsterId = 100010000, lastGangsterId = 100010199;
 constexpr std::int64_t firstToolId = 100020000, lastToolId = 100020099;
+/// Gangsters that the fight knows by id, and the skill each must have for that to mean anything.
+struct SpecialGangster {
+    std::int64_t id;
+    std::string_view skill;
+    std::string_view why;
+};
+constexpr SpecialGangster specialGangsters[] = {
+    {100010049, "Penetration", "its piercing shot flies level and is always ready"},
+    {100010100, "Support", "a returned support charge passes it by"},
+    {100010105, "SupportReturn", "a support charge that hits it turns back"},
+};
+/// The last gangster and tool ids that the gift picker of one event offers.
+constexpr std::int64_t lastEarlyGangster = 100010128, lastEarlyTool = 100020074;
+/// The least rarity that the gift pickers list.
+constexpr std::int64_t giftRarity = 5;
 /// The guild-war region that stands for a player's home.
 constexpr std::int64_t homeRegion = 9999;
 /// Medal kinds stored as x 10000, and the largest value that still fits a 32-bit integer then.
@@ -472,7 +485,10 @@ void Checker::checkGangsters()
             sounds.insert(text(r, "key"));
     std::map<std::string, std::string> skeletonOfAtlas;
     std::set<std::string> usedSkills;
+    // English is written in a Latin script; Korean, the base language, in a wide one.
+    const std::size_t shortDialogLimit = dialogLimit(Language{}), longDialogLimit = dialogLimit(languages().front());
     int perRarity[6] = {};
+    int earlyGifts = 0;
     std::set<std::int64_t> ids;
     for (const SheetRow& r : rows()) {
         row = &r;
@@ -480,6 +496,8 @@ void Checker::checkGangsters()
         ids.insert(id);
         if (id < firstGangsterId || id > lastGangsterId)
             fail("id {} is outside {}..{}", id, firstGangsterId, lastGangsterId);
+        if (id <= lastEarlyGangster && integer("startRarity") >= giftRarity)
+            ++earlyGifts;
         require({"name",          "job",       "category", "battleType", "battleTypeText", "range",
                  "startRarity",   "spine",     "atlas",    "atlasSuper", "scale",          "portraitNormal",
                  "portraitSuper", "atkType",   "atkDelay", "skillType",  "skillBone",      "skillCool",
@@ -508,6 +526,9 @@ void Checker::checkGangsters()
         for (const auto& [skill, bit] : names::skill().values)
             if (bit != 0 && hasSkill(masks, skill))
                 usedSkills.insert(skill);
+        for (const SpecialGangster& special : specialGangsters)
+            if (id == special.id && !hasSkill(masks, special.skill))
+                fail("gangster {} needs the skill {}: {}", id, special.skill, special.why);
         if (rarity == 1 && hasSkill(masks, "RecallGang"))
             fail("RecallGang on a rarity 1 gangster would summon without end");
         bool shootsSkill = hasSkill(masks, "RangeD") || hasSkill(masks, "RangeH");
@@ -550,6 +571,12 @@ void Checker::checkGangsters()
     for (std::int64_t needed : {fallbackGangster, defaultHolder})
         if (!ids.contains(needed))
             fail("gangster {} must exist", needed);
+    for (const SpecialGangster& special : specialGangsters)
+        if (!ids.contains(special.id))
+            fail("gangster {} must exist: {}", special.id, special.why);
+    if (earlyGifts == 0)
+        fail("no gangster of startRarity {} or more has an id up to {}: the event gift picker would be empty",
+             giftRarity, lastEarlyGangster);
     for (const SheetRow& r : rows())
         if (integer(r, "id") == defaultHolder && integer(r, "startRarity") != 5) {
             row = &r;
@@ -657,13 +684,15 @@ void Checker::checkTools()
     if (!open("Tool"))
         return;
     int shopRows[6] = {};
-    int plainFives = 0, skullDebuffs = 0, skullPlain = 0;
+    int plainFives = 0, skullDebuffs = 0, skullPlain = 0, earlyGifts = 0;
     for (const SheetRow& r : rows()) {
         row = &r;
         std::int64_t id = integer("id");
         if (id < firstToolId || id > lastToolId)
             fail("id {} is outside {}..{}", id, firstToolId, lastToolId);
         std::int64_t rarity = integer("rarity");
+        if (id <= lastEarlyTool && rarity >= giftRarity)
+            ++earlyGifts;
         if (rarity < 1 || rarity > 6)
             fail("rarity {} is outside 1..6", rarity);
         std::int64_t skull = integer("skull"), debuff = integer("debuff");
@@ -699,6 +728,9 @@ void Checker::checkTools()
         fail("the exchange needs two tools with skull and debuff 1");
     if (skullPlain < 1)
         fail("the exchange needs a tool with skull and debuff 0");
+    if (earlyGifts == 0)
+        fail("no tool of rarity {} or more has an id up to {}: the event gift picker would be empty", giftRarity,
+             lastEarlyTool);
 }
 
 void Checker::checkMedals()

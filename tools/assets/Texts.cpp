@@ -12,6 +12,8 @@ namespace {
 
 /// The longest text key that every language can look up.
 constexpr std::size_t maxKeyBytes = 30;
+/// The longest dialog line in languages of Latin script, and in the others, in bytes.
+constexpr std::size_t shortDialogBytes = 130, longDialogBytes = 200;
 
 const Language allLanguages[] = {
     {8, "ko", "Textkey.xml", true},         {0, "en", "localText_ENGLISH.xml"},
@@ -130,6 +132,30 @@ void checkTexts(const TextSources& texts, Problems& problems)
                          at->second->text, at->second->origin.file, at->second->origin.line, row.key, language.folder);
         }
     }
+}
+
+std::size_t dialogLimit(const Language& language)
+{
+    return language.wideScript ? longDialogBytes : shortDialogBytes;
+}
+
+void checkDialogs(const TableSet& tables, const TextSources& texts, Problems& problems)
+{
+    const TableSource* gangsters = tables.find("Gangster");
+    if (!gangsters)
+        return;
+    std::set<std::string> dialogs;
+    for (const SheetRow& row : gangsters->sheet.rows)
+        for (std::string_view column : {"dialog01", "dialog02"})
+            if (auto line = row.get(column); line && *line != ".")
+                dialogs.insert(*line);
+    // English and Korean are checked with the table's rows.
+    for (const Language& language : languages().subspan(2))
+        for (const auto& [english, translated] : texts.of(language.folder).plain())
+            if (dialogs.contains(english) && translated.first.size() > dialogLimit(language))
+                problems.add(translated.second.file, translated.second.line,
+                             "the dialog \"{}\" is {} bytes in {}; the game drops lines over {}", english,
+                             translated.first.size(), language.folder, dialogLimit(language));
 }
 
 std::string textkeyDocument(const Catalog& korean)

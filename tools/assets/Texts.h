@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/assets/Catalog.h"
+#include "tools/assets/Tables.h"
 
 #include <filesystem>
 #include <map>
@@ -33,6 +34,12 @@ struct TextSources {
 
 /// Checks keys, conversions and meeting lookup keys in every language.
 void checkTexts(const TextSources& texts, Problems& problems);
+
+/// The longest dialog line that the game shows in a language, in bytes: wide scripts get more.
+std::size_t dialogLimit(const Language& language);
+
+/// Checks that the gangsters' dialog lines stay within that limit in every translated language.
+void checkDialogs(const TableSet& tables, const TextSources& texts, Problems& problems);
 
 /// Textkey.xml: every key with its Korean text.
 std::string textkeyDocument(const Catalog& korean);
