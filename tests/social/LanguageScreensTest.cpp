@@ -10,8 +10,11 @@
 #include "social/TopOptionPopup.h"
 #include "tests/driver/GameDriver.h"
 
-#include <algorithm>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 using test::GameDriver;
 using test::openOptions;
@@ -19,27 +22,31 @@ using test::waitForRestart;
 
 namespace {
 
-/// Every shown text under a node whose font lacks a letter of it.
-void collectMissingLetters(const engine::Node* node, std::vector<std::string>& missing)
+/// Walks the shown tree and collects, for every shown text, what its face cannot draw and what cannot fit its box.
+void checkShownTexts(const engine::Node* node, std::vector<std::string>& faults)
 {
     if (!node->isVisible())
         return;
-    if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty()) {
-        const engine::TextLayout shown(text->getString(), {text->getFontName(), text->getFontSize()});
-        if (shown.getMissingGlyphCount() > 0)
-            missing.push_back(text->getName() + ": " + text->getString());
+    if (const auto* label = dynamic_cast<const engine::Text*>(node); label && !label->getString().empty()) {
+        const engine::TextLayout shown(label->getString(), {label->getFontName(), label->getFontSize()});
+        if (shown.getMissingGlyphCount() != 0)
+            faults.push_back("no glyphs for \"" + label->getString() + "\" in " + label->getFontName());
+        // A wrapped text taller than its box loses its last lines.
+        const engine::Size box = label->getContentSize();
+        if (label->hasBox() && label->isWrapping() && label->getNeededSize().height > box.height * 1.05f)
+            faults.push_back("cut off: \"" + label->getString() + "\" (" + label->getName() + ")");
     }
     for (const auto& child : node->getChildren())
-        collectMissingLetters(child.get(), missing);
+        checkShownTexts(child.get(), faults);
 }
 
-/// Leaves a picture of the screen and checks that its font draws every letter on it.
+/// Leaves a picture of the screen and checks that its font draws every letter on it and that its texts fit.
 void pictureOf(GameDriver& game, const std::string& name)
 {
     game.advance(0.5f);
-    std::vector<std::string> missing;
-    collectMissingLetters(engine::Director::getInstance()->getRunningScene(), missing);
-    EXPECT_TRUE(missing.empty()) << name << ": " << testing::PrintToString(missing);
+    std::vector<std::string> faults;
+    checkShownTexts(engine::Director::getInstance()->getRunningScene(), faults);
+    EXPECT_TRUE(faults.empty()) << name << ": " << testing::PrintToString(faults);
     game.savePicture(name);
 }
 
@@ -94,11 +101,15 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     game.tap("topButton1");
     game.advance(0.5f);
     ASSERT_NE(TopOptionPopup::layer, nullptr);
+    EXPECT_NE(game.text("optionButton1/label"), "Notice");
     pictureOf(game, prefix + "options");
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, InEachLanguage,
                          testing::Values(Tongue{9, "ja", "レベルUP"}, Tongue{1, "zh", "升级"},
                                          Tongue{19, "zh_TW", "升級"}, Tongue{20, "th", "อัปเลเวล"},
-                                         Tongue{21, "vi", "LÊN CẤP"}),
+                                         Tongue{21, "vi", "LÊN CẤP"}, Tongue{4, "de", "LEVEL UP"},
+                                         Tongue{2, "fr", "NIVEAU +"}, Tongue{5, "es", "SUBIR"},
+                                         Tongue{11, "pt", "SUBIR"}, Tongue{7, "ru", "УРОВЕНЬ+"},
+                                         Tongue{22, "id", "NAIK LEVEL"}),
                          [](const testing::TestParamInfo<Tongue>& info) { return std::string(info.param.folder); });
