@@ -154,6 +154,10 @@ public:
 
     void emit(std::string_view event, const std::string& text) override
     {
+        // Another client's thread may reach one whose last owner is letting it go.
+        const std::shared_ptr<SocketConnection> self = weak_from_this().lock();
+        if (!self)
+            return;
         Json frame(Json::array{Json(event), Json(text)});
         send("42" + frame.dump());
     }

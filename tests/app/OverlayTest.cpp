@@ -413,7 +413,7 @@ TEST(TopBar, AChatMessageShowsInTheBubbleAndTheBubbleGoesAgain)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    MainScene::layer->setMessage("Rocco: meet me at the docks");
+    MainScene::layer->setMessage(0, "Rocco: meet me at the docks", 0);
     game.advance(1);
     EXPECT_EQ(game.text("chatText"), "Rocco: meet me at the docks");
     game.savePicture("chat-bubble");
