@@ -485,6 +485,8 @@ GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
     if (!request)
         return {Refusal::malformed, refusalText("malformed")};
     const int wireNumber = request->enciphered ? request->number + wire::requestOffset : request->number;
+    if (options.heard)
+        options.heard(wireNumber, request->session);
     const HandlerTable::Route* route = handlers.find(wireNumber);
     if (!route)
         return {Refusal::unknown, refusalText("unknown request")};

@@ -147,13 +147,8 @@ bool BottomChatPopup::init()
         room.list = listArea->child<engine::ListView>("listView" + std::to_string(n + 1));
         room.list->setClippingEnabled(true);
         room.list->setItemsMargin(rowGap);
-        room.list->setEventHandler([this, n](engine::ScrollView*, engine::ScrollView::Event event) {
-            Room& heard = rooms[static_cast<std::size_t>(n)];
-            if (event == engine::ScrollView::Event::ReachedBottom)
-                heard.hold = false;
-            else if (event == engine::ScrollView::Event::Scrolling)
-                heard.hold = true;
-        });
+        room.list->setEventHandler(
+            [this](engine::ScrollView* list, engine::ScrollView::Event event) { onEventListView(list, event); });
         room.rowTemplate = room.list->child<engine::Widget>("container");
         room.list->removeAllItems();
         for (const char* name : {"name", "msg", "power", "tm"})
@@ -524,6 +519,18 @@ void BottomChatPopup::jsonParse(const Json& packet, bool /*history*/)
         const stMessage& shown = *room.rows.back()->message;
         MainScene::layer->setMessage(which, "[" + shown.name + "] " + shown.msg, shown.lang);
     }
+}
+
+void BottomChatPopup::onEventListView(engine::ScrollView* list, engine::ScrollView::Event event)
+{
+    const std::int64_t which = list->getUserData();
+    if (which != worldChannel && which != guildChannel)
+        return;
+    Room& room = rooms[static_cast<std::size_t>(which)];
+    if (event == engine::ScrollView::Event::ReachedBottom)
+        room.hold = false;
+    else if (event == engine::ScrollView::Event::Scrolling)
+        room.hold = true;
 }
 
 void BottomChatPopup::showMutedRows(int uid, bool muted)

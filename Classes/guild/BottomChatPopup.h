@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "engine/ui/ScrollView.h"
 #include "net/wire/Json.h"
 
 #include <array>
@@ -14,7 +15,6 @@ namespace engine {
 class Button;
 class EditBox;
 class ImageView;
-class ListView;
 class Text;
 class Widget;
 } // namespace engine
@@ -103,6 +103,9 @@ public:
     void onDetachWithIME();
     /// The sending rule: the input line reports its whole text after each change.
     void textChanged(const std::string& text);
+
+    /// Scrolling away from the newest row holds the list where the player left it, until it is back at the bottom.
+    void onEventListView(engine::ScrollView* list, engine::ScrollView::Event event);
 
     void touchCloseButton();
     void touchKeyboardButton();
