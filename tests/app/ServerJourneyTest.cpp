@@ -4,6 +4,7 @@
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/support/CannedHttpServer.h"
 
 #include <gtest/gtest.h>
 
@@ -93,4 +94,35 @@ TEST(ServerJourney, LeavingByTheBackKeyUploadsTheSaveBeforeTheGameEndsWhenAutoma
             EXPECT_TRUE(heard(game, leaving)) << "without the save the leave goes alone";
         }
     }
+}
+
+TEST(ServerJourney, ALoginAnsweredWithAPageStartsOfflineAndKeepsTheAccount)
+{
+    test::CannedHttpServer canned;
+    canned.answer(200, "<html><body>Down for maintenance</body></html>");
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.advanceUntil([&] { return heard(game, enter); }, replyLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    const std::int64_t uid = user->getUid();
+    const std::string uuid = user->getUuid();
+    ASSERT_GT(uid, 1000);
+
+    for (const int world : {2, 3, 5})
+        ANetManager::getInstance()->setServerUrl(ANetManager::httpAddresses + world,
+                                                 "http://127.0.0.1:" + std::to_string(canned.port()) + "/");
+    game.restart();
+    float waited = 0;
+    constexpr float step = 0.5f;
+    while (!onMainScene() && waited < startLimit) {
+        game.advance(step);
+        waited += step;
+    }
+    ASSERT_TRUE(onMainScene());
+    EXPECT_GE(waited, 12 - step) << "the loading scene waits for its fallback";
+    EXPECT_NE(game.find("noNetwork"), nullptr);
+    game.background();
+    game.foreground();
+    EXPECT_EQ(user->getUid(), uid);
+    EXPECT_EQ(user->getUuid(), uuid);
 }

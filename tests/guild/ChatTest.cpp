@@ -235,6 +235,22 @@ TEST(Chat, TheFiftyFirstMessageDropsTheOldestAndAReplacedChannelClosesTheChat)
     EXPECT_EQ(chat.listOf(BottomChatPopup::worldChannel)->getItemCount(), BottomChatPopup::maxRows);
     EXPECT_TRUE(chat.rowsOf(BottomChatPopup::guildChannel).empty());
 
+    // A line that arrives while the player reads the middle of the room keeps the view; near either end, the newest
+    // row comes into view.
+    engine::ListView* list = chat.listOf(BottomChatPopup::worldChannel);
+    for (const auto& [percent, jumps] : {std::pair{10.0f, true}, {50.0f, false}, {90.0f, true}}) {
+        list->jumpToPercentVertical(percent);
+        Json packet;
+        packet["p"] = 8102;
+        packet["uid"] = 5000;
+        packet["msg"] = "more";
+        chat.jsonParse(packet, false);
+        if (jumps)
+            EXPECT_FLOAT_EQ(list->getScrolledPercentVertical(), 100) << percent;
+        else
+            EXPECT_LT(list->getScrolledPercentVertical(), 80) << percent;
+    }
+
     // Counts come from either of the two packets of a room; a guild line without a guild is dropped.
     for (const auto& [number, count] : {std::pair{8104, 7}, {8106, 9}}) {
         Json packet;
@@ -258,4 +274,9 @@ TEST(Chat, TheFiftyFirstMessageDropsTheOldestAndAReplacedChannelClosesTheChat)
     EXPECT_NE(MainScene::layer->getChildByTag(loadingTag), nullptr);
     ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
     EXPECT_TRUE(BottomChatPopup::layer->rowsOf(BottomChatPopup::worldChannel).empty());
+
+    // The server going away closes the channel, and the chat with it.
+    game.stopServer();
+    ASSERT_TRUE(game.advanceUntil([] { return BottomChatPopup::layer == nullptr; }, replyLimit));
+    EXPECT_EQ(game.text("title", MainScene::layer->getModalNode()), text("#OnClose"));
 }
