@@ -189,6 +189,9 @@ bool BottomChatPopup::init()
         modalBack->setPosition(-GameMaster::getInstance()->getDesignResolutionSize().width / 2,
                                -GameMaster::getInstance()->getListPos().y);
     }
+    // The board reaches from the list line to the bottom of the screen, whatever its shape.
+    if (engine::Node* board = listNode->getChildByName("chatBoard"))
+        board->setContentSize({board->getContentSize().width, GameMaster::getInstance()->getListPos().y});
     MainScene::coverCurrentTab();
     resizeListArea();
     serverIndex = UserDataManager::getInstance()->serverIndex.get();

@@ -48,6 +48,8 @@ TEST(ServerJourney, AnOnlineStartLeavesAndReturnsWithItsSessionAndAnOutageTakesT
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     ASSERT_TRUE(game.advanceUntil([&] { return heard(game, enter); }, replyLimit));
     game.background();
+    // The player stays away long enough for the leave to arrive before the return.
+    ASSERT_TRUE(game.advanceUntil([&] { return heard(game, leaving); }, replyLimit));
     game.foreground();
     ASSERT_TRUE(game.advanceUntil([&] { return heard(game, returning); }, replyLimit));
 

@@ -81,11 +81,11 @@ void nameThroughThePopup(GameDriver& game, std::string_view name)
     game.tap("renameButton");
 }
 
-/// Two players talk in the world's room; the game's pictures are left in the language's name.
-void talkInTheWorldRoom(GameDriver::Speaks language, const std::string& suffix)
+/// Two players talk in the world's room; the pictures carry the language and the screen in their names.
+void talkInTheWorldRoom(engine::Size frame, GameDriver::Speaks language, const std::string& suffix)
 {
     {
-        GameDriver game({750, 1334}, language, GameDriver::Network::LocalServer);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
         ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
         game.advance(1);
         ChatPeer bruno(portOf(address(ANetManager::httpAddresses)), "Bruno");
@@ -159,12 +159,12 @@ void talkInTheWorldRoom(GameDriver::Speaks language, const std::string& suffix)
 
 TEST(Chat, PlayersTalkInTheWorldRoomAndTheBubbleCarriesWhatArrivesWhileTheChatIsClosed)
 {
-    talkInTheWorldRoom(GameDriver::Speaks::English, "en");
+    talkInTheWorldRoom({750, 1334}, GameDriver::Speaks::English, "en");
 }
 
-TEST(Chat, TheChatSpeaksKorean)
+TEST(Chat, TheChatSpeaksKoreanAndFillsALongScreen)
 {
-    talkInTheWorldRoom(GameDriver::Speaks::Korean, "ko");
+    talkInTheWorldRoom({1080, 2340}, GameDriver::Speaks::Korean, "ko-1080x2340");
 }
 
 TEST(Chat, AMutedSenderDisappearsFromTheRoomsUntilHeIsHeardAgain)
