@@ -51,21 +51,23 @@ TEST(ServerJourney, AnOnlineStartLeavesAndReturnsWithItsSessionAndAnOutageTakesT
     // The player stays away long enough for the leave to arrive before the return.
     ASSERT_TRUE(game.advanceUntil([&] { return heard(game, leaving); }, replyLimit));
     game.foreground();
-    ASSERT_TRUE(game.advanceUntil([&] { return heard(game, returning); }, replyLimit));
 
     // The journey's requests arrive in its order, whatever else the game asks between them.
-    const auto requests = game.requestsHeard();
+    const std::vector<int> journey{login, enter, leaving, serverTime, returning};
+    std::vector<std::pair<int, std::string>> matched;
+    ASSERT_TRUE(game.advanceUntil(
+        [&] {
+            matched.clear();
+            for (const auto& request : game.requestsHeard())
+                if (matched.size() < journey.size() && request.first == journey[matched.size()])
+                    matched.push_back(request);
+            return matched.size() == journey.size();
+        },
+        replyLimit));
     const std::string& session = ANetManager::getInstance()->sessionKey;
     ASSERT_FALSE(session.empty());
-    auto next = requests.begin();
-    for (const int number : {login, enter, leaving, serverTime, returning}) {
-        next = std::find_if(next, requests.end(), [number](const auto& request) { return request.first == number; });
-        ASSERT_NE(next, requests.end()) << number << " is missing or out of order";
-        if (number != login) {
-            EXPECT_EQ(next->second, session) << number << " carries the login's session";
-        }
-        ++next;
-    }
+    for (std::size_t i = 1; i < matched.size(); ++i)
+        EXPECT_EQ(matched[i].second, session) << matched[i].first << " carries the login's session";
 
     // The server goes away: the next return finds no time, and the game plays on offline.
     game.stopServer();
