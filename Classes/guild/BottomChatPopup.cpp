@@ -16,11 +16,11 @@
 #include "engine/ui/TextField.h"
 #include "net/ANative.h"
 #include "net/ANetManager.h"
+#include "social/TopUserInfoPopup.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -197,11 +197,15 @@ bool BottomChatPopup::init()
     serverIndex = UserDataManager::getInstance()->serverIndex.get();
     localFitWidthText(disconButton, "label", minimumLabelSize);
 
-    std::string country = UserDataManager::getInstance()->getCountry();
-    std::ranges::transform(country, country.begin(), [](unsigned char c) { return std::tolower(c); });
+    // Only flags the game carries: a code from elsewhere leaves the tab's own picture.
+    const std::string country = UserDataManager::getInstance()->getCountry();
     auto* flag = tabs[worldChannel]->findChild<engine::ImageView>("country");
-    if (!country.empty() && flag && engine::SpriteFrameCache::getInstance()->findFrame(country + ".png"))
-        flag->loadTexture(country + ".png");
+    const std::string picture = TopUserInfoCountryPopup::flagPicture(country);
+    if (!country.empty() && flag && engine::SpriteFrameCache::getInstance()->findFrame(picture)) {
+        const engine::Size box = flag->getContentSize();
+        flag->loadTexture(picture);
+        flag->setContentSize(box);
+    }
     return true;
 }
 

@@ -92,6 +92,8 @@ void talkInTheWorldRoom(engine::Size frame, GameDriver::Speaks language, const s
         bruno.join(address(ANetManager::mainAddresses));
         ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
 
+        if (language == GameDriver::Speaks::Korean)
+            UserDataManager::getInstance()->setCountry("kr");
         // The chat asks for a name first; once it is taken, the chat connects and opens behind the indicator.
         game.tap("chatButton");
         nameThroughThePopup(game, "Tony");
