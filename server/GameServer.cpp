@@ -154,6 +154,10 @@ public:
 
     void emit(std::string_view event, const std::string& text) override
     {
+        // Another client's thread may reach one whose last owner is letting it go.
+        const std::shared_ptr<SocketConnection> self = weak_from_this().lock();
+        if (!self)
+            return;
         Json frame(Json::array{Json(event), Json(text)});
         send("42" + frame.dump());
     }
@@ -481,6 +485,8 @@ GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
     if (!request)
         return {Refusal::malformed, refusalText("malformed")};
     const int wireNumber = request->enciphered ? request->number + wire::requestOffset : request->number;
+    if (options.heard)
+        options.heard(wireNumber, request->session);
     const HandlerTable::Route* route = handlers.find(wireNumber);
     if (!route)
         return {Refusal::unknown, refusalText("unknown request")};

@@ -42,6 +42,8 @@ struct ServerOptions {
     /// How often a socket client is pinged, and how long its answer may take, in milliseconds.
     int pingIntervalMs = 25000;
     int pingTimeoutMs = 20000;
+    /// Hears the wire number and session of every HTTP request that opens, before it is answered; tests watch with it.
+    std::function<void(int wireNumber, const std::string& session)> heard;
 };
 
 /// The local game server: HTTP requests and the three socket.io channels over the state in one database. A program

@@ -91,6 +91,7 @@ HandlerTable allHandlers()
                      {"Evolution", evolution}};
     table.add(skullSpendRequest, spendSkullsFor);
     addCommentRequests(table);
+    addProfileRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     strongBoxHandler = handlerOf(table, videoOrBoxRequest);

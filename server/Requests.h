@@ -84,6 +84,7 @@ void addWantedRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
+void addProfileRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

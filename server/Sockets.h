@@ -3,7 +3,9 @@
 #include "server/GameServer.h"
 #include "server/Requests.h"
 
+#include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -29,16 +31,35 @@ public:
     std::int64_t deathCount = 0;
 };
 
-/// The clients bound on the main channel, by world, for the presence counts.
+/// The clients bound on the main channel, by world and guild, for the presence counts and the chat rooms, with each
+/// room's recent talk. A room is a world's public room (guild 0) or one guild's room in its world.
 class Presence {
 public:
-    void add(const SocketPeer* peer, int world);
+    /// How many messages a room keeps for those who join it later.
+    static constexpr std::size_t keptTalk = 50;
+
+    void add(SocketPeer* peer, int world, std::int64_t guild = 0);
     void remove(const SocketPeer* peer);
     int count(int world) const;
+    int count(int world, std::int64_t guild) const;
+    /// Where a bound client talks, if it is bound.
+    std::optional<std::pair<int, std::int64_t>> roomOf(const SocketPeer* peer) const;
+    /// Sends an event to every client in the room.
+    void broadcast(int world, std::int64_t guild, std::string_view event, const std::string& text) const;
+    /// Keeps a message of the room, forgetting the oldest beyond `keptTalk`.
+    void remember(int world, std::int64_t guild, Json message);
+    /// The room's kept messages, oldest first.
+    Json recent(int world, std::int64_t guild) const;
 
 private:
+    struct Member {
+        int world;
+        std::int64_t guild;
+    };
+    using Room = std::pair<int, std::int64_t>;
     mutable std::mutex mutex;
-    std::map<const SocketPeer*, int> worlds;
+    std::map<const SocketPeer*, std::pair<SocketPeer*, Member>> members;
+    std::map<Room, std::deque<Json>> talk;
 };
 
 /// What the channel handlers work with.
@@ -51,6 +72,13 @@ struct ChannelContext {
 
 /// Handles one event that a client sent; malformed or unbound packets are dropped.
 void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const std::string& text);
+
+/// A client joined the main channel: everyone in its rooms hears the new counts.
+void chatJoined(ChannelContext& context, SocketPeer& peer);
+/// A chat message or another packet of the main channel's "packet" event.
+void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet);
+/// A client of the main channel went away: it leaves its rooms, and those left hear the counts.
+void chatLeft(ChannelContext& context, SocketPeer& peer);
 
 /// Forgets a client that went away.
 void onSocketClosed(ChannelContext& context, SocketPeer& peer);

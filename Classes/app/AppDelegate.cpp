@@ -53,6 +53,7 @@ void AppDelegate::installFeatures()
     installToolScreens();
     installOptionScreens();
     installNamingScreens();
+    installChatScreens();
 }
 
 void AppDelegate::connectServerClient()

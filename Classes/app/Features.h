@@ -11,3 +11,4 @@ void installShopScreens();
 void installToolScreens();
 void installOptionScreens();
 void installNamingScreens();
+void installChatScreens();

@@ -265,8 +265,18 @@ public:
     void scrollingGoldAction(std::int64_t amount);
     /// The profile made another gangster the leader.
     void reloadMainGster(stGangsterData* gangster);
-    /// Shows a chat message in the bubble beside the chat button.
-    void setMessage(const std::string& message);
+    /// Shows a chat message in the bubble beside the chat button, in its sender's language, dark blue for the guild's
+    /// room, and marks the chat button.
+    void setMessage(int channel, const std::string& message, int language);
+    /// Shows or hides the chat button's mark of unread messages.
+    void showChatNew(bool shown);
+    /// The kept chat shows again.
+    void resetChat();
+    /// Hides the chat while another top-menu screen opens; true when it was showing.
+    bool hideChat();
+    void showChat();
+    /// Lets the kept chat go; its channel is closed or gone.
+    void dropChat();
     void showReviewPopup();
     /// Marks granted by the last rebirth, shown once.
     static std::int64_t rebirthMarkValue;

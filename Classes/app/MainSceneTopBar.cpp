@@ -8,6 +8,7 @@
 #include "core/GameMaster.h"
 #include "core/ScrollingNumberAction.h"
 #include "core/plain/Format.h"
+#include "core/plain/GameTypes.h"
 #include "engine/action/Actions.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
@@ -52,8 +53,11 @@ constexpr float rebirthValueFade = 0.25f;
 constexpr float rebirthValueRest = 1;
 constexpr float rebirthValueFlight = 0.5f;
 constexpr float goldRollSeconds = 0.5f;
-constexpr float chatTextSize = 14;
-constexpr float chatFadeSeconds = 0.3f;
+constexpr float chatTextSize = 16;
+constexpr float chatSmallestText = 14;
+constexpr float chatFadeSeconds = 0.2f;
+constexpr engine::Color guildChatColor{0, 0, 100, 255};
+constexpr engine::Color worldChatColor{0, 0, 0, 255};
 constexpr float chatShowSeconds = 5;
 constexpr float chatScrollDelay = 2;
 constexpr std::int64_t chatLastStep = 99;
@@ -350,8 +354,9 @@ void MainScene::reloadMainGster(stGangsterData* gangster)
     showPortrait(*gangster->row, gangster->getRarity());
 }
 
-void MainScene::setMessage(const std::string& message)
+void MainScene::setMessage(int channel, const std::string& message, int language)
 {
+    showChatNew(true);
     engine::Node* back = topRNode->getChildByPath("chatButton/chatBack");
     if (!back)
         return;
@@ -359,8 +364,12 @@ void MainScene::setMessage(const std::string& message)
     auto* text = list ? list->findChild<engine::Text>("chatText") : nullptr;
     if (!text)
         return;
+    if (const auto font = lookupText(languageFonts, language); font && !font->empty())
+        text->setFontName(*font);
+    text->setFontSize(chatTextSize);
+    text->setTextColor(channel != 0 ? guildChatColor : worldChatColor);
     text->setString(message);
-    AUtil::fitTextCustomSizeHeight(text, chatTextSize);
+    AUtil::fitTextCustomSizeHeight(text, chatSmallestText);
     list->jumpToTop();
     namespace act = engine::act;
     back->stopAllActions();

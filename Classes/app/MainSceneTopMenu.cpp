@@ -191,9 +191,14 @@ void MainScene::touchTopButton(int index)
     if (index == topMenuIndex)
         return;
     hideTutorials();
+    // The notes and the wanted list open over the chat; every other screen takes its place.
+    const bool chatHidden = index != topMenuNotes && index != topMenuWanted && hideChat();
     switch (index) {
     case topMenuPost: touchTopMenuPost(); break;
-    case topMenuGuild: touchTopMenuGuild(); break;
+    case topMenuGuild:
+        if (!touchTopMenuGuild() && chatHidden)
+            showChat();
+        break;
     case topMenuOutgoing:
         if (touchTopOutgoing())
             touchTopMenuHandler(index);
@@ -246,26 +251,6 @@ bool MainScene::touchTopMenuChat()
         engine::Node::addChild(indicator, FullLoadingPopup::sceneZ, loadingTag);
     ANetManager::getInstance()->connectSocketIO();
     return false;
-}
-
-void MainScene::ioConnected(const Json& packet)
-{
-    removeLoadingPopup();
-    if (packet["ban"].int_value() == 1) {
-        tellMessage(textOf("#BlockUser"));
-        return;
-    }
-    if (packet["version_c"].int_value() == 1) {
-        askForcedQuit(textOf("#UpdateRequireQ"), true);
-        return;
-    }
-    if (packet["ret"].int_value() != 1) {
-        tellMessage(textOf("#GuildModFail"));
-        return;
-    }
-    chatEntry = packet;
-    chatServerIndex = UserDataManager::getInstance()->serverIndex.get();
-    touchTopMenuHandler(topMenuChat);
 }
 
 std::function<engine::Ref<engine::Node>(const Json&)> MainScene::realTimeMainScreen;
@@ -338,10 +323,17 @@ bool MainScene::checkEntry(int index, const std::vector<EntryCheck>& checks)
             break;
         case EntryCheck::Nickname:
             if (user->getRenameCount() == 0 && createRenamePopup) {
-                // The guild asks the server at once after naming; the others only run their checks again.
-                namingStep(index == topMenuGuild
-                               ? std::function<void()>([] { layer->touchTopMenuGuild(); })
-                               : std::function<void()>([index, checks] { layer->checkEntry(index, checks); }));
+                // The guild and the chat ask the server at once after naming; the others only run their checks
+                // again.
+                std::function<void()> retry = [index, checks] { layer->checkEntry(index, checks); };
+                if (index == topMenuGuild)
+                    retry = [] { layer->touchTopMenuGuild(); };
+                else if (index == topMenuChat)
+                    retry = [] {
+                        if (layer->touchTopMenuChat())
+                            layer->touchTopMenuHandler(topMenuChat);
+                    };
+                namingStep(std::move(retry));
                 return false;
             }
             break;
@@ -488,7 +480,8 @@ void MainScene::touchTopMenuHandler(int index)
     hideQuickMenu();
     if (index == topMenuChat) {
         // The chat is made once and kept for the life of the scene.
-        if (chatPopups.empty() && make)
+        const bool kept = !chatPopups.empty();
+        if (!kept && make)
             if (auto chat = make())
                 chatPopups.push_back(chat);
         if (chatPopups.empty())
@@ -496,6 +489,8 @@ void MainScene::touchTopMenuHandler(int index)
         quickButton->setVisible(false);
         if (!popupNode->getChildByTag(chatTag))
             popupNode->addChild(chatPopups.front(), chatZ, chatTag);
+        if (kept)
+            resetChat();
         topMenuIndex = index;
         return;
     }

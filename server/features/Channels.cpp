@@ -13,6 +13,9 @@ constexpr int realTimeEntryPacket = 9205;
 constexpr int heartbeatPacket = 9002;
 constexpr std::string_view handlerEvent = "handler";
 constexpr std::string_view heartbeatEvent = "heartbeat";
+constexpr std::string_view packetEvent = "packet";
+/// The people a guild's room holds: a guild's own size.
+constexpr int guildRoomSize = 50;
 
 /// The session's player, when it belongs to a world that this port serves.
 std::optional<Player> bindable(ChannelContext& context, const SocketPeer& peer, std::string_view session)
@@ -38,25 +41,30 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
         peer.emit(handlerEvent, reply.dump());
         return;
     }
-    peer.player = player;
-    context.presence.add(&peer, player->world);
     const auto [guild, ban] = context.db.transaction([&] {
         auto row = context.db.query("SELECT guid, ban FROM players WHERE uid = ?", {player->uid});
         row->next();
         return std::pair{row->integer(0), row->integer(1)};
     });
+    if (ban == 1) {
+        reply["ret"] = 0;
+        reply["ban"] = 1;
+        peer.emit(handlerEvent, reply.dump());
+        return;
+    }
+    peer.player = player;
+    context.presence.add(&peer, player->world, guild);
     reply["ret"] = 1;
-    reply["ban"] = ban;
-    reply["version_c"] = 0;
     reply["count"] = context.presence.count(player->world);
     reply["max_count"] = context.config.chatCapacity;
-    reply["g_count"] = 0;
-    reply["g_max_count"] = 0;
+    reply["g_count"] = guild > 0 ? context.presence.count(player->world, guild) : 0;
+    reply["g_max_count"] = guild > 0 ? guildRoomSize : 0;
     reply["guid"] = guild;
     reply["grade"] = 0;
-    reply["arrTalk"] = Json(Json::array());
-    reply["arrCountryTalk"] = Json(Json::array());
+    reply["arrTalk"] = guild > 0 ? context.presence.recent(player->world, guild) : Json(Json::array());
+    reply["arrCountryTalk"] = context.presence.recent(player->world, 0);
     peer.emit(handlerEvent, reply.dump());
+    chatJoined(context, peer);
 }
 
 /// Keeps the members of a guild-war entry that the packet carries; absent squads and powers keep their last value.
@@ -100,27 +108,6 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
 
 } // namespace
 
-void Presence::add(const SocketPeer* peer, int world)
-{
-    std::lock_guard lock(mutex);
-    worlds[peer] = world;
-}
-
-void Presence::remove(const SocketPeer* peer)
-{
-    std::lock_guard lock(mutex);
-    worlds.erase(peer);
-}
-
-int Presence::count(int world) const
-{
-    std::lock_guard lock(mutex);
-    int found = 0;
-    for (const auto& [peer, peerWorld] : worlds)
-        found += peerWorld == world;
-    return found;
-}
-
 void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const std::string& text)
 {
     const std::optional<Json> packet = Json::tryParse(text);
@@ -131,6 +118,10 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
             peer.lastHeartbeat = context.now;
             peer.deathCount = (*packet)["deathcount"].int64_value();
         }
+        return;
+    }
+    if (peer.channel == Channel::main && event == packetEvent) {
+        onChatPacket(context, peer, *packet);
         return;
     }
     if (event != handlerEvent)
@@ -146,6 +137,8 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
 
 void onSocketClosed(ChannelContext& context, SocketPeer& peer)
 {
+    if (peer.channel == Channel::main)
+        chatLeft(context, peer);
     context.presence.remove(&peer);
 }
 

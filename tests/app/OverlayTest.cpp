@@ -328,13 +328,14 @@ TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
 
 TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
 {
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    // In place of the chat that the game plugs in as it starts.
     int made = 0;
     MainScene::topMenuScreens[MainScene::topMenuChat] = [&made] {
         ++made;
         return engine::make<engine::Node>();
     };
-    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.advance(1);
     UserDataManager::getInstance()->setRenameCount(1);
     game.tap("chatButton");
@@ -413,7 +414,7 @@ TEST(TopBar, AChatMessageShowsInTheBubbleAndTheBubbleGoesAgain)
 {
     GameDriver game;
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    MainScene::layer->setMessage("Rocco: meet me at the docks");
+    MainScene::layer->setMessage(0, "Rocco: meet me at the docks", 0);
     game.advance(1);
     EXPECT_EQ(game.text("chatText"), "Rocco: meet me at the docks");
     game.savePicture("chat-bubble");

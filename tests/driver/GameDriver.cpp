@@ -108,7 +108,7 @@ void GameDriver::stopGame()
     ABullet::clearBullets();
     ADropEntity::clearDropEntitys();
     AObject::clearSkeletonCache();
-    if (localServer) {
+    if (networked) {
         ANetManager& net = *ANetManager::getInstance();
         net.sioClose();
         net.sioWarClose();
@@ -121,7 +121,7 @@ void GameDriver::stopGame()
 void GameDriver::restart()
 {
     stopGame();
-    if (localServer) {
+    if (networked) {
         ANetManager& net = *ANetManager::getInstance();
         net.userId = 0;
         net.sessionKey.clear();
@@ -143,7 +143,7 @@ GameDriver::~GameDriver()
     stopGame();
     if (UserDataManager::getInstance()->getRequestPort() == &noServer)
         UserDataManager::getInstance()->setRequestPort(nullptr);
-    if (localServer) {
+    if (networked) {
         UserDataManager::getInstance()->setRequestPort(nullptr);
         localServer.reset();
     }
@@ -158,7 +158,12 @@ void GameDriver::startLocalServer()
     options.anyFreePort = true;
     options.clock = [clock = clock] { return clock->load() / 1000; };
     options.threads = 2;
+    options.heard = [log = requestLog](int number, const std::string& session) {
+        std::lock_guard lock(log->mutex);
+        log->requests.emplace_back(number, session);
+    };
     localServer = std::make_unique<server::GameServer>(std::move(options));
+    networked = true;
     localServer->start();
 
     ANetManager& net = *ANetManager::getInstance();
@@ -179,6 +184,17 @@ void GameDriver::startLocalServer()
     UserDataManager::getInstance()->setRequestPort(&net);
 }
 
+void GameDriver::stopServer()
+{
+    localServer.reset();
+}
+
+std::vector<std::pair<int, std::string>> GameDriver::requestsHeard() const
+{
+    std::lock_guard lock(requestLog->mutex);
+    return requestLog->requests;
+}
+
 void GameDriver::advance(float seconds)
 {
     const int frames = static_cast<int>(std::ceil(seconds / frameSeconds));
@@ -195,7 +211,7 @@ void GameDriver::waitForWorkers()
     // The game's clock stands still while the tables load on their thread, as a fast device would see it.
     const auto giveUp = std::chrono::steady_clock::now() + workerLimit;
     // The local server answers in real time; the game's clock waits for it as it waits for the tables.
-    if (localServer && !engine::net::HttpClient::getInstance().waitForPending(workerLimit))
+    if (networked && !engine::net::HttpClient::getInstance().waitForPending(workerLimit))
         ADD_FAILURE() << "the local server did not answer";
     while (TitleScene::layer && TitleScene::layer->isLoadingData()) {
         if (std::chrono::steady_clock::now() > giveUp) {

@@ -9,8 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 class AppDelegate;
 
@@ -74,6 +77,11 @@ public:
 
     /// Quits the game as a player would and starts it again on the same folder, clock and server.
     void restart();
+    /// Ends the local server, as an outage would; the game carries on without it.
+    void stopServer();
+    /// What the local server was sent, in order: each request's wire number and session.
+    std::vector<std::pair<int, std::string>> requestsHeard() const;
+
     /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
     static std::size_t memoryInUse();
 
@@ -100,6 +108,13 @@ private:
     NoServer noServer;
     TemporaryFolder writable;
     std::unique_ptr<server::GameServer> localServer;
+    /// Whether the game was pointed at a local server, which may have been stopped since.
+    bool networked = false;
+    struct RequestLog {
+        mutable std::mutex mutex;
+        std::vector<std::pair<int, std::string>> requests;
+    };
+    std::shared_ptr<RequestLog> requestLog = std::make_shared<RequestLog>();
     std::unique_ptr<AppDelegate> application;
     std::shared_ptr<std::atomic<std::int64_t>> clock;
 };

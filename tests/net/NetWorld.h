@@ -3,6 +3,7 @@
 #include "../server/ServerFixture.h"
 #include "../state/StateWorld.h"
 #include "net/ANetManager.h"
+#include "tests/support/CannedHttpServer.h"
 
 #include <functional>
 #include <optional>
@@ -56,26 +57,6 @@ public:
     StateWorld world;
     FakeNetScreens screens;
     ANetManager& net = *ANetManager::getInstance();
-};
-
-/// Answers every HTTP request with the same status and body, for replies that no real server would give.
-class CannedHttpServer {
-public:
-    CannedHttpServer();
-    ~CannedHttpServer();
-    int port() const { return listening; }
-    void answer(int status, std::string body);
-
-private:
-    void serve();
-
-    int socket = -1;
-    int listening = 0;
-    std::atomic<bool> stopping{false};
-    std::mutex mutex;
-    int status = 200;
-    std::string body;
-    std::thread thread;
 };
 
 } // namespace test

@@ -57,11 +57,12 @@ TEST_F(NetTest, EachChannelConnectsAndBindsTheSession)
 
     // The fight channel's own close tells the fight screens, and leaves the main channel be.
     net.mainPackets.push_back(Json(Json::object()));
+    const std::size_t queued = net.mainPackets.size();
     net.onClose(*net.warClient);
     EXPECT_FALSE(net.isConnectedSocketIO());
     EXPECT_EQ(notes.heard["onWarClose"], 1);
     EXPECT_EQ(notes.heard["onClose"], 0);
-    EXPECT_EQ(net.mainPackets.size(), 1u);
+    EXPECT_EQ(net.mainPackets.size(), queued);
     net.sioWarClose();
     EXPECT_FALSE(net.warClient);
 }

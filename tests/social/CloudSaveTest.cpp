@@ -6,6 +6,7 @@
 #include "host/DesktopPlatform.h"
 #include "net/ANative.h"
 #include "net/ANetManager.h"
+#include "server/Database.h"
 #include "social/OptionAutoSavePopup.h"
 #include "social/OptionCloudPopups.h"
 #include "social/TopOptionPopup.h"
@@ -172,4 +173,53 @@ TEST(Cloud, ASocialSaveAsksForTheSignInFirstAndGoesUpOnTheNextTouch)
     game.tap("yesButton");
     game.advance(0.5f);
     EXPECT_EQ(game.text("title"), textOf("#SaveSucc"));
+}
+
+TEST(Cloud, ACloudSaveThatTheServerDamagedLeavesEveryFileAsItWas)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    openOptions(game);
+    UserDataManager* user = UserDataManager::getInstance();
+    game.tap("optionButton4");
+    game.advance(0.5f);
+    game.tap("save3/eleSaveButton");
+    game.tap("yesButton");
+    game.advance(0.5f);
+    ASSERT_EQ(game.text("title"), textOf("#SaveSucc"));
+    game.tap("okButton");
+    game.tap("closeButton");
+    game.advance(0.5f);
+
+    // The kept save loses half of the tools' file.
+    {
+        server::Database db(game.folder() / "server" / "server.sqlite");
+        db.transaction([&] {
+            auto row = db.query("SELECT id, data FROM saves ORDER BY id DESC LIMIT 1");
+            ASSERT_TRUE(row->next());
+            const std::int64_t id = row->integer(0);
+            Json data = Json::tryParse(row->text(1)).value_or(Json());
+            row.reset();
+            const std::string tools = data["valueToolInfo"].string_value();
+            ASSERT_FALSE(tools.empty());
+            data["valueToolInfo"] = tools.substr(0, tools.size() / 2);
+            db.execute("UPDATE saves SET data = ? WHERE id = ?", {data.dump(), id});
+        });
+    }
+    user->saveUserInfo(true, true, true);
+    UserDataManager::waitForSaves();
+    std::map<SaveFile, std::string> before;
+    for (const SaveFile file : {SaveFile::UserInfo, SaveFile::Tools, SaveFile::Quests, SaveFile::Gangsters,
+                                SaveFile::Areas, SaveFile::Medals})
+        before[file] = fileText(user->filePath(file));
+
+    game.tap("optionButton5");
+    game.advance(0.5f);
+    game.tap("load3/eleLoadButton");
+    game.advance(0.5f);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return game.find("title") && game.text("title") == textOf("#LoadFail"); }, 15));
+    EXPECT_EQ(TitleScene::layer, nullptr) << "a failed load does not restart";
+    UserDataManager::waitForSaves();
+    for (const auto& [file, bytes] : before)
+        EXPECT_EQ(fileText(user->filePath(file)), bytes) << static_cast<int>(file);
 }
