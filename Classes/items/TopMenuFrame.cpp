@@ -9,6 +9,12 @@
 
 #include <cmath>
 
+namespace {
+
+constexpr const char* buffIcons[] = {"buffGold2X", "buffAbility2X", "buffLevelup", "buffAutoOpen", "buffGameSpeed"};
+
+} // namespace
+
 engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
 {
     listNode->child<engine::Button>("closeButton")->onTap([screen] {
@@ -34,8 +40,14 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
         return false;
     raised = -spare;
     spare = 0;
-    if (scene)
+    if (scene) {
         scene->setListNodeHeight(raised);
+        for (const char* name : buffIcons)
+            if (engine::Node* icon = findNamed(scene, name); icon && icon->isVisible()) {
+                icon->setVisible(false);
+                hiddenIcons.push_back(icon);
+            }
+    }
     if (modalBack)
         modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + raised});
     return true;
@@ -49,6 +61,9 @@ void TopMenuFrame::leave(std::string_view newMark, bool spent)
     if (raised != 0)
         scene->setListNodeHeight(-raised);
     raised = 0;
+    for (const engine::Ref<engine::Node>& icon : hiddenIcons)
+        icon->setVisible(true);
+    hiddenIcons.clear();
     MainScene::uncoverCurrentTab();
     if (spent)
         if (engine::Node* mark = findNamed(scene, newMark))
