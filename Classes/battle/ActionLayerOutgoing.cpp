@@ -19,6 +19,11 @@ namespace {
 
 constexpr float fightFadeSeconds = 1.0f;
 constexpr float walkSpeed = 150;
+constexpr float fightScrollThreshold = 300;
+constexpr float waveScrollThreshold = 200;
+constexpr float bossScrollThreshold = 100;
+constexpr float wavePauseSeconds = 2;
+constexpr float bossPauseSeconds = 3;
 constexpr int mapStreets = 9;
 constexpr int clubStreets = 5;
 constexpr int roundStreets = 3;
@@ -64,7 +69,7 @@ void ActionLayer::startOutgoing(const stOutgoing* campaign)
 void ActionLayer::setUpOutgoing()
 {
     using User = UserDataManager;
-    scrollThreshold = 300;
+    scrollThreshold = fightScrollThreshold;
     scrollSpeedMax = 0.75f;
     scrollSpeed = 0;
     scrollBase = 0.8f;
@@ -161,16 +166,29 @@ bool ActionLayer::loadWave(int index)
 void ActionLayer::judgeOutgoing(int side)
 {
     if (side == 1 && outgoingWaveIndex + 1 < outgoingWaveCount) {
-        // The wave is beaten: the next one comes on.
+        // The wave is beaten: after a pause, longer before the bosses, the next one comes on.
         battleResult = 2;
-        for (auto& targets : targetObject)
-            targets.clear();
-        if (loadWave(outgoingWaveIndex + 1)) {
-            if (overlay)
-                overlay->nextWave(outgoingWaveIndex);
+        if (getActionByTag(waveStepTag))
             return;
-        }
-        battleResult = 1;
+        const int next = outgoingWaveIndex + 1;
+        const bool bossesNext = next + 1 >= outgoingWaveCount;
+        scrollThreshold = bossesNext ? bossScrollThreshold : waveScrollThreshold;
+        host.showStartRoundEffect(gameMode, next);
+        runAction(act::after(bossesNext ? bossPauseSeconds : wavePauseSeconds,
+                             [this, next] {
+                                 scrollThreshold = fightScrollThreshold;
+                                 battleTime = 0;
+                                 for (auto& targets : targetObject)
+                                     targets.clear();
+                                 if (!loadWave(next)) {
+                                     battleResult = 1;
+                                     startOutgoingComplete();
+                                 } else if (overlay) {
+                                     overlay->nextWave(outgoingWaveIndex);
+                                 }
+                             }),
+                  waveStepTag);
+        return;
     }
     startOutgoingComplete();
 }

@@ -198,3 +198,30 @@ TEST(OutgoingFight, AWavesFiguresDecideCriticalsAndItsSupportsFireOnTime)
     EXPECT_EQ(charges(), 0);
     ASSERT_TRUE(world.runUntil([&] { return charges() > 0; }, 3));
 }
+
+TEST(OutgoingFight, ABeatenWaveIsAnnouncedAndTheNextComesAfterAPauseThatIsLongerBeforeTheBosses)
+{
+    BattleWorld world;
+    ScriptedLevel level(3);
+    RecordingOverlay overlay;
+    world.battle->startOutgoing(&level.club);
+    const std::size_t startBanners = world.host.banners.size();
+    std::vector<float> pauses;
+    float announced = -1;
+    std::size_t heard = 0;
+    for (float clock = 0; level.wins == 0 && clock < 120; clock += BattleWorld::frame) {
+        world.step();
+        if (world.host.banners.size() > startBanners + pauses.size() && announced < 0)
+            announced = clock;
+        for (; heard < overlay.events.size(); ++heard)
+            if (overlay.events[heard].starts_with("wave ") && announced >= 0) {
+                pauses.push_back(clock - announced);
+                announced = -1;
+            }
+    }
+    ASSERT_EQ(pauses.size(), 2U);
+    EXPECT_NEAR(pauses[0], 2, 2 * BattleWorld::frame);
+    EXPECT_NEAR(pauses[1], 3, 2 * BattleWorld::frame);
+    for (std::size_t i = startBanners; i < world.host.banners.size(); ++i)
+        EXPECT_EQ(world.host.banners[i], battleMode::outgoingClub);
+}
