@@ -11,7 +11,9 @@
 
 namespace {
 
-constexpr const char* buffIcons[] = {"buffGold2X", "buffAbility2X", "buffLevelup", "buffAutoOpen", "buffGameSpeed"};
+/// What the main scene keeps above the list line, which would climb into the top bar with a raised list.
+constexpr const char* aboveListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
+                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
 
 } // namespace
 
@@ -42,7 +44,7 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
     spare = 0;
     if (scene) {
         scene->setListNodeHeight(raised);
-        for (const char* name : buffIcons)
+        for (const char* name : aboveListLine)
             if (engine::Node* icon = findNamed(scene, name); icon && icon->isVisible()) {
                 icon->setVisible(false);
                 hiddenIcons.push_back(icon);

@@ -23,7 +23,7 @@ public:
 
 private:
     float raised = 0;
-    /// The main scene's buff icons, which stand above the list line and would climb into the top bar.
+    /// The main scene's buff icons and support call, hidden while the list is raised.
     std::vector<engine::Ref<engine::Node>> hiddenIcons;
     float spare = 0;
 };
