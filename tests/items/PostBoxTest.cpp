@@ -189,20 +189,19 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
 {
     struct Case {
         engine::Size shape;
-        test::GameDriver::Speaks language;
         int pageSize;
         const char* counter;
         const char* picture;
     };
     const Case cases[] = {
-        {{768, 1024}, test::GameDriver::Speaks::English, 5, "1/3", "post-box-short"},
-        {{750, 1334}, test::GameDriver::Speaks::Korean, 5, "1/3", "post-box-korean"},
-        {{1080, 2340}, test::GameDriver::Speaks::Korean, 6, "1/2", "post-box-tall-korean"},
-        {{750, 1800}, test::GameDriver::Speaks::English, 7, "1/2", "post-box-seven"},
+        {{768, 1024}, 5, "1/3", "post-box-short"},
+        {{750, 1334}, 5, "1/3", nullptr},
+        {{1080, 2340}, 6, "1/2", "post-box-tall"},
+        {{750, 1800}, 7, "1/2", "post-box-seven"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageSize);
-        test::GameDriver game(c.shape, c.language);
+        test::GameDriver game(c.shape);
         ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
         shoptest::ScriptedPort server;
         UserDataManager::getInstance()->setRequestPort(&server);
@@ -233,4 +232,29 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
         game.advance(0.2f);
         UserDataManager::getInstance()->setRequestPort(nullptr);
     }
+}
+
+TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
+{
+    test::GameDriver game({1080, 2340}, test::GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+    shoptest::ScriptedPort server;
+    UserDataManager::getInstance()->setRequestPort(&server);
+    engine::ValueVector list;
+    list.emplace_back(engine::ValueMap{{"pid", "1"},
+                                       {"title", "Welcome to the corner"},
+                                       {"desc", "A text no catalogue knows"},
+                                       {"type", 1},
+                                       {"value", 500},
+                                       {"min", 90},
+                                       {"icon", 1}});
+    server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
+    game.tap("topButton2");
+    game.advance(0.2f);
+    ASSERT_NE(TopPostboxPopup::layer, nullptr);
+    const TopPostboxPopup::PostList& first = TopPostboxPopup::layer->rows()[0];
+    EXPECT_EQ(first.name->getString(), "골목에 온 것을 환영합니다");
+    EXPECT_EQ(first.desc->getString(), "A text no catalogue knows") << "an unknown text stays as the server wrote it";
+    game.savePicture("post-box-tall-korean");
+    UserDataManager::getInstance()->setRequestPort(nullptr);
 }

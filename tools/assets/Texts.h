@@ -34,7 +34,7 @@ struct TextSources {
 /// Checks keys, conversions and meeting lookup keys in every language.
 void checkTexts(const TextSources& texts, Problems& problems);
 
-/// Textkey.xml: every key with its Korean text.
+/// Textkey.xml: every key with its Korean text, and every English text under its lookup key with its Korean.
 std::string textkeyDocument(const Catalog& korean);
 
 /// The plain text file of a translated language: keys, and Korean texts, with their translation there (English
