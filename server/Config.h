@@ -75,7 +75,9 @@ struct ServerConfig {
     std::vector<WelcomePost> welcomePosts{
         {"Welcome to the corner", "Here are some gems to get your gang started.", 1, 500},
         {"Skulls for the shop", "Spend them on fast forward in the shop.", 7, 100},
-        {"Scratch and win", "Scratch these tickets for a gem prize.", 9, 5}};
+        {"Scratch and win", "Scratch these tickets for a gem prize.", 9, 5},
+        {"A new face", "Turn one gangster into another of your choice; its growth stays.", 16, 1},
+        {"Made man", "Crown one of your gangsters a boss.", 17, 1}};
     std::vector<Coupon> coupons{{"CORNERKINGS", 50}};
 
     /// Largest request body, in bytes.

@@ -17,11 +17,11 @@ int currentLanguage()
     return DataLoader::getInstance()->language;
 }
 
+/// The named text, found in every language: the callers keep it, while the functions that act on it leave the
+/// layout's own language alone.
 engine::Text* findText(const engine::Node* node, std::string_view name)
 {
-    if (!node || currentLanguage() == BaseLayer::layoutLanguage)
-        return nullptr;
-    return node->findChild<engine::Text>(name);
+    return node ? node->findChild<engine::Text>(name) : nullptr;
 }
 
 } // namespace

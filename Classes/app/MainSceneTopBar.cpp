@@ -289,7 +289,7 @@ bool MainScene::resetDailyQuests()
     for (auto& [key, quest] : UserDataManager::mapQuestData) {
         const bool daily = UserDataManager::isDailyQuest(key);
         user->refreshDailyQuest(quest);
-        const bool reached = quest.goal.get() > 0 && quest.progress.get() >= quest.goal.get();
+        const bool reached = quest.quantityGoal.get() > 0 && quest.progress.get() >= quest.quantityGoal.get();
         if (reached && (!daily || quest.rewardStep.get() == 0))
             done = true;
     }

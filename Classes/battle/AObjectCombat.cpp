@@ -116,6 +116,9 @@ bool holds(std::int64_t slotKind, skillType::Mask kind)
     return slotKind == static_cast<std::int64_t>(kind);
 }
 
+/// The practice fight's critical chance, the same for both teams.
+constexpr double practiceCriticalChance = 15;
+
 /// A draw 0 to 99 below `percent`.
 bool chance(double percent)
 {
@@ -458,11 +461,39 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
         }
     }
 
-    // Critical hits of the ordinary rounds; the modes with their own rules come with their set-ups.
+    // Critical hits: the versus fights weigh both sides' figures, the rounds grow with the round, turf defence has its
+    // own.
     const int mode = ActionLayer::gameMode;
     const double roundValue = ActionLayer::layer ? static_cast<double>(ActionLayer::layer->getRoundValue()) : 10;
     bool critical = false;
-    if (mode != battleMode::defence && mode < battleMode::versus) {
+    if (mode >= battleMode::versus) {
+        const stFightFigures& other = FightFigures::current;
+        double cut = country == 0 ? User::criProbToolDebuffValue : other.tcpd;
+        if (data->passiveId.get() == 14)
+            cut *= 1 - data->passiveValue.get() / 100.0;
+        double criticalChance = country == 0 ? other.tcp - cut : User::criProbToolBuffValue - cut;
+        double base = country == 0 ? other.tcd : User::criDmgToolBuffRate;
+        if (attacker) {
+            if (attacker->data->passiveId.get() == 6)
+                criticalChance += attacker->data->passiveValue.get();
+            criticalChance += attacker->medalValue(MedalType::CriProb);
+            if (attacker->data->passiveId.get() == 4)
+                base += attacker->data->passiveValue.get() / 100.0;
+            base += attacker->medalValue(MedalType::CriDmg) / 100.0;
+        }
+        if (mode == battleMode::practice)
+            criticalChance = practiceCriticalChance;
+        if (!isSkill) {
+            criticalChance += country == 0 ? other.acp : User::atkCriProbValue;
+            base += country == 0 ? other.acd : User::atkCriDmgValue;
+        }
+        criticalChance += criticalBonus;
+        if (criticalChance > 0 && chance(criticalChance)) {
+            critical = true;
+            const double scale = country == 0 ? User::criDmgDebuffValue : other.cdd;
+            damage = static_cast<std::int64_t>(static_cast<double>(damage) * std::max(1.5, scale * base));
+        }
+    } else if (mode != battleMode::defence) {
         double criticalChance = 0;
         double multiplier = 1;
         if (country == 0) {
@@ -583,11 +614,15 @@ float AObject::objecReturnHome()
 void AObject::knockBack(AObject* attacker, float knock)
 {
     using User = UserDataManager;
-    if (baseCountry == 1)
+    // The other side's knock figures exist only in the versus fights.
+    const bool versus = ActionLayer::gameMode >= battleMode::versus;
+    if (baseCountry == 1) {
         knock += static_cast<float>(User::knockValue);
-    // The opponent's knock values exist only in the versus fights.
-    if (ActionLayer::gameMode >= battleMode::versus && baseCountry == 0)
-        knock -= static_cast<float>(User::knockReduceValue);
+        if (versus)
+            knock -= FightFigures::current.knockR;
+    } else if (versus) {
+        knock += FightFigures::current.knock - static_cast<float>(User::knockReduceValue);
+    }
     if (knock <= 0)
         return;
     float direction = 1;

@@ -165,8 +165,10 @@ bool ActionLayer::judge(int side)
 void ActionLayer::oneSecondTick(float dt)
 {
     battleTime += dt;
-    if (isOutgoing())
+    if (isOutgoing()) {
+        supportTick();
         talkTick();
+    }
     if (goldChanged) {
         host.dataSetGold();
         goldChanged = false;

@@ -17,6 +17,7 @@ struct stSimulationInfo;
 class ABullet;
 struct stStage;
 struct stStageList;
+struct stOutgoing;
 
 /// Game modes of the battle: which kind of fight runs.
 namespace battleMode {
@@ -198,8 +199,9 @@ public:
     // The outgoing fights.
     /// The overlay of the running fight, or null.
     static FightOverlay* overlay;
-    /// Ends the ordinary rounds and starts an outgoing fight; `group` picks the group campaign's mode.
-    void startOutgoing(bool group);
+    /// Ends the ordinary rounds and starts a fight of the given campaign: the group campaign on the guild map, any
+    /// other on its club ground.
+    void startOutgoing(const stOutgoing* campaign);
     /// The end of an outgoing fight: the fade, the overlay's result, and the news of a win. Runs once a fight.
     void startOutgoingComplete();
     bool isOutgoing() const { return gameMode == battleMode::outgoingGroup || gameMode == battleMode::outgoingClub; }
@@ -214,8 +216,6 @@ public:
     void startSimulComplete();
     /// A practice unit: rarity 5, level 1, enhancement 1000, no passive, at its rank.
     static stGangsterData* allocSimulData(const stGangster* row, int position);
-    /// Builds the enemy of a wave entry; null when its gangster is not in the table.
-    static stGangsterData* allocWaveData(const stMatchPlayer& entry, const stFightFigures& figures, bool boss);
 
     // Targeting, camera and ground.
     void scheduleTargetting();
@@ -256,6 +256,10 @@ private:
     void setUpVersus(const VersusMode& mode);
     void dataSetVersus(const VersusMode& mode);
     void buildVersusGround(const VersusMode& mode);
+    /// A ground of two copies of a tile map scaled to the visible height; the streets scale with it.
+    void buildTiledGround(const std::string& mapFile, const std::string& textureName);
+    /// A ground of two background and two front tiles.
+    void buildTwoTileGround(const std::string& back, const std::string& front);
     void finishVersus();
     void returnFromVersus(const VersusMode& mode);
     void initPvPObjects(bool oneOfEachId);
@@ -304,7 +308,10 @@ private:
                     bool coinFlip);
     static void addTimed(std::vector<TimedNode>& list, float seconds, engine::Node* node, AObject* owner);
     void setUpOutgoing();
-    void spreadGroundOverScreen();
+    /// Side 0 of an outgoing fight: every gangster of the player, as in a versus fight.
+    void initOutgoingMyObjects();
+    /// Fires the wave's supports whose time has come; one of too little damage waits.
+    void supportTick();
     /// The ordinary rounds start again once a fight's closing fade has run.
     void returnToRounds(float fadeSeconds);
     /// Fills side 1 with the enemies of a wave and copies its figures; false when there is no such wave.
@@ -365,6 +372,10 @@ private:
     int outgoingWaveCount = 0;
     /// The talk lines of the current wave, shown once each, timed from the wave's start.
     std::vector<stOutTalk> waveTalks;
+    std::vector<stSupport> waveSupports;
     float waveStartTime = 0;
+    /// The campaign being fought and whether it is fought on the guild map.
+    const stOutgoing* outgoingRow = nullptr;
+    bool outgoingOnMap = false;
     bool outgoingEnded = false;
 };

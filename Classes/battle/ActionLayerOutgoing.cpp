@@ -18,102 +18,83 @@ namespace act = engine::act;
 namespace {
 
 constexpr float fightFadeSeconds = 1.0f;
-/// A wave's enemies fight at this level, so that their enhancement and the wave's figures set their strength.
-constexpr int waveEnemyLevel = 1;
-/// How much taller the road of the group fight is than an ordinary street's.
-constexpr float groupRoadScale = 4.6f;
-constexpr float groupBackRise = 0;
+constexpr float walkSpeed = 150;
+constexpr float fightScrollThreshold = 300;
+constexpr float waveScrollThreshold = 200;
+constexpr float bossScrollThreshold = 100;
+constexpr float wavePauseSeconds = 2;
+constexpr float bossPauseSeconds = 3;
+constexpr int mapStreets = 9;
+constexpr int clubStreets = 5;
+constexpr int roundStreets = 3;
+/// A support whose rate is not above 0 strikes with this share of the strongest enemy's attack.
+constexpr double leastSupportRate = 0.1;
+const char* const guildMapFile = "tiled/guild_map.tmx";
+const char* const guildMapTexture = "guild_map.png";
 constexpr const char* victorySound = "sfx_ui_victory";
 constexpr const char* failedSound = "sfx_ui_failed";
 
-} // namespace
-
-stGangsterData* ActionLayer::allocWaveData(const stMatchPlayer& entry, const stFightFigures& figures, bool boss)
+/// The wave's fight figures for the other side; the extra critical figures of ordinary attacks stay as they were.
+void takeWaveFigures(const stFightFigures& wave)
 {
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(entry.id);
-    if (!row)
-        return nullptr;
-    stGangsterData& record = *AObject::allocRecord();
-    record.uid = static_cast<std::uint64_t>(row->id);
-    record.row = row;
-    record.uidText = std::to_string(row->id);
-    const int rarity = std::clamp(entry.r, 1, 9);
-    record.rarity.set(rarity);
-    record.rarityPlain = rarity;
-    record.line = record.linePvP = entry.p;
-    record.setLevel(waveEnemyLevel);
-    record.enhance.set(entry.e);
-    record.enhancePlain = entry.e;
-    record.passiveId.set(entry.pi);
-    record.passiveIdPlain = entry.pi;
-    record.passiveValue.set(entry.pv);
-    record.passiveValuePlain = entry.pv;
-    const int marker = boss ? bossMarker : entry.bb;
-    record.beBoss.set(marker);
-    record.beBossPlain = marker;
-    AObject::applyStatRule(record, waveEnemyLevel + entry.e, figures.ta, figures.th, figures.ts);
-    return &record;
+    stFightFigures& current = FightFigures::current;
+    const int extraChance = current.acp;
+    const float extraDamage = current.acd;
+    current = wave;
+    current.acp = extraChance;
+    current.acd = extraDamage;
 }
 
-void ActionLayer::startOutgoing(bool group)
+} // namespace
+
+void ActionLayer::startOutgoing(const stOutgoing* campaign)
 {
     stopActionByTag(fadeTag);
     removeChildByTag(fadeTag);
+    outgoingRow = campaign;
+    outgoingOnMap = campaign && campaign->outType == 1;
+    host.hideTopMenu();
+    host.hideSupportPanel();
     resetActionLayer();
-    gameMode = group ? battleMode::outgoingGroup : battleMode::outgoingClub;
+    gameMode = outgoingOnMap ? battleMode::outgoingGroup : battleMode::outgoingClub;
     outgoingEnded = false;
     setUpOutgoing();
-    engine::ColorLayer* black = addFadeLayer(1.0f);
+    engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
     black->setOpacity(255);
     black->runAction(act::sequence({act::fadeOut(fightFadeSeconds), act::removeSelf()}));
     resumeBGM();
     host.showStartRoundEffect(gameMode, 0);
 }
 
-void ActionLayer::spreadGroundOverScreen()
-{
-    // The group fight's nine streets run up the whole screen: the road grows to hold them, the shop fronts stand
-    // above it.
-    float frontHeight = 0;
-    for (auto& tile : frontTiles) {
-        frontHeight = tile->getContentSize().height;
-        tile->setScale(1, groupRoadScale);
-    }
-    for (auto& tile : backTiles)
-        tile->setPositionY(frontHeight * (groupRoadScale - 1) + groupBackRise);
-}
-
 void ActionLayer::setUpOutgoing()
 {
+    using User = UserDataManager;
+    scrollThreshold = fightScrollThreshold;
+    scrollSpeedMax = 0.75f;
+    scrollSpeed = 0;
+    scrollBase = 0.8f;
+    cameraNudge = 0;
+    parallaxRate = 0.5f;
     AObject::dataPoolIndex = AObject::medalPoolIndex = 0;
     deathCount = {};
     battleResult = 2;
     battleTime = 0;
     roundGold = 0;
-    enemySpawnStarted = true;
+    enemySpawnStarted = false;
     marchTarget[2] = roundFrontLine;
-    DataLoader* loader = DataLoader::getInstance();
-    buildGround(loader->getStageListData());
-    if (gameMode == battleMode::outgoingGroup)
-        spreadGroundOverScreen();
-
-    // Only the gangsters that are not at work fight.
-    std::array<std::vector<stGangsterData*>, 3> own;
-    for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
-        stGangsterData* record = gangster.get();
-        if (!record->row || record->part != assignment::none)
-            continue;
-        fileByLine(own, record, record->line, true);
-        record->attackPlain = record->attack.get();
-        record->skillPlain = record->skill.get();
+    laneScale = 1;
+    if (outgoingOnMap) {
+        buildTiledGround(guildMapFile, guildMapTexture);
+        spawnBatch = streetCount = mapStreets;
+    } else {
+        if (outgoingRow && !outgoingRow->backImage.empty() && !outgoingRow->frontImage.empty())
+            buildTwoTileGround(outgoingRow->backImage, outgoingRow->frontImage);
+        else
+            buildGround(DataLoader::getInstance()->getStageListData());
+        spawnBatch = streetCount = clubStreets;
     }
-    auto& roster = vecActionGster[0];
-    roster.clear();
-    for (auto& line : own)
-        roster.insert(roster.end(), line.begin(), line.end());
-    for (std::size_t i = 0; i < roster.size(); ++i)
-        roster[i]->battleSlot = static_cast<int>(i);
 
+    initOutgoingMyObjects();
     outgoingWaveCount = OutgoingCampaign::waveCount ? OutgoingCampaign::waveCount() : 0;
     outgoingWaveIndex = 0;
     if (!loadWave(0)) {
@@ -122,8 +103,25 @@ void ActionLayer::setUpOutgoing()
         startOutgoingComplete();
         return;
     }
+    // The versus move speeds, with the first wave's figures.
+    const stFightFigures& other = FightFigures::current;
+    AObject::ObjectMoveSpeed[1] =
+        static_cast<float>(std::max(1.0, other.spd - (User::speedToolDebuffValue - other.spdd)) * walkSpeed);
+    AObject::ObjectMoveSpeed[0] = static_cast<float>(
+        std::max(1.0, User::speedToolBuffRate - (other.spdd - User::speedToolDebuffValue)) * walkSpeed);
     if (overlay)
         overlay->readyFight(0);
+}
+
+void ActionLayer::initOutgoingMyObjects()
+{
+    // Every gangster fights, this week's wanted ones too, each as in a versus fight.
+    std::array<std::vector<stGangsterData*>, 3> own;
+    for (auto& [uid, gangster] : UserDataManager::mapGangsterData)
+        if (gangster->row)
+            fileByLine(own, AObject::allocPvPData(gangster.get()), gangster->linePvP, true);
+    fillRoster(0, own);
+    spawnFirstBatch(0);
 }
 
 bool ActionLayer::loadWave(int index)
@@ -136,22 +134,30 @@ bool ActionLayer::loadWave(int index)
     } catch (const std::out_of_range&) {
         return false;
     }
-    FightFigures::current = wave->figures;
+    takeWaveFigures(wave->figures);
     const bool boss = index + 1 >= outgoingWaveCount;
     std::array<std::vector<stGangsterData*>, 3> lines;
-    for (const stMatchPlayer& entry : wave->gster)
-        if (stGangsterData* record = allocWaveData(entry, wave->figures, boss))
-            fileByLine(lines, record, record->line, false);
-    auto& enemies = vecActionGster[1];
-    enemies.clear();
-    for (auto& line : lines)
-        enemies.insert(enemies.end(), line.begin(), line.end());
-    for (std::size_t i = 0; i < enemies.size(); ++i)
-        enemies[i]->battleSlot = static_cast<int>(i);
+    otherSupportDamage = 0;
+    for (const stMatchPlayer& entry : wave->gster) {
+        const stGangster* row = DataLoader::getInstance()->getGangsterData(entry.id);
+        if (!row)
+            continue;
+        stGangsterData* record = AObject::allocPvPData(row, entry);
+        if (boss) {
+            record->beBoss.set(bossMarker);
+            record->beBossPlain = bossMarker;
+        }
+        otherSupportDamage = std::max(otherSupportDamage, record->attackPlain);
+        fileByLine(lines, record, record->linePvP, false);
+    }
     spawnCount[1] = 0;
-    spawnTimer[1] = 0;
     deathCount[1] = 0;
+    fillRoster(1, lines);
+    spawnFirstBatch(1);
     waveTalks = wave->talk;
+    waveSupports = wave->support;
+    for (stSupport& support : waveSupports)
+        support.done = false;
     waveStartTime = battleTime;
     outgoingWaveIndex = index;
     return true;
@@ -160,18 +166,47 @@ bool ActionLayer::loadWave(int index)
 void ActionLayer::judgeOutgoing(int side)
 {
     if (side == 1 && outgoingWaveIndex + 1 < outgoingWaveCount) {
-        // The wave is beaten: the next one comes on.
+        // The wave is beaten: after a pause, longer before the bosses, the next one comes on.
         battleResult = 2;
-        for (auto& targets : targetObject)
-            targets.clear();
-        if (loadWave(outgoingWaveIndex + 1)) {
-            if (overlay)
-                overlay->nextWave(outgoingWaveIndex);
+        if (getActionByTag(waveStepTag))
             return;
-        }
-        battleResult = 1;
+        const int next = outgoingWaveIndex + 1;
+        const bool bossesNext = next + 1 >= outgoingWaveCount;
+        scrollThreshold = bossesNext ? bossScrollThreshold : waveScrollThreshold;
+        host.showStartRoundEffect(gameMode, next);
+        runAction(act::after(bossesNext ? bossPauseSeconds : wavePauseSeconds,
+                             [this, next] {
+                                 scrollThreshold = fightScrollThreshold;
+                                 battleTime = 0;
+                                 for (auto& targets : targetObject)
+                                     targets.clear();
+                                 if (!loadWave(next)) {
+                                     battleResult = 1;
+                                     startOutgoingComplete();
+                                 } else if (overlay) {
+                                     overlay->nextWave(outgoingWaveIndex);
+                                 }
+                             }),
+                  waveStepTag);
+        return;
     }
     startOutgoingComplete();
+}
+
+void ActionLayer::supportTick()
+{
+    if (battleResult != 2)
+        return;
+    for (stSupport& support : waveSupports) {
+        if (support.done || battleTime - waveStartTime < support.dt)
+            continue;
+        const double rate = support.rate > 0 ? support.rate : leastSupportRate;
+        const auto damage = static_cast<std::int64_t>(static_cast<double>(otherSupportDamage) * rate);
+        if (damage < 1)
+            continue;
+        onActionOtherSupport(support.street, damage);
+        support.done = true;
+    }
 }
 
 void ActionLayer::talkTick()
@@ -194,7 +229,7 @@ void ActionLayer::startOutgoingComplete()
     const bool won = battleResult == 1;
     if (battleResult == 2)
         battleResult = 0;
-    engine::ColorLayer* black = addFadeLayer(1.0f);
+    engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
     black->runAction(act::fadeIn(fightFadeSeconds));
     if (overlay)
         overlay->endFight(won);
@@ -210,6 +245,13 @@ void ActionLayer::returnToRounds(float fadeSeconds)
     stopActionByTag(fadeTag);
     runAction(act::after(fadeSeconds,
                          [this] {
+                             if (isOutgoing())
+                                 host.showTopMenu();
+                             spawnBatch = streetCount = roundStreets;
+                             tileWidth = defaultTileWidth;
+                             laneScale = 1;
+                             scrollBase = 0.6f;
+                             parallaxRate = 0.25f;
                              resetActionLayer();
                              dataSet(false);
                              removeChildByTag(fadeTag);

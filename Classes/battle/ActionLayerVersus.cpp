@@ -174,40 +174,52 @@ void ActionLayer::buildVersusGround(const VersusMode& mode)
         return;
     }
     if (mode.ground == Ground::tiled) {
-        laneScale = visibleSize.height / designHeight;
-        for (int i = 0; i < 2; ++i) {
-            auto map = engine::make<engine::TileMap>(mode.tiledMap);
-            const engine::Size size = map->getContentSize();
-            const float scale = size.height > 0 ? visibleSize.height / size.height : 1;
-            map->setScale(scale);
-            map->setAnchorPoint({0, 0});
-            tileWidth = size.width * scale;
-            map->setPosition(static_cast<float>(i) * tileWidth, 0);
-            groundLayer->addChild(map);
-            frontTiles.push_back(map);
-        }
-        textureKeys = {mode.textureName};
-    } else {
-        const stStageList* row = DataLoader::getInstance()->getStageListData();
-        const std::string back = mode.ground == Ground::train ? (row ? row->back : std::string("parkinglot_back.png"))
-                                                              : "parkinglot_back.png";
-        const std::string front = mode.ground == Ground::train ? "train_front.png" : "parkinglot_front.png";
-        tileWidth = defaultTileWidth;
-        for (int i = 0; i < 2; ++i) {
-            const float x = static_cast<float>(i) * tileWidth;
-            auto backTile = engine::make<engine::Sprite>(back);
-            backTile->setAnchorPoint({0, 1});
-            backTile->setPosition(x, 0);
-            backLayer->addChild(backTile);
-            backTiles.push_back(backTile);
-            auto frontTile = engine::make<engine::Sprite>(front);
-            frontTile->setAnchorPoint({0, 0});
-            frontTile->setPosition(x, 0);
-            groundLayer->addChild(frontTile);
-            frontTiles.push_back(frontTile);
-        }
-        textureKeys = {back, front};
+        buildTiledGround(mode.tiledMap, mode.textureName);
+        return;
     }
+    const stStageList* row = DataLoader::getInstance()->getStageListData();
+    const std::string back =
+        mode.ground == Ground::train ? (row ? row->back : std::string("parkinglot_back.png")) : "parkinglot_back.png";
+    buildTwoTileGround(back, mode.ground == Ground::train ? "train_front.png" : "parkinglot_front.png");
+}
+
+void ActionLayer::buildTiledGround(const std::string& mapFile, const std::string& textureName)
+{
+    // The map fills the visible height, and the streets stand on it at the same share of the height.
+    laneScale = visibleSize.height / designHeight;
+    for (int i = 0; i < 2; ++i) {
+        auto map = engine::make<engine::TileMap>(mapFile);
+        const engine::Size size = map->getContentSize();
+        const float scale = size.height > 0 ? visibleSize.height / size.height : 1;
+        map->setScale(scale);
+        map->setAnchorPoint({0, 0});
+        tileWidth = size.width * scale;
+        map->setPosition(static_cast<float>(i) * tileWidth, 0);
+        groundLayer->addChild(map);
+        frontTiles.push_back(map);
+    }
+    textureKeys = {textureName};
+    frontTileRight = backTileRight = 2 * tileWidth;
+    frontTileLeft = backTileLeft = 0;
+}
+
+void ActionLayer::buildTwoTileGround(const std::string& back, const std::string& front)
+{
+    tileWidth = defaultTileWidth;
+    for (int i = 0; i < 2; ++i) {
+        const float x = static_cast<float>(i) * tileWidth;
+        auto backTile = engine::make<engine::Sprite>(back);
+        backTile->setAnchorPoint({0, 1});
+        backTile->setPosition(x, 0);
+        backLayer->addChild(backTile);
+        backTiles.push_back(backTile);
+        auto frontTile = engine::make<engine::Sprite>(front);
+        frontTile->setAnchorPoint({0, 0});
+        frontTile->setPosition(x, 0);
+        groundLayer->addChild(frontTile);
+        frontTiles.push_back(frontTile);
+    }
+    textureKeys = {back, front};
     frontTileRight = backTileRight = 2 * tileWidth;
     frontTileLeft = backTileLeft = 0;
 }

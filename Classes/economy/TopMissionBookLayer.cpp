@@ -168,7 +168,7 @@ void TopMissionBookLayer::touchCloseButton()
 bool TopMissionBookLayer::anyClaimable()
 {
     for (const auto& [seq, quest] : UserDataManager::mapQuestData)
-        if (quest.progress.get() >= quest.goal.get() &&
+        if (quest.progress.get() >= quest.quantityGoal.get() &&
             (!UserDataManager::isDailyQuest(seq) || quest.rewardStep.get() == 0))
             return true;
     return false;
@@ -193,7 +193,7 @@ bool TopMissionBookLayer::Container::claimable() const
 {
     if (!quest)
         return false;
-    if (quest->progress.get() < quest->goal.get())
+    if (quest->progress.get() < quest->quantityGoal.get())
         return false;
     return !UserDataManager::isDailyQuest(quest->key) || quest->rewardStep.get() == 0;
 }
@@ -214,7 +214,7 @@ void TopMissionBookLayer::Container::showProgress()
     const stQuest& row = *quest->row;
     const bool daily = UserDataManager::isDailyQuest(quest->key);
     const std::int64_t progress = quest->progress.get();
-    const std::int64_t goal = quest->goal.get();
+    const std::int64_t goal = quest->quantityGoal.get();
     quantityLabel->setString(daily && progress > goal ? comma(goal) + "+/" + comma(goal)
                                                       : comma(progress) + "/" + comma(goal));
     AUtil::fitTextCustomSizeWidth(quantityLabel, valueMinimum);
@@ -271,7 +271,7 @@ void TopMissionBookLayer::Container::rewardTick()
     showProgress();
     ++tick;
     const bool daily = UserDataManager::isDailyQuest(quest->key);
-    if (daily || quest->progress.get() < quest->goal.get())
+    if (daily || quest->progress.get() < quest->quantityGoal.get())
         endRun(saves);
 }
 

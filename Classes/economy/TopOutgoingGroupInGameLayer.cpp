@@ -122,7 +122,7 @@ void TopOutgoingGroupInGameLayer::dataSet()
     nickNames[1]->setVisible(false);
     run.counts[1].value->setVisible(false);
     if (ActionLayer::layer && run.outgoing)
-        ActionLayer::layer->startOutgoing(true);
+        ActionLayer::layer->startOutgoing(run.outgoing);
 }
 
 void TopOutgoingGroupInGameLayer::readyGroup(int wave)

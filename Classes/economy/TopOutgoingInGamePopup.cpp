@@ -111,7 +111,7 @@ void TopOutgoingInGamePopup::dataSet()
     run.counts[1].value->setVisible(false);
     countImages[1]->setVisible(false);
     if (ActionLayer::layer && run.outgoing)
-        ActionLayer::layer->startOutgoing(run.outgoing->outType == 1);
+        ActionLayer::layer->startOutgoing(run.outgoing);
 }
 
 void TopOutgoingInGamePopup::readyOutgoing(int wave)

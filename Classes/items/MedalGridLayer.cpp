@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "engine/action/Actions.h"
 #include "engine/ui/Button.h"
@@ -16,6 +17,8 @@ namespace {
 
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr std::string_view sortCloseKey = "sortClose";
+/// Space between the tip and the tab bar.
+constexpr float tipMargin = 12;
 
 void playButtonSound()
 {
@@ -85,6 +88,10 @@ bool MedalGridLayer::initGrid(int& showInfo, bool retired, void (*retire)())
     closeButton = listNode->child<engine::Button>("closeButton");
     emptyText = listNode->child<engine::Text>("emptyText");
     titlePanel = listNode->child("titlePanel");
+    // The tip stands above the tab bar, over the grid's last line on a short screen.
+    const float listHeight = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
+    const float lowestTip = -listHeight + titlePanel->getContentSize().height / 2 + tipMargin;
+    titlePanel->setPositionY(std::max(titlePanel->getPositionY(), lowestTip));
     for (engine::Button* button : {sortButton, sortNameButton, sortGradeButton, closeButton})
         button->setZoomScale(pressedZoom);
     sortButton->onTap([this] { touchSortButton(); });

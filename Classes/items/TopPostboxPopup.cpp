@@ -93,10 +93,14 @@ bool TopPostboxPopup::init()
         DataLoader::getInstance()->playSound("sfx_ui_button_normal");
         touchRightButton();
     });
-    introText = localText(panelDetail, "introText");
+    auto* intro = panelDetail->child<engine::Text>("introText");
+    localText(intro);
+    introText = intro;
     pageText = panelDetail->child<engine::Text>("page");
     localFitWidthText(panelDetail, "introText2", minimumLabelSize);
-    emptyText = localText(panel, "emptyText");
+    auto* empty = panel->child<engine::Text>("emptyText");
+    localText(empty);
+    emptyText = empty;
     emptyText->setVisible(false);
     fameBack = panel->findChild("fameBack");
     if (fameBack) {

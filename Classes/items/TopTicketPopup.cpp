@@ -57,7 +57,7 @@ bool TopTicketPopup::init()
     cover = rewardImage->child("cover");
     retBack = rewardImage->child("retBack");
     succ = retBack->child<engine::Text>("succ");
-    fail = localText(retBack, "fail");
+    localText(fail = retBack->child<engine::Text>("fail"));
     ticketCount = localFontTTF(panel, "ticketCount");
     countPrefix = DataLoader::getInstance()->getLocalizedString(ticketCount->getString(), false);
     localText(panel, "desc");

@@ -170,7 +170,7 @@ struct stQuestData {
     AValue<std::int64_t> progress;
     AValue<int> rewardStep;
     /// Memory only.
-    AValue<std::int64_t> goal;
+    AValue<std::int64_t> quantityGoal;
     const stQuest* row = nullptr;
     engine::ValueMap* entry = nullptr;
     AValue<int> achieveStep;

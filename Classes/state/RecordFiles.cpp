@@ -489,7 +489,7 @@ void UserDataManager::loadQuestInfo()
             stQuestData quest;
             quest.key = id;
             quest.row = &row;
-            quest.goal.set(row.quantity.get());
+            quest.quantityGoal.set(row.quantity.get());
             quest.entry =
                 &questDictionary->insert_or_assign(std::to_string(id), std::move(entry)).first->second.asValueMap();
             mapQuestData.emplace(id, std::move(quest));
@@ -513,11 +513,11 @@ void UserDataManager::loadQuestInfo()
         quest.achieveStep.set(intOf(entry, "achieveStep"));
         quest.dayStamp.set(intOf(entry, "daytime"));
         if (isDaily(questKey)) {
-            quest.goal.set(row->quantity.get());
+            quest.quantityGoal.set(row->quantity.get());
             save |= ensure(entry, "daytime", 0);
         } else {
-            quest.goal.set(static_cast<std::int64_t>(row->quantity.get()) +
-                           static_cast<std::int64_t>(row->quantityStep.get()) * quest.rewardStep.get());
+            quest.quantityGoal.set(static_cast<std::int64_t>(row->quantity.get()) +
+                                   static_cast<std::int64_t>(row->quantityStep.get()) * quest.rewardStep.get());
         }
         mapQuestData.emplace(questKey, std::move(quest));
     }

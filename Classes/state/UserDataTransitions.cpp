@@ -207,7 +207,7 @@ void UserDataManager::setQuestInfo(int key, std::int64_t amount, bool add, bool 
             return;
         quest.progress.set(amount);
     }
-    if (quest.progress.get() >= quest.goal.get()) {
+    if (quest.progress.get() >= quest.quantityGoal.get()) {
         if (isDaily(key)) {
             if (quest.rewardStep.get() == 0 && listener)
                 listener->showQuestMark();
@@ -249,7 +249,7 @@ bool UserDataManager::refreshDailyQuest(stQuestData& quest)
     quest.rewardStep.set(0);
     quest.dayStamp.set(today);
     if (quest.row)
-        quest.goal.set(quest.row->quantity.get());
+        quest.quantityGoal.set(quest.row->quantity.get());
     if (quest.entry) {
         put(*quest.entry, "quantityCount", 0.0);
         put(*quest.entry, "rewardStep", 0);
@@ -264,15 +264,15 @@ bool UserDataManager::rewardQuestInfo(int key, bool save)
     if (found == mapQuestData.end())
         return false;
     auto& quest = found->second;
-    if (quest.progress.get() < quest.goal.get())
+    if (quest.progress.get() < quest.quantityGoal.get())
         return false;
     const bool daily = isDaily(key);
     if (daily && quest.rewardStep.get() > 0)
         return false;
     quest.rewardStep.set(quest.rewardStep.get() + 1);
     if (!daily) {
-        quest.goal.set(static_cast<std::int64_t>(quest.row->quantity.get()) +
-                       static_cast<std::int64_t>(quest.row->quantityStep.get()) * quest.rewardStep.get());
+        quest.quantityGoal.set(static_cast<std::int64_t>(quest.row->quantity.get()) +
+                               static_cast<std::int64_t>(quest.row->quantityStep.get()) * quest.rewardStep.get());
     } else if (isEnableNet()) {
         const std::time_t now = static_cast<std::time_t>(TimeManager::getInstance()->getUtcTime());
         std::tm local{};

@@ -89,8 +89,8 @@ std::string replaceSession(RequestContext& context)
 /// The account's own values, and a forced restore when one is waiting.
 void addAccount(RequestContext& context, Json& reply)
 {
-    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type, face_off, be_boss "
-                                   "FROM players WHERE uid = ?",
+    auto player = context.db.query("SELECT name, country, created, load_key, load_key_type, face_off, be_boss, "
+                                   "change_gem_tool, change_all_tool FROM players WHERE uid = ?",
                                    {context.player.uid});
     player->next();
     reply["name"] = player->text(0);
@@ -98,6 +98,8 @@ void addAccount(RequestContext& context, Json& reply)
     reply["createDate"] = utcText(player->integer(2));
     reply["faceOff"] = player->integer(5);
     reply["beBoss"] = player->integer(6);
+    reply["changeGemTool"] = player->integer(7);
+    reply["changeAllTool"] = player->integer(8);
     const std::string loadKey = player->text(3);
     const std::int64_t loadKeyType = player->integer(4);
     player.reset();

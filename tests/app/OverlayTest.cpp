@@ -315,7 +315,7 @@ TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
     stQuestData& daily = quests.at(4);
     for (auto& [key, quest] : quests)
         quest.progress.set(0);
-    daily.goal.set(10);
+    daily.quantityGoal.set(10);
     daily.progress.set(10);
     daily.rewardStep.set(0);
     daily.dayStamp.set(3);

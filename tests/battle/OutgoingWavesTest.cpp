@@ -1,7 +1,12 @@
 #include "BattleWorld.h"
+#include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "battle/FightWaves.h"
+#include "core/plain/Records.h"
 
+#include "state/UserDataManager.h"
+
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -49,6 +54,8 @@ struct ScriptedLevel {
 
     std::vector<stOutgoingWave> list;
     int wins = 0;
+    const stOutgoing club{.outType = 0};
+    const stOutgoing guildMap{.outType = 1};
 };
 
 } // namespace
@@ -58,7 +65,7 @@ TEST(OutgoingFight, TheGangBeatsEveryWaveInTurnAndTheLastWaveIsLedByABoss)
     BattleWorld world;
     ScriptedLevel level(3);
     RecordingOverlay overlay;
-    world.battle->startOutgoing(false);
+    world.battle->startOutgoing(&level.club);
     EXPECT_EQ(ActionLayer::gameMode, battleMode::outgoingClub);
     ASSERT_EQ(ActionLayer::vecActionGster[1].size(), 1U);
     EXPECT_FALSE(ActionLayer::vecActionGster[1][0]->isBeBoss());
@@ -81,7 +88,7 @@ TEST(OutgoingFight, ALevelWithoutWavesEndsLostAtOnce)
     BattleWorld world;
     ScriptedLevel level(0);
     RecordingOverlay overlay;
-    world.battle->startOutgoing(true);
+    world.battle->startOutgoing(&level.guildMap);
     EXPECT_EQ(overlay.events, std::vector<std::string>{"lost"});
     EXPECT_EQ(level.wins, 0);
 }
@@ -97,7 +104,7 @@ TEST(OutgoingFight, EachWavesTalkLinesAreTimedFromTheStartOfThatWave)
         wave.figures.th = 0.3f;
     }
     RecordingOverlay overlay;
-    world.battle->startOutgoing(false);
+    world.battle->startOutgoing(&level.club);
 
     // The battle's own clock, read at each new wave and each talk line.
     float clock = 0;
@@ -118,4 +125,103 @@ TEST(OutgoingFight, EachWavesTalkLinesAreTimedFromTheStartOfThatWave)
     ASSERT_EQ(talkDelays.size(), 2U) << "the talks of the second and third waves";
     for (float delay : talkDelays)
         EXPECT_GT(delay, 1.0f);
+}
+
+TEST(OutgoingFight, AWavesFiguresDecideCriticalsAndItsSupportsFireOnTime)
+{
+    BattleWorld world;
+    ScriptedLevel level(2);
+    stOutgoingWave& first = level.list[0];
+    first.figures.acp = 40;
+    first.figures.ta = first.figures.th = 1;
+    first.support.push_back({1, 0, 0, false});
+    FightFigures::current.acp = 7;
+    RecordingOverlay overlay;
+    world.battle->startOutgoing(&level.club);
+    EXPECT_EQ(AObject::ObjectMoveSpeed[1], 150) << "the wave's speed figure moves the enemies";
+    EXPECT_EQ(FightFigures::current.acp, 7) << "a wave leaves the extra critical figures alone";
+    ASSERT_FALSE(AObject::objects[0].empty());
+    ASSERT_FALSE(AObject::objects[1].empty());
+    AObject& own = *AObject::objects[0].front();
+    AObject& enemy = *AObject::objects[1].front();
+
+    // A skill hit of 1000 against each side, with and without a certain critical.
+    struct Case {
+        const char* what;
+        bool ownIsHit;
+        int tcp, tcpd;
+        float tcd, cdd;
+        int ownChance;
+        double times;
+    };
+    // The first case of each side is the plain hit that the others are measured against.
+    const Case cases[] = {
+        {"no chance, no critical", true, 0, 0, 3, 1, 0, 1},
+        {"the enemy's critical multiplier", true, 100, 0, 3, 1, 0, 3},
+        {"at least one and a half", true, 100, 0, 1, 1, 0, 1.5},
+        {"the player's plain hit", false, 0, 0, 1, 2, 0, 1},
+        {"the player's critical scaled by the enemy", false, 0, 0, 1, 2, 100, 4},
+        {"the enemy cuts the player's chance", false, 0, 100, 1, 2, 100, 1},
+    };
+    UserDataManager::criDmgToolBuffRate = 2;
+    UserDataManager::criDmgDebuffValue = 1;
+    std::int64_t plain = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stFightFigures& figures = FightFigures::current;
+        figures.tcp = c.tcp;
+        figures.tcpd = c.tcpd;
+        figures.tcd = c.tcd;
+        figures.cdd = c.cdd;
+        UserDataManager::criProbToolBuffValue = c.ownChance;
+        AObject& victim = c.ownIsHit ? own : enemy;
+        AObject& striker = c.ownIsHit ? enemy : own;
+        victim.getData()->passiveId.set(0);
+        const std::int64_t life = victim.getMaxHp();
+        ASSERT_GT(life, 400);
+        victim.setHp(life);
+        victim.damaged(0, &striker, 100, true, false, 0, true, false, nullptr, 0);
+        const std::int64_t lost = life - victim.getHp();
+        if (c.times == 1 && c.tcp == 0 && c.ownChance == 0)
+            plain = lost;
+        ASSERT_GT(plain, 0);
+        EXPECT_NEAR(static_cast<double>(lost) / static_cast<double>(plain), c.times, 0.001);
+    }
+    UserDataManager::criProbToolBuffValue = 0;
+    UserDataManager::criDmgToolBuffRate = 1;
+
+    // The support comes a second into the wave, at a tenth of the strongest enemy's attack when its rate is 0.
+    const auto charges = [] {
+        return std::ranges::count_if(
+            ABullet::bullets, [](const ABullet::Ref& bullet) { return bullet->getKind() == bulletKind::support; });
+    };
+    EXPECT_EQ(charges(), 0);
+    ASSERT_TRUE(world.runUntil([&] { return charges() > 0; }, 3));
+}
+
+TEST(OutgoingFight, ABeatenWaveIsAnnouncedAndTheNextComesAfterAPauseThatIsLongerBeforeTheBosses)
+{
+    BattleWorld world;
+    ScriptedLevel level(3);
+    RecordingOverlay overlay;
+    world.battle->startOutgoing(&level.club);
+    const std::size_t startBanners = world.host.banners.size();
+    std::vector<float> pauses;
+    float announced = -1;
+    std::size_t heard = 0;
+    for (float clock = 0; level.wins == 0 && clock < 120; clock += BattleWorld::frame) {
+        world.step();
+        if (world.host.banners.size() > startBanners + pauses.size() && announced < 0)
+            announced = clock;
+        for (; heard < overlay.events.size(); ++heard)
+            if (overlay.events[heard].starts_with("wave ") && announced >= 0) {
+                pauses.push_back(clock - announced);
+                announced = -1;
+            }
+    }
+    ASSERT_EQ(pauses.size(), 2U);
+    EXPECT_NEAR(pauses[0], 2, 2 * BattleWorld::frame);
+    EXPECT_NEAR(pauses[1], 3, 2 * BattleWorld::frame);
+    for (std::size_t i = startBanners; i < world.host.banners.size(); ++i)
+        EXPECT_EQ(world.host.banners[i], battleMode::outgoingClub);
 }

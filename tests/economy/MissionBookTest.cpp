@@ -78,7 +78,7 @@ TEST(MissionBook, ACumulativeQuestPaysEveryStepItCoversInOneRun)
     ASSERT_TRUE(game.advanceUntil([] { return !rowOf(roundQuest).running; }, 5));
     EXPECT_EQ(user->getGem(), gems + 3 * 15);
     EXPECT_EQ(rounds.rewardStep.get(), 3);
-    EXPECT_EQ(rounds.goal.get(), 200);
+    EXPECT_EQ(rounds.quantityGoal.get(), 200);
     EXPECT_EQ(game.text("quantityLabel", rowOf(roundQuest).widget), "175/200");
     EXPECT_EQ(game.text("name", rowOf(roundQuest).widget), "Street Climber-4");
     EXPECT_FALSE(rowOf(roundQuest).rewardButton->isEnabled());

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "items/TopPostboxPopup.h"
 #include "items/TopToolInfoLayer.h"
@@ -164,4 +165,96 @@ TEST_F(PostBox, AnEmptyBoxSaysSo)
     EXPECT_TRUE(game.find("emptyText"));
     EXPECT_EQ(game.find("page"), nullptr);
     game.savePicture("post-box-empty");
+}
+
+TEST_F(PostBox, AnUpdateNoticeSavesAndSendsThePlayerToTheStoreInsteadOfBeingClaimed)
+{
+    std::string opened;
+    engine::Director::getInstance()->setAddressOpener([&opened](const std::string& address) { opened = address; });
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setGem(7);
+    open({{{"type", 0}, {"value", 0}, {"update", TopPostboxPopup::updateNoticeMark}}});
+    game.savePicture("post-box-update");
+    game.tap(row(0).rewardButton);
+    engine::Director::getInstance()->setAddressOpener({});
+    EXPECT_FALSE(opened.empty());
+    EXPECT_TRUE(engine::Director::getInstance()->isEnding());
+    EXPECT_EQ(server.count(claimRequest), 0) << "the notice is never claimed";
+    user->setGem(0);
+    user->loadUserInfo();
+    EXPECT_EQ(user->getGem(), 7) << "the player's file was written before leaving";
+}
+
+TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
+{
+    struct Case {
+        engine::Size shape;
+        int pageSize;
+        const char* counter;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {{768, 1024}, 5, "1/3", "post-box-short"},
+        {{750, 1334}, 5, "1/3", nullptr},
+        {{1080, 2340}, 6, "1/2", "post-box-tall"},
+        {{750, 1800}, 7, "1/2", "post-box-seven"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageSize);
+        test::GameDriver game(c.shape);
+        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+        shoptest::ScriptedPort server;
+        UserDataManager::getInstance()->setRequestPort(&server);
+        engine::ValueVector list;
+        for (int index = 0; index < 12; ++index)
+            list.emplace_back(engine::ValueMap{{"pid", std::to_string(index)},
+                                               {"title", "Gift"},
+                                               {"desc", "For you"},
+                                               {"type", 1},
+                                               {"value", 10},
+                                               {"min", 90},
+                                               {"icon", 1}});
+        server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
+        game.tap("topButton2");
+        game.advance(0.2f);
+        ASSERT_NE(TopPostboxPopup::layer, nullptr);
+        EXPECT_EQ(TopPostboxPopup::layer->getPageSize(), c.pageSize);
+        EXPECT_EQ(game.text("page"), c.counter);
+        for (int index = 0; index < TopPostboxPopup::rowCount; ++index)
+            EXPECT_EQ(TopPostboxPopup::layer->rows()[static_cast<std::size_t>(index)].widget->isVisible(),
+                      index < c.pageSize)
+                << index;
+        if (c.picture)
+            game.savePicture(c.picture);
+        game.tap("rightButton");
+        EXPECT_EQ(game.text("page"), std::string(c.counter).replace(0, 1, "2"));
+        game.tap("closeButton");
+        game.advance(0.2f);
+        UserDataManager::getInstance()->setRequestPort(nullptr);
+    }
+}
+
+TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
+{
+    test::GameDriver game({1080, 2340}, test::GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+    shoptest::ScriptedPort server;
+    UserDataManager::getInstance()->setRequestPort(&server);
+    engine::ValueVector list;
+    list.emplace_back(engine::ValueMap{{"pid", "1"},
+                                       {"title", "Welcome to the corner"},
+                                       {"desc", "A text no catalogue knows"},
+                                       {"type", 1},
+                                       {"value", 500},
+                                       {"min", 90},
+                                       {"icon", 1}});
+    server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
+    game.tap("topButton2");
+    game.advance(0.2f);
+    ASSERT_NE(TopPostboxPopup::layer, nullptr);
+    const TopPostboxPopup::PostList& first = TopPostboxPopup::layer->rows()[0];
+    EXPECT_EQ(first.name->getString(), "골목에 온 것을 환영합니다");
+    EXPECT_EQ(first.desc->getString(), "A text no catalogue knows") << "an unknown text stays as the server wrote it";
+    game.savePicture("post-box-tall-korean");
+    UserDataManager::getInstance()->setRequestPort(nullptr);
 }

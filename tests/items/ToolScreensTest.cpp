@@ -10,6 +10,7 @@
 #include "items/ToolRules.h"
 #include "items/TopToolCollectionLayer.h"
 #include "items/TopToolInfoLayer.h"
+#include "server/Database.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -123,6 +124,67 @@ TEST_F(OnToolsTab, ACountedExchangeIsBoundByTheCountsAndAFailedRequestChangesNot
     EXPECT_EQ(owned(rarityFiveTool), 5);
     EXPECT_EQ(owned(target->id), 0);
     EXPECT_EQ(UserDataManager::getInstance()->login.changeGemTool, 2);
+}
+
+TEST(ToolExchangeOnline, ACountedExchangeSpendsTheServersCountsAndBothHalvesSurviveARestart)
+{
+    using test::GameDriver;
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    const auto online = [&game] {
+        return game.advanceUntil(
+            [] {
+                return MainScene::layer && MainScene::layer->isRunning() &&
+                       UserDataManager::getInstance()->isEnableNet();
+            },
+            60);
+    };
+    ASSERT_TRUE(online());
+    const std::filesystem::path database = game.folder() / "server" / "server.sqlite";
+    server::Database(database).execute("UPDATE players SET change_gem_tool = 3", {});
+    game.restart();
+    ASSERT_TRUE(online());
+    UserDataManager* user = UserDataManager::getInstance();
+    ASSERT_EQ(user->login.changeGemTool, 3) << "the login brings the server's count";
+
+    game.tap("bottomMenu3");
+    ASSERT_NE(MainBottomTool2Layer::layer, nullptr);
+    const stTool* source = DataLoader::getInstance()->getToolData(rarityFiveTool);
+    ASSERT_NE(source, nullptr);
+    for (int piece = 0; piece < 5; ++piece)
+        MainBottomTool2Layer::layer->addTool(source, true, true);
+    game.tap("iconButton");
+    ASSERT_NE(BottomToolSkullChangePopup::layer, nullptr);
+    game.advance(0.3f);
+    EXPECT_EQ(game.text("countValue"), "1/3");
+    auto* slider = dynamic_cast<engine::Slider*>(game.find("sliderCount"));
+    ASSERT_NE(slider, nullptr);
+    slider->setPercent(2 * slider->getMaxPercent() / 3);
+    BottomToolSkullChangePopup::layer->onEventSliderCount();
+    EXPECT_EQ(game.text("countValue"), "2/3");
+
+    const BottomToolSkullChangePopup::Container* chosen = nullptr;
+    for (const auto& row : BottomToolSkullChangePopup::vContainer)
+        if (row->tool && row->tool->id != rarityFiveTool && !chosen)
+            chosen = row.get();
+    ASSERT_NE(chosen, nullptr);
+    const int target = chosen->tool->id;
+    game.tap(chosen->selectButton);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomToolSkullChangePopup::layer == nullptr; }, 10));
+    const auto owned = [](int id) {
+        const auto found = UserDataManager::mapToolData.find(id);
+        return found == UserDataManager::mapToolData.end() ? 0 : found->second.getCount();
+    };
+    EXPECT_EQ(owned(rarityFiveTool), 3);
+    EXPECT_EQ(owned(target), 2);
+    EXPECT_EQ(user->login.changeGemTool, 1);
+    EXPECT_EQ(server::Database(database).integer("SELECT change_gem_tool FROM players", {}), 1);
+
+    game.restart();
+    ASSERT_TRUE(online());
+    EXPECT_EQ(owned(rarityFiveTool), 3);
+    EXPECT_EQ(owned(target), 2);
+    EXPECT_EQ(UserDataManager::getInstance()->login.changeGemTool, 1);
 }
 
 TEST_F(OnToolsTab, AnOrdinaryToolOpensNoExchange)

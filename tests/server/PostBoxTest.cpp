@@ -38,6 +38,8 @@ TEST_F(PostBoxTest, ANewPlayerFindsGemsSkullsAndTicketsToTryTheShop)
     EXPECT_GE(byKind[1], 300) << "gems";
     EXPECT_GE(byKind[7], 30) << "skulls for fast forward";
     EXPECT_GE(byKind[9], 3) << "scratch tickets";
+    EXPECT_GE(byKind[16], 1) << "a face-off";
+    EXPECT_GE(byKind[17], 1) << "a boss marker";
 }
 
 TEST_F(PostBoxTest, APostIsGivenUpOnceAndBringsBackTheTotalsTheServerKeeps)

@@ -157,7 +157,7 @@ TEST(Quests, ProgressGoalsAndDailyRewards)
     user.setQuestInfo(1, 11, false, false);
     EXPECT_EQ(quest.progress.get(), 12);
     EXPECT_TRUE(user.rewardQuestInfo(1, true));
-    EXPECT_EQ(quest.goal.get(), 15);
+    EXPECT_EQ(quest.quantityGoal.get(), 15);
     EXPECT_EQ(user.getGem(), 7);
     EXPECT_FALSE(user.rewardQuestInfo(1, true));
 

@@ -163,6 +163,9 @@ std::string textkeyDocument(const Catalog& korean)
     std::vector<TextRow> rows;
     for (const auto& [key, entry] : korean.keys())
         rows.push_back({key, entry.translation, entry.origin});
+    // Texts that arrive in English, from the server, are found by their shortened English in the base language.
+    for (const auto& [english, translated] : korean.plain())
+        rows.push_back({lookupKey(english), translated.first, translated.second});
     return document(rows);
 }
 

@@ -41,7 +41,7 @@ std::size_t dialogLimit(const Language& language);
 /// Checks that the gangsters' dialog lines stay within that limit in every translated language.
 void checkDialogs(const TableSet& tables, const TextSources& texts, Problems& problems);
 
-/// Textkey.xml: every key with its Korean text.
+/// Textkey.xml: every key with its Korean text, and every English text under its lookup key with its Korean.
 std::string textkeyDocument(const Catalog& korean);
 
 /// The plain text file of a translated language: keys, and Korean texts, with their translation there (English

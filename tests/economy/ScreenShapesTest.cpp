@@ -1,0 +1,104 @@
+#include "app/MainScene.h"
+#include "economy/MainBottomBussLayer.h"
+#include "economy/MainBottomNawabariLayer.h"
+#include "economy/TopMissionBookLayer.h"
+#include "economy/TopOutgoingPopup.h"
+#include "engine/ui/Button.h"
+#include "gangster/BottomGsterHireLayer.h"
+#include "gangster/BottomGsterInfoELayer.h"
+#include "gangster/MainBottomGsterELayer.h"
+#include "gangster/TopGsterCollectionLayer.h"
+#include "items/MainBottomShopLayer.h"
+#include "items/MainBottomTool2Layer.h"
+#include "items/TopMedalInventoryPopup.h"
+#include "items/TopPostboxPopup.h"
+#include "items/TopTicketPopup.h"
+#include "net/ANetManager.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float startLimit = 60;
+constexpr float settle = 0.6f;
+
+/// A screen reached from the main screen: what opens it, how to tell it stands, and how it goes again.
+struct Screen {
+    const char* picture;
+    std::function<void(GameDriver&)> open;
+    std::function<engine::Node*()> shown;
+    /// A tab stays; a popup closes through its own close button.
+    bool closes;
+};
+
+/// Opens a screen by tapping the named button of the main screen.
+std::function<void(GameDriver&)> tapping(const char* name)
+{
+    return [name](GameDriver& game) { game.tap(name); };
+}
+
+} // namespace
+
+/// Opens every screen on each of the three screen shapes and leaves a picture of each. The game keeps its first
+/// language for the whole process, so each language has a test of its own.
+static void visitEveryScreen(GameDriver::Speaks language, const char* languageName)
+{
+    const Screen screens[] = {
+        {"roster", [](GameDriver&) {}, [] { return MainBottomGsterELayer::layer; }, false},
+        {"hire", tapping("hireButton"), [] { return BottomGsterHireLayer::layer; }, true},
+        {"details", [](GameDriver& g) { g.tap(MainBottomGsterELayer::layer->getRows().front()->iconButton); },
+         [] { return BottomGsterInfoELayer::layer; }, true},
+        {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
+        {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false},
+        {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
+        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true},
+        {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
+        {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
+        {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
+        {"tickets", tapping("topButton3"), [] { return TopTicketPopup::layer; }, true},
+        {"medals", tapping("medalButton"), [] { return TopMedalInventoryPopup::layer; }, true},
+        {"shop", tapping("bottomMenu6"), [] { return MainBottomShopLayer::layer; }, false},
+    };
+    struct Shape {
+        engine::Size frame;
+        const char* name;
+    };
+    const Shape shapes[] = {{{768, 1024}, "short"}, {{750, 1334}, "phone"}, {{1080, 2340}, "tall"}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame, language, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->isEnableNet(); }, startLimit));
+        UserDataManager* user = UserDataManager::getInstance();
+        user->setNickName("Vinnie");
+        user->setRenameCount(1);
+        for (const Screen& screen : screens) {
+            SCOPED_TRACE(screen.picture);
+            screen.open(game);
+            ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() != nullptr; }, 5));
+            game.advance(settle);
+            game.savePicture(std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture);
+            if (!screen.closes)
+                continue;
+            game.tap(game.find("closeButton", screen.shown()));
+            ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() == nullptr; }, 5));
+            game.advance(settle);
+        }
+    }
+}
+
+TEST(ScreenShapes, EveryScreenStandsOnEachShapeInKorean)
+{
+    visitEveryScreen(GameDriver::Speaks::Korean, "ko");
+}
+
+TEST(ScreenShapes, EveryScreenStandsOnEachShapeInEnglish)
+{
+    visitEveryScreen(GameDriver::Speaks::English, "en");
+}
