@@ -56,6 +56,8 @@ void Host::run()
         followTextInput();
         director.draw();
         window.present();
+        if (frameWatcher)
+            frameWatcher();
         // When the swap does not wait for the display, the frame rate is kept here.
         const auto frame = std::chrono::duration<double>(1.0 / std::max(1, director.getFramesPerSecond()));
         std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frame));

@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "host/Window.h"
 
+#include <functional>
 #include <memory>
 
 union SDL_Event;
@@ -20,6 +21,9 @@ public:
 
     /// Makes `run` wind up at the next turn. Safe from a signal handler.
     static void requestStop();
+
+    /// Runs after each frame that reaches the window.
+    void setFrameWatcher(std::function<void()> watcher) { frameWatcher = std::move(watcher); }
 
 private:
     void handle(const SDL_Event& event);
@@ -39,6 +43,7 @@ private:
     bool touching = false;
     bool inBackground = false;
     bool textInput = false;
+    std::function<void()> frameWatcher;
 };
 
 } // namespace host
