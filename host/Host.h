@@ -22,8 +22,10 @@ public:
     /// Makes `run` wind up at the next turn. Safe from a signal handler.
     static void requestStop();
 
-    /// Runs after each frame that reaches the window.
-    void setFrameWatcher(std::function<void()> watcher) { frameWatcher = std::move(watcher); }
+    /// The points of a frame at which a watcher hears of it.
+    enum class FramePoint { Stepped, Shown };
+    /// Runs after each step of the game, and again once the frame has reached the window.
+    void setFrameWatcher(std::function<void(FramePoint)> watcher) { frameWatcher = std::move(watcher); }
 
 private:
     void handle(const SDL_Event& event);
@@ -43,7 +45,7 @@ private:
     bool touching = false;
     bool inBackground = false;
     bool textInput = false;
-    std::function<void()> frameWatcher;
+    std::function<void(FramePoint)> frameWatcher;
 };
 
 } // namespace host

@@ -18,7 +18,7 @@ namespace {
 /// The main screen is watched from this long after it entered, once the first fighters are on the street...
 constexpr double watchFrom = 1;
 /// ...until this long after.
-constexpr double watchUntil = 4;
+constexpr double watchUntil = 6;
 constexpr double kibPerMib = 1024;
 /// The field of /proc/self/stat that holds the process's start, in clock ticks since boot.
 constexpr int startTimeField = 22;
@@ -54,16 +54,23 @@ double residentMiB()
 
 StartReport::StartReport(std::optional<std::filesystem::path> picture) : picture(std::move(picture)) {}
 
+void StartReport::afterStep()
+{
+    if (stage == Stage::Starting && MainScene::gameEntered) {
+        enteredAt = secondsSinceProcessStart();
+        stage = Stage::Entered;
+    }
+}
+
 void StartReport::afterFrame()
 {
     switch (stage) {
-    case Stage::Starting:
-        if (MainScene::gameEntered) {
-            enteredAt = secondsSinceProcessStart();
-            std::printf("main scene entered %.0f ms after the start\n", enteredAt * 1000);
-            std::fflush(stdout);
-            stage = Stage::Watching;
-        }
+    case Stage::Starting: break;
+    case Stage::Entered:
+        std::printf("main scene entered %.0f ms after the start, first shown after %.0f ms\n", enteredAt * 1000,
+                    secondsSinceProcessStart() * 1000);
+        std::fflush(stdout);
+        stage = Stage::Watching;
         break;
     case Stage::Watching: {
         const double since = secondsSinceProcessStart() - enteredAt;

@@ -112,7 +112,12 @@ int main(int argc, char** argv)
         return fail("the game could not start");
     host::Host host(*window, *application);
     if (startReport)
-        host.setFrameWatcher([&startReport] { startReport->afterFrame(); });
+        host.setFrameWatcher([&startReport](host::Host::FramePoint point) {
+            if (point == host::Host::FramePoint::Stepped)
+                startReport->afterStep();
+            else
+                startReport->afterFrame();
+        });
     host.run();
 
     engine::audio::close();
