@@ -295,8 +295,11 @@ void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButt
     if (!screen)
         return;
     popupNode->removeChildByTag(popupTag);
-    if (hidesQuickButton)
+    if (hidesQuickButton) {
+        // A menu left open would come back with the button once the screen closes.
+        hideQuickMenu();
         quickButton->setVisible(false);
+    }
     popupNode->addChild(screen, popupZ, popupTag);
 }
 
