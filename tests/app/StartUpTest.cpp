@@ -124,6 +124,13 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_NE(tab, nullptr);
         EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
         EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);
+        // The round's banner crosses the street with its middle above the support call, on a short screen too.
+        const engine::Node* banner = game.find("startBackImage");
+        const engine::Node* support = game.find("supportPanel");
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(support, nullptr);
+        EXPECT_GT(banner->convertToWorldSpace({0, banner->getContentSize().height / 2}).y,
+                  support->convertToWorldSpace({0, support->getContentSize().height}).y);
         // The gang is out on the street.
         game.advance(1);
         game.savePicture("main" + suffix);
