@@ -53,9 +53,13 @@ void Host::run()
         const auto start = Clock::now();
         director.step(std::chrono::duration<float>(start - last).count());
         last = start;
+        if (frameWatcher)
+            frameWatcher(FramePoint::Stepped);
         followTextInput();
         director.draw();
         window.present();
+        if (frameWatcher)
+            frameWatcher(FramePoint::Shown);
         // When the swap does not wait for the display, the frame rate is kept here.
         const auto frame = std::chrono::duration<double>(1.0 / std::max(1, director.getFramesPerSecond()));
         std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frame));

@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "host/Window.h"
 
+#include <functional>
 #include <memory>
 
 union SDL_Event;
@@ -20,6 +21,11 @@ public:
 
     /// Makes `run` wind up at the next turn. Safe from a signal handler.
     static void requestStop();
+
+    /// The points of a frame at which a watcher hears of it.
+    enum class FramePoint { Stepped, Shown };
+    /// Runs after each step of the game, and again once the frame has reached the window.
+    void setFrameWatcher(std::function<void(FramePoint)> watcher) { frameWatcher = std::move(watcher); }
 
 private:
     void handle(const SDL_Event& event);
@@ -39,6 +45,7 @@ private:
     bool touching = false;
     bool inBackground = false;
     bool textInput = false;
+    std::function<void(FramePoint)> frameWatcher;
 };
 
 } // namespace host

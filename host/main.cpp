@@ -4,6 +4,7 @@
 #include "host/GameApplication.h"
 #include "host/Host.h"
 #include "host/InstanceLock.h"
+#include "host/StartReport.h"
 #include "host/Window.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -11,6 +12,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -53,10 +56,34 @@ int fail(const std::string& reason)
     return EXIT_FAILURE;
 }
 
+constexpr std::string_view reportFlag = "--report-start";
+
+void printUsage()
+{
+    std::fprintf(stderr,
+                 "usage: %s [--report-start[=PICTURE]]\n"
+                 "  --report-start  say when the main scene has entered and what its frames cost;\n"
+                 "                  with PICTURE, keep the dearest frame there as a PNG\n",
+                 folderName);
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    std::optional<host::StartReport> startReport;
+    for (int index = 1; index < argc; ++index) {
+        const std::string_view argument = argv[index];
+        if (argument == reportFlag) {
+            startReport.emplace(std::nullopt);
+        } else if (argument.starts_with(reportFlag) && argument.size() > reportFlag.size() + 1 &&
+                   argument[reportFlag.size()] == '=') {
+            startReport.emplace(fs::path(argument.substr(reportFlag.size() + 1)));
+        } else {
+            printUsage();
+            return EXIT_FAILURE;
+        }
+    }
     std::signal(SIGINT, stopOnSignal);
     std::signal(SIGTERM, stopOnSignal);
 
@@ -83,7 +110,15 @@ int main()
     auto application = host::createGameApplication();
     if (!application->applicationDidFinishLaunching())
         return fail("the game could not start");
-    host::Host(*window, *application).run();
+    host::Host host(*window, *application);
+    if (startReport)
+        host.setFrameWatcher([&startReport](host::Host::FramePoint point) {
+            if (point == host::Host::FramePoint::Stepped)
+                startReport->afterStep();
+            else
+                startReport->afterFrame();
+        });
+    host.run();
 
     engine::audio::close();
     application.reset();

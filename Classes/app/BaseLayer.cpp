@@ -65,7 +65,11 @@ void BaseLayer::coverVisibleArea(engine::Node* node) const
     const engine::Size size = node->getContentSize();
     if (size.width <= 0 || size.height <= 0)
         return;
-    node->setScale(std::max(visibleSize.width / size.width, visibleSize.height / size.height));
+    const float scale = std::max(visibleSize.width / size.width, visibleSize.height / size.height);
+    node->setScale(scale);
+    // It stands on the screen's bottom, where the scenes put their street, and what is left over goes off the top.
+    const engine::Vec2 anchor = node->getAnchorPoint();
+    node->setPosition(visibleSize.width / 2 + (anchor.x - 0.5f) * size.width * scale, anchor.y * size.height * scale);
 }
 
 void BaseLayer::touchQuickEvent(engine::Text* text, engine::TouchPhase phase, engine::Color color)

@@ -54,7 +54,7 @@ public:
                                                                            "centerNode",  "leftNode",    "rightNode"};
 
 protected:
-    /// Scales a node uniformly so that it covers the visible area.
+    /// Scales a node uniformly so that it covers the visible area, standing on its bottom edge.
     void coverVisibleArea(engine::Node* node) const;
     engine::Node* anchor(Anchor which) const { return anchors[which]; }
 

@@ -101,6 +101,7 @@ bool MainScene::init()
     setKeypadEnabled(true);
     localiseLabels();
     chooseTopMenuForm();
+    showEventButtons();
     if (engine::Node* offline = listNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
@@ -132,18 +133,28 @@ void MainScene::layOutListLine()
 
 void MainScene::localiseLabels()
 {
-    for (engine::Node* holder : {topRNode, menuBack})
-        for (const engine::Ref<engine::Node>& button : holder->getChildren())
-            localFitWidthText(button, "label", minimumLabelSize);
+    const int language = DataLoader::getInstance()->language;
+    const auto keyed = [](engine::Text* label, std::string_view key) {
+        if (label) {
+            label->setString(textOf(key));
+            localFontTTF(label);
+        }
+    };
+    for (int number = 1; number <= 6; ++number)
+        localFitWidthText(topBarLabel("topButton" + std::to_string(number)), minimumLabelSize);
+    keyed(topBarLabel("eventButton"), "#SquareIcon");
+    if (language == Language::Vietnamese || language == Language::German || language == Language::Thai ||
+        language == Language::Russian)
+        keyed(topBarLabel("medalButton"), "#Medal");
+    else
+        localText(topBarLabel("medalButton"));
+    if (language == Language::Vietnamese)
+        localFitWidthText(topBarLabel("outgoingButton"), minimumLabelSize);
+    else
+        localText(topBarLabel("outgoingButton"));
+    for (const char* button : {"noteButton", "subeButton", "chatButton", "giftButton", "chusukButton", "ostButton"})
+        localText(topBarLabel(button));
     localText(iconButton, "levelText");
-    if (auto* guildLabel = topLNode->getChildByPath("eventButton/eventLabel");
-        auto* label = dynamic_cast<engine::Text*>(guildLabel)) {
-        label->setString(textOf("#SquareIcon"));
-        localFontTTF(label);
-    }
-    for (const char* button : {"outgoingButton", "noteButton", "subeButton"})
-        localFitWidthText(topLNode->getChildByName(button), "label", minimumLabelSize);
-    localFitWidthText(topRNode->getChildByName("chatButton"), "chatLabel", minimumLabelSize);
     // Figures and names are no layout texts, but take the language's font all the same.
     for (const char* name : {"name", "roundLabel", "server"})
         localFontTTF(iconButton, name);

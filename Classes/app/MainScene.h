@@ -190,6 +190,23 @@ public:
     bool touchTopSube();
     /// The screens of the top-menu entries that other parts of the game provide, by index.
     static std::array<std::function<engine::Ref<engine::Node>()>, topMenuCount> topMenuScreens;
+    // The event buttons of the top, shown while the login's event values say so.
+    /// The screens of the events, which the events provide; a button without its screen opens nothing.
+    enum EventScreen {
+        eventChusuk,
+        eventSecondInfo,
+        eventOtherInfo,
+        eventChusukGift,
+        eventOneStGift,
+        eventScreenCount
+    };
+    static std::array<std::function<engine::Ref<engine::Node>()>, eventScreenCount> eventScreens;
+    static constexpr int eventZ = 9999;
+    void touchChusukButton();
+    void touchOstButton();
+    void touchGiftButton();
+    void showEvent2ndInfoPopup();
+    void showEventOstGiftPopup();
     /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
     static std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
         createRenamePopup;
@@ -197,10 +214,16 @@ public:
     static std::vector<stPostBoxData> postBox;
 
     // Hosting.
-    /// Asks whether to open another business table for `price` marks; yes runs `onYes`.
-    void popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes);
     /// Adds a feature screen to the tab area, in place of the one before it.
     void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
+    /// The roster's screens, each in the tab area in place of the one before it; the details dim the tab behind.
+    void popupBottomGsterInfo(stGangsterData* gangster);
+    void popupBottomGsterHire();
+    void popupBottomGsterRebirth();
+    void popupBottomGsterRebirthExp();
+    void popupBottomGsterSet();
+    /// The server's notice over the whole scene.
+    void showNoticsPopup();
     /// Every hosted feature screen calls this as it closes.
     void exitPopup();
     /// Moves the list, popup and modal nodes up by `height`, or back down with its negative.
@@ -398,6 +421,11 @@ private:
     /// The labelled form's adjustments for the languages whose labels run wide or narrow.
     void nudgeLabelledTopMenu();
     void fitBottomMenuLabels();
+    /// A button of the top bar, in either corner, and its label.
+    engine::Node* topBarButton(std::string_view name) const;
+    engine::Text* topBarLabel(std::string_view name) const;
+    void showEventButtons();
+    void showEventScreen(EventScreen kind);
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.
     bool checkEntry(int index, const std::vector<EntryCheck>& checks);

@@ -105,9 +105,9 @@ void MainScene::bindOverlays()
     startBackImage = topCNode->child("startBackImage");
     startLabel = topCNode->child<engine::Text>("startLabel");
     rebirthMarkLabel = startLabel->child<engine::Text>("rebirthMarkLabel");
-    // On a short screen the banner rises with the shorter battle band.
+    // On a short screen the banner rises with the shorter battle band, clear of the support call below it.
     const float band = visibleSize.height - GameMaster::getInstance()->getListPos().y;
-    const float lift = std::max(0.0f, startBackImage->getPositionY() + band * bannerBandShare);
+    const float lift = std::max(0.0f, -band * bannerBandShare - startBackImage->getPositionY());
     bannerBackHome = startBackImage->getPosition() + engine::Vec2{0, lift};
     bannerLabelHome = startLabel->getPosition() + engine::Vec2{0, lift};
     startBackImage->setPosition(bannerBackHome);

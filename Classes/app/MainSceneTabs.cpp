@@ -295,24 +295,12 @@ void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButt
     if (!screen)
         return;
     popupNode->removeChildByTag(popupTag);
-    if (hidesQuickButton)
+    if (hidesQuickButton) {
+        // A menu left open would come back with the button once the screen closes.
+        hideQuickMenu();
         quickButton->setVisible(false);
+    }
     popupNode->addChild(screen, popupZ, popupTag);
-}
-
-void MainScene::popupBottomBussSlotAdd(std::int64_t price, std::function<void()> onYes)
-{
-    auto question = BottomModalPopupLayer::create();
-    if (!question)
-        return;
-    question->dataSet(
-        modalQuestion, messageHeight, textOf("#SlotAddConfirm"),
-        [onYes = std::move(onYes)](int answer) {
-            if (answer == answerYes && onYes)
-                onYes();
-        },
-        {}, std::to_string(price), "money_mark.png");
-    popupNode->addChild(question, popupZ, popupTag);
 }
 
 void MainScene::exitPopup()
@@ -423,7 +411,6 @@ void MainScene::hideTopMenu()
 
 void MainScene::showTopMenu()
 {
-    const auto& login = UserDataManager::getInstance()->login;
     for (int index = 1; index <= 6; ++index)
         if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
             button->setVisible(true);
@@ -432,15 +419,10 @@ void MainScene::showTopMenu()
     for (const char* name : {"eventButton", "outgoingButton", "noteButton", "subeButton"})
         if (engine::Node* button = topLNode->getChildByName(name))
             button->setVisible(true);
-    if (engine::Node* ost = topLNode->getChildByName("ostButton"))
-        ost->setVisible(login.onestGift == 100);
-    if (engine::Node* chusuk = topLNode->getChildByName("chusukButton"))
-        chusuk->setVisible(login.chusukEvent >= 1 && login.chusukEvent <= 4);
     for (const char* name : {"chatButton", "medalButton"})
         if (engine::Node* button = topRNode->getChildByName(name))
             button->setVisible(true);
-    if (engine::Node* gift = topRNode->getChildByName("giftButton"))
-        gift->setVisible(login.chusukGift == 100);
+    showEventButtons();
     if (auto* icon = dynamic_cast<engine::Widget*>(iconButton))
         icon->setEnabled(true);
     if (infoBox)

@@ -5,6 +5,7 @@
 #include "app/TitleScene.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
 #include "net/ANetManager.h"
@@ -26,9 +27,41 @@ constexpr float simpleRaise = 25;
 constexpr float simpleSmallScale = 0.9f;
 constexpr float simpleSecondRow = 102;
 constexpr float simpleBubbleDrop = 15;
-constexpr int englishLanguage = 0;
 /// Languages whose labelled form draws the second row on the left closer together.
-constexpr std::array closeRowLanguages{9, 1, 19, 8};
+constexpr std::array<int, 4> closeRowLanguages{Language::Japanese, Language::ChineseSimplified,
+                                               Language::ChineseTraditional, Language::Korean};
+/// Languages whose book buttons name what they collect in a caption over the icon.
+constexpr std::array<int, 8> captionLanguages{Language::Indonesian, Language::Vietnamese, Language::German,
+                                              Language::Thai,       Language::Russian,    Language::Spanish,
+                                              Language::Portuguese, Language::French};
+/// Languages whose medal label is the keyed text, in their own font.
+/// The labels of the top bar beside the six top buttons, as the language adjustments treat them together.
+constexpr std::array otherTopButtons{"topButton2", "eventButton", "medalButton", "outgoingButton",
+                                     "noteButton", "chatButton",  "subeButton",  "chusukButton"};
+constexpr float minimumTopLabel = 12;
+constexpr float simpleGiftRight = 7;
+constexpr float simpleGiftRaise = 50;
+constexpr float simpleEventGiftLeft = 14;
+/// The login's event values that show an event button.
+constexpr int eventOn = 100;
+constexpr int chusukEventFirst = 1;
+constexpr int chusukEventLast = 4;
+/// While a league event runs, the event button wears its face and opens nothing.
+constexpr int chusukLeagueEvent = 2;
+constexpr int chusukSecondInfo = 3;
+constexpr int chusukOtherInfo = 4;
+constexpr std::string_view leagueEventPicture = "main_pvp_event.png";
+
+template <std::size_t N>
+bool speaks(const std::array<int, N>& languages, int language)
+{
+    return std::ranges::find(languages, language) != languages.end();
+}
+
+bool speaks(std::initializer_list<int> languages, int language)
+{
+    return std::ranges::find(languages, language) != languages.end();
+}
 
 } // namespace
 
@@ -36,6 +69,7 @@ std::array<std::function<engine::Ref<engine::Node>()>, MainScene::topMenuCount> 
 std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
     MainScene::createRenamePopup;
 std::vector<stPostBoxData> MainScene::postBox;
+std::array<std::function<engine::Ref<engine::Node>()>, MainScene::eventScreenCount> MainScene::eventScreens;
 
 void MainScene::bindTopMenu()
 {
@@ -57,6 +91,94 @@ void MainScene::bindTopMenu()
     bind(topLNode, "outgoingButton", topMenuOutgoing);
     bind(topLNode, "noteButton", topMenuNotes);
     bind(topLNode, "subeButton", topMenuWanted);
+    const auto bindEvent = [](engine::Node* holder, std::string_view name, void (MainScene::*handler)()) {
+        if (auto* button = holder ? holder->findChild<engine::Widget>(name) : nullptr)
+            button->onTap([handler] {
+                if (layer)
+                    (layer->*handler)();
+            });
+    };
+    bindEvent(topLNode, "chusukButton", &MainScene::touchChusukButton);
+    bindEvent(topLNode, "ostButton", &MainScene::touchOstButton);
+    bindEvent(topRNode, "giftButton", &MainScene::touchGiftButton);
+}
+
+engine::Node* MainScene::topBarButton(std::string_view name) const
+{
+    if (engine::Node* button = topRNode->getChildByName(name))
+        return button;
+    return topLNode->getChildByName(name);
+}
+
+engine::Text* MainScene::topBarLabel(std::string_view name) const
+{
+    engine::Node* button = topBarButton(name);
+    if (!button)
+        return nullptr;
+    const std::string_view label = name == "eventButton"  ? "eventLabel"
+                                   : name == "chatButton" ? "chatLabel"
+                                   : name == "giftButton" ? "giftLabel"
+                                                          : "label";
+    return button->findChild<engine::Text>(label);
+}
+
+void MainScene::showEventButtons()
+{
+    const auto& login = UserDataManager::getInstance()->login;
+    if (auto* event = topLNode->findChild<engine::Button>("chusukButton")) {
+        event->setVisible(login.chusukEvent >= chusukEventFirst && login.chusukEvent <= chusukEventLast);
+        if (login.chusukEvent == chusukLeagueEvent) {
+            event->loadTextures(leagueEventPicture, leagueEventPicture, leagueEventPicture);
+            if (engine::Node* icon = event->getChildByName("icon"))
+                icon->setVisible(false);
+        }
+    }
+    if (engine::Node* partyGift = topLNode->getChildByName("ostButton"))
+        partyGift->setVisible(login.onestGift == eventOn);
+    if (engine::Node* gift = topRNode->getChildByName("giftButton"))
+        gift->setVisible(login.chusukGift == eventOn);
+}
+
+void MainScene::touchChusukButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    switch (UserDataManager::getInstance()->login.chusukEvent) {
+    case chusukEventFirst: showEventScreen(eventChusuk); break;
+    case chusukSecondInfo: showEvent2ndInfoPopup(); break;
+    case chusukOtherInfo: showEventScreen(eventOtherInfo); break;
+    default: break;
+    }
+}
+
+void MainScene::touchOstButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    showEventOstGiftPopup();
+}
+
+void MainScene::touchGiftButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    showEventScreen(eventChusukGift);
+}
+
+void MainScene::showEvent2ndInfoPopup()
+{
+    showEventScreen(eventSecondInfo);
+}
+
+void MainScene::showEventOstGiftPopup()
+{
+    showEventScreen(eventOneStGift);
+}
+
+void MainScene::showEventScreen(EventScreen kind)
+{
+    const auto& make = eventScreens[static_cast<std::size_t>(kind)];
+    if (!make)
+        return;
+    if (auto screen = make())
+        addChildBase(screen, eventZ);
 }
 
 void MainScene::chooseTopMenuForm()
@@ -79,49 +201,174 @@ void MainScene::chooseTopMenuForm()
 void MainScene::nudgeLabelledTopMenu()
 {
     const int language = DataLoader::getInstance()->language;
-    const auto moveLeft = [this](std::string_view name, float by) {
-        if (engine::Node* button = topLNode->getChildByName(name))
-            button->setPositionX(button->getPositionX() - by);
+    const auto moveButton = [this](std::string_view name, float by) {
+        if (engine::Node* button = topBarButton(name))
+            button->setPositionX(button->getPositionX() + by);
     };
-    const auto labelOf = [this](int number) {
-        engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(number));
-        return button ? button->findChild<engine::Text>("label") : nullptr;
+    const auto topLabel = [this](int number) { return topBarLabel("topButton" + std::to_string(number)); };
+    const auto eachOther = [this](const std::function<void(engine::Text&)>& change) {
+        for (const char* name : otherTopButtons)
+            if (engine::Text* label = topBarLabel(name))
+                change(*label);
     };
-    // Languages with wide labels pull the second row of the left together.
-    if (std::ranges::find(closeRowLanguages, language) != closeRowLanguages.end()) {
-        moveLeft("eventButton", 10);
-        moveLeft("outgoingButton", 20);
-        moveLeft("noteButton", 40);
-        moveLeft("subeButton", 55);
-        moveLeft("chusukButton", 70);
-    }
-    if (language == englishLanguage) {
-        if (engine::Text* reference = labelOf(4))
-            for (const int number : {3, 5})
-                if (engine::Text* label = labelOf(number))
-                    label->setFontSize(reference->getFontSize());
-        moveLeft("subeButton", 12);
-        moveLeft("chusukButton", 20);
-    }
-    if (language == 1 || language == 19)
-        if (engine::Text* reference = labelOf(3)) {
-            const float size = reference->getFontSize() - 2;
-            for (int number = 1; number <= 6; ++number)
-                if (engine::Text* label = labelOf(number))
-                    label->setFontSize(size);
+    const auto sizeOthers = [&eachOther](float size) {
+        eachOther([size](engine::Text& label) { label.setFontSize(size); });
+    };
+    const auto alignOthersTop = [&eachOther] {
+        eachOther([](engine::Text& label) {
+            label.setAlignment(label.getStyle().horizontal, engine::VerticalAlignment::Top);
+        });
+    };
+    const auto change = [this](std::string_view name, const std::function<void(engine::Text&)>& edit) {
+        if (engine::Text* label = topBarLabel(name))
+            edit(*label);
+    };
+    const auto box = [](float width, float height) {
+        return [width, height](engine::Text& label) {
+            label.setContentSize({width, height});
+            label.setWrapping(true);
+        };
+    };
+    const auto shift = [](float by) {
+        return [by](engine::Text& label) { label.setPositionX(label.getPositionX() + by); };
+    };
+    const auto size = [](float points) { return [points](engine::Text& label) { label.setFontSize(points); }; };
+
+    // The book buttons' captions say what each book collects where the labels leave it out.
+    for (const int number : {5, 6}) {
+        engine::Node* button = topBarButton("topButton" + std::to_string(number));
+        auto* caption = button ? button->findChild<engine::Text>("top") : nullptr;
+        if (!caption)
+            continue;
+        if (language == Language::English) {
+            localText(caption);
+        } else if (speaks(captionLanguages, language)) {
+            caption->setString(textOf(number == 5 ? "#ToolTopMenu" : "#GsterTopMenu"));
+            localFontTTF(caption);
+        } else {
+            caption->setVisible(false);
         }
+    }
+    if (language != Language::Japanese)
+        if (engine::Node* options = topBarButton("topButton1"))
+            if (engine::Text* label = topLabel(1))
+                label->setPositionX(options->getContentSize().width / 2);
+    // Languages with wide labels pull the second row of the left together.
+    if (speaks(closeRowLanguages, language)) {
+        moveButton("eventButton", -10);
+        moveButton("outgoingButton", -20);
+        moveButton("noteButton", -40);
+        moveButton("subeButton", -55);
+        moveButton("chusukButton", -70);
+    }
+    switch (language) {
+    case Language::English:
+        if (engine::Text* reference = topLabel(4))
+            for (const int number : {3, 5})
+                if (engine::Text* label = topLabel(number))
+                    label->setFontSize(reference->getFontSize());
+        moveButton("subeButton", -12);
+        moveButton("chusukButton", -20);
+        break;
+    case Language::Vietnamese: alignOthersTop(); break;
+    case Language::Thai:
+        change("subeButton", [](engine::Text& label) {
+            label.setPositionY(label.getPositionY() - 2);
+            label.setFontSize(14);
+        });
+        change("noteButton", size(16));
+        break;
+    case Language::Indonesian:
+        change("topButton2", box(120, 50));
+        change("topButton2", shift(5));
+        moveButton("noteButton", -5);
+        moveButton("subeButton", -15);
+        moveButton("chusukButton", -20);
+        sizeOthers(16);
+        break;
+    case Language::Russian:
+        change("chusukButton", box(120, 50));
+        change("chusukButton", shift(10));
+        break;
+    case Language::Spanish:
+    case Language::Portuguese:
+        alignOthersTop();
+        change("topButton2", shift(5));
+        change("chatButton", box(100, 50));
+        moveButton("noteButton", 10);
+        sizeOthers(16);
+        break;
+    case Language::French:
+        change("topButton1", box(100, 35));
+        change("topButton1", size(18));
+        change("chatButton", box(100, 50));
+        change("chusukButton", box(100, 50));
+        moveButton("chusukButton", 13);
+        for (const char* name : otherTopButtons)
+            if (std::string_view(name) != "topButton2")
+                change(name, size(16));
+        break;
+    case Language::German:
+        change("topButton2", shift(5));
+        change("outgoingButton", shift(-7));
+        change("topButton1", size(14));
+        for (int number = 2; number <= 6; ++number)
+            if (engine::Text* label = topLabel(number))
+                label->setFontSize(16);
+        sizeOthers(16);
+        break;
+    case Language::ChineseSimplified:
+    case Language::ChineseTraditional:
+        if (engine::Text* reference = topLabel(3)) {
+            const float smaller = reference->getFontSize() - 2;
+            for (int number = 1; number <= 6; ++number)
+                if (engine::Text* label = topLabel(number))
+                    label->setFontSize(smaller);
+        }
+        break;
+    default: break;
+    }
 }
 
 void MainScene::fitBottomMenuLabels()
 {
+    const int language = DataLoader::getInstance()->language;
     const auto labelOf = [this](int tab) {
         engine::Node* button = menuBack->getChildByName(tabNames[static_cast<std::size_t>(tab)]);
         return button ? button->findChild<engine::Text>("label") : nullptr;
     };
+    for (int tab = 0; tab < tabCount; ++tab)
+        localFitWidthText(labelOf(tab), minimumTopLabel);
+    const auto sizeTabs = [&labelOf](std::initializer_list<int> tabs, float size) {
+        for (const int tab : tabs)
+            if (engine::Text* label = labelOf(tab))
+                label->setFontSize(size);
+    };
+    const auto sizeOf = [&labelOf](int tab) {
+        const engine::Text* label = labelOf(tab);
+        return label ? label->getFontSize() : 0;
+    };
+    const std::initializer_list<int> firstFive{tabRoster, tabBusiness, tabTools, tabTurf, tabLeague};
+    switch (language) {
     // In English the shop's label matches the tools', so that the row reads even.
-    if (DataLoader::getInstance()->language == englishLanguage)
-        if (engine::Text* shop = labelOf(tabShop); shop && labelOf(tabTools))
-            shop->setFontSize(labelOf(tabTools)->getFontSize());
+    case Language::English: sizeTabs({tabShop}, sizeOf(tabTools)); break;
+    case Language::Vietnamese: sizeTabs(firstFive, sizeOf(tabShop)); break;
+    case Language::Thai: {
+        const float roster = sizeOf(tabRoster);
+        sizeTabs(firstFive, roster);
+        sizeTabs({tabLeague}, roster - 4);
+        break;
+    }
+    case Language::Indonesian: sizeTabs({tabRoster, tabLeague}, 20); break;
+    case Language::Spanish:
+    case Language::French: sizeTabs({tabLeague}, 20); break;
+    default: break;
+    }
+    if (speaks({Language::Indonesian, Language::Russian}, language))
+        for (const char* buff : {"buffGold2X/buffGoldTime", "buffAbility2X/buffAbilityTime",
+                                 "buffLevelup/buffLevelupTime", "buffAutoOpen/buffAutoOpenTime"})
+            if (auto* time = dynamic_cast<engine::Text*>(listNode->getChildByPath(buff)))
+                time->setFontSize(14);
 }
 
 void MainScene::layOutSimpleTopMenu()
@@ -141,6 +388,7 @@ void MainScene::layOutSimpleTopMenu()
         if (engine::Node* button = topRNode->getChildByName(name)) {
             button->setPositionX(x);
             hideLabel(button);
+            hideLabel(button, "top");
         } else if (engine::Node* wanted = topLNode->getChildByName(name)) {
             const engine::Vec2 world = topRNode->convertToWorldSpace({x, first->getPositionY()});
             wanted->setPosition(topLNode->convertToNodeSpace(world));
@@ -156,8 +404,10 @@ void MainScene::layOutSimpleTopMenu()
         guild->setPositionX(simpleGuildX);
         hideLabel(guild, "eventLabel");
     }
-    if (engine::Node* event = topLNode->getChildByName("chusukButton"))
+    if (engine::Node* event = topLNode->getChildByName("chusukButton")) {
         event->setPositionX(guild ? simpleEventX : simpleGuildX);
+        hideLabel(event);
+    }
 
     engine::Node* medal = topRNode->getChildByName("medalButton");
     float rowY = first->getPositionY() - simpleSecondRow;
@@ -176,6 +426,17 @@ void MainScene::layOutSimpleTopMenu()
             button->setScale(simpleSmallScale);
             hideLabel(button);
         }
+    }
+    if (engine::Node* gift = topRNode->getChildByName("giftButton")) {
+        gift->setPosition(gift->getPositionX() + simpleGiftRight, gift->getPositionY() + simpleGiftRaise);
+        gift->setScale(simpleSmallScale);
+        hideLabel(gift, "giftLabel");
+    }
+    if (engine::Node* partyGift = topLNode->getChildByName("ostButton")) {
+        partyGift->setPosition(partyGift->getPositionX() - simpleEventGiftLeft,
+                               partyGift->getPositionY() + simpleRaise);
+        partyGift->setScale(simpleSmallScale);
+        hideLabel(partyGift);
     }
     if (engine::Node* chat = topRNode->getChildByName("chatButton")) {
         chat->setPosition(x - simpleRowStep, chat->getPositionY() + simpleRaise);

@@ -33,6 +33,9 @@ constexpr engine::Color fadeColor{48, 48, 48, 255};
 constexpr int platformNumber = 3;
 constexpr std::string_view playLoginedNotice = "onPlayLogined";
 constexpr int blinkTag = 1;
+/// The loading mark turns this high above the screen's bottom, between the girl's feet and the login text, so that
+/// a short screen keeps it clear of the title.
+constexpr float loadingMarkHeight = 235;
 
 void blinkForever(engine::Node* node)
 {
@@ -78,6 +81,7 @@ bool TitleScene::init()
         return false;
 
     loadingMark = centerNode->getChildByName("loadingMark");
+    loadingMark->setPositionY(loadingMarkHeight - visibleSize.height / 2);
     loadingMark->setVisible(true);
     spinForever(loadingMark);
     engine::SpriteFrameCache::getInstance()->addSheet("images/title_g.plist");

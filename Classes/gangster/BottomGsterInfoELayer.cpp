@@ -100,18 +100,6 @@ engine::Ref<BottomGsterInfoELayer> BottomGsterInfoELayer::create()
     return engine::make<BottomGsterInfoELayer>();
 }
 
-BottomGsterInfoELayer* BottomGsterInfoELayer::open(stGangsterData* gangster)
-{
-    if (!MainScene::layer || !gangster)
-        return nullptr;
-    engine::Ref<BottomGsterInfoELayer> popup = create();
-    if (!popup)
-        return nullptr;
-    popup->dataSet(gangster);
-    MainScene::layer->hostScreen(popup, true);
-    return popup;
-}
-
 BottomGsterInfoELayer::BottomGsterInfoELayer()
 {
     layer = this;

@@ -43,8 +43,6 @@ public:
 
     static BottomGsterInfoELayer* layer;
     static engine::Ref<BottomGsterInfoELayer> create();
-    /// Builds the popup for a gangster and hosts it in the tab area; what the roster's rows call.
-    static BottomGsterInfoELayer* open(stGangsterData* gangster);
 
     BottomGsterInfoELayer();
     ~BottomGsterInfoELayer() override;

@@ -14,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterRules.h"
-#include "gangster/RosterScreens.h"
 #include "state/UserDataManager.h"
 
 #include <cmath>
@@ -356,7 +355,8 @@ void BottomGsterRebirthPopup::touchRebirthExpButton()
     }
     engine::Ref<BottomGsterRebirthPopup> keep(this);
     removeFromParent();
-    popupBottomGsterRebirthExp();
+    if (MainScene::layer)
+        MainScene::layer->popupBottomGsterRebirthExp();
 }
 
 // ---- Extended rebirth ----------------------------------------------------------------------------------------------

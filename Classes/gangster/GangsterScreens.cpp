@@ -1,34 +1,45 @@
+// The main scene's side of the roster: the screens it hosts for it, and what the roster plugs in at start-up.
+
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "gangster/BottomGsterHireLayer.h"
+#include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/BottomGsterSetPopup.h"
 #include "gangster/FullSubePopup.h"
 #include "gangster/MainBottomGsterELayer.h"
-#include "gangster/RosterScreens.h"
 
-void popupBottomGsterHire()
+void MainScene::popupBottomGsterInfo(stGangsterData* gangster)
 {
-    if (MainScene::layer)
-        MainScene::layer->hostScreen(BottomGsterHireLayer::create(), true);
+    if (!gangster)
+        return;
+    engine::Ref<BottomGsterInfoELayer> popup = BottomGsterInfoELayer::create();
+    if (!popup)
+        return;
+    popup->dataSet(gangster);
+    hostScreen(popup, true);
+    if (popupBack)
+        popupBack->setVisible(true);
 }
 
-void popupBottomGsterSet()
+void MainScene::popupBottomGsterHire()
 {
-    if (MainScene::layer)
-        MainScene::layer->hostScreen(BottomGsterSetPopup::create(), true);
+    hostScreen(BottomGsterHireLayer::create(), true);
 }
 
-void popupBottomGsterRebirth()
+void MainScene::popupBottomGsterSet()
 {
-    if (MainScene::layer)
-        MainScene::layer->hostScreen(BottomGsterRebirthPopup::create(), true);
+    hostScreen(BottomGsterSetPopup::create(), true);
 }
 
-void popupBottomGsterRebirthExp()
+void MainScene::popupBottomGsterRebirth()
 {
-    if (MainScene::layer)
-        MainScene::layer->hostScreen(BottomGsterRebirthXPopup::create(), true);
+    hostScreen(BottomGsterRebirthPopup::create(), true);
+}
+
+void MainScene::popupBottomGsterRebirthExp()
+{
+    hostScreen(BottomGsterRebirthXPopup::create(), true);
 }
 
 void installGangsterScreens()

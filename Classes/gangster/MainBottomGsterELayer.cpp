@@ -14,7 +14,6 @@
 #include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "gangster/RosterRules.h"
-#include "gangster/RosterScreens.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -155,7 +154,6 @@ void fitValue(engine::Text* text, const std::string& value, float layoutSize, fl
 }
 
 MainBottomGsterELayer* MainBottomGsterELayer::layer = nullptr;
-std::function<void(stGangsterData*)> MainBottomGsterELayer::openDetails;
 std::function<void(stGangsterData*)> MainBottomGsterELayer::freeBussinessGster;
 std::function<void(stGangsterData*)> MainBottomGsterELayer::freePartGster;
 
@@ -522,8 +520,8 @@ void MainBottomGsterELayer::Container::touchListIcon()
         return;
     owner->hideTutorials();
     owner->detailRow = this;
-    if (openDetails)
-        openDetails(gangster);
+    if (MainScene::layer)
+        MainScene::layer->popupBottomGsterInfo(gangster);
 }
 
 void MainBottomGsterELayer::Container::touchListPortrait()
@@ -1208,7 +1206,7 @@ void MainBottomGsterELayer::touchHireButton()
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
-        popupBottomGsterHire();
+        MainScene::layer->popupBottomGsterHire();
 }
 
 void MainBottomGsterELayer::touchSetButton()
@@ -1218,7 +1216,7 @@ void MainBottomGsterELayer::touchSetButton()
     if (scrollNode)
         scrollNode->setVisible(false);
     if (MainScene::layer)
-        popupBottomGsterSet();
+        MainScene::layer->popupBottomGsterSet();
 }
 
 void MainBottomGsterELayer::touchRebirthButton()
@@ -1229,7 +1227,7 @@ void MainBottomGsterELayer::touchRebirthButton()
         if (scrollNode)
             scrollNode->setVisible(false);
         if (MainScene::layer)
-            popupBottomGsterRebirth();
+            MainScene::layer->popupBottomGsterRebirth();
         return;
     }
     popupBottomModal(modalMessage, messageHeight, textOf("#Rebirth50Min"), {}, {});

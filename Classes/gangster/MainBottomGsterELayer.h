@@ -159,8 +159,6 @@ public:
 
     /// What the roster opens that other parts of the game build: each is set by its owner at start-up, and left
     /// empty the roster does nothing.
-    /// The details popup of an owned gangster.
-    static std::function<void(stGangsterData*)> openDetails;
     /// Takes a gangster out of the business tab's or the turf tab's table, when that tab exists.
     static std::function<void(stGangsterData*)> freeBussinessGster;
     static std::function<void(stGangsterData*)> freePartGster;

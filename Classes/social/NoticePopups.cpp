@@ -21,12 +21,10 @@ constexpr float listMargin = 10;
 
 } // namespace
 
-void showNoticsPopup()
+void MainScene::showNoticsPopup()
 {
-    if (!MainScene::layer)
-        return;
     if (auto popup = FullNoticsPopup::create())
-        MainScene::layer->addChildBase(popup, noticeZ);
+        addChildBase(popup, noticeZ);
 }
 
 // ---- The server notice ---------------------------------------------------------------------------------------------

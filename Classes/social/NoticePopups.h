@@ -52,6 +52,3 @@ public:
 private:
     engine::ListView* listView = nullptr;
 };
-
-/// Opens the server notice over the main scene.
-void showNoticsPopup();

@@ -276,7 +276,10 @@ void TopOptionPopup::touchOptionButton(int option)
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
     const bool online = UserDataManager::getInstance()->isEnableNet();
     switch (option) {
-    case optionNotice: showNoticsPopup(); break;
+    case optionNotice:
+        if (MainScene::layer)
+            MainScene::layer->showNoticsPopup();
+        break;
     case optionMail: sendMail(); break;
     case optionStore: engine::Director::getInstance()->openAddress(settings::storeAddress); break;
     case optionCloudSave:

@@ -432,10 +432,10 @@ void Renderer::flush()
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * indicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
 
-        if (!state->writingStencil) {
-            ++state->counting.drawCalls;
+        // A clip's outline costs a call of its own, though it shows nothing.
+        ++state->counting.drawCalls;
+        if (!state->writingStencil)
             state->counting.quads += static_cast<int>(quads);
-        }
     }
     state->vertices.clear();
     state->textureCount = 0;

@@ -60,7 +60,9 @@ struct Material {
 double threadSeconds();
 
 struct DrawStatistics {
+    /// Every call that reaches the GPU, the outlines of clipped areas among them.
     int drawCalls = 0;
+    /// The quads that show: a clip's outline is not one.
     int quads = 0;
     /// Seconds of the drawing thread's processor time spent handing batches to the GPU, which a software GPU spends
     /// rasterising on that thread.

@@ -209,6 +209,10 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
     EXPECT_TRUE(MainScene::layer->isTopMenuLabel);
     UserDataManager* user = UserDataManager::getInstance();
     user->setRebirth(3);
+    // With every event running, as a login may say.
+    user->login.chusukEvent = 1;
+    user->login.onestGift = 100;
+    user->login.chusukGift = 100;
     // The form is chosen as the scene is built, as after the rebirth that brings the third.
     engine::Director::getInstance()->replaceScene(MainScene::createScene());
     for (int step = 0; step < 3; ++step) {
@@ -224,9 +228,10 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
         float x;
     };
     // Screen x of each button's centre: the right row from the options leftwards, the post box at the left.
-    for (const Place& place : {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499},
-                               Place{"topButton6", 359}, Place{"topButton2", 35}, Place{"eventButton", 105},
-                               Place{"medalButton", 702}, Place{"noteButton", 562}, Place{"chatButton", 492}}) {
+    for (const Place& place :
+         {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499}, Place{"topButton6", 359},
+          Place{"topButton2", 35}, Place{"eventButton", 105}, Place{"medalButton", 702}, Place{"noteButton", 562},
+          Place{"chatButton", 492}, Place{"chusukButton", 172}, Place{"ostButton", 32}, Place{"giftButton", 237}}) {
         engine::Node* button = game.find(place.button);
         ASSERT_NE(button, nullptr) << place.button;
         const engine::Size size = button->getContentSize();

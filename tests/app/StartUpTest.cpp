@@ -99,7 +99,8 @@ TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
     EXPECT_EQ(game.find("quickMenu1"), nullptr);
 }
 
-/// Plays a first start on each screen shape in one language and leaves a picture of each main scene.
+/// Plays a first start on each screen shape in one language and leaves a picture of its title, loading and main
+/// scenes.
 void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     struct Shape {
@@ -110,15 +111,29 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.name);
         GameDriver game(shape.frame, language);
+        const std::string suffix = std::string("-") + shape.name + "-" + tongue;
+        ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer && TitleScene::layer->isRunning(); }, 2));
+        game.advance(0.4f);
+        game.savePicture("title" + suffix);
+        ASSERT_TRUE(game.advanceUntil([] { return TranserScene::layer && TranserScene::layer->isRunning(); }, 30));
+        game.advance(0.6f);
+        game.savePicture("loading" + suffix);
         ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
         // The tab bar stays whole on screen, under the list line.
         const engine::Node* tab = game.find("bottomMenu6");
         ASSERT_NE(tab, nullptr);
         EXPECT_GE(tab->convertToWorldSpace({0, 0}).y, 0);
         EXPECT_LT(tab->convertToWorldSpace({0, 0}).y, GameMaster::getInstance()->getListPos().y);
+        // The round's banner crosses the street with its middle above the support call, on a short screen too.
+        const engine::Node* banner = game.find("startBackImage");
+        const engine::Node* support = game.find("supportPanel");
+        ASSERT_NE(banner, nullptr);
+        ASSERT_NE(support, nullptr);
+        EXPECT_GT(banner->convertToWorldSpace({0, banner->getContentSize().height / 2}).y,
+                  support->convertToWorldSpace({0, support->getContentSize().height}).y);
         // The gang is out on the street.
         game.advance(1);
-        game.savePicture(std::string("main-") + shape.name + "-" + tongue);
+        game.savePicture("main" + suffix);
     }
 }
 

@@ -3,7 +3,9 @@
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
+#include "gangster/BottomGsterSetPopup.h"
 #include "gangster/GangsterGrowth.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/MainBottomGsterELayer.h"
@@ -159,6 +161,35 @@ TEST(GrowthPrices, EnhanceRunsAndRefundsFollowTheirSums)
     EXPECT_LT(growth::rerollResultKey(1, 30, 9), growth::rerollResultKey(2, 5, 0));
     EXPECT_LT(growth::rerollResultKey(1, 5, 9), growth::rerollResultKey(1, 6, 0));
     EXPECT_LT(growth::rerollResultKey(1, 5, 0), growth::rerollResultKey(1, 5, 1));
+}
+
+TEST_F(OnDetails, TheDetailsDimTheTabOverTheQuickMenuAndTheRostersScreensReplaceEachOther)
+{
+    game.tap("quickButton");
+    ASSERT_NE(game.find("quickMenu1"), nullptr);
+    // The open menu's backdrop covers the rows: the details come by the main scene's own operation.
+    ASSERT_FALSE(UserDataManager::mapGangsterData.empty());
+    MainScene::layer->popupBottomGsterInfo(UserDataManager::mapGangsterData.begin()->second.get());
+    game.advance(0.5f);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
+    engine::Node* popupNode = MainScene::layer->getPopupNode();
+    EXPECT_EQ(popupNode->getChildByTag(MainScene::popupTag), BottomGsterInfoELayer::layer);
+    EXPECT_EQ(game.find("quickButton"), nullptr);
+    EXPECT_TRUE(popupNode->getChildByName("popupBack")->isVisible());
+    game.tap(inDetails("closeButton"));
+    game.advance(0.5f);
+    EXPECT_EQ(BottomGsterInfoELayer::layer, nullptr);
+    EXPECT_NE(game.find("quickButton"), nullptr);
+    EXPECT_EQ(game.find("quickMenu1"), nullptr) << "the menu closed with the screen's opening";
+    EXPECT_FALSE(popupNode->getChildByName("popupBack")->isVisible());
+
+    // One tab-area screen at a time: the set screen takes the hiring screen's place.
+    MainScene::layer->popupBottomGsterHire();
+    ASSERT_NE(BottomGsterHireLayer::layer, nullptr);
+    MainScene::layer->popupBottomGsterSet();
+    game.advance(0.1f);
+    EXPECT_EQ(BottomGsterHireLayer::layer, nullptr);
+    EXPECT_EQ(popupNode->getChildByTag(MainScene::popupTag), BottomGsterSetPopup::layer);
 }
 
 TEST_F(OnDetails, EnhancingPaysMarksAndDismissingRefundsThem)

@@ -81,7 +81,8 @@ TEST_F(MedalEquip, TheDetailsOpenThePickerAndAChosenMedalGoesIntoTheSlot)
 {
     stMedalData* medal = medalOfKind(MedalType::HpIncrese);
     ASSERT_NE(medal, nullptr);
-    ASSERT_NE(BottomGsterInfoELayer::open(gangster), nullptr);
+    MainScene::layer->popupBottomGsterInfo(gangster);
+    ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
     game.advance(0.5f);
     game.tap(game.find("equipButton", BottomGsterInfoELayer::layer));
     ASSERT_NE(TopMedalEquipPopup::layer, nullptr);

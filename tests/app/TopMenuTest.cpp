@@ -1,0 +1,165 @@
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "engine/ui/Button.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float startLimit = 40;
+
+bool onMainScene()
+{
+    return MainScene::layer && MainScene::layer->isRunning();
+}
+
+/// Builds the main scene again, as the loading scene does, so that it reads the player's state afresh.
+void rebuildMainScene(GameDriver& game)
+{
+    engine::Director::getInstance()->replaceScene(MainScene::createScene());
+    for (int step = 0; step < 3; ++step) {
+        MainScene::layer->initStep(step);
+        game.advance(GameDriver::frameSeconds);
+    }
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+}
+
+engine::Text* label(GameDriver& game, std::string_view path)
+{
+    auto* text = dynamic_cast<engine::Text*>(game.find(path));
+    EXPECT_NE(text, nullptr) << path;
+    return text;
+}
+
+float screenX(engine::Node* node)
+{
+    return node->convertToWorldSpace({node->getContentSize().width / 2, 0}).x;
+}
+
+} // namespace
+
+TEST(TopMenu, TheEventButtonsShowWhileTheLoginSaysSoAndOpenTheirEventsScreens)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    for (const char* name : {"chusukButton", "ostButton", "giftButton"})
+        EXPECT_EQ(game.find(name), nullptr) << name << " without an event";
+
+    // What a login with all three events running leaves for the screens.
+    auto& login = UserDataManager::getInstance()->login;
+    login.chusukEvent = 1;
+    login.onestGift = 100;
+    login.chusukGift = 100;
+    std::vector<MainScene::EventScreen> opened;
+    for (int kind = 0; kind < MainScene::eventScreenCount; ++kind)
+        MainScene::eventScreens[static_cast<std::size_t>(kind)] = [&opened, kind] {
+            opened.push_back(static_cast<MainScene::EventScreen>(kind));
+            return engine::make<engine::Node>();
+        };
+    rebuildMainScene(game);
+    game.advance(2);
+    game.savePicture("main-event-buttons");
+    struct Case {
+        const char* button;
+        MainScene::EventScreen opens;
+    };
+    for (const Case& tap : {Case{"chusukButton", MainScene::eventChusuk}, Case{"ostButton", MainScene::eventOneStGift},
+                            Case{"giftButton", MainScene::eventChusukGift}}) {
+        opened.clear();
+        game.tap(tap.button);
+        ASSERT_EQ(opened.size(), 1U) << tap.button;
+        EXPECT_EQ(opened.front(), tap.opens) << tap.button;
+    }
+
+    // The event's later stages open other screens; during a league event the button wears its face and opens none.
+    for (const auto& [stage, screen] : std::initializer_list<std::pair<int, int>>{
+             {3, MainScene::eventSecondInfo}, {4, MainScene::eventOtherInfo}, {2, -1}}) {
+        login.chusukEvent = stage;
+        rebuildMainScene(game);
+        opened.clear();
+        game.tap("chusukButton");
+        EXPECT_EQ(opened.size(), screen < 0 ? 0U : 1U) << "stage " << stage;
+        if (screen >= 0 && !opened.empty()) {
+            EXPECT_EQ(opened.front(), screen);
+        }
+    }
+    auto* event = dynamic_cast<engine::Button*>(game.find("chusukButton"));
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(event->getTextureName(), "main_pvp_event.png");
+    game.savePicture("main-league-event-button");
+
+    // A fight that fills the screen hides them, and they come back with the menu.
+    MainScene::layer->hideTopMenu();
+    EXPECT_EQ(game.find("giftButton"), nullptr);
+    MainScene::layer->showTopMenu();
+    EXPECT_NE(game.find("giftButton"), nullptr);
+
+    // Without the events' screens the buttons open nothing.
+    MainScene::eventScreens = {};
+    game.tap("giftButton");
+    game.tap("ostButton");
+    EXPECT_TRUE(onMainScene());
+}
+
+TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    user->login.chusukEvent = 1;
+    rebuildMainScene(game);
+    const float wantedX = screenX(game.find("subeButton"));
+    const float eventX = screenX(game.find("chusukButton"));
+    const float notesX = screenX(game.find("noteButton"));
+    // English keeps the books' captions and evens the labels of tickets and tools with that of the missions.
+    EXPECT_EQ(game.text("topButton5/top"), "Book");
+    EXPECT_EQ(label(game, "topButton3/label")->getFontSize(), label(game, "topButton4/label")->getFontSize());
+
+    struct Case {
+        int language;
+        /// What the tools book's caption says; empty when it is hidden.
+        std::string caption;
+        /// How far the notes, wanted and event buttons move from where they stand in English.
+        float notesMove, wantedMove, eventMove;
+        /// The options label's size, where the language sets it.
+        float optionsLabel;
+        const char* sizedLabel;
+        float labelSize;
+    };
+    const Case cases[] = {
+        {Language::German, textOf("#ToolTopMenu"), 0, 12, 20, 14, "medalButton/label", 16},
+        {Language::French, textOf("#ToolTopMenu"), 0, 12, 33, 18, "subeButton/label", 16},
+        {Language::Indonesian, textOf("#ToolTopMenu"), -5, -3, 0, -1, "noteButton/label", 16},
+        {Language::Spanish, textOf("#ToolTopMenu"), 10, 12, 20, -1, "chatButton/chatLabel", 16},
+        {Language::Thai, textOf("#ToolTopMenu"), 0, 12, 20, -1, "subeButton/label", 14},
+        {Language::Japanese, "", -40, -43, -50, -1, "bottomMenu5/label", -1},
+    };
+    for (const Case& expect : cases) {
+        SCOPED_TRACE(expect.language);
+        user->setLocalLanguage(expect.language);
+        user->saveSettingFile(true);
+        game.restart();
+        user->login.chusukEvent = 1;
+        rebuildMainScene(game);
+        ASSERT_EQ(DataLoader::getInstance()->language, expect.language);
+        if (expect.caption.empty())
+            EXPECT_EQ(game.find("topButton5/top"), nullptr);
+        else
+            EXPECT_EQ(game.text("topButton5/top"), expect.caption);
+        EXPECT_NEAR(screenX(game.find("noteButton")) - notesX, expect.notesMove, 0.5f);
+        EXPECT_NEAR(screenX(game.find("subeButton")) - wantedX, expect.wantedMove, 0.5f);
+        EXPECT_NEAR(screenX(game.find("chusukButton")) - eventX, expect.eventMove, 0.5f);
+        if (expect.optionsLabel > 0) {
+            EXPECT_EQ(label(game, "topButton1/label")->getFontSize(), expect.optionsLabel);
+        }
+        if (expect.labelSize > 0) {
+            EXPECT_EQ(label(game, expect.sizedLabel)->getFontSize(), expect.labelSize);
+        }
+    }
+}
