@@ -62,7 +62,7 @@ public:
             turn();
         return done();
     }
-    /// Closes the game, stays away for `time` and starts it again.
+    /// Leaves the game in the background for `time` of the clock and comes back to it.
     Return stayAway(std::chrono::hours time);
     /// Fights a level (0 first) of a campaign (0 or 1) as long as there are hearts; whether it was won.
     bool fightCampaign(int campaign, int level);
