@@ -25,7 +25,9 @@
 #include "state/UserDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <fmt/format.h>
+#include <functional>
 
 namespace balance {
 
@@ -193,30 +195,23 @@ bool SensiblePlayer::press(std::string_view name)
 
 void SensiblePlayer::clearWay()
 {
+    // What may stand in the way, in the order a player deals with it: the earnings of an absence; a won medal, and its
+    // offer of a second one for an advertisement, which he declines; a message; a question nobody asked, such as an
+    // offer to pay for more hearts, which he declines too. Each is looked for only when its turn comes, since a tap
+    // can take the others away.
+    const std::array<std::function<engine::Node*()>, 5> answers{
+        [this] { return CenterIdlePopup::layer ? game.find("okButton", CenterIdlePopup::layer) : nullptr; },
+        [this] {
+            return TopMedalAdsInfoLayer::layer ? game.find("closeButton", TopMedalAdsInfoLayer::layer) : nullptr;
+        },
+        [this] { return TopMedalInfoLayer::layer ? game.find("closeButton", TopMedalInfoLayer::layer) : nullptr; },
+        [this] { return game.find("okButton"); },
+        [this] { return game.find("popup/closeButton"); },
+    };
     for (int tries = 0; tries < 4; ++tries) {
-        if (CenterIdlePopup::layer && press(game.find("okButton", CenterIdlePopup::layer))) {
-            game.advance(settle);
-            continue;
-        }
-        // A won medal shows itself, and may offer a second one for an advertisement, which a player declines.
-        if (TopMedalAdsInfoLayer::layer && press(game.find("closeButton", TopMedalAdsInfoLayer::layer))) {
-            game.advance(settle);
-            continue;
-        }
-        if (TopMedalInfoLayer::layer && press(game.find("closeButton", TopMedalInfoLayer::layer))) {
-            game.advance(settle);
-            continue;
-        }
-        if (press("okButton")) {
-            game.advance(settle);
-            continue;
-        }
-        // A question nobody asked for, such as an offer to pay for more hearts, is declined.
-        if (press("popup/closeButton")) {
-            game.advance(settle);
-            continue;
-        }
-        return;
+        if (std::ranges::none_of(answers, [this](const auto& answer) { return press(answer()); }))
+            return;
+        game.advance(settle);
     }
 }
 
@@ -268,6 +263,24 @@ void SensiblePlayer::turn()
     lastGold = gold();
     if (turns % 6 == 0)
         note();
+}
+
+bool SensiblePlayer::buy(engine::Node* button)
+{
+    if (!press(button))
+        return false;
+    game.advance(settle);
+    if (press("yesButton"))
+        game.advance(settle);
+    clearWay();
+    return true;
+}
+
+void SensiblePlayer::close(engine::Node* screen)
+{
+    if (screen)
+        press(game.find("closeButton", screen));
+    game.advance(settle);
 }
 
 void SensiblePlayer::openTab(int tab)
@@ -334,17 +347,10 @@ void SensiblePlayer::hire()
         const stGangsterPrice* price = DataLoader::getInstance()->getGangsterPriceData(offer->gangster->startRarity);
         if (!offer->freeHire && (!price || price->buyMarkPrice.get() > user()->getMarkValue()))
             continue;
-        if (!press(offer->hireButton))
-            continue;
-        game.advance(settle);
-        if (press("yesButton"))
-            game.advance(settle);
-        clearWay();
-        break;
+        if (buy(offer->hireButton))
+            break;
     }
-    if (BottomGsterHireLayer::layer)
-        press(game.find("closeButton", BottomGsterHireLayer::layer));
-    game.advance(settle);
+    close(BottomGsterHireLayer::layer);
 }
 
 void SensiblePlayer::staff()
@@ -384,17 +390,10 @@ void SensiblePlayer::buyTools()
             continue;
         const bool affordable =
             offer->inGems ? offer->price <= user()->getGem() / 2 : offer->price <= user()->getMarkValue() / 2;
-        if (!affordable || !press(offer->buyButton))
-            continue;
-        game.advance(settle);
-        if (press("yesButton"))
-            game.advance(settle);
-        clearWay();
-        break;
+        if (affordable && buy(offer->buyButton))
+            break;
     }
-    if (BottomToolBuyLayer::layer)
-        press(game.find("closeButton", BottomToolBuyLayer::layer));
-    game.advance(settle);
+    close(BottomToolBuyLayer::layer);
     openTab(MainScene::tabRoster);
 }
 
@@ -411,8 +410,7 @@ void SensiblePlayer::claimMissions()
             game.advanceUntil([&row] { return !row->running; }, replyLimit);
         clearWay();
     }
-    if (TopMissionBookLayer::layer)
-        press(game.find("closeButton", TopMissionBookLayer::layer));
+    close(TopMissionBookLayer::layer);
     game.advanceUntil([] { return TopMissionBookLayer::layer == nullptr; }, 5);
 }
 
@@ -429,9 +427,7 @@ void SensiblePlayer::claimPosts()
             game.advance(1);
         clearWay();
     }
-    if (TopPostboxPopup::layer)
-        press(game.find("closeButton", TopPostboxPopup::layer));
-    game.advance(settle);
+    close(TopPostboxPopup::layer);
 }
 
 void SensiblePlayer::considerRebirth()
@@ -452,8 +448,7 @@ void SensiblePlayer::considerRebirth()
         press("yesButton");
         game.advanceUntil([] { return BottomGsterRebirthPopup::layer == nullptr; }, replyLimit);
     }
-    if (BottomGsterRebirthPopup::layer)
-        press(game.find("closeButton", BottomGsterRebirthPopup::layer));
+    close(BottomGsterRebirthPopup::layer);
     waitForMainScene();
 }
 
@@ -527,9 +522,7 @@ bool SensiblePlayer::fightCampaign(int campaign, int level)
     }
     game.advance(1);
     clearWay();
-    if (TopOutgoingPopup::layer)
-        press(game.find("closeButton", TopOutgoingPopup::layer));
-    game.advance(settle);
+    close(TopOutgoingPopup::layer);
     keepTime();
     return opened() > before || opened() > level;
 }

@@ -64,9 +64,10 @@ public:
     }
     /// Leaves the game in the background for `time` of the clock and comes back to it.
     Return stayAway(std::chrono::hours time);
-    /// Fights a level (0 first) of a campaign (0 or 1) as long as there are hearts; whether it was won.
+    /// Fights a level (0 first) of a campaign (0 or 1) once, when a heart is left; whether it is won.
     bool fightCampaign(int campaign, int level);
 
+    /// Minutes of game time played, the time away left out.
     double minutes() const { return elapsed; }
     int round() const;
     std::int64_t bestRound() const;
@@ -92,6 +93,10 @@ private:
     /// Taps a widget if it is shown and takes the touch.
     bool press(engine::Node* node);
     bool press(std::string_view name);
+    /// Presses a price button and says yes to the question; whether the button took the touch.
+    bool buy(engine::Node* button);
+    /// Closes a screen by its close button, when it is there.
+    void close(engine::Node* screen);
     /// Answers whatever question or message stands in the way.
     void clearWay();
     void openTab(int tab);
