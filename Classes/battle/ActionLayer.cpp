@@ -2,6 +2,7 @@
 
 #include "battle/ABullet.h"
 #include "battle/ADropEntity.h"
+#include "battle/AObject.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
@@ -34,10 +35,33 @@ constexpr float battleHeightShare = 0.5f;
 /// Where the list below the view starts when the main scene has not said.
 constexpr float defaultListTopShare = 0.6f;
 
+/// A reset before the game starts again stops the fight before the player's records go, and takes every fighter,
+/// shot and drop with it, since they point at those records.
+void stopWithReset()
+{
+    static const bool hooked = [] {
+        GameMaster::addResetHook(GameMaster::ResetStep::StopBattle, [] {
+            if (ActionLayer* fight = ActionLayer::layer) {
+                fight->unscheduleAll();
+                fight->unscheduleUpdate();
+                fight->pause();
+            }
+        });
+        GameMaster::addResetHook(GameMaster::ResetStep::RemoveObjects, [] {
+            AObject::clearObjects();
+            ABullet::clearBullets();
+            ADropEntity::clearDropEntitys();
+        });
+        return true;
+    }();
+    (void)hooked;
+}
+
 } // namespace
 
 ActionLayer::ActionLayer(BattleHost& host) : host(host)
 {
+    stopWithReset();
     layer = this;
     visibleSize = engine::Director::getInstance()->getVisibleSize();
     marchTarget[0] = std::numeric_limits<float>::max();

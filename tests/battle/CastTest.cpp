@@ -25,7 +25,8 @@ TEST(Cast, EveryGangsterFightsARoundAndUsesItsSkill)
             GameMaster::toStringHp(gangster.get());
             GameMaster::toStringSkill(gangster.get());
         }
-        UserDataManager::getInstance()->setRoundValue(1);
+        // Round 5's enemies stand long enough against a new gang for every skill to come round.
+        UserDataManager::getInstance()->setRoundValue(5);
         srand48(id);
         world.battle->resetActionLayer();
         world.battle->dataSet(false);

@@ -260,15 +260,24 @@ void GameDriver::tap(std::string_view name)
 
 void GameDriver::tap(engine::Node* node)
 {
+    if (!press(node)) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
+        ADD_FAILURE() << node->getName() << " did not take the touch at (" << place.x << ", " << place.y << ")";
+    }
+}
+
+bool GameDriver::press(engine::Node* node)
+{
     const engine::Size size = node->getContentSize();
     const engine::Vec2 place = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();
     director->dispatchTouch(engine::TouchPhase::Began, place);
-    if (director->getTouchOwner() != node)
-        ADD_FAILURE() << node->getName() << " did not take the touch at (" << place.x << ", " << place.y << ")";
+    const bool taken = director->getTouchOwner() == node;
     advance(frameSeconds);
     director->dispatchTouch(engine::TouchPhase::Ended, place);
     advance(frameSeconds);
+    return taken;
 }
 
 void GameDriver::back()
@@ -319,6 +328,11 @@ void GameDriver::foreground()
 {
     application->applicationWillEnterForeground();
     advance(frameSeconds);
+}
+
+void GameDriver::passTime(std::chrono::seconds time)
+{
+    clock->fetch_add(std::chrono::duration_cast<std::chrono::milliseconds>(time).count());
 }
 
 std::string GameDriver::text(std::string_view name) const

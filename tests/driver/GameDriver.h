@@ -58,6 +58,9 @@ public:
     void tap(std::string_view name);
     /// The same for a widget in hand, such as one row of many alike.
     void tap(engine::Node* node);
+    /// Presses and releases the widget as `tap` does; false, without failing the test, when something else took the
+    /// touch. For a player who taps what he sees and looks again when it did nothing.
+    bool press(engine::Node* node);
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
@@ -66,6 +69,8 @@ public:
     /// The window is minimised, or comes back.
     void background();
     void foreground();
+    /// Moves the clock on without running a frame, as time passes while the game is closed or minimised.
+    void passTime(std::chrono::seconds time);
     /// The string of the shown text of that name; fails the test when there is none.
     std::string text(std::string_view name) const;
     /// The same, within one node.

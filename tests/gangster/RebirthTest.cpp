@@ -1,4 +1,5 @@
 #include "app/MainScene.h"
+#include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
@@ -70,6 +71,24 @@ TEST_F(Rebirth, TheRoundBecomesMarksAndTheGameStartsAgainAtRoundOne)
     const stGangsterData* again = UserDataManager::mapGangsterData.at(uid).get();
     EXPECT_EQ(again->getLevel(), 1);
     EXPECT_EQ(again->getEnhance(), 12) << "enhancements stay";
+}
+
+TEST_F(Rebirth, AFightInFullSwingStopsBeforeTheGangIsReborn)
+{
+    // Shots in flight and fighters on the street point at the gangsters that the rebirth loads anew.
+    user()->setRoundValue(1);
+    ActionLayer::layer->resume();
+    ASSERT_TRUE(game.advanceUntil([] { return !ABullet::bullets.empty(); }, 60));
+    user()->setRoundValue(80);
+    openRebirth();
+    game.tap("execButton");
+    game.advance(settle);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomGsterRebirthPopup::layer == nullptr; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    game.advance(10);
+    EXPECT_EQ(user()->getRebirth(), 1);
+    EXPECT_EQ(user()->getRoundValue(), 1);
 }
 
 TEST_F(Rebirth, ARefusedDoubledRebirthGivesItsGemsBack)
