@@ -123,8 +123,8 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
 
     struct Case {
         int language;
-        /// What the tools book's caption says; empty when it is hidden.
-        std::string caption;
+        /// Whether the tools book keeps its caption, which then reads "#ToolTopMenu" in the language.
+        bool captioned;
         /// How far the notes, wanted and event buttons move from where they stand in English.
         float notesMove, wantedMove, eventMove;
         /// The options label's size, where the language sets it.
@@ -133,12 +133,12 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
         float labelSize;
     };
     const Case cases[] = {
-        {Language::German, textOf("#ToolTopMenu"), 0, 12, 20, 14, "medalButton/label", 16},
-        {Language::French, textOf("#ToolTopMenu"), 0, 12, 33, 18, "subeButton/label", 16},
-        {Language::Indonesian, textOf("#ToolTopMenu"), -5, -3, 0, -1, "noteButton/label", 16},
-        {Language::Spanish, textOf("#ToolTopMenu"), 10, 12, 20, -1, "chatButton/chatLabel", 16},
-        {Language::Thai, textOf("#ToolTopMenu"), 0, 12, 20, -1, "subeButton/label", 14},
-        {Language::Japanese, "", -40, -43, -50, -1, "bottomMenu5/label", -1},
+        {Language::German, true, 0, 12, 20, 14, "medalButton/label", 16},
+        {Language::French, true, 0, 12, 33, 18, "subeButton/label", 16},
+        {Language::Indonesian, true, -5, -3, 0, -1, "noteButton/label", 16},
+        {Language::Spanish, true, 10, 12, 20, -1, "chatButton/chatLabel", 16},
+        {Language::Thai, true, 0, 12, 20, -1, "subeButton/label", 14},
+        {Language::Japanese, false, -40, -43, -50, -1, "bottomMenu5/label", -1},
     };
     for (const Case& expect : cases) {
         SCOPED_TRACE(expect.language);
@@ -148,10 +148,10 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
         user->login.chusukEvent = 1;
         rebuildMainScene(game);
         ASSERT_EQ(DataLoader::getInstance()->language, expect.language);
-        if (expect.caption.empty())
-            EXPECT_EQ(game.find("topButton5/top"), nullptr);
+        if (expect.captioned)
+            EXPECT_EQ(game.text("topButton5/top"), textOf("#ToolTopMenu"));
         else
-            EXPECT_EQ(game.text("topButton5/top"), expect.caption);
+            EXPECT_EQ(game.find("topButton5/top"), nullptr);
         EXPECT_NEAR(screenX(game.find("noteButton")) - notesX, expect.notesMove, 0.5f);
         EXPECT_NEAR(screenX(game.find("subeButton")) - wantedX, expect.wantedMove, 0.5f);
         EXPECT_NEAR(screenX(game.find("chusukButton")) - eventX, expect.eventMove, 0.5f);
