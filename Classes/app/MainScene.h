@@ -231,6 +231,7 @@ public:
     void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
     /// Hides or shows the chrome for the fights that fill the whole screen.
     void setGroupExitUI(bool visible);
+    void lowerBottomPanel(bool lowered) override;
     void hideTopMenu();
     void showTopMenu();
 

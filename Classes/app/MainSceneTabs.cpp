@@ -390,6 +390,13 @@ void MainScene::setGroupExitUI(bool visible)
     actionNode->setPositionY(visible ? GameMaster::getInstance()->getListPos().y : 0);
 }
 
+void MainScene::lowerBottomPanel(bool lowered)
+{
+    // The simulation, training and club fights stand lower, so that their floor shows whole.
+    constexpr float lowering = 30;
+    actionNode->setPositionY(GameMaster::getInstance()->getListPos().y - (lowered ? lowering : 0));
+}
+
 void MainScene::hideTopMenu()
 {
     for (int index = 1; index <= 6; ++index)

@@ -260,6 +260,7 @@ private:
     void buildTiledGround(const std::string& mapFile, const std::string& textureName);
     /// A ground of two background and two front tiles.
     void buildTwoTileGround(const std::string& back, const std::string& front);
+    void addClubLights();
     void finishVersus();
     void returnFromVersus(const VersusMode& mode);
     void initPvPObjects(bool oneOfEachId);

@@ -27,6 +27,21 @@ constexpr float bossPauseSeconds = 3;
 constexpr int mapStreets = 9;
 constexpr int clubStreets = 5;
 constexpr int roundStreets = 3;
+/// The club ground stands this much lower, with the bottom panel, so that its floor shows whole.
+constexpr float clubLowering = 30;
+
+/// A light of the club ground: where it hangs on a ground tile and which way it turns.
+struct ClubLight {
+    const char* picture;
+    engine::Vec2 position;
+    float turn;
+};
+constexpr ClubLight clubLights[] = {
+    {"back_club_light1.png", {180.22f, 506.55f}, 360},
+    {"back_club_light2.png", {491.95f, 504.26f}, -360},
+    {"back_club_light3.png", {838.82f, 509.13f}, 360},
+};
+constexpr float clubLightScale = 0.99f;
 /// A support whose rate is not above 0 strikes with this share of the strongest enemy's attack.
 constexpr double leastSupportRate = 0.1;
 const char* const guildMapFile = "tiled/guild_map.tmx";
@@ -58,6 +73,10 @@ void ActionLayer::startOutgoing(const stOutgoing* campaign)
     resetActionLayer();
     gameMode = outgoingOnMap ? battleMode::outgoingGroup : battleMode::outgoingClub;
     outgoingEnded = false;
+    if (!outgoingOnMap) {
+        host.lowerBottomPanel(true);
+        backLayer->setPosition(0, groundOffsetY + clubLowering);
+    }
     setUpOutgoing();
     engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
     black->setOpacity(255);
@@ -87,9 +106,10 @@ void ActionLayer::setUpOutgoing()
         buildTiledGround(guildMapFile, guildMapTexture);
         spawnBatch = streetCount = mapStreets;
     } else {
-        if (outgoingRow && !outgoingRow->backImage.empty() && !outgoingRow->frontImage.empty())
+        if (outgoingRow && !outgoingRow->backImage.empty() && !outgoingRow->frontImage.empty()) {
             buildTwoTileGround(outgoingRow->backImage, outgoingRow->frontImage);
-        else
+            addClubLights();
+        } else
             buildGround(DataLoader::getInstance()->getStageListData());
         spawnBatch = streetCount = clubStreets;
     }
@@ -111,6 +131,23 @@ void ActionLayer::setUpOutgoing()
         std::max(1.0, User::speedToolBuffRate - (other.spdd - User::speedToolDebuffValue)) * walkSpeed);
     if (overlay)
         overlay->readyFight(0);
+}
+
+void ActionLayer::addClubLights()
+{
+    // Each ground tile carries three turning lights, each at a pace of its own.
+    for (const auto& tile : frontTiles)
+        for (const ClubLight& light : clubLights) {
+            auto sprite = engine::make<engine::Sprite>(light.picture);
+            sprite->setName("clubLight");
+            sprite->setPosition(light.position);
+            sprite->setScale(clubLightScale);
+            const auto seconds = static_cast<float>(5 + lrand48() % 6);
+            sprite->runAction(act::forever(act::rotateBy(seconds, light.turn)));
+            tile->addChild(sprite);
+        }
+    for (const ClubLight& light : clubLights)
+        textureKeys.emplace_back(light.picture);
 }
 
 void ActionLayer::initOutgoingMyObjects()
@@ -247,6 +284,10 @@ void ActionLayer::returnToRounds(float fadeSeconds)
                          [this] {
                              if (isOutgoing())
                                  host.showTopMenu();
+                             if (gameMode == battleMode::outgoingClub) {
+                                 host.lowerBottomPanel(false);
+                                 backLayer->setPosition(0, groundOffsetY);
+                             }
                              spawnBatch = streetCount = roundStreets;
                              tileWidth = defaultTileWidth;
                              laneScale = 1;

@@ -3,6 +3,7 @@
 #include "battle/ActionLayer.h"
 #include "battle/FightWaves.h"
 #include "core/DataLoader.h"
+#include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "economy/HeartStock.h"
 #include "economy/TopOutgoingGroupInGameLayer.h"
@@ -193,7 +194,13 @@ TEST_F(OnlineGame, AFightSpendsAHeartFetchesTheWavesAndGivingUpReportsNothing)
     const engine::ValueMap& info = *UserDataManager::getInstance()->outgoingDictionary;
     EXPECT_EQ(engine::valueAt(info, "club_easyV").asInt(), 1);
     EXPECT_FALSE(engine::valueAt(info, "club_easy").asString().empty());
+    // The club stands 30 points lower, under its three turning lights on every ground tile.
+    const float listTop = GameMaster::getInstance()->getListPos().y;
+    EXPECT_FLOAT_EQ(game.find("actionNode")->getPositionY(), listTop - 30);
     game.advance(3);
+    const engine::Node* light = game.find("clubLight");
+    ASSERT_NE(light, nullptr);
+    EXPECT_NE(light->getRotation(), 0) << "the lights turn";
     game.savePicture("outgoing-fight");
 
     game.tap("closeButton");
@@ -201,6 +208,7 @@ TEST_F(OnlineGame, AFightSpendsAHeartFetchesTheWavesAndGivingUpReportsNothing)
     game.advance(2);
     EXPECT_EQ(TopOutgoingInGamePopup::layer, nullptr);
     EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+    EXPECT_FLOAT_EQ(game.find("actionNode")->getPositionY(), listTop);
     EXPECT_EQ(game.find("okButton"), nullptr) << "giving up shows no defeat";
 }
 
