@@ -8,6 +8,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace durable {
 
@@ -53,14 +54,17 @@ bool makeFolder(const std::filesystem::path& folder)
     std::error_code error;
     if (std::filesystem::is_directory(folder, error))
         return true;
+    // Only the folders made here get the shared mode: the ones above them belong to someone else.
+    std::vector<std::filesystem::path> missing;
+    for (auto part = folder; !part.empty() && part != part.parent_path() && !std::filesystem::exists(part, error);
+         part = part.parent_path())
+        missing.push_back(part);
     // The mask is the process's; the folders are shared with the game's other tools.
     const mode_t old = ::umask(0);
     std::filesystem::create_directories(folder, error);
-    for (auto part = folder; !part.empty() && part != part.parent_path(); part = part.parent_path())
+    for (const auto& part : missing)
         if (std::filesystem::is_directory(part, error))
             ::chmod(part.c_str(), folderMode);
-        else
-            break;
     ::umask(old);
     return std::filesystem::is_directory(folder, error);
 }

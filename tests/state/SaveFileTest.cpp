@@ -199,3 +199,16 @@ TEST_F(SaveFileTest, AFileDamagedDuringTheSessionIsSetAsideByTheNextSave)
     writeRaw(main, "damaged again");
     EXPECT_EQ(load().map, roster(1));
 }
+
+TEST_F(SaveFileTest, OnlyTheFoldersThatASaveMakesGetTheSharedMode)
+{
+    // The folders above belong to the player or the system: a save must never open them up.
+    const fs::path home = folder.path() / "home";
+    fs::create_directories(home);
+    fs::permissions(home, fs::perms::owner_all);
+    ASSERT_TRUE(durable::replace(home / "game" / "valuez" / "a.z", "saved", {}));
+    EXPECT_EQ(fs::status(home).permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(home / "game").permissions() & fs::perms::group_write, fs::perms::group_write);
+    EXPECT_EQ(fs::status(home / "game" / "valuez").permissions() & fs::perms::group_write, fs::perms::group_write);
+    EXPECT_EQ(readRaw(home / "game" / "valuez" / "a.z"), "saved");
+}
