@@ -27,6 +27,8 @@ constexpr float simpleRaise = 25;
 constexpr float simpleSmallScale = 0.9f;
 constexpr float simpleSecondRow = 102;
 constexpr float simpleBubbleDrop = 15;
+/// The leader's name back in the row of icons: smaller, to leave the row its room.
+constexpr engine::Size simpleNameBack{235, 90};
 /// Languages whose labelled form draws the second row on the left closer together.
 constexpr std::array<int, 4> closeRowLanguages{Language::Japanese, Language::ChineseSimplified,
                                                Language::ChineseTraditional, Language::Korean};
@@ -443,6 +445,13 @@ void MainScene::layOutSimpleTopMenu()
         hideLabel(chat, "chatLabel");
         if (engine::Node* bubble = chat->getChildByName("chatBack"))
             bubble->setPositionY(bubble->getPositionY() - simpleBubbleDrop);
+    }
+    // The portrait button is the name's back: it shrinks about its middle, and its texts keep their places.
+    if (iconButton) {
+        const engine::Size size = iconButton->getContentSize();
+        iconButton->setContentSize(simpleNameBack);
+        for (const auto& child : iconButton->getChildren())
+            child->setPositionY(child->getPositionY() - (size.height - simpleNameBack.height) / 2);
     }
 }
 

@@ -238,6 +238,8 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
         EXPECT_NEAR(button->convertToWorldSpace({size.width / 2, size.height / 2}).x, place.x, 1) << place.button;
         EXPECT_EQ(game.find("label", button), nullptr) << place.button;
     }
+    // The leader's name back makes room for the row.
+    EXPECT_EQ(game.find("topLNode/iconButton")->getContentSize(), engine::Size(235, 90));
     game.savePicture("main-simple-top-menu");
 
     user->setRebirth(0);
