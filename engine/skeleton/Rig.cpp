@@ -159,7 +159,6 @@ void RigPose::toSetup(const Rig& rig)
     }
     slots.resize(rig.slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        // Assigned in place, so that the names keep their storage from one pose to the next.
         slots[i].attachment = rig.slots[i].attachment;
         slots[i].color = rig.slots[i].color;
     }
