@@ -6,6 +6,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -577,4 +578,37 @@ void ActionLayer::addSkillBuff(int side, std::int64_t amount, const stGangster* 
         fighter->setBuff(buff::skill, static_cast<std::int64_t>(skillType::SkillBuff), amount);
         fighter->showOtherBuffEffect(row, false);
     }
+}
+
+void AObject::showTalkBox(float seconds)
+{
+    ActionLayer* scene = ActionLayer::layer;
+    if (!scene || !gangster)
+        return;
+    constexpr int tailRightTag = 5;
+    constexpr int tailLeftTag = 6;
+    constexpr float bubbleOffset = 30;
+    constexpr float bubbleRise = 0.8f;
+    // Near either edge the bubble opens towards the middle of the screen.
+    constexpr float edgeMargin = 250;
+    /// Over the bars and numbers.
+    constexpr int bubbleZ = 5;
+    const float x = scene->getScreenPos(this).x;
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    const bool tailRight = x >= edgeMargin && (x > width - edgeMargin || baseCountry == 0);
+    const std::string& line = lrand48() % 2 ? gangster->dialog02 : gangster->dialog01;
+    if (line.empty())
+        return;
+    const int tag = tailRight ? tailRightTag : tailLeftTag;
+    if (talkBoxTag != 0)
+        talkBubbles.take(this, talkBoxTag);
+    const float height = skeleton ? skeleton->getBoundingBox().size.height : bounds.size.height;
+    talkBoxTag = tag;
+    engine::Weak<AObject> speaker(this);
+    talkBubbles.show(this, tailRight ? TalkBubbles::Tail::right : TalkBubbles::Tail::left, line,
+                     {tailRight ? bubbleOffset : -bubbleOffset, height * bubbleRise}, seconds, tag, bubbleZ,
+                     [speaker, tag] {
+                         if (AObject* fighter = speaker.get(); fighter && fighter->talkBoxTag == tag)
+                             fighter->talkBoxTag = 0;
+                     });
 }
