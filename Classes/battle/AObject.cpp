@@ -309,17 +309,36 @@ void AObject::visit(engine::Renderer& renderer, const engine::Transform& parentT
 
 void AObject::resetObjects()
 {
-    for (Ref& fighter : objects[0]) {
-        fighter->reset();
-        fighter->removeFromParent(false);
-        objectPool[fighter->skeletonAtlas].push_back(fighter);
-    }
-    for (Ref& fighter : objects[1]) {
-        if (ActionLayer::layer)
-            ActionLayer::layer->onRelease(fighter);
-        fighter->reset();
-        fighter->removeFromParent(true);
-    }
+    releaseAll([](const AObject& fighter) { return fighter.baseCountry != 0; });
+}
+
+void AObject::resetTrainObjects()
+{
+    // Fighters lent by guild members are not the player's, so they are not kept for the rounds.
+    releaseAll(
+        [](const AObject& fighter) { return fighter.baseCountry != 0 || (fighter.data && fighter.data->trainLink); });
+}
+
+void AObject::resetSimulObjects()
+{
+    releaseAll([](const AObject&) { return true; });
+}
+
+void AObject::releaseAll(const std::function<bool(const AObject&)>& released)
+{
+    for (auto& side : objects)
+        for (Ref& fighter : side) {
+            if (released(*fighter)) {
+                if (ActionLayer::layer)
+                    ActionLayer::layer->onRelease(fighter);
+                fighter->reset();
+                fighter->removeFromParent(true);
+            } else {
+                fighter->reset();
+                fighter->removeFromParent(false);
+                objectPool[fighter->skeletonAtlas].push_back(fighter);
+            }
+        }
     objects[0].clear();
     objects[1].clear();
     for (Ref& fighter : objectRelease)

@@ -118,6 +118,10 @@ public:
     static AObject* allocObject(stGangsterData* record, int side);
     static void freeObject(AObject* fighter);
     static void resetObjects();
+    /// After guild training: also the fighters lent by guild members are let go.
+    static void resetTrainObjects();
+    /// After a practice fight: no fighter is kept.
+    static void resetSimulObjects();
     static void clearObjects();
     /// The skeleton data of an atlas; the first skeleton file asked for an atlas stays its skeleton.
     static engine::SkeletonData* getSkeleRendererCache(const std::string& atlas, const std::string& skeletonFile,
@@ -345,6 +349,10 @@ private:
     void applyOwnRates(int mode, float baseDelay, bool ranger, double round);
     /// Passive 14 narrows the rates' gap to 1; no rate stays above 1.
     void settleRates();
+    /// A sleeping fighter that is hit wakes, and the blow may become a sure critical.
+    void setSleepCritical(double& criticalChance);
+    /// Empties both sides: the fighters `released` picks are let go, the others kept in the pool for reuse.
+    static void releaseAll(const std::function<bool(const AObject&)>& released);
     void registerStates();
     void playAnimation(const char* name, bool loop, int state);
     /// Length of an animation, 0 without a skeleton or animation.

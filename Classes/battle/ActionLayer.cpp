@@ -29,6 +29,9 @@ namespace {
 
 const char* const roundsMusic = "bgm_ingame_normal";
 constexpr float fadeSeconds = 1.0f;
+/// The end values of guild training and of a practice fight.
+constexpr int trainEnd = 15;
+constexpr int practiceEnd = 7;
 /// Chatter: a tick stays quiet on a roll of 0 to 19 of 100; below 71 the player's side speaks.
 constexpr long chatterSkipChance = 19;
 constexpr long chatterOwnSideChance = 71;
@@ -325,7 +328,13 @@ void ActionLayer::resetActionLayer()
         list.clear();
     for (auto& list : lastSpawned)
         list.clear();
-    AObject::resetObjects();
+    // The end values of training and practice let their borrowed fighters go.
+    if (gameMode == trainEnd)
+        AObject::resetTrainObjects();
+    else if (gameMode == practiceEnd)
+        AObject::resetSimulObjects();
+    else
+        AObject::resetObjects();
     ABullet::resetBullets();
     spawnTimer = {};
     // A pending step of the fight just ended must not run inside the next one.

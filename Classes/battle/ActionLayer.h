@@ -351,7 +351,8 @@ private:
     void setUpOutgoing();
     void spreadGroundOverScreen();
     /// The ordinary rounds start again once a fight's closing fade has run.
-    void returnToRounds(float fadeSeconds);
+    /// `endMode` is the mode's end value, which the reset reads.
+    void returnToRounds(float fadeSeconds, int endMode);
     /// Fills side 1 with the enemies of a wave and copies its figures; false when there is no such wave.
     bool loadWave(int index);
     /// The judgement of an outgoing fight once a side has no fighter left.

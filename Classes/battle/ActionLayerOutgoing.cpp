@@ -18,6 +18,7 @@ namespace act = engine::act;
 namespace {
 
 constexpr float fightFadeSeconds = 1.0f;
+constexpr int outgoingEnd = 5;
 /// A wave's enemies fight at this level, so that their enhancement and the wave's figures set their strength.
 constexpr int waveEnemyLevel = 1;
 /// How much taller the road of the group fight is than an ordinary street's.
@@ -201,15 +202,16 @@ void ActionLayer::startOutgoingComplete()
     DataLoader::getInstance()->playSound(won ? victorySound : failedSound);
     if (won && OutgoingCampaign::completed)
         OutgoingCampaign::completed();
-    returnToRounds(fightFadeSeconds);
+    returnToRounds(fightFadeSeconds, outgoingEnd);
 }
 
-void ActionLayer::returnToRounds(float fadeSeconds)
+void ActionLayer::returnToRounds(float fadeSeconds, int endMode)
 {
     // Back to the ordinary rounds once the screen is black.
     stopActionByTag(fadeTag);
     runAction(act::after(fadeSeconds,
-                         [this] {
+                         [this, endMode] {
+                             gameMode = endMode;
                              resetActionLayer();
                              dataSet(false);
                              removeChildByTag(fadeTag);

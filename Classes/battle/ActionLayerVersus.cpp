@@ -331,6 +331,7 @@ void ActionLayer::initTrainObjects()
         for (const stMatchPlayer& player : FightTeams::vSupportTrain[i].players)
             if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPTrainData(row, player);
+                record->trainLink = &FightTeams::vSupportTrain[i];
                 fileByLine(lent, record, record->linePvP, true);
             }
     std::array<std::vector<stGangsterData*>, 3> own;
@@ -352,6 +353,7 @@ void ActionLayer::initTrainObjects()
         for (const stMatchPlayer& player : FightTeams::vMatchTrain[i].players)
             if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPData(row, player);
+                record->trainLink = &FightTeams::vMatchTrain[i];
                 fileByLine(other, record, record->linePvP, true);
             }
     fillRoster(0, side0);

@@ -83,6 +83,9 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
         stMatchTrain member;
         member.players = opponent(4, 50);
         FightTeams::vMatchTrain.push_back(std::move(member));
+        stMatchTrain lender;
+        lender.players = opponent(2, 10);
+        FightTeams::vSupportTrain.push_back(std::move(lender));
 
         (world.battle->*fight.start)();
         EXPECT_NE(ActionLayer::gameMode, fight.mode) << "the fight waits for the fade";
