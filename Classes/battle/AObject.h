@@ -353,6 +353,8 @@ private:
     void setSleepCritical(double& criticalChance);
     /// Empties both sides: the fighters `released` picks are let go, the others kept in the pool for reuse.
     static void releaseAll(const std::function<bool(const AObject&)>& released);
+    /// The teleport flash of the tag over the head, shown for a moment.
+    engine::Sprite* teleportFlash(int tag);
     void registerStates();
     void playAnimation(const char* name, bool loop, int state);
     /// Length of an animation, 0 without a skeleton or animation.
@@ -399,6 +401,10 @@ private:
     AObject* summon(stGangsterData* record);
     /// The end of a clone's buff: it leaves the fight.
     void releaseClone();
+    /// The flash of a fighter called in by a recall.
+    void effectRecallGang();
+    /// The flash of a clone coming (`coming`) or going.
+    void effectCloneGang(bool coming);
 
     std::int64_t hp = 0;
     std::int64_t maxHp = 0;

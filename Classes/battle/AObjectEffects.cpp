@@ -67,6 +67,10 @@ constexpr int superRarity = 7;
 constexpr float neverReady = -50000;
 constexpr float flashSeconds = 0.1f;
 constexpr float cloneLeaveDelay = 0.1f;
+/// The teleport flashes of a recall and of a clone, on the fighter.
+constexpr int recallFlashTag = 785;
+constexpr int cloneFlashTag = 896;
+constexpr std::uint8_t cloneFlashOpacity = 150;
 /// A hand wind stands this far beside its target, a little above its feet.
 constexpr float handWindBeside = 100;
 constexpr float handWindLift = 45;
@@ -328,6 +332,42 @@ AObject* AObject::summon(stGangsterData* record)
     return fighter;
 }
 
+engine::Sprite* AObject::teleportFlash(int tag)
+{
+    auto* flash = dynamic_cast<engine::Sprite*>(getChildByTag(tag));
+    if (!flash) {
+        auto made = engine::make<engine::Sprite>("effect_teleport.png");
+        flash = made;
+        addChild(made, tag, tag);
+    }
+    flash->setFlippedX(facing == 1);
+    engine::Vec2 at{0, bounds.size.height * 0.5f};
+    if (skeleton)
+        if (auto head = skeleton->getBonePosition("bone_head"))
+            at = *head;
+    flash->setPosition(at);
+    flash->setRotation(0);
+    flash->setVisible(true);
+    if (ActionLayer::layer)
+        ActionLayer::layer->addHideNode(flashSeconds, flash, this);
+    return flash;
+}
+
+void AObject::effectRecallGang()
+{
+    engine::Sprite* flash = teleportFlash(recallFlashTag);
+    flash->setColor(engine::colors::white);
+    flash->setOpacity(255);
+    attackEffect = flash;
+}
+
+void AObject::effectCloneGang(bool coming)
+{
+    engine::Sprite* flash = teleportFlash(cloneFlashTag);
+    flash->setColor(coming ? engine::Color{0, 255, 0, 255} : engine::Color{150, 150, 150, 255});
+    flash->setOpacity(cloneFlashOpacity);
+}
+
 void AObject::objectRecallGang()
 {
     const stGangster* row = DataLoader::getInstance()->getRandomGangster(1, true, false);
@@ -340,7 +380,7 @@ void AObject::objectRecallGang()
     record->rarity.set(data->getRarity());
     record->rarityPlain = data->rarityPlain;
     if (AObject* fighter = summon(record))
-        fighter->showMyEffect(true, flashSeconds, false);
+        fighter->effectRecallGang();
 }
 
 void AObject::objectClone()
@@ -361,11 +401,15 @@ void AObject::objectClone()
     fighter->setBuff(buff::defence, static_cast<std::int64_t>(skillType::SkillDef), 0);
     fighter->skillCharging = 0;
     fighter->skillTimer = neverReady;
+    fighter->effectCloneGang(true);
     fighter->showMyEffect(true, fighter->buffTimeBonus + debuffEnd, false);
 }
 
 void AObject::releaseClone()
 {
+    if (!isAlive())
+        return;
+    effectCloneGang(false);
     Ref keep = this;
     runAction(act::sequence({act::delay(cloneLeaveDelay), act::call([this] {
                                  setVisible(false);
