@@ -134,6 +134,10 @@ constexpr std::array migrations{
     );
     CREATE INDEX medal_drops_by_world ON medal_drops (world, id);
     )sql",
+    // When each player last touched a strong box, so that a round's box pays once.
+    R"sql(
+    ALTER TABLE players ADD COLUMN box_touched INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -2,6 +2,7 @@
 
 #include "battle/ActionLayer.h"
 #include "core/plain/Records.h"
+#include "engine/render/Renderer.h"
 #include "state/PlayerRecords.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ std::size_t AObject::dataPoolIndex = 0;
 std::vector<std::unique_ptr<stMedalData>> AObject::medalPool;
 std::size_t AObject::medalPoolIndex = 0;
 std::vector<engine::Ref<engine::Text>> AObject::damageTexts;
+TalkBubbles AObject::talkBubbles;
 std::vector<engine::Ref<engine::Text>> AObject::damageTextPool;
 
 namespace {
@@ -296,19 +298,47 @@ void AObject::freeObject(AObject* fighter)
     fighter->removeFromParent(false);
 }
 
+void AObject::visit(engine::Renderer& renderer, const engine::Transform& parentToWorld, engine::Color inherited)
+{
+    // Bars, numbers, icons and skill effects stay within this reach of the feet, in the fighter's own points.
+    static const engine::Rect reach{{-450, -250}, {900, 1200}};
+    if (isVisible() && !renderer.isInView(parentToWorld * getTransformToParent() * reach))
+        return;
+    engine::Node::visit(renderer, parentToWorld, inherited);
+}
+
 void AObject::resetObjects()
 {
-    for (Ref& fighter : objects[0]) {
-        fighter->reset();
-        fighter->removeFromParent(false);
-        objectPool[fighter->skeletonAtlas].push_back(fighter);
-    }
-    for (Ref& fighter : objects[1]) {
-        if (ActionLayer::layer)
-            ActionLayer::layer->onRelease(fighter);
-        fighter->reset();
-        fighter->removeFromParent(true);
-    }
+    releaseAll([](const AObject& fighter) { return fighter.baseCountry != 0; });
+}
+
+void AObject::resetTrainObjects()
+{
+    // Fighters lent by guild members are not the player's, so they are not kept for the rounds.
+    releaseAll(
+        [](const AObject& fighter) { return fighter.baseCountry != 0 || (fighter.data && fighter.data->trainLink); });
+}
+
+void AObject::resetSimulObjects()
+{
+    releaseAll([](const AObject&) { return true; });
+}
+
+void AObject::releaseAll(const std::function<bool(const AObject&)>& released)
+{
+    for (auto& side : objects)
+        for (Ref& fighter : side) {
+            if (released(*fighter)) {
+                if (ActionLayer::layer)
+                    ActionLayer::layer->onRelease(fighter);
+                fighter->reset();
+                fighter->removeFromParent(true);
+            } else {
+                fighter->reset();
+                fighter->removeFromParent(false);
+                objectPool[fighter->skeletonAtlas].push_back(fighter);
+            }
+        }
     objects[0].clear();
     objects[1].clear();
     for (Ref& fighter : objectRelease)
@@ -321,6 +351,7 @@ void AObject::clearObjects()
     resetObjects();
     objectPool.clear();
     clearDamageText();
+    talkBubbles.clear();
 }
 
 void AObject::reset()
@@ -346,6 +377,9 @@ void AObject::reset()
     }
     if (debuffIconNode)
         debuffIconNode->removeAllChildren();
+    if (talkBoxTag != 0)
+        talkBubbles.take(this, talkBoxTag);
+    talkBoxTag = 0;
     unscheduleAll();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/TalkBubbles.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/StackStateMachine.h"
 #include "engine/render/Sprite.h"
@@ -103,6 +104,8 @@ public:
     static std::size_t dataPoolIndex;
     static std::vector<std::unique_ptr<stMedalData>> medalPool;
     static std::vector<engine::Ref<engine::Text>> damageTexts;
+    /// The fighters' speech bubbles, kept for the whole game.
+    static TalkBubbles talkBubbles;
     static std::vector<engine::Ref<engine::Text>> damageTextPool;
     static std::size_t medalPoolIndex;
 
@@ -115,6 +118,10 @@ public:
     static AObject* allocObject(stGangsterData* record, int side);
     static void freeObject(AObject* fighter);
     static void resetObjects();
+    /// After guild training: also the fighters lent by guild members are let go.
+    static void resetTrainObjects();
+    /// After a practice fight: no fighter is kept.
+    static void resetSimulObjects();
     static void clearObjects();
     /// The skeleton data of an atlas; the first skeleton file asked for an atlas stays its skeleton.
     static engine::SkeletonData* getSkeleRendererCache(const std::string& atlas, const std::string& skeletonFile,
@@ -143,8 +150,18 @@ public:
     virtual void reset();
     /// Set-up for the current mode, each time the fighter enters the stage.
     void initObject();
+    /// Between two guild-war defenders: the player's fighter takes the new figures; its HP stays.
+    void resetInitObject();
+    /// An enemy skill is pulling or sending the fighter.
+    bool isForcedMove() const { return forcedMove; }
+    /// One of the gangster's two lines in a speech bubble over the head for `seconds`; nothing for an empty line.
+    void showTalkBox(float seconds);
+    /// The tag of the bubble shown, 0 when none.
+    int getTalkBoxTag() const { return talkBoxTag; }
 
     void onEnter() override;
+    /// A fighter far off the screen is neither posed nor drawn, nor is anything that hangs on it.
+    void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld, engine::Color inherited) override;
 
     // State.
     std::int64_t getHp() const { return hp; }
@@ -328,6 +345,16 @@ public:
     void onEvent(EventObject* event);
 
 private:
+    /// The player's side: speed, delay and the rates of the mode and of the opposing side's figures.
+    void applyOwnRates(int mode, float baseDelay, bool ranger, double round);
+    /// Passive 14 narrows the rates' gap to 1; no rate stays above 1.
+    void settleRates();
+    /// A sleeping fighter that is hit wakes, and the blow may become a sure critical.
+    void setSleepCritical(double& criticalChance);
+    /// Empties both sides: the fighters `released` picks are let go, the others kept in the pool for reuse.
+    static void releaseAll(const std::function<bool(const AObject&)>& released);
+    /// The teleport flash of the tag over the head, shown for a moment.
+    engine::Sprite* teleportFlash(int tag);
     void registerStates();
     void playAnimation(const char* name, bool loop, int state);
     /// Length of an animation, 0 without a skeleton or animation.
@@ -374,6 +401,10 @@ private:
     AObject* summon(stGangsterData* record);
     /// The end of a clone's buff: it leaves the fight.
     void releaseClone();
+    /// The flash of a fighter called in by a recall.
+    void effectRecallGang();
+    /// The flash of a clone coming (`coming`) or going.
+    void effectCloneGang(bool coming);
 
     std::int64_t hp = 0;
     std::int64_t maxHp = 0;
@@ -418,6 +449,7 @@ private:
     double hpRate = 1;
     double skillRate = 1;
     bool forcedMove = false;
+    int talkBoxTag = 0;
     float attackDelay = 1;
     std::int64_t stolenSkill = 0;
     std::int64_t stolenAttack = 0;

@@ -116,7 +116,7 @@ bool holds(std::int64_t slotKind, skillType::Mask kind)
     return slotKind == static_cast<std::int64_t>(kind);
 }
 
-/// The practice fight's critical chance, the same for both teams.
+/// A practice fight's critical chance on both sides, in per cent.
 constexpr double practiceCriticalChance = 15;
 
 /// A draw 0 to 99 below `percent`.
@@ -126,6 +126,21 @@ bool chance(double percent)
 }
 
 } // namespace
+
+void AObject::setSleepCritical(double& criticalChance)
+{
+    if (!holds(debuffKind[debuff::sleep], skillType::SleepDebuff))
+        return;
+    // The more enhanced the sleeper's foe was against it, the surer the blow that wakes it.
+    const double source = sleepSourceEnhance > 0 ? sleepSourceEnhance : 1;
+    const double own = data->enhancePlain > 0 ? static_cast<double>(data->enhancePlain) : 1;
+    if (source / own * 100 > static_cast<double>(lrand48() % 100))
+        criticalChance = 100;
+    debuffKind[debuff::sleep] = 0;
+    debuffTimer[debuff::sleep] = 0;
+    debuffValue[debuff::sleep] = 0;
+    send(EVENT_HIT);
+}
 
 std::int64_t AObject::getSkillPowerValue() const
 {
@@ -461,63 +476,57 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
         }
     }
 
-    // Critical hits: the versus fights weigh both sides' figures, the rounds grow with the round, turf defence has its
-    // own.
+    // Critical hits: the side that is hit picks the rule, the mode its figures.
     const int mode = ActionLayer::gameMode;
     const double roundValue = ActionLayer::layer ? static_cast<double>(ActionLayer::layer->getRoundValue()) : 10;
+    const bool versus = mode >= battleMode::versus;
+    const int attackerPassive = attacker ? attacker->data->passiveId.get() : 0;
+    const double attackerPassiveValue = attacker ? attacker->data->passiveValue.get() : 0;
+    const double passiveCut = data->passiveId.get() == 14 ? 1 - data->passiveValue.get() / 100.0 : 1;
+    // The attacker's own critical odds and weight from its passive and medals; none for a support's charge.
+    const double attackerOdds =
+        attacker ? (attackerPassive == 6 ? attackerPassiveValue : 0) + attacker->medalValue(MedalType::CriProb) : 0;
+    const double attackerWeight = attacker ? (attackerPassive == 4 ? attackerPassiveValue / 100 : 0) +
+                                                 attacker->medalValue(MedalType::CriDmg) / 100.0
+                                           : 0;
     bool critical = false;
-    if (mode >= battleMode::versus) {
+    bool rolled = true;
+    double criticalChance = 0;
+    double multiplier = 1;
+    if (mode == battleMode::defence) {
+        rolled = country == 1 && User::criProbToolBuffValue != 0;
+        criticalChance = User::criProbToolBuffValue + (isSkill ? 0 : User::atkCriProbValue);
+        multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
+    } else if (country == 0 && versus) {
         const stFightFigures& other = FightFigures::current;
-        double cut = country == 0 ? User::criProbToolDebuffValue : other.tcpd;
-        if (data->passiveId.get() == 14)
-            cut *= 1 - data->passiveValue.get() / 100.0;
-        double criticalChance = country == 0 ? other.tcp - cut : User::criProbToolBuffValue - cut;
-        double base = country == 0 ? other.tcd : User::criDmgToolBuffRate;
-        if (attacker) {
-            if (attacker->data->passiveId.get() == 6)
-                criticalChance += attacker->data->passiveValue.get();
-            criticalChance += attacker->medalValue(MedalType::CriProb);
-            if (attacker->data->passiveId.get() == 4)
-                base += attacker->data->passiveValue.get() / 100.0;
-            base += attacker->medalValue(MedalType::CriDmg) / 100.0;
-        }
-        if (mode == battleMode::practice)
-            criticalChance = practiceCriticalChance;
-        if (!isSkill) {
-            criticalChance += country == 0 ? other.acp : User::atkCriProbValue;
-            base += country == 0 ? other.acd : User::atkCriDmgValue;
-        }
+        criticalChance = mode == battleMode::practice
+                             ? practiceCriticalChance
+                             : other.tcp - User::criProbToolDebuffValue * passiveCut + attackerOdds;
+        criticalChance += isSkill ? 0 : other.acp;
+        multiplier = std::max(1.5, User::criDmgDebuffValue * (other.tcd + (isSkill ? 0 : other.acd) + attackerWeight));
+    } else if (country == 0) {
+        const double share = roundValue / 10 / 20000;
+        criticalChance = std::min(static_cast<int>(share * 30), 30) - User::criProbToolDebuffValue;
+        multiplier = std::max(1.5, (2 + share * 10) * User::criDmgDebuffValue);
+    } else if (versus) {
+        const stFightFigures& other = FightFigures::current;
+        criticalChance = mode == battleMode::practice
+                             ? practiceCriticalChance
+                             : User::criProbToolBuffValue - other.tcpd * passiveCut + attackerOdds;
+        criticalChance += isSkill ? 0 : User::atkCriProbValue;
+        multiplier = std::max(
+            1.5, other.cdd * (User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue) + attackerWeight));
+    } else {
+        const double round = roundValue / 10;
+        double cut = round > 100000 ? std::min(20, static_cast<int>((round - 100000) / 100000 * 20)) : 0;
+        criticalChance = User::criProbToolBuffValue - cut * passiveCut + (isSkill ? 0 : User::atkCriProbValue);
+        multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
+    }
+    if (rolled) {
+        setSleepCritical(criticalChance);
         criticalChance += criticalBonus;
         if (criticalChance > 0 && chance(criticalChance)) {
             critical = true;
-            const double scale = country == 0 ? User::criDmgDebuffValue : other.cdd;
-            damage = static_cast<std::int64_t>(static_cast<double>(damage) * std::max(1.5, scale * base));
-        }
-    } else if (mode != battleMode::defence) {
-        double criticalChance = 0;
-        double multiplier = 1;
-        if (country == 0) {
-            const double share = roundValue / 10 / 20000;
-            criticalChance = std::min(static_cast<int>(share * 30), 30) - User::criProbToolDebuffValue;
-            multiplier = std::max(1.5, (2 + share * 10) * User::criDmgDebuffValue);
-        } else {
-            const double round = roundValue / 10;
-            double cut = round > 100000 ? std::min(20, static_cast<int>((round - 100000) / 100000 * 20)) : 0;
-            if (data->passiveId.get() == 14)
-                cut *= 1 - data->passiveValue.get() / 100.0;
-            criticalChance = User::criProbToolBuffValue - cut + (isSkill ? 0 : User::atkCriProbValue);
-            multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
-        }
-        criticalChance += criticalBonus;
-        if (criticalChance > 0 && chance(criticalChance)) {
-            critical = true;
-            damage = static_cast<std::int64_t>(static_cast<double>(damage) * multiplier);
-        }
-    } else if (mode == battleMode::defence && country == 1 && User::criProbToolBuffValue != 0) {
-        const double criticalChance = User::criProbToolBuffValue + (isSkill ? 0 : User::atkCriProbValue);
-        if (chance(criticalBonus + criticalChance)) {
-            critical = true;
-            const double multiplier = User::criDmgToolBuffRate + (isSkill ? 0 : User::atkCriDmgValue);
             damage = static_cast<std::int64_t>(static_cast<double>(damage) * multiplier);
         }
     }

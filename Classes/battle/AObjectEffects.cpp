@@ -6,6 +6,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "engine/action/Actions.h"
+#include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -66,6 +67,10 @@ constexpr int superRarity = 7;
 constexpr float neverReady = -50000;
 constexpr float flashSeconds = 0.1f;
 constexpr float cloneLeaveDelay = 0.1f;
+/// The teleport flashes of a recall and of a clone, on the fighter.
+constexpr int recallFlashTag = 785;
+constexpr int cloneFlashTag = 896;
+constexpr std::uint8_t cloneFlashOpacity = 150;
 /// A hand wind stands this far beside its target, a little above its feet.
 constexpr float handWindBeside = 100;
 constexpr float handWindLift = 45;
@@ -327,6 +332,42 @@ AObject* AObject::summon(stGangsterData* record)
     return fighter;
 }
 
+engine::Sprite* AObject::teleportFlash(int tag)
+{
+    auto* flash = dynamic_cast<engine::Sprite*>(getChildByTag(tag));
+    if (!flash) {
+        auto made = engine::make<engine::Sprite>("effect_teleport.png");
+        flash = made;
+        addChild(made, tag, tag);
+    }
+    flash->setFlippedX(facing == 1);
+    engine::Vec2 at{0, bounds.size.height * 0.5f};
+    if (skeleton)
+        if (auto head = skeleton->getBonePosition("bone_head"))
+            at = *head;
+    flash->setPosition(at);
+    flash->setRotation(0);
+    flash->setVisible(true);
+    if (ActionLayer::layer)
+        ActionLayer::layer->addHideNode(flashSeconds, flash, this);
+    return flash;
+}
+
+void AObject::effectRecallGang()
+{
+    engine::Sprite* flash = teleportFlash(recallFlashTag);
+    flash->setColor(engine::colors::white);
+    flash->setOpacity(255);
+    attackEffect = flash;
+}
+
+void AObject::effectCloneGang(bool coming)
+{
+    engine::Sprite* flash = teleportFlash(cloneFlashTag);
+    flash->setColor(coming ? engine::Color{0, 255, 0, 255} : engine::Color{150, 150, 150, 255});
+    flash->setOpacity(cloneFlashOpacity);
+}
+
 void AObject::objectRecallGang()
 {
     const stGangster* row = DataLoader::getInstance()->getRandomGangster(1, true, false);
@@ -339,7 +380,7 @@ void AObject::objectRecallGang()
     record->rarity.set(data->getRarity());
     record->rarityPlain = data->rarityPlain;
     if (AObject* fighter = summon(record))
-        fighter->showMyEffect(true, flashSeconds, false);
+        fighter->effectRecallGang();
 }
 
 void AObject::objectClone()
@@ -360,11 +401,15 @@ void AObject::objectClone()
     fighter->setBuff(buff::defence, static_cast<std::int64_t>(skillType::SkillDef), 0);
     fighter->skillCharging = 0;
     fighter->skillTimer = neverReady;
+    fighter->effectCloneGang(true);
     fighter->showMyEffect(true, fighter->buffTimeBonus + debuffEnd, false);
 }
 
 void AObject::releaseClone()
 {
+    if (!isAlive())
+        return;
+    effectCloneGang(false);
     Ref keep = this;
     runAction(act::sequence({act::delay(cloneLeaveDelay), act::call([this] {
                                  setVisible(false);
@@ -577,4 +622,37 @@ void ActionLayer::addSkillBuff(int side, std::int64_t amount, const stGangster* 
         fighter->setBuff(buff::skill, static_cast<std::int64_t>(skillType::SkillBuff), amount);
         fighter->showOtherBuffEffect(row, false);
     }
+}
+
+void AObject::showTalkBox(float seconds)
+{
+    ActionLayer* scene = ActionLayer::layer;
+    if (!scene || !gangster)
+        return;
+    constexpr int tailRightTag = 5;
+    constexpr int tailLeftTag = 6;
+    constexpr float bubbleOffset = 30;
+    constexpr float bubbleRise = 0.8f;
+    // Near either edge the bubble opens towards the middle of the screen.
+    constexpr float edgeMargin = 250;
+    /// Over the bars and numbers.
+    constexpr int bubbleZ = 5;
+    const float x = scene->getScreenPos(this).x;
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    const bool tailRight = x >= edgeMargin && (x > width - edgeMargin || baseCountry == 0);
+    const std::string& line = lrand48() % 2 ? gangster->dialog02 : gangster->dialog01;
+    if (line.empty())
+        return;
+    const int tag = tailRight ? tailRightTag : tailLeftTag;
+    if (talkBoxTag != 0)
+        talkBubbles.take(this, talkBoxTag);
+    const float height = skeleton ? skeleton->getBoundingBox().size.height : bounds.size.height;
+    talkBoxTag = tag;
+    engine::Weak<AObject> speaker(this);
+    talkBubbles.show(this, tailRight ? TalkBubbles::Tail::right : TalkBubbles::Tail::left, line,
+                     {tailRight ? bubbleOffset : -bubbleOffset, height * bubbleRise}, seconds, tag, bubbleZ,
+                     [speaker, tag] {
+                         if (AObject* fighter = speaker.get(); fighter && fighter->talkBoxTag == tag)
+                             fighter->talkBoxTag = 0;
+                     });
 }

@@ -116,6 +116,41 @@ int AObject::medalValue(int medalType) const
     return 0;
 }
 
+void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double round)
+{
+    using User = UserDataManager;
+    timeScale = static_cast<float>(User::speedToolBuffRate);
+    delayScale = static_cast<float>(User::speedToolBuffValue);
+    attackDelay = baseDelay - baseDelay * static_cast<float>(User::atkDelayBuffValue);
+    if (mode >= battleMode::versus) {
+        const stFightFigures& other = FightFigures::current;
+        if (const double slower = other.add - User::atkDelayDebuffValue; slower > 0)
+            attackDelay += baseDelay * static_cast<float>(slower);
+        attackRate = ranger ? other.lad : other.sad;
+        hpRate = ranger ? other.lhd : other.shd;
+        skillRate = ranger ? other.lsd : other.ssd;
+        if (const double d = other.spdd - User::speedToolDebuffValue; d > 0) {
+            timeScale = User::speedToolBuffRate - d;
+            delayScale = User::speedToolBuffValue + d;
+        }
+        timeScale = std::max(timeScale, 1.0);
+        delayScale = std::min(delayScale, 1.0);
+        faintRate = static_cast<float>(other.fd);
+        if (range > 140)
+            range -= range * static_cast<float>(other.lr);
+        rangeReduction = static_cast<float>(other.lr);
+    } else {
+        const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
+        attackRate = hpRate = skillRate = rate;
+    }
+    if (User::reduceDebufffValue > 0) {
+        attackRate += User::reduceDebufffValue;
+        hpRate += User::reduceDebufffValue;
+        skillRate += User::reduceDebufffValue;
+    }
+    coolRate = User::cooltimeToolBuffRate + (mode >= battleMode::versus ? FightFigures::current.tctd : 0);
+}
+
 void AObject::initObject()
 {
     using User = UserDataManager;
@@ -154,36 +189,7 @@ void AObject::initObject()
         facing = 1;
         if (hpBar)
             hpBar->setColor({63, 226, 0});
-        timeScale = static_cast<float>(User::speedToolBuffRate);
-        delayScale = static_cast<float>(User::speedToolBuffValue);
-        attackDelay = baseDelay - baseDelay * static_cast<float>(User::atkDelayBuffValue);
-        if (mode >= battleMode::versus) {
-            const stFightFigures& other = FightFigures::current;
-            if (const double slower = other.add - User::atkDelayDebuffValue; slower > 0)
-                attackDelay += baseDelay * static_cast<float>(slower);
-            attackRate = ranger ? other.lad : other.sad;
-            hpRate = ranger ? other.lhd : other.shd;
-            skillRate = ranger ? other.lsd : other.ssd;
-            if (const double d = other.spdd - User::speedToolDebuffValue; d > 0) {
-                timeScale = User::speedToolBuffRate - d;
-                delayScale = User::speedToolBuffValue + d;
-            }
-            timeScale = std::max(timeScale, 1.0);
-            delayScale = std::min(delayScale, 1.0);
-            faintRate = static_cast<float>(other.fd);
-            if (range > 140)
-                range -= range * static_cast<float>(other.lr);
-            rangeReduction = static_cast<float>(other.lr);
-        } else {
-            const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
-            attackRate = hpRate = skillRate = rate;
-        }
-        if (User::reduceDebufffValue > 0) {
-            attackRate += User::reduceDebufffValue;
-            hpRate += User::reduceDebufffValue;
-            skillRate += User::reduceDebufffValue;
-        }
-        coolRate = User::cooltimeToolBuffRate + (mode >= battleMode::versus ? FightFigures::current.tctd : 0);
+        applyOwnRates(mode, baseDelay, ranger, round);
     } else {
         faintRate = static_cast<float>(User::faintDeBuffValue);
         if (range > 140) {
@@ -243,14 +249,9 @@ void AObject::initObject()
     double health = static_cast<double>(data->hpPlain);
     if (mode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
         health *= GameMaster::globalBuffAbilityup;
-    if (data->passiveId.get() == 14) {
-        const double share = data->passiveValue.get() * 0.01;
-        for (double* rate : {&attackRate, &hpRate, &skillRate})
-            if (*rate != 1)
-                *rate += (1 - *rate) * share;
-    }
-    for (double* rate : {&attackRate, &hpRate, &skillRate})
-        *rate = std::min(*rate, 1.0);
+    if (mode == battleMode::war || mode == battleMode::real)
+        health *= country == 0 ? UserDataManager::getInstance()->vitalRate.get() : FightFigures::vitalRate.get();
+    settleRates();
 
     hp = static_cast<std::int64_t>(health * hpRate);
     maxHp = hp;
@@ -275,6 +276,32 @@ void AObject::initObject()
     moveSpeed = ObjectMoveSpeed[static_cast<std::size_t>(country)];
     savedAttack = data->attackPlain;
     savedSkill = data->skillPlain;
+}
+
+void AObject::settleRates()
+{
+    if (data->passiveId.get() == 14) {
+        const double share = data->passiveValue.get() * 0.01;
+        for (double* rate : {&attackRate, &hpRate, &skillRate})
+            if (*rate != 1)
+                *rate += (1 - *rate) * share;
+    }
+    for (double* rate : {&attackRate, &hpRate, &skillRate})
+        *rate = std::min(*rate, 1.0);
+}
+
+void AObject::resetInitObject()
+{
+    if (baseCountry != 0 || !gangster || !data)
+        return;
+    range = gangster->range;
+    attackDelay = gangster->atkDelay;
+    const ActionLayer* scene = ActionLayer::layer;
+    const double round = scene ? static_cast<double>(scene->getRoundValue() / 10) : 1;
+    applyOwnRates(ActionLayer::gameMode, gangster->atkDelay, gangster->battleType == 2, round);
+    settleRates();
+    if (timeScale != 1 && skeleton)
+        skeleton->setTimeScale(static_cast<float>(timeScale));
 }
 
 float AObject::getTargetDistance()

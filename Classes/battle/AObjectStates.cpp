@@ -277,6 +277,9 @@ void AObject::leaveState(EventObject*)
                 ++ActionLayer::layer->deathCount[static_cast<std::size_t>(baseCountry)];
             if (baseCountry == 1 && ActionLayer::overlay && ActionLayer::layer->isOutgoing())
                 ActionLayer::overlay->setDeathGangsterInfo(data);
+            if (baseCountry == 1 &&
+                (ActionLayer::gameMode == battleMode::war || ActionLayer::gameMode == battleMode::real))
+                ActionLayer::layer->getHost().setDeathGangsterInfo(data);
         }
         break;
     case STATE_SKILL:

@@ -30,6 +30,19 @@ namespace {
 
 const char* const roundsMusic = "bgm_ingame_normal";
 constexpr float fadeSeconds = 1.0f;
+/// The end values of guild training and of a practice fight.
+constexpr int trainEnd = 15;
+constexpr int practiceEnd = 7;
+/// Chatter: a tick stays quiet on a roll of 0 to 19 of 100; below 71 the player's side speaks.
+constexpr long chatterSkipChance = 19;
+constexpr long chatterOwnSideChance = 71;
+/// Speakers keep this far from the screen's edges.
+constexpr float chatterEdge = 50;
+constexpr float chatterSeconds = 3;
+/// How many speakers are remembered before the memory starts again.
+constexpr int chatterMemory = 11;
+constexpr long chatterPauseBase = 4;
+constexpr long chatterPauseSpread = 5;
 /// Share of the visible height that the fades cover.
 constexpr float battleHeightShare = 0.5f;
 /// Where the list below the view starts when the main scene has not said.
@@ -121,6 +134,7 @@ void ActionLayer::onEnterFinished()
     scrollThreshold = 500;
     scrollSpeedMax = 0.5f;
     schedule("scheduleGroundScroll", [this](float dt) { groundScroll(dt); });
+    recentTalkerCount = 0;
     schedule(
         "scheduleTalkBox", [this](float dt) { oneSecondTick(dt); }, 1.0f);
     schedule("scheduleHideNode", [this](float dt) { hideNodes(dt); });
@@ -138,7 +152,8 @@ void ActionLayer::spawnAndJudge(float dt)
     for (int side = 0; side < fighter::sides; ++side) {
         const auto& roster = vecActionGster[static_cast<std::size_t>(side)];
         // A wave may hold no enemy: it is judged at once.
-        if (roster.empty() && !(side == 1 && (gameMode == battleMode::defence || isOutgoing())) &&
+        if (roster.empty() &&
+            !(side == 1 && (gameMode == battleMode::defence || gameMode == battleMode::war || isOutgoing())) &&
             gameMode != battleMode::practice)
             continue;
         if (spawnCount[static_cast<std::size_t>(side)] >= static_cast<int>(roster.size())) {
@@ -178,6 +193,14 @@ bool ActionLayer::judge(int side)
     case battleMode::outgoingGroup:
     case battleMode::outgoingClub: judgeOutgoing(side); return true;
     case battleMode::practice: startSimulComplete(); return true;
+    case battleMode::war:
+        if (side == 1 && !checkWarComplete()) {
+            // The next defender is on its way.
+            battleResult = 2;
+            return true;
+        }
+        finishVersus();
+        return true;
     default:
         if (versusMode(gameMode))
             finishVersus();
@@ -197,6 +220,44 @@ void ActionLayer::oneSecondTick(float dt)
         host.dataSetGold();
         goldChanged = false;
     }
+    if (enemySpawnStarted)
+        chatter(dt);
+}
+
+void ActionLayer::chatter(float dt)
+{
+    talkTimer -= dt;
+    if (talkTimer > 0)
+        return;
+    const long roll = lrand48();
+    if (roll % 100 <= chatterSkipChance || AObject::objects[0].empty() || AObject::objects[1].empty())
+        return;
+    std::array<std::vector<AObject*>, fighter::sides> candidates;
+    for (int side = 0; side < fighter::sides; ++side)
+        for (const AObject::Ref& fighter : AObject::objects[static_cast<std::size_t>(side)]) {
+            const float x = getScreenPos(fighter.get()).x;
+            if (fighter->isAlive() && x > chatterEdge && x < visibleSize.width - chatterEdge &&
+                std::ranges::find(recentTalkers, fighter->getGangster()) == recentTalkers.end())
+                candidates[static_cast<std::size_t>(side)].push_back(fighter.get());
+        }
+    std::size_t side = roll % 100 < chatterOwnSideChance ? 0 : 1;
+    if (candidates[side].empty())
+        side = 1 - side;
+    if (candidates[side].empty()) {
+        talkTimer = 0;
+        return;
+    }
+    const auto& pick = candidates[side];
+    AObject* speaker = pick[static_cast<std::size_t>(lrand48()) % pick.size()];
+    speaker->showTalkBox(chatterSeconds);
+    if (recentTalkerCount < chatterMemory) {
+        recentTalkers.push_back(speaker->getGangster());
+        ++recentTalkerCount;
+    } else {
+        recentTalkers.clear();
+        recentTalkerCount = 0;
+    }
+    talkTimer = static_cast<float>(chatterPauseBase + lrand48() % chatterPauseSpread);
 }
 
 engine::ColorLayer* ActionLayer::addFadeLayer(float heightShare)
@@ -293,7 +354,13 @@ void ActionLayer::resetActionLayer()
         list.clear();
     for (auto& list : lastSpawned)
         list.clear();
-    AObject::resetObjects();
+    // The end values of training and practice let their borrowed fighters go.
+    if (gameMode == trainEnd)
+        AObject::resetTrainObjects();
+    else if (gameMode == practiceEnd)
+        AObject::resetSimulObjects();
+    else
+        AObject::resetObjects();
     ABullet::resetBullets();
     spawnTimer = {};
     // A pending step of the fight just ended must not run inside the next one.

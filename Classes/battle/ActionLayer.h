@@ -18,6 +18,8 @@ class ABullet;
 struct stStage;
 struct stStageList;
 struct stOutgoing;
+struct stWarRegion;
+struct stWarWave;
 
 /// Game modes of the battle: which kind of fight runs.
 namespace battleMode {
@@ -142,6 +144,19 @@ public:
     void startRealComplete() { finishVersus(); }
     bool isTransitionRunning() const { return isTransition; }
 
+    // The guild war: the attack on one region fights its defenders one after another.
+    /// The war kind in which each side fields one gangster of each kind.
+    static constexpr int eliteWarKind = 3;
+    void startWar(const stWarRegion* region);
+    /// Also what the war overlay calls when the player leaves or the connection is lost.
+    void startWarComplete() { finishVersus(); }
+    /// True on the attack's last defender.
+    bool isLastWave() const;
+    /// The defender being fought, or null.
+    const stWarWave* getWarWave() const { return warWave; }
+    /// The player's own record that leads a guild-war attack; null in the elite war.
+    stGangsterData* warLeader = nullptr;
+
     // Turf defence: endless waves of attackers until the player's side is wiped out; the kills are the score.
     void startDefence();
     void startDefenceComplete();
@@ -152,6 +167,8 @@ public:
     void setDefenceEnermyIndex();
     /// The break after every thousandth wave: the other side is cleared and, a second later, spawning resumes.
     void resetDefObject();
+    /// How much further left an attacker from behind enters than usual, for the player's rear fighter at a screen x.
+    static float ambushShiftFor(float anchorScreenX);
     /// A fighter of the other side has died in turf defence.
     void onDefenceKill();
     int getDefenceWave() const { return defenceWave; }
@@ -265,6 +282,25 @@ private:
     void returnFromVersus(const VersusMode& mode);
     void initPvPObjects(bool oneOfEachId);
     void initTrainObjects();
+    /// The player's gangsters that may fight a versus fight, as their own records: this week's wanted ones and the
+    /// captives left out, and with `oneOfEachId` only the grandest copy of each gangster.
+    std::vector<stGangsterData*> ownFighters(bool oneOfEachId, bool withoutCaptives) const;
+    /// The other side's roster from the server's entries; unknown gangsters are skipped.
+    void fillOtherRoster(const std::vector<stMatchPlayer>& entries, bool oneOfEachId);
+    void setVersusMoveSpeeds();
+    void initWarMyObjects(bool oneOfEachId);
+    /// Builds the current defender's team without spawning it; false when there is no such defender.
+    bool loadWarDefender(bool oneOfEachId);
+    /// Builds the current defender's team and spawns its first batch; false when there is no such defender.
+    bool initWarOtherObjects();
+    /// The judge's call when a defender's team is wiped out: true when the attack is won, false while the next
+    /// defender comes on.
+    bool checkWarComplete();
+    /// The player's fighters take the new defender's figures.
+    void resetPlayerObject();
+    const stWarRegion* warRegion = nullptr;
+    const stWarWave* warWave = nullptr;
+    bool waveSwitching = false;
     /// Joins the three lines into a side's roster, numbers its slots, and spawns its first batch.
     void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
     void spawnFirstBatch(int side);
@@ -277,8 +313,12 @@ private:
     void addDefenceWave();
     /// Whether a fighter of the other side spawned now enters turf defence from behind.
     bool entersFromBehind() const;
+    /// `ambushShiftFor` the rear fighter; none without one.
+    float ambushShift() const;
     int defenceWave = 1;
     int defencePattern = 0;
+    /// The player's rear fighter while attackers come from behind.
+    engine::Weak<AObject> ambushAnchor;
     int previousPattern = 0;
     int defenceBreak = 0;
     bool backButtonShown = false;
@@ -301,6 +341,11 @@ private:
     /// A side with no live fighter left; true when it ended the frame's work.
     bool judge(int side);
     void oneSecondTick(float dt);
+    /// Now and then a fighter on the screen says one of its lines.
+    void chatter(float dt);
+    /// The gangsters that spoke lately, who keep quiet a while.
+    std::vector<const stGangster*> recentTalkers;
+    int recentTalkerCount = 0;
     /// The black layer of a fade, of the given share of the visible height.
     engine::ColorLayer* addFadeLayer(float heightShare);
     /// Lays the ground's tiles from `firstTile` (negative: behind the start) to the second ahead.
@@ -314,7 +359,8 @@ private:
     /// Fires the wave's supports whose time has come; one of too little damage waits.
     void supportTick();
     /// The ordinary rounds start again once a fight's closing fade has run.
-    void returnToRounds(float fadeSeconds);
+    /// `endMode` is the mode's end value, which the reset reads.
+    void returnToRounds(float fadeSeconds, int endMode);
     /// Fills side 1 with the enemies of a wave and copies its figures; false when there is no such wave.
     bool loadWave(int index);
     /// The judgement of an outgoing fight once a side has no fighter left.

@@ -109,6 +109,22 @@ bool ActionLayer::entersFromBehind() const
     return defencePattern == 1 || (defencePattern == 2 && defenceWave % 2 == 0);
 }
 
+float ActionLayer::ambushShiftFor(float anchorScreenX)
+{
+    constexpr float halfWidth = 375;
+    if (anchorScreenX < 0)
+        return halfWidth - anchorScreenX;
+    if (anchorScreenX < halfWidth / 2)
+        return halfWidth - anchorScreenX * 0.5f;
+    return 0;
+}
+
+float ActionLayer::ambushShift() const
+{
+    const AObject* anchor = ambushAnchor.get();
+    return anchor ? ambushShiftFor(getScreenPos(anchor).x) : 0;
+}
+
 void ActionLayer::startDefence()
 {
     gameMode = defenceStart;
@@ -142,6 +158,7 @@ void ActionLayer::dataSetDefence()
     cameraNudge = 0;
     marchTarget[2] = defenceFrontLine;
     defencePattern = previousPattern = 0;
+    ambushAnchor = nullptr;
     backButtonShown = false;
     AObject::ObjectMoveSpeed[1] = attackerSpeed;
     AObject::ObjectMoveSpeed[0] = static_cast<float>(UserDataManager::speedToolBuffRate * walkSpeed);

@@ -24,6 +24,7 @@ void ActionLayer::scheduleTargetting()
     float front = -far;
     bool hasFront = false;
     float side1Smallest = far;
+    AObject* rear = nullptr;
     for (int side = 0; side < fighter::sides; ++side) {
         auto& list = targetObject[static_cast<std::size_t>(1 - side)];
         list.clear();
@@ -46,8 +47,13 @@ void ActionLayer::scheduleTargetting()
                     slot = {fighter, distance};
             }
             if (side == 0) {
-                hasFront = true;
-                front = std::max(front, x);
+                // A fighter that an enemy skill is moving marks neither the front nor the rear.
+                if (!fighter->isForcedMove()) {
+                    hasFront = true;
+                    front = std::max(front, x);
+                    if (!rear || x < rear->getPositionX())
+                        rear = fighter.get();
+                }
             } else {
                 side1Smallest = std::min(side1Smallest, x);
             }
@@ -62,6 +68,12 @@ void ActionLayer::scheduleTargetting()
                 battleResult = 1;
                 startRoundComplete();
                 return;
+            }
+            if (gameMode == battleMode::defence && defencePattern == 1) {
+                // Attackers from behind enter behind the rear fighter, and the camera keeps it in view.
+                ambushAnchor = rear;
+                if (rear && rear->getPositionX() < front)
+                    front = rear->getPositionX();
             }
             if (hasFront && front != frontX) {
                 frontX = front;

@@ -46,6 +46,7 @@ constexpr float clubLightScale = 0.99f;
 constexpr double leastSupportRate = 0.1;
 const char* const guildMapFile = "tiled/guild_map.tmx";
 const char* const guildMapTexture = "guild_map.png";
+constexpr int outgoingEnd = 5;
 constexpr const char* victorySound = "sfx_ui_victory";
 constexpr const char* failedSound = "sfx_ui_failed";
 
@@ -273,21 +274,22 @@ void ActionLayer::startOutgoingComplete()
     DataLoader::getInstance()->playSound(won ? victorySound : failedSound);
     if (won && OutgoingCampaign::completed)
         OutgoingCampaign::completed();
-    returnToRounds(fightFadeSeconds);
+    returnToRounds(fightFadeSeconds, outgoingEnd);
 }
 
-void ActionLayer::returnToRounds(float fadeSeconds)
+void ActionLayer::returnToRounds(float fadeSeconds, int endMode)
 {
     // Back to the ordinary rounds once the screen is black.
     stopActionByTag(fadeTag);
     runAction(act::after(fadeSeconds,
-                         [this] {
+                         [this, endMode] {
                              if (isOutgoing())
                                  host.showTopMenu();
                              if (gameMode == battleMode::outgoingClub) {
                                  host.lowerBottomPanel(false);
                                  backLayer->setPosition(0, groundOffsetY);
                              }
+                             gameMode = endMode;
                              spawnBatch = streetCount = roundStreets;
                              tileWidth = defaultTileWidth;
                              laneScale = 1;

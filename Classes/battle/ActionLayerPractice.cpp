@@ -12,6 +12,7 @@ namespace act = engine::act;
 namespace {
 
 constexpr float practiceFadeSeconds = 1.0f;
+constexpr int practiceEnd = 7;
 constexpr int practiceRarity = 5;
 constexpr int practiceLevel = 1;
 constexpr int practiceEnhance = 1000;
@@ -106,5 +107,5 @@ void ActionLayer::startSimulComplete()
         overlay->endFight(won);
     engine::ColorLayer* black = addFadeLayer(1.0f);
     black->runAction(act::fadeIn(practiceFadeSeconds));
-    returnToRounds(practiceFadeSeconds);
+    returnToRounds(practiceFadeSeconds, practiceEnd);
 }

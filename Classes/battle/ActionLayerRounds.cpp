@@ -185,7 +185,7 @@ AObject* ActionLayer::spawnObject(int street, stGangsterData* record, int side)
     float x = spawnX[side][lane];
     const bool behind = side == 1 && gameMode == battleMode::defence && entersFromBehind();
     if (behind) {
-        x = spawnX[0][lane];
+        x = spawnX[0][lane] - ambushShift();
         fighter->setSpawnMode(1);
     } else if (side == 1 && gameMode == battleMode::defence)
         x += defenceSpawnX;

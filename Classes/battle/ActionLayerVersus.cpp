@@ -37,7 +37,7 @@ const char* const victorySound = "sfx_ui_victory";
 const char* const failureSound = "sfx_ui_failed";
 
 /// How the fight's roster is built.
-enum class Roster { league, elite, train };
+enum class Roster { league, elite, train, war };
 /// What ground the fight stands on.
 enum class Ground { street, tiled, train };
 
@@ -75,6 +75,8 @@ const ActionLayer::VersusMode* ActionLayer::versusMode(int mode)
          "bgm_ingame_pvp_group", true, false, true, true},
         {14, battleMode::train, 15, Ground::train, nullptr, nullptr, 5, Roster::train, "bgm_ingame_train", false, true,
          true, true},
+        {16, battleMode::war, 17, Ground::tiled, nullptr, "road.png", 10, Roster::war, "bgm_ingame_war", true, false,
+         true, true},
         {18, battleMode::real, 13, Ground::tiled, "tiled/silmido.tmx", "road.png", 10, Roster::league, "bgm_ingame_war",
          true, false, false, true},
     };
@@ -88,6 +90,12 @@ void ActionLayer::startReal(int bannerValue)
 {
     realBannerValue = bannerValue;
     startVersus(battleMode::real);
+}
+
+void ActionLayer::startWar(const stWarRegion* region)
+{
+    warRegion = region;
+    startVersus(battleMode::war);
 }
 
 void ActionLayer::startVersus(int fightMode)
@@ -131,19 +139,26 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
     }
 }
 
-void ActionLayer::dataSetVersus(const VersusMode& mode)
+void ActionLayer::setVersusMoveSpeeds()
 {
     using User = UserDataManager;
     const stFightFigures& other = FightFigures::current;
+    AObject::ObjectMoveSpeed[1] =
+        static_cast<float>(std::max(1.0, other.spd - (User::speedToolDebuffValue - other.spdd)) * walkSpeed);
+    AObject::ObjectMoveSpeed[0] = static_cast<float>(
+        std::max(1.0, User::speedToolBuffRate - (other.spdd - User::speedToolDebuffValue)) * walkSpeed);
+}
+
+void ActionLayer::dataSetVersus(const VersusMode& mode)
+{
     scrollThreshold = versusScrollThreshold;
     scrollSpeedMax = 0.5f;
     scrollSpeed = 0;
     cameraNudge = 0;
     marchTarget[2] = roundFrontLine;
-    AObject::ObjectMoveSpeed[1] =
-        static_cast<float>(std::max(1.0, other.spd - (User::speedToolDebuffValue - other.spdd)) * walkSpeed);
-    AObject::ObjectMoveSpeed[0] = static_cast<float>(
-        std::max(1.0, User::speedToolBuffRate - (other.spdd - User::speedToolDebuffValue)) * walkSpeed);
+    // The war's speeds follow from its first defender's figures.
+    if (mode.roster != Roster::war)
+        setVersusMoveSpeeds();
     deathCount = {};
     gameMode = mode.fight;
     AObject::dataPoolIndex = AObject::medalPoolIndex = 0;
@@ -154,6 +169,18 @@ void ActionLayer::dataSetVersus(const VersusMode& mode)
     case Roster::league: initPvPObjects(false); break;
     case Roster::elite: initPvPObjects(true); break;
     case Roster::train: initTrainObjects(); break;
+    case Roster::war: {
+        waveSwitching = false;
+        outgoingWaveIndex = 0;
+        const bool elite = host.warKind() == eliteWarKind;
+        initWarMyObjects(elite);
+        const bool defended = loadWarDefender(elite);
+        setVersusMoveSpeeds();
+        spawnFirstBatch(0);
+        if (defended)
+            spawnFirstBatch(1);
+        break;
+    }
     }
 
     battleResult = 2;
@@ -174,7 +201,9 @@ void ActionLayer::buildVersusGround(const VersusMode& mode)
         return;
     }
     if (mode.ground == Ground::tiled) {
-        buildTiledGround(mode.tiledMap, mode.textureName);
+        // The war is fought on either of two roads.
+        buildTiledGround(mode.tiledMap ? mode.tiledMap : lrand48() % 2 ? "tiled/road.tmx" : "tiled/silmido.tmx",
+                         mode.textureName);
         return;
     }
     const stStageList* row = DataLoader::getInstance()->getStageListData();
@@ -245,40 +274,41 @@ void ActionLayer::spawnFirstBatch(int side)
     spawnTimer[index] = 0;
 }
 
-void ActionLayer::initPvPObjects(bool oneOfEachId)
+std::vector<stGangsterData*> ActionLayer::ownFighters(bool oneOfEachId, bool withoutCaptives) const
 {
     auto* user = UserDataManager::getInstance();
     std::vector<stGangsterData*> chosen;
-    if (oneOfEachId) {
-        // Of two copies of a gangster the grander one fights: rarity first, then enhance; the first on a tie.
-        std::map<int, stGangsterData*> best;
-        for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
-            stGangsterData* record = gangster.get();
-            if (!record->row || user->isSubeGangster(record->row->id))
-                continue;
-            const auto grade = [](const stGangsterData* r) {
-                return static_cast<std::int64_t>(r->rarity.get()) * 10000 + r->enhance.get();
-            };
-            auto [slot, fresh] = best.try_emplace(record->row->id, record);
-            if (!fresh && grade(record) > grade(slot->second))
-                slot->second = record;
-        }
-        for (auto& [id, record] : best)
-            chosen.push_back(record);
-    } else {
-        for (auto& [uid, gangster] : UserDataManager::mapGangsterData)
-            if (gangster->row && !user->isSubeGangster(gangster->row->id))
-                chosen.push_back(gangster.get());
+    for (auto& [uid, gangster] : UserDataManager::mapGangsterData) {
+        stGangsterData* record = gangster.get();
+        if (!record->row || user->isSubeGangster(record->row->id))
+            continue;
+        if (withoutCaptives && FightTeams::mapCaptive.contains(record->uidText))
+            continue;
+        chosen.push_back(record);
     }
-    std::array<std::vector<stGangsterData*>, 3> own;
+    if (!oneOfEachId)
+        return chosen;
+    // Of two copies of a gangster the grander one fights: rarity first, then enhance; the first on a tie.
+    std::map<int, stGangsterData*> best;
+    const auto grade = [](const stGangsterData* r) {
+        return static_cast<std::int64_t>(r->rarity.get()) * 10000 + r->enhance.get();
+    };
     for (stGangsterData* record : chosen) {
-        stGangsterData* versus = AObject::allocPvPData(record);
-        fileByLine(own, versus, record->linePvP, true);
+        auto [slot, fresh] = best.try_emplace(record->row->id, record);
+        if (!fresh && grade(record) > grade(slot->second))
+            slot->second = record;
     }
+    chosen.clear();
+    for (auto& [id, record] : best)
+        chosen.push_back(record);
+    return chosen;
+}
 
+void ActionLayer::fillOtherRoster(const std::vector<stMatchPlayer>& entries, bool oneOfEachId)
+{
     std::array<std::vector<stGangsterData*>, 3> other;
     std::vector<int> seen;
-    for (const stMatchPlayer& entry : FightTeams::vMatchPlayer) {
+    for (const stMatchPlayer& entry : entries) {
         const stGangster* row = DataLoader::getInstance()->getGangsterData(entry.id);
         if (!row)
             continue;
@@ -290,8 +320,16 @@ void ActionLayer::initPvPObjects(bool oneOfEachId)
         stGangsterData* record = AObject::allocPvPData(row, entry);
         fileByLine(other, record, record->linePvP, false);
     }
-    fillRoster(0, own);
     fillRoster(1, other);
+}
+
+void ActionLayer::initPvPObjects(bool oneOfEachId)
+{
+    std::array<std::vector<stGangsterData*>, 3> own;
+    for (stGangsterData* record : ownFighters(oneOfEachId, false))
+        fileByLine(own, AObject::allocPvPData(record), record->linePvP, true);
+    fillRoster(0, own);
+    fillOtherRoster(FightTeams::vMatchPlayer, oneOfEachId);
     spawnFirstBatch(0);
     spawnFirstBatch(1);
 }
@@ -305,6 +343,7 @@ void ActionLayer::initTrainObjects()
         for (const stMatchPlayer& player : FightTeams::vSupportTrain[i].players)
             if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPTrainData(row, player);
+                record->trainLink = &FightTeams::vSupportTrain[i];
                 fileByLine(lent, record, record->linePvP, true);
             }
     std::array<std::vector<stGangsterData*>, 3> own;
@@ -326,6 +365,7 @@ void ActionLayer::initTrainObjects()
         for (const stMatchPlayer& player : FightTeams::vMatchTrain[i].players)
             if (const stGangster* row = DataLoader::getInstance()->getGangsterData(player.id)) {
                 stGangsterData* record = AObject::allocPvPData(row, player);
+                record->trainLink = &FightTeams::vMatchTrain[i];
                 fileByLine(other, record, record->linePvP, true);
             }
     fillRoster(0, side0);
@@ -367,6 +407,13 @@ void ActionLayer::returnFromVersus(const VersusMode& mode)
     if (mode.lowered) {
         host.lowerBottomPanel(false);
         backLayer->setPosition(0, groundOffsetY);
+    }
+    if (mode.fight == battleMode::war) {
+        parallaxRate = 0.25f;
+        scrollBase = 0.6f;
+        cameraNudge = 0;
+        scrollThreshold = versusScrollThreshold;
+        warWave = nullptr;
     }
     if (mode.fight == battleMode::train)
         engine::Director::getInstance()->getScheduler().setTimeScale(

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+struct stGangsterData;
+struct stWarWave;
+
 /// What the battle asks of the main scene around it. The main scene implements it; the defaults do nothing, as when
 /// the battle runs without a screen around it (tests, benchmarks).
 class BattleHost {
@@ -62,6 +65,12 @@ public:
     virtual void setFameFromBox(double /*fame*/, int /*gained*/) {}
     /// Every defender has entered: the defence overlay may offer its way back.
     virtual void enableBackButton(bool /*enabled*/) {}
+    /// The kind of the running guild war; 3 is the elite war, where each side fields one gangster of each kind.
+    virtual int warKind() const { return 0; }
+    /// The next defender of a guild-war attack has come on: `step` counts from 0.
+    virtual void nextWarWave(int /*step*/, const stWarWave& /*defender*/) {}
+    /// A fighter of the other side has fallen in a war fight; the overlay shows who.
+    virtual void setDeathGangsterInfo(stGangsterData* /*record*/) {}
     /// Levels every gangster up once, for the level-up buff at a round's end; false when the roster tab is absent.
     virtual bool allLevelup() { return false; }
 };

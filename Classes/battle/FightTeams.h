@@ -3,6 +3,7 @@
 #include "battle/FightWaves.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,14 @@ struct stMatchTrain {
     stMatchTrain& operator=(const stMatchTrain&) = delete;
 };
 
+/// One defender of a guild-war attack: its home region, its vital share (1 to 100), its figures and its gangsters.
+struct stWarWave {
+    int home = 0;
+    double vital = 100;
+    stFightFigures figures;
+    std::vector<stMatchPlayer> gster;
+};
+
 /// The teams that the fight screens prepare before they start a versus fight, read by the battle.
 struct FightTeams {
     /// The opponent of the league, elite, group and real-time fights.
@@ -28,4 +37,10 @@ struct FightTeams {
     /// Guild members who fight on the player's side in training, and those trained against.
     static std::vector<stMatchTrain> vSupportTrain;
     static std::vector<stMatchTrain> vMatchTrain;
+    /// The defenders of the current guild-war attack, in the order they are fought.
+    static std::vector<stWarWave> vWarWave;
+    /// The uid texts of the player's gangsters held captive in the guild war; they do not fight.
+    static std::set<std::string> mapCaptive;
+    /// The defender of a step of the attack, or null past the last.
+    static const stWarWave* getWarWave(int step);
 };

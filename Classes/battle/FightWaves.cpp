@@ -3,6 +3,7 @@
 #include <charconv>
 
 stFightFigures FightFigures::current;
+AValue<double> FightFigures::vitalRate{1.0};
 
 namespace {
 

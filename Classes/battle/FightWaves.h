@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/plain/AValue.h"
 #include "net/wire/Json.h"
 
 #include <array>
@@ -91,4 +92,6 @@ stOutgoingLevel readOutgoingLevel(const Json& level);
 /// The current versus fight's figures, which the battle sets from each wave.
 struct FightFigures {
     static stFightFigures current;
+    /// Multiplies the HP of the other side's fighters in the guild and real-time wars.
+    static AValue<double> vitalRate;
 };

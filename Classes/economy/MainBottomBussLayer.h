@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "battle/TalkBubbles.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/Skeleton.h"
 #include "gangster/ListSlider.h"
@@ -141,8 +142,6 @@ private:
     void startStreet();
     void arrive(engine::Node* holder, int passer);
     void secondStop(engine::Node* holder, int passer, bool leaving);
-    /// A bubble of kind 2 (facing left) or 3 (facing right), from its pool or new.
-    engine::Ref<engine::Sprite> takeBubble(int kind);
     void tapGift(engine::Node* gift, engine::Node* holder);
     void showTutorial();
 
@@ -166,8 +165,7 @@ private:
     engine::Node* countLabel = nullptr;
     engine::Text* countText = nullptr;
     ListSlider listSlider;
-    /// Faded bubbles of kind 2 and of kind 3, kept for reuse.
-    std::array<std::vector<engine::Ref<engine::Sprite>>, 2> bubblePools;
+    TalkBubbles bubbles;
     std::array<int, 2> passerStates{};
     std::array<engine::Vec2, 2> passerTargets{};
     std::array<bool, 2> passerLeaving{};

@@ -23,9 +23,8 @@ namespace act = engine::act;
 
 namespace {
 
-/// A passer's figure and the bubbles carry these tags.
+/// A passer's figure carries this tag.
 constexpr int figureTag = 1;
-constexpr int bubbleTextTag = 1;
 constexpr int giftTag = 100;
 constexpr int giftZ = 100;
 constexpr int valueTextZ = 10000;
@@ -47,21 +46,8 @@ constexpr int passerRow = 5;
 constexpr int bubbleLeft = 2;
 constexpr int bubbleRight = 3;
 constexpr float bubbleRise = 0.8f;
-constexpr engine::Size bubbleSize{300, 140};
 constexpr float bubbleOffset = 30;
 constexpr float noBubbleBeyond = 0.85f;
-constexpr float bubbleFontSize = 48;
-constexpr float bubbleFontStart = 47;
-constexpr float bubbleFontMinimum = 10;
-constexpr float bubbleTextHeightShare = 0.65f;
-constexpr float bubbleTextWidthShare = 0.82f;
-constexpr float bubbleTextY = 0.54f;
-constexpr float bubbleBaseScale = 0.5f;
-constexpr float bubbleGrowthPerByte = 0.008f;
-constexpr float bubbleMostGrowth = 0.2f;
-constexpr float growthShowing = 10;
-constexpr float bubbleFade = 0.5f;
-constexpr float bubbleTextFade = 0.4f;
 constexpr long giftChance = 5;
 constexpr long giftOutOf = 100;
 constexpr float giftSize = 80;
@@ -81,11 +67,6 @@ constexpr long rowLightBase = 5;
 constexpr long rowLightSpread = 10;
 constexpr float blinkSeconds = 0.3f;
 constexpr int blinkTimes = 3;
-constexpr std::array shortTextLanguages{1, 8, 9, 19};
-constexpr int shortTextBytes = 70;
-constexpr int longTextBytes = 100;
-constexpr engine::Color bubbleInk{0, 0, 0, 255};
-constexpr engine::Color bubbleOutline{128, 128, 128, 255};
 constexpr engine::Color giftGoldColor{255, 230, 0, 255};
 constexpr engine::Color black{0, 0, 0, 255};
 
@@ -214,35 +195,6 @@ void MainBottomBussLayer::secondStop(engine::Node* holder, int passer, bool leav
         {act::moveTo(walk, secondStart), act::call([this, holder, passer] { resetSpinePass(holder, passer); })}));
 }
 
-engine::Ref<engine::Sprite> MainBottomBussLayer::takeBubble(int kind)
-{
-    auto& pool = bubblePools[static_cast<std::size_t>(kind - bubbleLeft)];
-    if (!pool.empty()) {
-        engine::Ref<engine::Sprite> bubble = pool.back();
-        pool.pop_back();
-        bubble->stopAllActions();
-        if (engine::Node* text = bubble->getChildByTag(bubbleTextTag))
-            text->stopAllActions();
-        return bubble;
-    }
-    auto bubble = engine::make<engine::Sprite>(kind == bubbleLeft ? "talkbox.png" : "talkbox_2.png");
-    bubble->setCascadeColorEnabled(false);
-    bubble->setCascadeOpacityEnabled(false);
-    // The picture is sliced, so the bubble keeps its corners at any size.
-    bubble->setContentSize(bubbleSize);
-    const engine::Size size = bubble->getContentSize();
-    auto text = engine::make<engine::Text>("", "", bubbleFontSize);
-    text->setPosition(size.width * 0.5f, size.height * bubbleTextY);
-    text->setContentSize({size.width * bubbleTextWidthShare, size.height});
-    text->setWrapping(true);
-    text->setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Center);
-    text->setTextColor(bubbleInk);
-    text->setOutline(bubbleOutline, 1);
-    text->setCascadeOpacityEnabled(false);
-    bubble->addChild(text, 1, bubbleTextTag);
-    return bubble;
-}
-
 engine::Node* MainBottomBussLayer::showTalkBox(engine::Node* holder, engine::Skeleton* figure, const std::string& text,
                                                float delay, bool giftAllowed)
 {
@@ -259,50 +211,9 @@ engine::Node* MainBottomBussLayer::showTalkBox(engine::Node* holder, engine::Ske
 
     const float speakerHeight = figure ? figure->getBoundingBox().size.height : 0;
     const int kind = x <= width * 0.5f ? bubbleRight : bubbleLeft;
-    engine::Ref<engine::Sprite> bubble = takeBubble(kind);
-    if (kind == bubbleRight) {
-        bubble->setAnchorPoint({0, 0});
-        bubble->setPosition(-bubbleOffset, speakerHeight * bubbleRise);
-    } else {
-        bubble->setAnchorPoint({1, 0});
-        bubble->setPosition(bubbleOffset, speakerHeight * bubbleRise);
-    }
-    holder->removeChildByTag(kind, false);
-    holder->addChild(bubble, kind, kind);
-
-    auto* line = dynamic_cast<engine::Text*>(bubble->getChildByTag(bubbleTextTag));
-    line->setFontName(DataLoader::getInstance()->languageFontName);
-    line->setString(text);
-    const float bubbleHeight = bubble->getContentSize().height;
-    float size = bubbleFontStart;
-    line->setFontSize(size);
-    while (size > bubbleFontMinimum && line->getNeededSize().height > bubbleHeight * bubbleTextHeightShare) {
-        size -= 1;
-        line->setFontSize(size);
-    }
-
-    const int language = DataLoader::getInstance()->language;
-    const bool shortTexts =
-        std::find(shortTextLanguages.begin(), shortTextLanguages.end(), language) != shortTextLanguages.end();
-    const int threshold = shortTexts ? shortTextBytes : longTextBytes;
-    const auto bytes = static_cast<int>(text.size());
-    const float growth =
-        bytes > threshold ? std::min(bubbleMostGrowth, static_cast<float>(bytes - threshold) * bubbleGrowthPerByte) : 0;
-    bubble->setScale(bubbleBaseScale + growth);
-    bubble->setVisible(true);
-    bubble->setOpacity(255);
-    line->setVisible(true);
-    line->setOpacity(255);
-
-    const float showing = delay + growthShowing * growth;
-    auto& pool = bubblePools[static_cast<std::size_t>(kind - bubbleLeft)];
-    engine::Sprite* shown = bubble;
-    bubble->runAction(act::sequence({act::delay(showing), act::fadeTo(bubbleFade, 0), act::call([&pool, shown] {
-                                         pool.emplace_back(shown);
-                                         shown->removeFromParent(false);
-                                     })}));
-    line->runAction(act::sequence({act::delay(showing), act::fadeTo(bubbleTextFade, 0)}));
-    return bubble;
+    const bool right = kind == bubbleRight;
+    return bubbles.show(holder, right ? TalkBubbles::Tail::left : TalkBubbles::Tail::right, text,
+                        {right ? -bubbleOffset : bubbleOffset, speakerHeight * bubbleRise}, delay, kind, kind);
 }
 
 engine::Node* MainBottomBussLayer::showGiftBox(engine::Node* holder, engine::Skeleton* figure, float delay)

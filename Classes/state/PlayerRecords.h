@@ -90,6 +90,8 @@ struct stGangsterData {
     int changed = 0;
     /// Set while a fallen fighter comes back to the fight, which it starts at half health; memory only.
     bool resurrected = false;
+    /// In guild training, the member a fighter came from; null for the player's own gangsters. Memory only.
+    const struct stMatchTrain* trainLink = nullptr;
 
     bool isBeBoss() const { return beBoss.get() == bossMarker; }
     int getLevel() const { return level.get(); }

@@ -40,15 +40,23 @@ void FightFrame(benchmark::State& state)
         fighter->setPositionX(fighter->getPositionX() + static_cast<float>((i / 2) % 40) * (i % 2 ? -15.0f : 15.0f));
     }
     world.run(2);
-
     const bool drawing = engine::surface::ensureContext();
     const engine::OffscreenTarget target(750, 1334);
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     int drawCalls = 0;
     double submitted = 0;
+    double stepped = 0;
+    // The first drawing uploads the atlas pages, once in a game.
+    if (drawing && target.isComplete()) {
+        renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
+        world.scene->visit(renderer, {}, engine::colors::white);
+        renderer.popTarget();
+        renderer.finishFrame();
+    }
     for (auto _ : state) {
         const double start = engine::threadSeconds();
         world.step();
+        stepped += engine::threadSeconds() - start;
         double submitSeconds = 0;
         if (drawing && target.isComplete()) {
             renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
@@ -62,6 +70,7 @@ void FightFrame(benchmark::State& state)
         submitted += submitSeconds;
     }
     state.counters["submitMs"] = benchmark::Counter(submitted * 1000 / static_cast<double>(state.iterations()));
+    state.counters["stepMs"] = benchmark::Counter(stepped * 1000 / static_cast<double>(state.iterations()));
     state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());
     state.counters["drawCalls"] = drawCalls;
 }

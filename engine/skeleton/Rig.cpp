@@ -106,7 +106,10 @@ float RigCurve::ease(float t) const
     float high = 1;
     for (int step = 0; step < bezierSteps; ++step) {
         const float middle = (low + high) / 2;
-        (at(middle, x1, x2) < t ? low : high) = middle;
+        // Chosen without a branch: which half holds t is a coin toss that a branch would keep mispredicting.
+        const bool below = at(middle, x1, x2) < t;
+        low = below ? middle : low;
+        high = below ? high : middle;
     }
     return at((low + high) / 2, y1, y2);
 }
@@ -159,7 +162,6 @@ void RigPose::toSetup(const Rig& rig)
     }
     slots.resize(rig.slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
-        // Assigned in place, so that the names keep their storage from one pose to the next.
         slots[i].attachment = rig.slots[i].attachment;
         slots[i].color = rig.slots[i].color;
     }

@@ -169,8 +169,8 @@ struct RigPose {
         Transform world;
     };
     struct Slot {
-        /// Empty for none.
-        std::string attachment;
+        /// Empty for none. The name is the rig's own text, so that posing copies no strings.
+        std::string_view attachment;
         Color color;
     };
     std::vector<Bone> bones;

@@ -111,6 +111,8 @@ Blend blendFor(SlotBlend blend)
 struct Skeleton::Pose {
     RigPose rig;
     std::optional<Rect> bounds;
+    /// The bounds are worked out when first asked for, or by the drawing, which visits every slot anyway.
+    bool boundsKnown = false;
 };
 
 Ref<SkeletonData> SkeletonData::load(std::string_view jsonFile, std::string_view atlasFile, float scale)
@@ -379,17 +381,7 @@ const Skeleton::Pose& Skeleton::pose() const
         std::swap(posed, from);
     }
     posed.updateWorld(rig, rootScaleX);
-
-    std::optional<Rect> bounds;
-    for (std::size_t slot = 0; slot < posed.slots.size(); ++slot) {
-        const std::string& attachment = posed.slots[slot].attachment;
-        if (const RigRegion* region = rig.findAttachment(static_cast<int>(slot), attachment)) {
-            const Rect box = around(
-                posed.corners(rig, static_cast<int>(slot), *region, packedRegion(*data->skin, slot, attachment)));
-            bounds = bounds ? unite(*bounds, box) : box;
-        }
-    }
-    cachedPose->bounds = bounds;
+    cachedPose->boundsKnown = false;
     poseIsStale = false;
     return *cachedPose;
 }
@@ -403,11 +395,34 @@ std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const
     return Vec2(world.tx, world.ty);
 }
 
+const std::optional<Rect>& Skeleton::poseBounds() const
+{
+    const Pose& present = pose();
+    if (present.boundsKnown)
+        return present.bounds;
+    const Rig& rig = *data->rig;
+    std::optional<Rect> bounds;
+    for (std::size_t slot = 0; slot < present.rig.slots.size(); ++slot) {
+        const std::string_view attachment = present.rig.slots[slot].attachment;
+        if (const RigRegion* region = rig.findAttachment(static_cast<int>(slot), attachment)) {
+            const Rect box = around(
+                present.rig.corners(rig, static_cast<int>(slot), *region, packedRegion(*data->skin, slot, attachment)));
+            bounds = bounds ? unite(*bounds, box) : box;
+        }
+    }
+    cachedPose->bounds = bounds;
+    cachedPose->boundsKnown = true;
+    return cachedPose->bounds;
+}
+
 Rect Skeleton::getBoundingBox() const
 {
-    if (!data || !pose().bounds)
+    if (!data)
         return {getPosition(), {}};
-    return getTransformToParent() * *pose().bounds;
+    const std::optional<Rect>& bounds = poseBounds();
+    if (!bounds)
+        return {getPosition(), {}};
+    return getTransformToParent() * *bounds;
 }
 
 void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
@@ -427,10 +442,16 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
             renderer.drawQuads(material, batch);
         batch.clear();
     };
+    std::optional<Rect> bounds;
     for (std::size_t slot = 0; slot < present.rig.slots.size(); ++slot) {
         const RigPose::Slot& shown = present.rig.slots[slot];
         const RigRegion* region = rig.findAttachment(static_cast<int>(slot), shown.attachment);
-        const AtlasRegion* packed = region ? packedRegion(skin, slot, shown.attachment) : nullptr;
+        if (!region)
+            continue;
+        const AtlasRegion* packed = packedRegion(skin, slot, shown.attachment);
+        const auto corners = present.rig.corners(rig, static_cast<int>(slot), *region, packed);
+        const Rect box = around(corners);
+        bounds = bounds ? unite(*bounds, box) : box;
         Texture* texture = packed ? skin.pages[packed->page].get() : nullptr;
         if (!texture)
             continue;
@@ -452,13 +473,14 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
             packed->rotated ? std::array<Vec2, 4>{Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1), Vec2(u1, v2)}
                             : std::array<Vec2, 4>{Vec2(u1, v2), Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1)};
         const Color tint = (color * shown.color * region->color).premultiplied();
-        const auto corners = present.rig.corners(rig, static_cast<int>(slot), *region, packed);
         Quad quad;
         for (std::size_t i = 0; i < quad.size(); ++i)
             quad[i] = {toWorld * corners[i], uvs[i], tint};
         batch.push_back(quad);
     }
     flush();
+    cachedPose->bounds = bounds;
+    cachedPose->boundsKnown = true;
 }
 
 } // namespace engine

@@ -116,6 +116,8 @@ private:
     const RigAnimation* findAnimation(std::string_view name) const;
     void begin(Entry entry);
     const Pose& pose() const;
+    /// The present pose's bounds in the skeleton's own space, none when it shows nothing.
+    const std::optional<Rect>& poseBounds() const;
 
     Ref<SkeletonData> data;
     Entry current;

@@ -72,6 +72,8 @@ const std::string& Text::getFontName() const
 
 void Text::setFontName(std::string_view name)
 {
+    if (name == style.fontName)
+        return;
     style.fontName = name;
     relayout();
 }
@@ -83,6 +85,8 @@ float Text::getFontSize() const
 
 void Text::setFontSize(float size)
 {
+    if (size == style.fontSize)
+        return;
     style.fontSize = size;
     relayout();
 }

@@ -14,6 +14,19 @@ constexpr std::int64_t largestBoxGain = 1'000'000;
 constexpr std::int64_t boxSkullBase = 50;
 constexpr std::int64_t boxSkullBonusLimit = 50;
 constexpr std::int64_t boxFame = 50;
+/// A round stands at most one box and lasts longer than this, walk, fight and closing fade together; a second box
+/// touched sooner is a replay.
+constexpr std::int64_t boxSeconds = 3;
+
+/// Notes the touch of a box, refusing one that follows the last too closely to be another round's.
+void touchBox(RequestContext& context)
+{
+    const std::int64_t last =
+        context.db.integer("SELECT box_touched FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    if (last > 0 && context.now >= last && context.now - last < boxSeconds)
+        throw Refusal(Refusal::refused, "one strong box a round");
+    context.db.execute("UPDATE players SET box_touched = ? WHERE uid = ?", {context.now, context.player.uid});
+}
 
 /// One kind of strong-box gain: its payload key and the statements that add it and read the total back.
 struct BoxGain {
@@ -50,6 +63,7 @@ Json skullBox(RequestContext& context)
 {
     if (!context.payload.has("get"))
         return addBoxGain(context, skulls);
+    touchBox(context);
     const std::int64_t bonus =
         std::clamp<std::int64_t>(optionalInteger(context.payload, "boxSkull").value_or(0), 0, boxSkullBonusLimit);
     return addGain(context, skulls, boxSkullBase + bonus);
@@ -59,6 +73,7 @@ Json fameBox(RequestContext& context)
 {
     if (!context.payload.has("get"))
         return addBoxGain(context, fame);
+    touchBox(context);
     return addGain(context, fame, boxFame);
 }
 

@@ -19,10 +19,23 @@ struct CountingHost : BattleHost {
     std::vector<int> readied;
     std::vector<std::pair<int, int>> ended;
     std::vector<int> banners;
+    /// The values of the banners, in the same order.
+    std::vector<int> bannerValues;
+    /// The guild-war steps whose defenders came on, and the fallen of the other side that the overlay was shown.
+    std::vector<int> warSteps;
+    int fallenShown = 0;
+    int kindOfWar = 0;
 
     void readyFight(int mode) override { readied.push_back(mode); }
     void endFight(int mode, int won) override { ended.emplace_back(mode, won); }
-    void showStartRoundEffect(int kind, int) override { banners.push_back(kind); }
+    void showStartRoundEffect(int kind, int value) override
+    {
+        banners.push_back(kind);
+        bannerValues.push_back(value);
+    }
+    int warKind() const override { return kindOfWar; }
+    void nextWarWave(int step, const stWarWave&) override { warSteps.push_back(step); }
+    void setDeathGangsterInfo(stGangsterData*) override { ++fallenShown; }
     void startRoundComplete() override { ++roundsCompleted; }
     void startRound() override { ++roundsStarted; }
     void dataSetGold() override { ++goldRedraws; }

@@ -15,6 +15,17 @@ TEST(Defence, WavesEnterInFrontFromBehindOrFromBehindOnEvenWaves)
         EXPECT_EQ(ActionLayer::defencePatternOf(c.wave), c.pattern) << "wave " << c.wave;
 }
 
+TEST(Defence, AttackersFromBehindEnterBehindTheRearFighterNearTheLeftEdge)
+{
+    // The rear fighter's screen x, and how much further left than usual the attackers enter.
+    const struct {
+        float anchor;
+        float shift;
+    } cases[] = {{-100, 475}, {0, 375}, {100, 325}, {187.4f, 281.3f}, {187.5f, 0}, {500, 0}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(ActionLayer::ambushShiftFor(c.anchor), c.shift, 0.01f) << "anchor at " << c.anchor;
+}
+
 TEST(Defence, AttackersComeInWavesUntilTheDefenceEndsWithItsKills)
 {
     // A gang well above the first waves' enhance of about ten.

@@ -130,3 +130,34 @@ TEST(Fighter, RoundEnemiesGrowWithTheStageAndStartFromBlankRecords)
     EXPECT_EQ(again->passiveId.get(), 0);
     EXPECT_FALSE(again->isBeBoss());
 }
+
+TEST(Fighter, ABlowWakesASleeperAndIsSurelyCriticalWhenItsFoeOutranksIt)
+{
+    BattleWorld world;
+    ASSERT_GE(AObject::objects[0].size(), 2u);
+    AObject& attacker = *AObject::objects[0][0];
+    AObject& victim = *AObject::objects[0][1];
+    const std::int64_t life = victim.getMaxHp();
+    ASSERT_GT(life, 300);
+    // Early in the rounds a blow on the player's side is never critical by itself; a critical doubles it.
+    const struct {
+        const char* what;
+        bool asleep;
+        std::int64_t lost;
+    } cases[] = {{"an awake fighter takes the blow as it is", false, 100},
+                 {"a sleeper put to sleep by a foe as enhanced as itself takes a critical", true, 200}};
+    for (const auto& c : cases) {
+        victim.SetInitialState(STATE_IDLE);
+        victim.setHp(life);
+        victim.getData()->enhancePlain = 10;
+        attacker.getData()->enhancePlain = 10;
+        if (c.asleep) {
+            victim.objectSleepDebuff(&attacker);
+            ASSERT_EQ(victim.getState(), STATE_SLEEP) << c.what;
+        }
+        EXPECT_TRUE(victim.damaged(3, &attacker, 100, false, false, 0, false, false, nullptr, 0)) << c.what;
+        EXPECT_EQ(life - victim.getHp(), c.lost) << c.what;
+        EXPECT_EQ(victim.getDebuffKind(debuff::sleep), 0) << c.what;
+        EXPECT_NE(victim.getState(), STATE_SLEEP) << c.what;
+    }
+}

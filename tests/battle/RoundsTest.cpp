@@ -184,3 +184,35 @@ TEST(Loot, CoinsFlyToTheCounterAndPayOnArrivalOrAtOnceWithoutThem)
     world.run(1);
     EXPECT_GT(world.host.goldRedraws, 0);
 }
+
+TEST(Chatter, FightersOnTheScreenSayTheirLinesInTurnInBubblesThatFade)
+{
+    BattleWorld world;
+    const auto speakers = [] {
+        std::vector<AObject*> talking;
+        for (const auto& side : AObject::objects)
+            for (const AObject::Ref& fighter : side)
+                if (fighter->getTalkBoxTag() != 0)
+                    talking.push_back(fighter.get());
+        return talking;
+    };
+    ASSERT_TRUE(world.runUntil([&] { return !speakers().empty(); }, 60)) << "someone speaks once the fight is on";
+    AObject* speaker = speakers().front();
+    const float x = world.battle->getScreenPos(speaker).x;
+    EXPECT_GT(x, 50);
+    EXPECT_LT(x, 700);
+    auto* bubble = speaker->getChildByTag(speaker->getTalkBoxTag());
+    ASSERT_NE(bubble, nullptr);
+    const auto* line = dynamic_cast<const engine::Text*>(bubble->getChildByTag(1));
+    ASSERT_NE(line, nullptr);
+    const stGangster* row = speaker->getGangster();
+    EXPECT_TRUE(line->getString() == row->dialog01 || line->getString() == row->dialog02) << line->getString();
+    world.run(0.6f);
+    world.picture("battle-talk");
+
+    // The bubble fades after its three seconds; the next line comes from another gangster.
+    world.runUntil([&] { return speaker->getTalkBoxTag() == 0; }, 5);
+    EXPECT_EQ(speaker->getTalkBoxTag(), 0);
+    ASSERT_TRUE(world.runUntil([&] { return !speakers().empty(); }, 30));
+    EXPECT_NE(speakers().front()->getGangster(), row) << "a speaker keeps quiet a while";
+}

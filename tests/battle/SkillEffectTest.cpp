@@ -174,6 +174,50 @@ TEST(SkillEffects, AClonesNeverUsesItsSkillAndLeavesWhenItsBuffEnds)
     EXPECT_EQ(range.world.battle->deathCount[0], deaths) << "a summon's death is not counted";
 }
 
+TEST(SkillEffects, ARecallAndACloneArriveInAFlashAndACloneLeavesInAGreyOne)
+{
+    const struct {
+        const char* what;
+        skillType::Mask mask1;
+        skillType::Mask mask2;
+        int flashTag;
+        engine::Color colour;
+        const char* picture;
+    } cases[] = {
+        {"a recalled gangster",
+         skillType::Buff | skillType::RecallGang,
+         {},
+         785,
+         engine::colors::white,
+         "battle-recall-flash"},
+        {"a clone", skillType::Buff, skillType::Clone, 896, engine::Color{0, 255, 0, 255}, "battle-clone-flash"},
+    };
+    for (const auto& c : cases) {
+        Range range;
+        range.skill(c.mask1, c.mask2);
+        const std::size_t before = AObject::objects[0].size();
+        range.searcher->buffSkill();
+        ASSERT_EQ(AObject::objects[0].size(), before + 1) << c.what;
+        AObject* summoned = AObject::objects[0].back().get();
+        range.world.step();
+        const engine::Node* flash = summoned->getChildByTag(c.flashTag);
+        ASSERT_NE(flash, nullptr) << c.what;
+        EXPECT_TRUE(flash->isVisible()) << c.what;
+        EXPECT_EQ(flash->getColor(), c.colour) << c.what;
+        range.world.picture(c.picture);
+        range.world.run(0.2f);
+        EXPECT_FALSE(flash->isVisible()) << c.what << ": the flash is over in a moment";
+        if (c.flashTag == 896) {
+            const bool grey = range.world.runUntil(
+                [&] {
+                    return flash->isVisible() && flash->getColor() == engine::Color{150, 150, 150, 255};
+                },
+                10);
+            EXPECT_TRUE(grey) << "a clone leaves in grey";
+        }
+    }
+}
+
 TEST(SkillEffects, ADrainMovesStrengthFromTheVictim)
 {
     Range range;

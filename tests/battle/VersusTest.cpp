@@ -36,6 +36,19 @@ void clearTeams()
     FightTeams::vMatchPlayer.clear();
     FightTeams::vSupportTrain.clear();
     FightTeams::vMatchTrain.clear();
+    FightTeams::vWarWave.clear();
+    FightTeams::mapCaptive.clear();
+}
+
+/// A guild-war defender of the first few gangsters, weakened to a share of their strength.
+stWarWave defender(int count, float strength, int home = 0, double vital = 100)
+{
+    stWarWave wave;
+    wave.gster = opponent(count, 0);
+    wave.figures.ta = wave.figures.th = strength;
+    wave.home = home;
+    wave.vital = vital;
+    return wave;
 }
 
 /// Plays a versus fight to its end; the frames it took, or -1 when it did not end.
@@ -70,6 +83,9 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
         stMatchTrain member;
         member.players = opponent(4, 50);
         FightTeams::vMatchTrain.push_back(std::move(member));
+        stMatchTrain lender;
+        lender.players = opponent(2, 10);
+        FightTeams::vSupportTrain.push_back(std::move(lender));
 
         (world.battle->*fight.start)();
         EXPECT_NE(ActionLayer::gameMode, fight.mode) << "the fight waits for the fade";
@@ -187,4 +203,77 @@ TEST(Versus, TheEliteFightTakesTheGranderCopyAndTheFirstEntryOfEachGangster)
         }
     EXPECT_EQ(copies, 1);
     EXPECT_EQ(ActionLayer::vecActionGster[1].size(), 2u);
+}
+
+TEST(GuildWar, TheAttackBeatsEachDefenderInTurnAndAnEmptyOneCountsAsBeaten)
+{
+    BattleWorld world;
+    clearTeams();
+    const stWarRegion* region = DataLoader::getInstance()->warRegionList.front();
+    stMatchPlayer unknown;
+    unknown.id = -1;
+    stWarWave empty;
+    empty.gster = {unknown};
+    FightTeams::vWarWave.push_back(defender(3, 0.05f));
+    // A later defender with no fighter the table knows is beaten as it comes.
+    FightTeams::vWarWave.push_back(std::move(empty));
+    FightTeams::vWarWave.push_back(defender(2, 0.05f, region->key, 60));
+
+    world.battle->startWar(region);
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::war);
+    EXPECT_EQ(world.host.readied, std::vector<int>{battleMode::war});
+    EXPECT_EQ(world.battle->getWarWave(), &FightTeams::vWarWave[0]);
+    EXPECT_EQ(world.battle->getStreetCount(), 10);
+    EXPECT_DOUBLE_EQ(FightFigures::vitalRate.get(), 1.0);
+    world.run(2);
+    world.picture("battle-war-first-defender");
+
+    ASSERT_GT(playToEnd(world, 120), 0);
+    EXPECT_EQ(world.host.ended[0], std::make_pair(battleMode::war, 1));
+    EXPECT_EQ(world.host.warSteps, (std::vector<int>{1, 2}));
+    std::vector<int> warBanners;
+    for (std::size_t i = 0; i < world.host.banners.size(); ++i)
+        if (world.host.banners[i] == battleMode::war)
+            warBanners.push_back(world.host.bannerValues[i]);
+    EXPECT_EQ(warBanners, (std::vector<int>{0, 1, 2})) << "the start, then a banner for each defender that follows";
+    // The last defender fights at home with a vital share of 60: twice 0.6.
+    EXPECT_DOUBLE_EQ(FightFigures::vitalRate.get(), 1.2);
+    EXPECT_EQ(world.host.fallenShown, 5) << "each fallen defender fighter is shown once";
+    world.run(1.0f + BattleWorld::frame * 2);
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+    EXPECT_EQ(world.battle->getWarWave(), nullptr);
+}
+
+TEST(GuildWar, CaptivesStayOutTheMostEnhancedLeadsAndGivingUpBetweenDefendersLoses)
+{
+    BattleWorld world;
+    clearTeams();
+    auto* user = UserDataManager::getInstance();
+    const stGangster* row = &DataLoader::getInstance()->gangsterTable.begin()->second;
+    stGangsterData* captive = user->addGangsterData(row);
+    captive->enhance.set(90);
+    stGangsterData* leader = user->addGangsterData(row);
+    leader->enhance.set(40);
+    FightTeams::mapCaptive.insert(captive->uidText);
+    FightTeams::vWarWave.push_back(defender(1, 0.01f));
+    FightTeams::vWarWave.push_back(defender(4, 1));
+
+    world.battle->startWar(DataLoader::getInstance()->warRegionList.front());
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::war);
+    EXPECT_EQ(world.battle->warLeader, leader);
+    for (const stGangsterData* record : ActionLayer::vecActionGster[0])
+        EXPECT_NE(record->uidText, captive->uidText) << "a captive does not fight";
+
+    // Once the first defender falls the next is on its way; the player leaves before it comes.
+    ASSERT_TRUE(world.runUntil([&] { return world.host.bannerValues.back() == 1; }, 60));
+    world.battle->startWarComplete();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(world.host.ended.size(), 1u);
+    EXPECT_EQ(world.host.ended[0], std::make_pair(battleMode::war, 0));
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+    world.run(2);
+    EXPECT_TRUE(world.host.warSteps.empty()) << "the next defender never comes into the rounds";
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
 }
