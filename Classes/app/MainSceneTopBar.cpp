@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -344,6 +345,8 @@ void MainScene::scrollingGoldAction(std::int64_t amount)
         const bingint::uint128_t start = gold - bingint::uint128_t(static_cast<std::uint64_t>(amount));
         value->runAction(ScrollingNumberAction::create(start, gold, goldRollSeconds));
     }
+    if (ActionLayer::layer)
+        ActionLayer::layer->requestGoldRedraw();
 }
 
 void MainScene::reloadMainGster(stGangsterData* gangster)

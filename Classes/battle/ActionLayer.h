@@ -221,6 +221,8 @@ public:
     void startOutgoing(const stOutgoing* campaign);
     /// The end of an outgoing fight: the fade, the overlay's result, and the news of a win. Runs once a fight.
     void startOutgoingComplete();
+    /// The gold counter is redrawn, and the level-up buttons checked, on the next one-second tick.
+    void requestGoldRedraw() { goldChanged = true; }
     bool isOutgoing() const { return gameMode == battleMode::outgoingGroup || gameMode == battleMode::outgoingClub; }
     /// True on the last wave of the level.
     bool isBossWave() const { return outgoingWaveIndex + 1 >= outgoingWaveCount; }

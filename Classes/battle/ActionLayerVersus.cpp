@@ -202,7 +202,9 @@ void ActionLayer::buildVersusGround(const VersusMode& mode)
     }
     if (mode.ground == Ground::tiled) {
         // The war is fought on either of two roads.
-        buildTiledGround(mode.tiledMap ? mode.tiledMap : lrand48() % 2 ? "tiled/road.tmx" : "tiled/silmido.tmx",
+        buildTiledGround(mode.tiledMap   ? mode.tiledMap
+                         : lrand48() % 2 ? "tiled/road.tmx"
+                                         : "tiled/silmido.tmx",
                          mode.textureName);
         return;
     }

@@ -75,6 +75,19 @@ TEST_F(OnRoster, ANewPlayerSeesSevenGangstersThenEmptySlotsThenThePurchaseRow)
     game.savePicture("roster");
 }
 
+TEST_F(OnRoster, GoldThatFliesInFromTheStreetLightsTheLevelUpButtons)
+{
+    setGold(0);
+    MainBottomGsterELayer::Container* row = roster()->getRows().front().get();
+    ASSERT_FALSE(row->levelupButton->isEnabled());
+    // Loot that reaches the counter rolls it up, and the battle's next one-second tick checks the buttons.
+    ASSERT_NE(ActionLayer::layer, nullptr);
+    ActionLayer::layer->resume();
+    MainScene::layer->showGoldUpEffect(std::uint64_t{10'000});
+    game.advance(1.1f);
+    EXPECT_TRUE(row->levelupButton->isEnabled());
+}
+
 TEST_F(OnRoster, LevellingThreeTimesOpensTheMenuAndTenLevelsCostTheirSum)
 {
     setGold(100'000);
