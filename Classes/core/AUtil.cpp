@@ -208,13 +208,16 @@ std::int32_t AUtil::getTick()
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(engine::wallClock::milliseconds()));
 }
 
-engine::Ref<engine::Node> AUtil::allocTumbleGsterCell()
+engine::Ref<engine::Node> AUtil::allocTumbleGsterCell(std::string_view shapedBy)
 {
-    if (tumbleGsterCell.empty())
-        return nullptr;
-    engine::Ref<engine::Node> cell = std::move(tumbleGsterCell.back());
-    tumbleGsterCell.pop_back();
-    return cell;
+    for (auto cell = tumbleGsterCell.rbegin(); cell != tumbleGsterCell.rend(); ++cell) {
+        if (!(*cell)->getChildByPath(shapedBy))
+            continue;
+        engine::Ref<engine::Node> taken = std::move(*cell);
+        tumbleGsterCell.erase(std::next(cell).base());
+        return taken;
+    }
+    return nullptr;
 }
 
 void AUtil::clearTumbleCells()

@@ -1,6 +1,7 @@
 #include "Monkey.h"
 
 #include "app/MainScene.h"
+#include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Widget.h"
 #include "state/UserDataManager.h"
@@ -11,6 +12,10 @@
 
 #include <cstdlib>
 #include <functional>
+
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" void __sanitizer_print_stack_trace();
+#endif
 
 namespace test {
 
@@ -73,6 +78,11 @@ bool popupOpen()
     return false;
 }
 
+int failureCount()
+{
+    return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+}
+
 } // namespace
 
 std::uint64_t runSeed(std::uint64_t fallback)
@@ -82,7 +92,16 @@ std::uint64_t runSeed(std::uint64_t fallback)
     return fallback ? fallback : std::random_device{}();
 }
 
-Monkey::Monkey(GameDriver& driven, std::uint64_t runSeed) : game(driven), seed(runSeed), random(runSeed) {}
+Monkey::Monkey(GameDriver& driven, std::uint64_t runSeed) : game(driven), seed(runSeed), random(runSeed)
+{
+    // A random walk reaches places no test planned: say where the game asked for what is missing.
+    engine::setMissingHandler([](const std::string& report) {
+        ADD_FAILURE() << report;
+#if defined(__SANITIZE_ADDRESS__)
+        __sanitizer_print_stack_trace();
+#endif
+    });
+}
 
 std::vector<engine::Node*> Monkey::touchable()
 {
@@ -95,6 +114,7 @@ std::vector<engine::Node*> Monkey::touchable()
 bool Monkey::play(int count)
 {
     SCOPED_TRACE(fmt::format("monkey seed {} (run again with CK_SEED={})", seed, seed));
+    failuresBefore = failureCount();
     for (int made = 0; made < count; ++made) {
         move();
         if (!holds(made))
@@ -220,7 +240,7 @@ bool Monkey::holds(int made)
         ADD_FAILURE() << what << " after move " << made << "; the last moves:\n" << lastMoves();
         return false;
     };
-    if (testing::Test::HasFailure())
+    if (failureCount() != failuresBefore)
         return fail("the game failed");
     const UserDataManager& user = *UserDataManager::getInstance();
     if (user.getGem() < 0 || user.getMarkValue() < 0 || user.ticketCount.get() < 0)

@@ -50,6 +50,8 @@ private:
     std::deque<std::string> moves;
     std::size_t lastScreen = 0;
     int sameScreenMoves = 0;
+    /// The test's failures and successes reported when the play began.
+    int failuresBefore = 0;
 };
 
 /// The seed of a long run: the one in CK_SEED when set, or a fresh one.
