@@ -1,3 +1,4 @@
+#include "core/GameMaster.h"
 #include "state/Tables.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -66,5 +67,8 @@ TEST(DescribedPlayer, TheMaxedPlayerOwnsEveryGangsterToolAndArea)
     EXPECT_EQ(UserDataManager::mapToolData.size(), tables::tools().size());
     EXPECT_EQ(UserDataManager::mapAreaData.size(), tables::areas().size());
     EXPECT_EQ(UserDataManager::getInstance()->getGem(), 1'999'999'999);
+    // A figure too long for its counter even at the smallest size shows in the short form.
+    EXPECT_EQ(game.text("markBack/value"),
+              GameMaster::toStringHarfText(UserDataManager::getInstance()->getMarkValue()));
     game.savePicture("maxed-player");
 }
