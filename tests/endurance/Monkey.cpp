@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -22,6 +23,8 @@ namespace test {
 namespace {
 
 constexpr std::size_t keptMoves = 24;
+/// A long run says how far it has come this often.
+constexpr int progressMoves = 10'000;
 constexpr std::int64_t hour = 3'600'000;
 
 /// Things a finger types into a field: plain names, other scripts, and bytes that are not UTF-8 at all.
@@ -119,6 +122,10 @@ bool Monkey::play(int count)
         move();
         if (!holds(made))
             return false;
+        if ((made + 1) % progressMoves == 0) {
+            std::printf("monkey seed %llu: %d moves\n", static_cast<unsigned long long>(seed), made + 1);
+            std::fflush(stdout);
+        }
     }
     return true;
 }
