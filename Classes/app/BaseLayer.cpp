@@ -17,11 +17,10 @@ int currentLanguage()
     return DataLoader::getInstance()->language;
 }
 
+/// The text whatever the language: in the layout's own one there is nothing to change, but callers keep the text.
 engine::Text* findText(const engine::Node* node, std::string_view name)
 {
-    if (!node || currentLanguage() == BaseLayer::layoutLanguage)
-        return nullptr;
-    return node->findChild<engine::Text>(name);
+    return node ? node->findChild<engine::Text>(name) : nullptr;
 }
 
 } // namespace

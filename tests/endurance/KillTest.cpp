@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <csignal>
+#include <cstdio>
 #include <set>
 
 namespace fs = std::filesystem;
@@ -54,6 +55,9 @@ std::set<std::string> readSaves(const fs::path& folder)
 void killWhileSaving(int kills, std::uint64_t seed)
 {
     SCOPED_TRACE(fmt::format("kill seed {} (run again with CK_SEED={})", seed, seed));
+    std::printf("kill seed %llu (run again with CK_SEED=%llu)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
     std::mt19937_64 random(seed);
     const test::TemporaryFolder data;
     const auto environment =

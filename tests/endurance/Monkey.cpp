@@ -118,6 +118,10 @@ bool Monkey::play(int count)
 {
     SCOPED_TRACE(fmt::format("monkey seed {} (run again with CK_SEED={})", seed, seed));
     failuresBefore = failureCount();
+    // Said at once: a sanitizer's report ends the process before any failure message.
+    std::printf("monkey seed %llu (run again with CK_SEED=%llu)\n", static_cast<unsigned long long>(seed),
+                static_cast<unsigned long long>(seed));
+    std::fflush(stdout);
     for (int made = 0; made < count; ++made) {
         move();
         if (!holds(made))
