@@ -4,25 +4,21 @@
 #include "net/wire/Envelope.h"
 #include "server/GameServer.h"
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
 constexpr int worlds[] = {2, 3, 5};
 
 struct Served {
-    std::filesystem::path folder;
+    fuzz::ScratchFolder folder{"ck-fuzz-server"};
     std::unique_ptr<server::GameServer> game;
     std::string session;
 
     Served()
     {
-        char name[] = "/tmp/ck-fuzz-server-XXXXXX";
-        folder = mkdtemp(name);
         server::ServerOptions options;
-        options.dataFolder = folder;
+        options.dataFolder = folder.path();
         options.clock = [] { return std::int64_t{1'798'761'600}; };
         game = std::make_unique<server::GameServer>(std::move(options));
         Json login;
@@ -33,13 +29,6 @@ struct Served {
         const auto answer = game->answer(5, wire::requestEnvelope(wire::loginRequest, "", login).dump());
         if (const auto reply = wire::openReply(answer.body))
             session = (*reply)["sskey"].string_value();
-    }
-
-    ~Served()
-    {
-        game.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 };
 

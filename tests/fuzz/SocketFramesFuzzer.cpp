@@ -6,9 +6,7 @@
 #include "server/Database.h"
 #include "server/Sockets.h"
 
-#include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 namespace {
 
@@ -22,24 +20,12 @@ public:
 };
 
 struct Channels {
-    std::filesystem::path folder;
+    fuzz::ScratchFolder folder{"ck-fuzz-sockets"};
     std::unique_ptr<server::Database> db;
     server::ServerConfig config;
     server::Presence presence;
 
-    Channels()
-    {
-        char name[] = "/tmp/ck-fuzz-sockets-XXXXXX";
-        folder = mkdtemp(name);
-        db = std::make_unique<server::Database>(folder / "server.db");
-    }
-
-    ~Channels()
-    {
-        db.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    Channels() : db(std::make_unique<server::Database>(folder.path() / "server.db")) {}
 };
 
 } // namespace
