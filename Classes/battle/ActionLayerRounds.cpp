@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 #include "engine/base/WallClock.h"
 #include "engine/render/Sprite.h"
@@ -261,7 +262,7 @@ void ActionLayer::addChildDropEntity(ADropEntity* drop, AObject* fighter)
         static_cast<double>(killGoldBase(gameMode, roundValue / 10, stage ? stage->balanceRate : 0, defenceKills));
     auto amount = static_cast<std::int64_t>(gold * UserDataManager::battleToolBuffRate);
     if (GameMaster::globalBuffGoldup > 1)
-        amount = static_cast<std::int64_t>(static_cast<double>(amount) * GameMaster::globalBuffGoldup);
+        amount = rules::scaled(amount, GameMaster::globalBuffGoldup);
     amount = AUtil::randVariable(amount, 0.1);
     if (drop) {
         drop->drop(amount);
