@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 std::vector<engine::Ref<engine::Node>> AUtil::tumbleGsterCell;
 std::vector<engine::Ref<engine::Node>> AUtil::tumbleMedalInvCell;
@@ -92,7 +93,11 @@ std::int64_t AUtil::randVariable(std::int64_t value, double ratio)
     if (spread < 1)
         return 1;
     const std::int64_t offset = lrand48() % (2 * spread);
-    return std::max<std::int64_t>(value + offset - spread, 1);
+    // A value at the top of the range stays there rather than wrapping.
+    std::int64_t varied = 0;
+    if (__builtin_add_overflow(value - spread, offset, &varied))
+        varied = std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(varied, 1);
 }
 
 bool AUtil::IsEnglish(char c)
