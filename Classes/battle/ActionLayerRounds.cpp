@@ -13,7 +13,9 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -313,7 +315,8 @@ void ActionLayer::endRoundComplete()
     const bool skip = skipChance >= 1 && lrand48() % 100 < skipChance;
     const bool abilityRound = GameMaster::globalBuffAbilityRound == 2;
     const std::int64_t next = nextRound(round, battleResult == 1, skip, abilityRound);
-    user->setRoundValue(static_cast<int>(next));
+    // The round is stored as an int: one past its top stays at the top instead of wrapping below zero.
+    user->setRoundValue(static_cast<int>(std::clamp<std::int64_t>(next, 1, std::numeric_limits<int>::max())));
     user->setRoundSum(user->roundSum.get() + 1);
     if (next > user->getRoundMax())
         user->setRoundMax(next);
