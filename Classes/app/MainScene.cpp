@@ -24,6 +24,8 @@ namespace {
 constexpr float halfWidth = 375;
 constexpr float minimumLabelSize = 12;
 constexpr float minimumValueSize = 14;
+/// Between a counter's picture and its figure.
+constexpr float valueGap = 4;
 constexpr float levelLabelGap = 10;
 constexpr float serverShowSeconds = 2;
 constexpr float serverFadeSeconds = 1;
@@ -291,9 +293,30 @@ void MainScene::showPortrait(const stGangster& row, int rarity)
 void MainScene::setFitted(engine::Node* back, const std::string& text)
 {
     if (engine::Text* value = textIn(back, "value")) {
+        // The layout's size is kept in the figure's user data, so that a short figure after a long one is whole again.
+        if (value->getUserData() == 0)
+            value->setUserData(std::lround(value->getFontSize()));
+        value->setFontSize(static_cast<float>(value->getUserData()));
         value->setString(text);
-        AUtil::fitTextCustomSizeWidth(value, minimumValueSize);
+        AUtil::fitTextCustomSizeWidth(value, roomForValue(*value), minimumValueSize);
     }
+}
+
+float MainScene::roomForValue(const engine::Text& value)
+{
+    // The figure stands right-aligned on its back and may reach left as far as the currency's picture.
+    const engine::Node* icon = value.getParent() ? value.getParent()->getChildByName("icon") : nullptr;
+    const float iconRight =
+        icon ? icon->getPositionX() + icon->getContentSize().width * icon->getScaleX() / 2 + valueGap : 0;
+    return std::max(0.0f, value.getPositionX() - iconRight);
+}
+
+void MainScene::setFitted(engine::Node* back, const std::string& text, const std::string& shortText)
+{
+    setFitted(back, text);
+    engine::Text* value = textIn(back, "value");
+    if (value && value->getNeededSize().width > roomForValue(*value))
+        setFitted(back, shortText);
 }
 
 void MainScene::dataSetRound()
@@ -326,20 +349,23 @@ void MainScene::dataSetGold()
 
 void MainScene::dataSetGem()
 {
-    setFitted(listNode->getChildByName("gemBack"),
-              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getGem()));
+    const int gems = UserDataManager::getInstance()->getGem();
+    setFitted(listNode->getChildByName("gemBack"), GameMaster::toStringCommaEx(gems),
+              GameMaster::toStringHarfText(gems));
 }
 
 void MainScene::dataSetMark()
 {
-    setFitted(listNode->getChildByName("markBack"),
-              GameMaster::toStringCommaEx(UserDataManager::getInstance()->getMarkValue()));
+    const std::int64_t marks = UserDataManager::getInstance()->getMarkValue();
+    setFitted(listNode->getChildByName("markBack"), GameMaster::toStringCommaEx(marks),
+              GameMaster::toStringHarfText(marks));
 }
 
 void MainScene::dataSetSkull(std::int64_t skulls)
 {
     guildSummary.skull.set(skulls);
-    setFitted(listNode->getChildByName("skullBack"), GameMaster::toStringCommaEx(skulls));
+    setFitted(listNode->getChildByName("skullBack"), GameMaster::toStringCommaEx(skulls),
+              GameMaster::toStringHarfText(skulls));
 }
 
 void MainScene::showOffline()

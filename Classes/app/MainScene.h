@@ -444,6 +444,10 @@ private:
     void showPortrait();
     /// Writes a counter's figure into its back and shrinks it to fit.
     static void setFitted(engine::Node* back, const std::string& text);
+    /// The same, with the short form where the full one does not fit even at the smallest size.
+    static void setFitted(engine::Node* back, const std::string& text, const std::string& shortText);
+    /// How wide a counter's figure may be.
+    static float roomForValue(const engine::Text& value);
     void showPortrait(const stGangster& row, int rarity);
     stGangsterData* mainGangster = nullptr;
     void sendEnterRequest();

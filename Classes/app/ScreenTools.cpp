@@ -133,7 +133,12 @@ int intOf(const engine::ValueMap& map, std::string_view key)
 std::int64_t int64Of(const engine::ValueMap& map, std::string_view key)
 {
     const auto found = map.find(key);
-    return found == map.end() ? 0 : static_cast<std::int64_t>(found->second.asDouble());
+    if (found == map.end())
+        return 0;
+    // Whole numbers exactly; anything else through its real value, held within the range rather than overflowing.
+    const engine::Value& value = found->second;
+    return value.getType() == engine::Value::Type::Integer ? value.asInt64()
+                                                           : engine::Value(value.asDouble()).asInt64();
 }
 
 std::string textIn(const engine::ValueMap& map, std::string_view key)

@@ -4,6 +4,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 #include "engine/ui/Text.h"
 #include "state/PlayerRecords.h"
@@ -310,7 +311,7 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             damage += stolenAttack;
     }
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+        damage = rules::scaled(damage, GameMaster::globalBuffAbilityup);
     const std::string& bone = isSkill ? gangster->skillBone : gangster->atkBulletBone;
     engine::Vec2 start{0, bounds.size.height * 0.5f};
     if (skeleton)
@@ -425,8 +426,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     DataLoader::getInstance()->playSound("sfx_ingame_hit");
     std::int64_t guard = getSkillPowerValue();
     if (attacker && attacker->data->passiveId.get() == 13)
-        guard =
-            static_cast<std::int64_t>(static_cast<double>(guard) * (1 - attacker->data->passiveValue.get() / 100.0));
+        guard = rules::scaled(guard, (1 - attacker->data->passiveValue.get() / 100.0));
     if (holds(debuffKind[debuff::damageUp], skillType::DmgDebuff))
         damage += debuffValue[debuff::damageUp];
     const std::int64_t defence = buffKind[buff::defence];
@@ -470,8 +470,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
             if (own > 0) {
                 const double share = 1 - static_cast<double>(attacker->data->skillPlain) * attacker->skillRate / own;
                 if (share < 1)
-                    data->skillPlain = std::max<std::int64_t>(
-                        1, static_cast<std::int64_t>(static_cast<double>(data->skillPlain) * share));
+                    data->skillPlain = std::max<std::int64_t>(1, rules::scaled(data->skillPlain, share));
             }
         }
     }
@@ -527,17 +526,16 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
         criticalChance += criticalBonus;
         if (criticalChance > 0 && chance(criticalChance)) {
             critical = true;
-            damage = static_cast<std::int64_t>(static_cast<double>(damage) * multiplier);
+            damage = rules::scaled(damage, multiplier);
         }
     }
 
     if (attacker && !fixedDamage) {
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) *
-                                           (isSkill ? attacker->skillRate : attacker->attackRate));
+        damage = rules::scaled(damage, (isSkill ? attacker->skillRate : attacker->attackRate));
         const bool melee = attacker->gangster->atkType == 0;
         const int cutting = melee ? (isSkill ? 10 : 9) : (isSkill ? 8 : 7);
         if (data->passiveId.get() == cutting)
-            damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+            damage = rules::scaled(damage, (1 - data->passiveValue.get() / 100.0));
         if (isSkill && attacker->isAlive() && attacker->getState() != STATE_DEATH) {
             if (attacker->gangster->skillMask & skillType::SuckBlood) {
                 attacker->onHeal(damage);
@@ -679,12 +677,12 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     }
     const int passive = data->passiveId.get();
     if ((passive == blastProofPassive && blast) || (passive == pierceProofPassive && isSkill))
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+        damage = rules::scaled(damage, (1 - data->passiveValue.get() / 100.0));
     const bool immune = holds(buffKind[buff::immune], skillType::Immune);
     const float bonus = attacker ? attacker->debuffTimeBonus : 0;
     if (secondMask & skillType::Flame) {
         if (passive == flameProofPassive)
-            damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - data->passiveValue.get() / 100.0));
+            damage = rules::scaled(damage, (1 - data->passiveValue.get() / 100.0));
     } else if ((static_cast<skillType::Mask>(mask1) & skillType::NotMove) && isAlive() && !immune) {
         debuffKind[debuff::notMove] = static_cast<std::int64_t>(skillType::NotMove);
         debuffTimer[debuff::notMove] = -(bonus + 1);

@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
@@ -436,7 +437,7 @@ void blast(int side, engine::Vec2 centre, float radius, AObject* source, std::in
         std::int64_t amount = damage;
         const stGangsterData* record = fighter->getData();
         if (record->passiveId.get() == blastCutPassive)
-            amount = static_cast<std::int64_t>(static_cast<double>(amount) * (1 - record->passiveValue.get() / 100.0));
+            amount = rules::scaled(amount, (1 - record->passiveValue.get() / 100.0));
         fighter->damaged(0, source, amount, true, false, 0, false, false, nullptr, criticalBonus);
     }
 }
@@ -477,7 +478,7 @@ void AObject::objectTimeBombExplosion()
 {
     auto damage = debuffValue[debuff::timeBomb];
     if (ActionLayer::gameMode == battleMode::rounds && country == 1 && GameMaster::globalBuffAbilityup > 1)
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+        damage = rules::scaled(damage, GameMaster::globalBuffAbilityup);
     AObject* bomber = bombSource;
     float radius = blastRadius;
     float scale = bombEffectScale;
@@ -500,7 +501,7 @@ std::int64_t AObject::groundSkillDamage() const
     if (holds(buffKind[buff::skill], skillType::SkillBuff))
         damage += buffValue[buff::skill];
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+        damage = rules::scaled(damage, GameMaster::globalBuffAbilityup);
     return damage;
 }
 
@@ -555,7 +556,7 @@ void AObject::objectResurrect()
 
 void AObject::objectHPAllin()
 {
-    const std::int64_t spent = hp - static_cast<std::int64_t>(static_cast<double>(maxHp) * allInLeft);
+    const std::int64_t spent = hp - rules::scaled(maxHp, allInLeft);
     if (spent > 0)
         damagedLabelEffect(spent, false, false);
 }

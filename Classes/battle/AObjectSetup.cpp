@@ -3,6 +3,7 @@
 #include "battle/FightTeams.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -95,9 +96,7 @@ stGangsterData* AObject::allocOtherData(long long stageNumber, const stStage* st
     record.enhancePlain = enhance;
     applyStatRule(record, stageNumber + enhance, attackRate, hpRate, skillRate);
     if (stageNumber % balanceStageStep == 0 && stageRow->balanceRate != 0) {
-        const auto balance = [&](std::int64_t value) {
-            return static_cast<std::int64_t>(static_cast<double>(value) * stageRow->balanceRate);
-        };
+        const auto balance = [&](std::int64_t value) { return rules::scaled(value, stageRow->balanceRate); };
         record.attackPlain = balance(record.attackPlain);
         record.hpPlain = balance(record.hpPlain);
         record.skillPlain = balance(record.skillPlain);

@@ -4,6 +4,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 #include "state/PlayerRecords.h"
 
@@ -434,14 +435,14 @@ void AObject::attackWideObject(bool stun, float knock)
     float right = facing >= 0 ? getPositionX() + 2 * range : getPositionX();
     float height = wideSkillHeight;
     if ((gangster->skillMask2 & skillType::Skill999) && lrand48() % 100 <= 30) {
-        damage += static_cast<std::int64_t>(static_cast<double>(data->attackPlain) * 9.99);
+        damage += rules::scaled(data->attackPlain, 9.99);
         constexpr float strikeLength = 600;
         left = facing >= 0 ? getPositionX() : getPositionX() - strikeLength;
         right = facing >= 0 ? getPositionX() + strikeLength : getPositionX();
         height = 80;
     }
     if (ActionLayer::gameMode == battleMode::rounds && country == 0 && GameMaster::globalBuffAbilityup > 1)
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * GameMaster::globalBuffAbilityup);
+        damage = rules::scaled(damage, GameMaster::globalBuffAbilityup);
     // Damage may kill and release fighters of the list being walked.
     const std::vector<Ref> enemies = objects[static_cast<std::size_t>(1 - country)];
     for (const Ref& enemy : enemies) {

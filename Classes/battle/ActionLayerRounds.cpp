@@ -5,6 +5,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 #include "engine/base/WallClock.h"
 #include "engine/render/Sprite.h"
@@ -12,7 +13,9 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -261,7 +264,7 @@ void ActionLayer::addChildDropEntity(ADropEntity* drop, AObject* fighter)
         static_cast<double>(killGoldBase(gameMode, roundValue / 10, stage ? stage->balanceRate : 0, defenceKills));
     auto amount = static_cast<std::int64_t>(gold * UserDataManager::battleToolBuffRate);
     if (GameMaster::globalBuffGoldup > 1)
-        amount = static_cast<std::int64_t>(static_cast<double>(amount) * GameMaster::globalBuffGoldup);
+        amount = rules::scaled(amount, GameMaster::globalBuffGoldup);
     amount = AUtil::randVariable(amount, 0.1);
     if (drop) {
         drop->drop(amount);
@@ -312,7 +315,8 @@ void ActionLayer::endRoundComplete()
     const bool skip = skipChance >= 1 && lrand48() % 100 < skipChance;
     const bool abilityRound = GameMaster::globalBuffAbilityRound == 2;
     const std::int64_t next = nextRound(round, battleResult == 1, skip, abilityRound);
-    user->setRoundValue(static_cast<int>(next));
+    // The round is stored as an int: one past its top stays at the top instead of wrapping below zero.
+    user->setRoundValue(static_cast<int>(std::clamp<std::int64_t>(next, 1, std::numeric_limits<int>::max())));
     user->setRoundSum(user->roundSum.get() + 1);
     if (next > user->getRoundMax())
         user->setRoundMax(next);

@@ -2,6 +2,7 @@
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/GameMaster.h"
+#include "core/plain/Rules.h"
 #include "engine/ui/Widget.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -183,14 +184,16 @@ int ActionLayer::strongBoxReward(long roll, bool newBest, bool fameEvent, bool o
 
 std::int64_t ActionLayer::strongBoxGems(std::int64_t round)
 {
-    return std::min<std::int64_t>(boxGemLimit,
-                                  static_cast<std::int64_t>(static_cast<double>(round) * boxGemPerRound) + boxGemBase);
+    return std::min<std::int64_t>(
+        boxGemLimit, rules::wholeAmount(static_cast<double>(round) * boxGemPerRound + boxGemBase, rules::largest));
 }
 
 std::int64_t ActionLayer::strongBoxGold(std::int64_t round, double goldBuff)
 {
-    auto amount = static_cast<std::int64_t>(static_cast<double>(round * round) * boxGoldPerRoundSquared * goldBuff);
-    return round % 10 == 0 ? amount * 3 : amount;
+    // Held at the largest amount: a round from a reply can be anything.
+    const auto amount = rules::wholeAmount(
+        static_cast<double>(round) * static_cast<double>(round) * boxGoldPerRoundSquared * goldBuff, rules::largest);
+    return round % 10 == 0 ? rules::saturatingProduct(amount, 3) : amount;
 }
 
 void ActionLayer::addChildDropEntity(ADropEntity* drop, engine::Vec2 point, std::int64_t amount, bool randomise)
@@ -199,7 +202,7 @@ void ActionLayer::addChildDropEntity(ADropEntity* drop, engine::Vec2 point, std:
     objectLayer->addChild(drop, static_cast<int>(10000 - point.y));
     if (randomise) {
         if (GameMaster::globalBuffGoldup > 1)
-            amount = static_cast<std::int64_t>(static_cast<double>(amount) * GameMaster::globalBuffGoldup);
+            amount = rules::scaled(amount, GameMaster::globalBuffGoldup);
         amount = AUtil::randVariable(amount, 0.1);
     }
     drop->drop(amount);

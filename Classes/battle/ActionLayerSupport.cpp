@@ -1,6 +1,7 @@
 #include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
+#include "core/plain/Rules.h"
 #include "engine/action/Actions.h"
 
 #include <algorithm>
@@ -51,7 +52,7 @@ void ActionLayer::onActionSupport()
     if (gameMode == battleMode::defence && defenceKills > defenceWeakeningKills) {
         const double share =
             std::min((defenceKills - defenceWeakeningKills) / defenceWeakeningSpan * 0.8, defenceWeakeningMost);
-        damage = static_cast<std::int64_t>(static_cast<double>(damage) * (1 - share));
+        damage = rules::scaled(damage, (1 - share));
     }
     float x = start.x;
     std::size_t lane = 0;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <limits>
 
 std::vector<engine::Ref<engine::Node>> AUtil::tumbleGsterCell;
 std::vector<engine::Ref<engine::Node>> AUtil::tumbleMedalInvCell;
@@ -92,7 +93,11 @@ std::int64_t AUtil::randVariable(std::int64_t value, double ratio)
     if (spread < 1)
         return 1;
     const std::int64_t offset = lrand48() % (2 * spread);
-    return std::max<std::int64_t>(value + offset - spread, 1);
+    // A value at the top of the range stays there rather than wrapping.
+    std::int64_t varied = 0;
+    if (__builtin_add_overflow(value - spread, offset, &varied))
+        varied = std::numeric_limits<std::int64_t>::max();
+    return std::max<std::int64_t>(varied, 1);
 }
 
 bool AUtil::IsEnglish(char c)
@@ -208,13 +213,16 @@ std::int32_t AUtil::getTick()
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(engine::wallClock::milliseconds()));
 }
 
-engine::Ref<engine::Node> AUtil::allocTumbleGsterCell()
+engine::Ref<engine::Node> AUtil::allocTumbleGsterCell(std::string_view shapedBy)
 {
-    if (tumbleGsterCell.empty())
-        return nullptr;
-    engine::Ref<engine::Node> cell = std::move(tumbleGsterCell.back());
-    tumbleGsterCell.pop_back();
-    return cell;
+    for (auto cell = tumbleGsterCell.rbegin(); cell != tumbleGsterCell.rend(); ++cell) {
+        if (!(*cell)->getChildByPath(shapedBy))
+            continue;
+        engine::Ref<engine::Node> taken = std::move(*cell);
+        tumbleGsterCell.erase(std::next(cell).base());
+        return taken;
+    }
+    return nullptr;
 }
 
 void AUtil::clearTumbleCells()

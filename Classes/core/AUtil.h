@@ -92,8 +92,9 @@ public:
     /// Milliseconds of the wall clock, wrapping at 32 bits.
     static std::int32_t getTick();
 
-    /// Takes the last gangster row out of its pool, or nothing.
-    static engine::Ref<engine::Node> allocTumbleGsterCell();
+    /// Takes the last pooled gangster row that holds a child at `shapedBy`, or nothing. The book and the pickers
+    /// share the pool but lay out their rows differently, so each takes only rows of its own shape.
+    static engine::Ref<engine::Node> allocTumbleGsterCell(std::string_view shapedBy);
     /// Releases every pooled row.
     static void clearTumbleCells();
 

@@ -19,7 +19,7 @@ public:
     static constexpr std::uint8_t shadowOpacity = 180;
 
     ShadowLayer();
-    bool init();
+    bool init() override;
 
     void setLightPosition(engine::Vec2 position);
     void setLightSize(float size);

@@ -189,7 +189,7 @@ void BottomGsterAllocLayer::onEnterFinished()
 
 engine::Ref<engine::Node> BottomGsterAllocLayer::newCellWidget()
 {
-    if (engine::Ref<engine::Node> pooled = AUtil::allocTumbleGsterCell())
+    if (engine::Ref<engine::Node> pooled = AUtil::allocTumbleGsterCell("enhanceLabel"))
         return pooled;
     return container->cloneNode();
 }

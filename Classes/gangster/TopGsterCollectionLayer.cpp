@@ -107,7 +107,7 @@ void TopGsterCollectionLayer::dataSet()
         table.push_back(&row);
     const int count = static_cast<int>(table.size());
     while (static_cast<int>(cells.size()) < count) {
-        engine::Ref<engine::Node> widget = AUtil::allocTumbleGsterCell();
+        engine::Ref<engine::Node> widget = AUtil::allocTumbleGsterCell("iconButton/enhanceLabel");
         if (!widget)
             widget = engine::clone(container);
         scrollView->addChild(widget);

@@ -252,7 +252,7 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
                 listeners().fameChanged(std::max<std::int64_t>(*total, 0), value);
         }
         break;
-    case RoundSkip: user->setRoundValue(counter(user->getRoundValue() + value)); break;
+    case RoundSkip: user->setRoundValue(std::max(1, counter(user->getRoundValue() + value))); break;
     case FaceOff: stocks.faceOff = counter(totalIn(reply, "faceOff").value_or(stocks.faceOff)); break;
     case BeBoss: stocks.beBoss = counter(totalIn(reply, "beBoss").value_or(stocks.beBoss)); break;
     case ChangeAllTool:

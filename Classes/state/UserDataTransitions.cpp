@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <ctime>
+#include <limits>
 
 namespace {
 
@@ -82,7 +83,8 @@ void UserDataManager::applyIdleReply(const engine::ValueMap& reply)
     idleMinutes.set(engine::valueAt(reply, "idle_min").asInt());
     idleRound.set(engine::valueAt(reply, "idle_r").asInt());
     if (getRoundValue() < idleRound.get()) {
-        roundsGained = idleRound.get() - getRoundValue();
+        roundsGained = static_cast<int>(
+            std::min<std::int64_t>(std::int64_t{idleRound.get()} - getRoundValue(), std::numeric_limits<int>::max()));
         // Through the setter, so that "RoundP" holds the round the player now stands at.
         setRoundValue(idleRound.get());
     } else {

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <curl/curl.h>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -120,9 +121,19 @@ HttpResponse perform(const Job& job)
     return response;
 }
 
+std::mutex filterMutex;
+std::shared_ptr<const HttpClient::ReplyFilter> replyFilter;
+
 /// Hands the reply to the game thread and counts the request as done.
 void complete(Job& job, HttpResponse response)
 {
+    std::shared_ptr<const HttpClient::ReplyFilter> filter;
+    {
+        const std::scoped_lock lock(filterMutex);
+        filter = replyFilter;
+    }
+    if (filter)
+        (*filter)(job.request, response);
     gameThread::post([callback = std::move(job.callback), response = std::move(response)] {
         if (callback)
             callback(response);
@@ -170,6 +181,12 @@ void HttpClient::send(HttpRequest request, HttpCallback callback)
     if (!std::exchange(state.workerStarted, true))
         std::thread(runQueue).detach();
     state.changed.notify_all();
+}
+
+void HttpClient::setReplyFilter(ReplyFilter filter)
+{
+    const std::scoped_lock lock(filterMutex);
+    replyFilter = filter ? std::make_shared<const ReplyFilter>(std::move(filter)) : nullptr;
 }
 
 void HttpClient::sendImmediate(HttpRequest request, HttpCallback callback)

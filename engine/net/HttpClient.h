@@ -47,6 +47,11 @@ public:
     int getTimeoutForConnect() const;
     int getTimeoutForRead() const;
 
+    /// Tests stand in for a faulty network here: the filter sees each reply on the transfer's own thread before the
+    /// game does, and may change it or take its time. Empty for none.
+    using ReplyFilter = std::function<void(const HttpRequest& request, HttpResponse& response)>;
+    static void setReplyFilter(ReplyFilter filter);
+
     /// Requests queued or under way.
     int getPendingCount() const;
     /// Waits until nothing is pending or `limit` has passed; true when nothing is. For the host at exit.

@@ -1,6 +1,7 @@
 #include "engine/net/SocketIo.h"
 
 #include "engine/base/Tasks.h"
+#include "engine/net/SocketIoFrame.h"
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -28,9 +29,6 @@ constexpr std::size_t maxMessageSize = 16 << 20;
 constexpr std::string_view handshakePath = "/socket.io/?EIO=4&transport=websocket";
 
 /// Engine.IO packet types, the first character of each WebSocket message.
-constexpr char engineOpen = '0';
-constexpr char engineClose = '1';
-constexpr char enginePing = '2';
 constexpr char enginePong = '3';
 constexpr char engineMessage = '4';
 
@@ -38,7 +36,6 @@ constexpr char engineMessage = '4';
 constexpr char socketConnect = '0';
 constexpr char socketDisconnect = '1';
 constexpr char socketEvent = '2';
-constexpr char socketConnectError = '4';
 
 /// The one thread on which every connection does its network work. Never destroyed: it may be busy at exit.
 asio::io_context& networkContext()
@@ -71,12 +68,6 @@ std::optional<Address> parseAddress(std::string_view address)
     if (parsed.host.empty() || parsed.port.empty())
         return std::nullopt;
     return parsed;
-}
-
-/// An argument as the game receives it: a text as it stands, anything else as its JSON.
-std::string argumentText(const Json& argument)
-{
-    return argument.is_string() ? argument.get<std::string>() : argument.dump();
 }
 
 } // namespace
@@ -187,65 +178,33 @@ private:
 
     void handle(std::string_view message)
     {
-        if (message.empty())
-            return;
-        switch (message.front()) {
-        case engineOpen: {
-            const Json handshake = Json::parse(message.substr(1), nullptr, false);
-            if (handshake.is_object()) {
-                pingInterval = std::chrono::milliseconds(handshake.value("pingInterval", defaultPingInterval.count()));
-                pingTimeout = std::chrono::milliseconds(handshake.value("pingTimeout", defaultPingTimeout.count()));
-            }
+        SocketIoFrame frame = readSocketIoFrame(message);
+        switch (frame.kind) {
+        case SocketIoFrame::Kind::open:
+            pingInterval = frame.pingInterval;
+            pingTimeout = frame.pingTimeout;
             awaitPing();
             write(std::string{engineMessage, socketConnect});
             break;
-        }
-        case enginePing:
+        case SocketIoFrame::Kind::ping:
             awaitPing();
             write(std::string(1, enginePong));
             break;
-        case engineClose: fail(""); break;
-        case engineMessage: handleSocketPacket(message.substr(1)); break;
-        default: break;
-        }
-    }
-
-    void handleSocketPacket(std::string_view packet)
-    {
-        if (packet.empty())
-            return;
-        const char type = packet.front();
-        packet.remove_prefix(1);
-        // Only the default namespace is joined; a packet for another one is not ours.
-        if (packet.starts_with('/'))
-            return;
-        switch (type) {
-        case socketConnect:
+        case SocketIoFrame::Kind::close:
+        case SocketIoFrame::Kind::disconnected: fail(""); break;
+        case SocketIoFrame::Kind::joined:
             joined = true;
             report([](SocketIoClient& client) { client.opened(); });
             for (auto& waitingPacket : std::exchange(waiting, {}))
                 write(std::move(waitingPacket));
             break;
-        case socketDisconnect: fail(""); break;
-        case socketEvent: {
-            // An acknowledgement id may stand before the arguments; no acknowledgement is sent.
-            packet.remove_prefix(std::min(packet.find_first_not_of("0123456789"), packet.size()));
-            const Json arguments = Json::parse(packet, nullptr, false);
-            if (!arguments.is_array() || arguments.empty() || !arguments[0].is_string())
-                return;
-            std::string text = arguments.size() > 1 ? argumentText(arguments[1]) : std::string();
-            report([event = arguments[0].get<std::string>(), text = std::move(text)](SocketIoClient& client) {
+        case SocketIoFrame::Kind::event:
+            report([event = std::move(frame.event), text = std::move(frame.text)](SocketIoClient& client) {
                 client.received(event, text);
             });
             break;
-        }
-        case socketConnectError: {
-            const Json detail = Json::parse(packet, nullptr, false);
-            fail("the server turned the connection down: " +
-                 (detail.is_object() ? detail.value("message", std::string(packet)) : std::string(packet)));
-            break;
-        }
-        default: break;
+        case SocketIoFrame::Kind::refused: fail("the server turned the connection down: " + frame.reason); break;
+        case SocketIoFrame::Kind::ignored: break;
         }
     }
 

@@ -58,6 +58,9 @@ TEST(Rules, AreaAmountsHoldAtTheLargestValue)
     EXPECT_EQ(rules::wholeAmount(1e19, -5), -5);
     EXPECT_EQ(rules::wholeAmount(std::nan(""), -5), -5);
     EXPECT_EQ(rules::wholeAmount(12.9, -5), 12);
+    // A hit or a payout scaled past the range holds there, as after a reply with a huge rate.
+    EXPECT_EQ(rules::scaled(1'000'000, 1e300), rules::largest);
+    EXPECT_EQ(rules::scaled(1'000, 1.5), 1'500);
 }
 
 TEST(Rules, RarityTablesDealTheirShares)

@@ -1,6 +1,7 @@
 #include "tests/driver/GameDriver.h"
 
 #include "app/AppDelegate.h"
+#include "app/MainScene.h"
 #include "app/TitleScene.h"
 #include "battle/ABullet.h"
 #include "battle/ADropEntity.h"
@@ -90,6 +91,27 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std
         UserDataManager::getInstance()->setRequestPort(&noServer);
     engine::Director::getInstance()->setFrameSize(frame);
     launchGame();
+}
+
+GameDriver::GameDriver(const Player& player, Network network, std::int64_t seed)
+    : GameDriver({750, 1334}, Speaks::English, network, seed)
+{
+    EXPECT_TRUE(waitForMainScene()) << "the game did not start to write the described player";
+    player.writeInto(*UserDataManager::getInstance());
+    restart();
+    EXPECT_TRUE(waitForMainScene()) << "the game did not start from the described player";
+}
+
+bool GameDriver::waitForMainScene()
+{
+    // Long enough for the title's time-outs and the loading scene without a server.
+    constexpr float startLimit = 40;
+    return advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit);
+}
+
+void GameDriver::jumpClock(std::int64_t milliseconds)
+{
+    clock->fetch_add(milliseconds);
 }
 
 void GameDriver::launchGame()
@@ -197,11 +219,16 @@ std::vector<std::pair<int, std::string>> GameDriver::requestsHeard() const
 
 void GameDriver::advance(float seconds)
 {
-    const int frames = static_cast<int>(std::ceil(seconds / frameSeconds));
+    advance(seconds, frameSeconds);
+}
+
+void GameDriver::advance(float seconds, float frame)
+{
+    const int frames = static_cast<int>(std::ceil(seconds / frame));
     engine::Director* director = engine::Director::getInstance();
-    for (int frame = 0; frame < frames; ++frame) {
-        clock->fetch_add(static_cast<std::int64_t>(std::lround(frameSeconds * 1000)));
-        director->step(frameSeconds);
+    for (int step = 0; step < frames; ++step) {
+        clock->fetch_add(static_cast<std::int64_t>(std::lround(frame * 1000)));
+        director->step(frame);
         waitForWorkers();
     }
 }

@@ -2,6 +2,7 @@
 
 #include "engine/scene/Director.h"
 #include "state/StatePorts.h"
+#include "tests/driver/Player.h"
 #include "tests/support/TestPaths.h"
 
 #include <atomic>
@@ -40,12 +41,20 @@ public:
 
     explicit GameDriver(engine::Size frame = {750, 1334}, Speaks language = Speaks::English,
                         Network network = Network::Down, std::int64_t seed = 1);
+    /// Starts the game on the save files of a described player, on its main scene.
+    explicit GameDriver(const Player& player, Network network = Network::Down, std::int64_t seed = 1);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
 
     /// Steps the game by whole frames, moving the clock with it.
     void advance(float seconds);
+    /// The same in frames of `frame` seconds each, up to the longest frame the game takes.
+    void advance(float seconds, float frame);
+    /// The device's clock jumps by that many milliseconds, forwards or back, between two frames.
+    void jumpClock(std::int64_t milliseconds);
+    /// The game clock, in milliseconds.
+    std::int64_t now() const { return clock->load(); }
     /// Steps until `done` holds; false when it still fails after `limit` seconds of game time.
     bool advanceUntil(const std::function<bool()>& done, float limit);
 
@@ -80,6 +89,8 @@ public:
 
     const std::filesystem::path& folder() const { return writable.path(); }
 
+    /// Steps until the main scene runs; false when it does not within the start's time-outs.
+    bool waitForMainScene();
     /// Quits the game as a player would and starts it again on the same folder, clock and server.
     void restart();
     /// Ends the local server, as an outage would; the game carries on without it.

@@ -127,3 +127,20 @@ TEST_F(Tickets, WithoutTicketsTheCoverCannotBeScratched)
     EXPECT_FALSE(TopTicketPopup::layer->isScratchable());
     EXPECT_FALSE(static_cast<engine::Button*>(game.find("allButton"))->isEnabled());
 }
+
+TEST(TicketsInKorean, TheTicketsAndOpeningAllWorkInTheLanguageOfTheLayouts)
+{
+    // The layouts are written in Korean: the screens keep their texts as they stand and must still find them.
+    test::GameDriver game({750, 1334}, test::GameDriver::Speaks::Korean);
+    ASSERT_TRUE(game.waitForMainScene());
+    UserDataManager* user = UserDataManager::getInstance();
+    user->addTicketCount(3 - user->ticketCount.get());
+    game.tap("topButton3");
+    game.advance(0.2f);
+    ASSERT_NE(TopTicketPopup::layer, nullptr);
+    EXPECT_NE(game.text("ticketCount").find("3"), std::string::npos) << game.text("ticketCount");
+    game.tap("allButton");
+    ASSERT_NE(TopTicketAllOpenPopup::layer, nullptr);
+    EXPECT_EQ(user->ticketCount.get(), 0);
+    game.savePicture("tickets-all-opened-ko");
+}

@@ -18,6 +18,11 @@ inline constexpr int tableSize = 100;
 std::int64_t saturatingProduct(std::int64_t a, std::int64_t b);
 /// A real amount as a whole one; what does not fit, or is not a number, gives `outOfRange`.
 std::int64_t wholeAmount(double value, std::int64_t outOfRange);
+/// An amount, such as a hit's damage, times a rate: held at the largest value where the product would pass it.
+inline std::int64_t scaled(std::int64_t amount, double rate)
+{
+    return wholeAmount(static_cast<double>(amount) * rate, largest);
+}
 
 /// Gold for levelling a gangster up from `level`.
 std::int64_t levelupCost(std::int64_t level);

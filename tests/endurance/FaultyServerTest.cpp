@@ -1,0 +1,74 @@
+#include "FaultyNetwork.h"
+#include "Monkey.h"
+
+#include "state/UserDataManager.h"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+using test::FaultyNetwork;
+using test::GameDriver;
+using test::Monkey;
+using test::Player;
+
+namespace {
+
+/// Who the player is, as the save files tell it.
+struct Identity {
+    int uid = 0;
+    std::string name;
+    std::size_t gangsters = 0;
+    std::size_t tools = 0;
+    std::size_t areas = 0;
+
+    static Identity now()
+    {
+        const UserDataManager& user = *UserDataManager::getInstance();
+        return {user.getUid(), user.getNickName(), UserDataManager::mapGangsterData.size(),
+                UserDataManager::mapToolData.size(), UserDataManager::mapAreaData.size()};
+    }
+    bool operator==(const Identity&) const = default;
+};
+
+void PrintTo(const Identity& identity, std::ostream* out)
+{
+    *out << fmt::format("uid {} \"{}\", {} gangsters, {} tools, {} areas", identity.uid, identity.name,
+                        identity.gangsters, identity.tools, identity.areas);
+}
+
+/// One reply in this many is spoiled.
+constexpr int spoiledOneIn = 3;
+
+void playThroughFaults(int moves, std::uint64_t firstSeed)
+{
+    const std::pair<const char*, Player (*)()> starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}};
+    for (std::size_t index = 0; index < std::size(starts); ++index) {
+        SCOPED_TRACE(fmt::format("the {} player", starts[index].first));
+        const std::uint64_t seed = test::runSeed(firstSeed ? firstSeed + index : 0);
+        GameDriver game(starts[index].second(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
+        {
+            FaultyNetwork faults(seed, spoiledOneIn);
+            Monkey monkey(game, seed);
+            EXPECT_TRUE(monkey.play(moves));
+            EXPECT_GT(faults.spoiled(), 0) << "no reply was spoiled";
+        }
+        // With the server healthy again, the player quits and comes back to the same gang.
+        const Identity kept = Identity::now();
+        game.restart();
+        ASSERT_TRUE(game.waitForMainScene());
+        EXPECT_EQ(Identity::now(), kept) << "seed " << seed;
+    }
+}
+
+} // namespace
+
+TEST(FaultyServer, AMonkeyPlaysThroughSpoiledRepliesAndTheGameStartsAgainWithTheSamePlayer)
+{
+    playThroughFaults(1500, 11);
+}
+
+TEST(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer)
+{
+    playThroughFaults(100'000, 0);
+}

@@ -1,0 +1,55 @@
+// socket.io frames: any message as the game's client reads it from a server, and any event a client sends as the
+// server's channels take it.
+#include "Fuzzer.h"
+
+#include "engine/net/SocketIoFrame.h"
+#include "server/Database.h"
+#include "server/Sockets.h"
+
+#include <memory>
+
+namespace {
+
+constexpr server::Channel channels[] = {server::Channel::main, server::Channel::war, server::Channel::realTime};
+
+/// A client that hears nothing back.
+class SilentPeer : public server::SocketPeer {
+public:
+    using SocketPeer::SocketPeer;
+    void emit(std::string_view, const std::string&) override {}
+};
+
+struct Channels {
+    fuzz::ScratchFolder folder{"ck-fuzz-sockets"};
+    std::unique_ptr<server::Database> db;
+    server::ServerConfig config;
+    server::Presence presence;
+
+    Channels() : db(std::make_unique<server::Database>(folder.path() / "server.db")) {}
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static Channels served;
+    if (size < 1)
+        return 0;
+    const std::string_view message = fuzz::bytesOf(data + 1, size - 1);
+    const engine::net::SocketIoFrame frame = engine::net::readSocketIoFrame(message);
+    if (frame.kind == engine::net::SocketIoFrame::Kind::open &&
+        (frame.pingInterval.count() <= 0 || frame.pingTimeout.count() <= 0))
+        fuzz::broken("a handshake set a wait that is not positive");
+    if (frame.kind != engine::net::SocketIoFrame::Kind::event)
+        return 0;
+    // The same event, sent the other way, on each channel as its packets arrive.
+    SilentPeer peer(channels[data[0] % std::size(channels)], 5);
+    server::ChannelContext context{*served.db, served.config, 1'798'761'600, served.presence};
+    try {
+        server::onSocketEvent(context, peer, frame.event, frame.text);
+        server::onSocketClosed(context, peer);
+    } catch (const std::exception&) {
+        // The server drops an event whose handler throws, as its connections do.
+    }
+    return 0;
+}
