@@ -244,8 +244,8 @@ std::optional<Image> readPng(const fs::path& png)
         int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x)
-                image->pixels.push_back(
-                    *reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride + x * 4));
+                image->pixels.push_back(*reinterpret_cast<const std::uint32_t*>(
+                    data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4));
     }
     cairo_surface_destroy(surface);
     return image;
