@@ -21,10 +21,9 @@ public:
             throw std::runtime_error(this->name + " must be an object");
     }
 
-    ~Section() noexcept(false)
+    /// Refuses the keys that no reader asked for; called once the section is read.
+    void finish() const
     {
-        if (std::uncaught_exceptions())
-            return;
         for (const auto& [key, member] : value.items())
             if (!read.contains(key))
                 throw std::runtime_error("unknown setting " + name + "." + key);
@@ -88,6 +87,7 @@ ServerConfig parseConfig(const std::string& text)
         section.get("onestGift", config.events.onestGift);
         section.get("warshopGift", config.events.warshopGift);
         section.get("index", config.events.index);
+        section.finish();
     }
     if (const json* notice = top.child("notice")) {
         Section section(*notice, "notice");
@@ -95,11 +95,13 @@ ServerConfig parseConfig(const std::string& text)
         section.get("title", config.notice.title);
         section.get("text", config.notice.text);
         section.get("height", config.notice.height);
+        section.finish();
     }
     if (const json* wanted = top.child("wanted")) {
         Section section(*wanted, "wanted");
         section.get("week", config.wanted.week);
         section.get("gangsters", config.wanted.gangsters);
+        section.finish();
     }
     if (const json* posts = top.child("welcomePosts")) {
         config.welcomePosts.clear();
@@ -118,6 +120,7 @@ ServerConfig parseConfig(const std::string& text)
             section.get("value", added.value);
             section.get("icon", added.icon);
             section.get("days", added.days);
+            section.finish();
         }
     }
     if (const json* coupons = top.child("coupons")) {
@@ -131,6 +134,7 @@ ServerConfig parseConfig(const std::string& text)
             section.get("gems", added.gems);
             section.get("skulls", added.skulls);
             section.get("fame", added.fame);
+            section.finish();
         }
     }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
@@ -141,6 +145,7 @@ ServerConfig parseConfig(const std::string& text)
         throw std::runtime_error("idle mark periods must be positive");
     if (config.connectionTimeoutSeconds <= 0)
         throw std::runtime_error("connectionTimeoutSeconds must be positive");
+    top.finish();
     return config;
 }
 

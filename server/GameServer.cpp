@@ -47,7 +47,7 @@ const std::array<Endpoint, 11> endpoints{{
 
 namespace {
 
-constexpr std::size_t maxHeaderBytes = 16 * 1024;
+constexpr std::size_t maxHeaderBytes = std::size_t{16} * 1024;
 constexpr int maxThreads = 8;
 constexpr std::size_t socketIdBytes = 10;
 constexpr std::string_view socketPath = "/socket.io/";
@@ -144,7 +144,7 @@ public:
 
     ~SocketConnection() override { server.presence.remove(this); }
 
-    void accept(http::request<http::string_body> request)
+    void accept(const http::request<http::string_body>& request)
     {
         ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
         ws.read_message_max(server.options.config.maxSocketMessageBytes);

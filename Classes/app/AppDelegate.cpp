@@ -66,7 +66,7 @@ void AppDelegate::connectServerClient()
         user->setRequestPort(net);
     if (user->getRequestPort() != net)
         return;
-    TitleScene::sendSelection = [net](engine::ValueMap body, RequestPort::Reply reply) {
+    TitleScene::sendSelection = [net](const engine::ValueMap& body, RequestPort::Reply reply) {
         Json payload = valuejson::toJson(body);
         net->postHttpRequestEx(
             TitleScene::selectRequestNumber, payload,

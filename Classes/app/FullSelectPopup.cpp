@@ -141,8 +141,8 @@ void TablePicker::dataSet()
 
     const engine::Size cell = pattern->getContentSize();
     const engine::Vec2 start = pattern->getPosition();
-    const auto lines = static_cast<float>((grid.size() + entriesPerLine - 1) / entriesPerLine);
-    const float needed = gridExtraHeight + lines * (cell.height + entryGap);
+    const std::size_t lines = (grid.size() + entriesPerLine - 1) / entriesPerLine; // whole lines, rounded up
+    const float needed = gridExtraHeight + static_cast<float>(lines) * (cell.height + entryGap);
     const engine::Size view = scrollView->getContentSize();
     float y = start.y;
     if (needed > view.height) {

@@ -215,7 +215,7 @@ public:
 
     // Hosting.
     /// Adds a feature screen to the tab area, in place of the one before it.
-    void hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton);
+    void hostScreen(const engine::Ref<engine::Node>& screen, bool hidesQuickButton);
     /// The roster's screens, each in the tab area in place of the one before it; the details dim the tab behind.
     void popupBottomGsterInfo(stGangsterData* gangster);
     void popupBottomGsterHire();

@@ -225,7 +225,7 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
     startBackImage->runAction(
         act::sequence({act::delay(bannerFirstWait),
                        act::ease(act::moveTo(bannerMoveSeconds, bannerBackHome), engine::easing::exponentialIn),
-                       act::delay(bannerRestSeconds), act::call([callback] {
+                       act::delay(bannerRestSeconds), act::call([callback = std::move(callback)] {
                            DataLoader::getInstance()->playSound("sfx_ui_slide");
                            if (callback)
                                callback();

@@ -290,7 +290,7 @@ void MainScene::hideQuickMenu()
     quickButton->loadTextures(quickOpenPicture, quickOpenPicture);
 }
 
-void MainScene::hostScreen(engine::Ref<engine::Node> screen, bool hidesQuickButton)
+void MainScene::hostScreen(const engine::Ref<engine::Node>& screen, bool hidesQuickButton)
 {
     if (!screen)
         return;

@@ -148,6 +148,7 @@ engine::ValueMap TranserScene::loginBody()
     DataLoader* data = DataLoader::getInstance();
     const std::int64_t totalPower = ANetManager::getInstance()->getGangsterTotalPower();
     PowerFigures::myTotalPower.set(totalPower);
+    const std::int64_t markTens = user->getMarkValue() / 10; // the login reports the marks in whole tens
     engine::ValueMap body{
         {"uid", user->userId.get()},
         {"uuid", user->getUuid()},
@@ -159,7 +160,7 @@ engine::ValueMap TranserScene::loginBody()
         {"gster", static_cast<int>(UserDataManager::mapGangsterData.size())},
         {"tool", user->getToolCount()},
         {"gem", user->getGem()},
-        {"mark", static_cast<double>(user->getMarkValue() / 10)},
+        {"mark", static_cast<double>(markTens)},
         {"gsterSlot", user->gsterSlot.get()},
         {"toolSlot", user->toolSlot.get()},
         {"lgName", AUtil::getCurrentLanguageCode()},

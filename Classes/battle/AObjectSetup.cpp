@@ -180,7 +180,8 @@ void AObject::initObject()
 
     const int mode = ActionLayer::gameMode;
     const ActionLayer* scene = ActionLayer::layer;
-    const double round = scene ? static_cast<double>(scene->getRoundValue() / 10) : 1;
+    const std::int64_t wholeTens = scene ? scene->getRoundValue() / 10 : 1; // the rule counts whole tens of rounds
+    const auto round = static_cast<double>(wholeTens);
     const bool ranger = gangster->battleType == 2;
 
     if (country == 0) {

@@ -139,8 +139,9 @@ void ActionLayer::initPlayerObjects(bool)
         supportDamage = std::max(supportDamage, record->attackPlain);
     }
     if (round > lateRound)
-        supportDamage = static_cast<std::int64_t>(static_cast<double>(supportDamage) *
-                                                  (1 - std::min((round - lateRound) / 50000.0 * 0.8, 0.8)));
+        supportDamage =
+            static_cast<std::int64_t>(static_cast<double>(supportDamage) *
+                                      (1 - std::min(static_cast<double>(round - lateRound) / 50000.0 * 0.8, 0.8)));
 
     std::array<std::vector<stGangsterData*>, 3> enemies;
     if (stage) {

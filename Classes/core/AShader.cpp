@@ -30,12 +30,14 @@ constexpr std::string_view greyFile = "shader2D/Grey.fsh";
 
 std::array<float, 4> colour4(engine::Color color)
 {
-    return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
+    return {static_cast<float>(color.r) / 255.0F, static_cast<float>(color.g) / 255.0F,
+            static_cast<float>(color.b) / 255.0F, static_cast<float>(color.a) / 255.0F};
 }
 
 std::array<float, 3> colour3(engine::Color color)
 {
-    return {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f};
+    return {static_cast<float>(color.r) / 255.0F, static_cast<float>(color.g) / 255.0F,
+            static_cast<float>(color.b) / 255.0F};
 }
 
 /// Runs `count` + 1 times: the scheduler's repeat count, from a quotient truncated as an unsigned number.
@@ -69,7 +71,7 @@ float advance(engine::Node* node, float dt)
 {
     const std::int64_t ticks = node->getUserData() + static_cast<std::int64_t>(dt * ticksPerSecond);
     node->setUserData(ticks);
-    return static_cast<float>(ticks / ticksPerSecond);
+    return static_cast<float>(static_cast<double>(ticks) / ticksPerSecond);
 }
 
 /// A timed effect whose uniforms are its colour, its elapsed time and its duration, plus what `extra` sets.
@@ -79,7 +81,7 @@ void timed(engine::Node* node, std::string_view key, std::string_view file, floa
     const std::string fileName(file);
     node->schedule(
         key,
-        [node, fileName, duration, extra](float dt) {
+        [node, fileName, duration, extra = std::move(extra)](float dt) {
             const float elapsed = advance(node, dt);
             if (engine::ProgramState* state = stateFor(node, fileName)) {
                 state->setUniform("u_ctime", elapsed);
@@ -94,7 +96,7 @@ void timed(engine::Node* node, std::string_view key, std::string_view file, floa
 void flickerEachFrame(engine::Node* node, float duration, engine::Color color, std::function<void()> done)
 {
     const std::string fileName(flickerFile);
-    node->schedule("Flickering", [node, fileName, duration, color, done](float dt) {
+    node->schedule("Flickering", [node, fileName, duration, color, done = std::move(done)](float dt) {
         const float elapsed = advance(node, dt);
         if (engine::ProgramState* state = stateFor(node, fileName)) {
             state->setUniform("u_color", colour4(color));
@@ -138,7 +140,7 @@ void AShader::shaderRelease(engine::Node* node)
 
 float AShader::elapsedOf(const engine::Node* node)
 {
-    return node ? static_cast<float>(node->getUserData() / ticksPerSecond) : 0;
+    return node ? static_cast<float>(static_cast<double>(node->getUserData()) / ticksPerSecond) : 0;
 }
 
 void AShader::Flickering(engine::Node* node, float duration, engine::Color color)

@@ -93,7 +93,7 @@ int DataLoader::playSound(stSound& sound, std::function<void(int)> callback, flo
     }
     if (callback && !loop)
         callback(id);
-    engine::audio::setFinishCallback(id, [this, &sound, music, loop, id, callback] {
+    engine::audio::setFinishCallback(id, [this, &sound, music, loop, id, callback = std::move(callback)] {
         sound.audioId = -1;
         if (music)
             curBgmId = -1;
@@ -111,7 +111,7 @@ void DataLoader::fadeOut(std::function<int&()> place, const std::string& key)
     const float step = engine::audio::getVolume(place()) / fadeOutSteps;
     scheduler().schedule(
         this, key,
-        [this, place, step](float) {
+        [this, place = std::move(place), step](float) {
             int& id = place();
             if (id == -1)
                 return;

@@ -249,6 +249,7 @@ std::vector<stGangster*> GameMaster::genStageOtherObjectRariry(const stStage* st
 stMedalData* GameMaster::genMedalPvP()
 {
     std::vector<int> sums;
+    sums.reserve(pvpMedalDropProbSum.size());
     for (const AValue<int>& sum : pvpMedalDropProbSum)
         sums.push_back(sum.get());
     return leagueMedal(sums, pvpMedalDropProbtotal.get());
@@ -257,6 +258,7 @@ stMedalData* GameMaster::genMedalPvP()
 stMedalData* GameMaster::genMedalFree()
 {
     std::vector<int> sums;
+    sums.reserve(freeMedalWeights.size());
     int total = 0;
     for (const int weight : freeMedalWeights)
         sums.push_back(total += weight);

@@ -28,7 +28,7 @@ std::optional<std::string> readShader(std::string_view file)
 }
 
 /// Draws `source` flipped and centred through `state` into a new picture of its size.
-engine::Ref<engine::RenderTexture> blurPass(engine::Texture* source, engine::Ref<engine::ProgramState> state)
+engine::Ref<engine::RenderTexture> blurPass(engine::Texture* source, const engine::Ref<engine::ProgramState>& state)
 {
     const engine::Size size = source->getSize();
     auto canvas = engine::make<engine::RenderTexture>(static_cast<int>(size.width), static_cast<int>(size.height));
@@ -81,7 +81,7 @@ engine::Ref<engine::ProgramState> TextureBlur::getBlurShader(engine::Vec2 pixelS
 }
 
 bool TextureBlur::create(engine::Texture* texture, int radius, const std::filesystem::path& file,
-                         std::function<void()> done, int step)
+                         const std::function<void()>& done, int step)
 {
     if (!texture)
         return false;

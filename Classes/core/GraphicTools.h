@@ -37,7 +37,7 @@ public:
     /// Blurs with radius / step samples each way, held to 1 to 64, a step being at least one texel. False when the
     /// picture cannot be drawn or saved; `done` runs after a save.
     static bool create(engine::Texture* texture, int radius, const std::filesystem::path& file,
-                       std::function<void()> done, int step = 1);
+                       const std::function<void()>& done, int step = 1);
 };
 
 /// Scrolls background sprites endlessly.

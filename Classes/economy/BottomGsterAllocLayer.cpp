@@ -32,7 +32,7 @@ constexpr float listMargin = 20;
 constexpr float topMargin = 6.5f;
 constexpr float sliderInset = 25;
 /// The shared pool keeps at most this many cells: two full grids.
-constexpr std::size_t poolLimit = 2 * BottomGsterAllocLayer::cellsWithWidgets;
+constexpr std::size_t poolLimit = std::size_t{2} * BottomGsterAllocLayer::cellsWithWidgets;
 constexpr engine::Color enhanceColor{255, 255, 0, 255};
 
 void playButtonSound()
@@ -194,7 +194,7 @@ engine::Ref<engine::Node> BottomGsterAllocLayer::newCellWidget()
     return container->cloneNode();
 }
 
-void BottomGsterAllocLayer::attach(Container* cell, engine::Ref<engine::Node> widget)
+void BottomGsterAllocLayer::attach(Container* cell, const engine::Ref<engine::Node>& widget)
 {
     if (widget->getParent() != scrollView->getInnerContainer())
         scrollView->addChild(widget);
@@ -232,8 +232,9 @@ void BottomGsterAllocLayer::dataSet()
     }
 
     for (int i = 0; i < count; ++i) {
+        const int row = i / columns;
         const engine::Vec2 position{firstCellPosition.x + static_cast<float>(i % columns) * (cellWidth + cellGap),
-                                    firstCellPosition.y - static_cast<float>(i / columns) * (cellHeight + cellGap)};
+                                    firstCellPosition.y - static_cast<float>(row) * (cellHeight + cellGap)};
         Container* cell = nullptr;
         if (i < static_cast<int>(vContainer.size())) {
             cell = vContainer[static_cast<std::size_t>(i)];

@@ -83,7 +83,7 @@ protected:
 
 private:
     engine::Ref<engine::Node> newCellWidget();
-    void attach(Container* cell, engine::Ref<engine::Node> widget);
+    void attach(Container* cell, const engine::Ref<engine::Node>& widget);
     void touchFreeButton();
 
     std::vector<Container*> vContainer;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -173,7 +174,7 @@ void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePric
                  bool shopOffer, std::function<void()> refilled)
 {
     engine::Weak<MainBottomLayer> screen(host);
-    const auto buy = [screen, &stock, basePrice, text, shopOffer, refilled] {
+    const auto buy = [screen, &stock, basePrice, text, shopOffer, refilled = std::move(refilled)] {
         MainBottomLayer* live = screen.get();
         if (!live)
             return;

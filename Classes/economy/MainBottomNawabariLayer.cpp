@@ -638,6 +638,7 @@ void MainBottomNawabariLayer::dataSet()
     vContainer.push_back(templateRow);
 
     std::vector<stAreaData*> owned;
+    owned.reserve(UserDataManager::mapAreaData.size());
     for (auto& [key, area] : UserDataManager::mapAreaData)
         owned.push_back(&area);
     const int areaCount = static_cast<int>(owned.size());

@@ -240,7 +240,7 @@ void BottomGsterInfoPassiveRetPopup::dataSet()
         Result result;
         result.passive = passive;
         result.value.set(std::min(first, second));
-        results[growth::rerollResultKey(id, result.value.get(), i)] = std::move(result);
+        results[growth::rerollResultKey(id, result.value.get(), i)] = result;
     }
     shown.fill(nullptr);
     std::size_t row = 0;

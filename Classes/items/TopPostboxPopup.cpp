@@ -200,9 +200,10 @@ void TopPostboxPopup::touchLeftButton()
     if (page == 0)
         return;
     --page;
-    for (int index = 0; index < pageSize; ++index)
-        postLists[static_cast<std::size_t>(index)].dataSet(
-            &vPostboxData[static_cast<std::size_t>(page * pageSize + index)]);
+    for (int index = 0; index < pageSize; ++index) {
+        const int post = page * pageSize + index;
+        postLists[static_cast<std::size_t>(index)].dataSet(&vPostboxData[static_cast<std::size_t>(post)]);
+    }
     enablePageButton(rightButton, true);
     if (page == 0)
         enablePageButton(leftButton, false);

@@ -20,7 +20,7 @@ namespace {
 constexpr float resultMessage = 350;
 constexpr float fadeSeconds = 0.5f;
 /// The prize badge keeps this far from the ticket's edges.
-constexpr int badgeMargin = 10;
+constexpr float badgeMargin = 10.0F;
 constexpr int fullTurn = 360;
 constexpr int brushScaleSteps = 50;
 constexpr float smallestBrush = 0.25f;

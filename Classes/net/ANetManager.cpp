@@ -43,7 +43,8 @@ const std::string& entryFor(const std::array<std::string, ANetManager::addressCo
     const int server = selectedServer();
     if (server < 0 || server >= serverCount)
         return none;
-    return urls[static_cast<std::size_t>(base + server)];
+    const int at = base + server;
+    return urls[static_cast<std::size_t>(at)];
 }
 
 } // namespace

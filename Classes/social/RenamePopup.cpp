@@ -45,7 +45,7 @@ int CommonRenamePopup::nameWidth(std::string_view text)
     std::size_t index = 0;
     while (index < text.size()) {
         const char c = text[index];
-        if (c == '#' && index < hashPlaces) {
+        if (c == '#' && index < hashPlaces) { // NOLINT(bugprone-branch-clone): a later '#' is special
             ++width;
             ++index;
         } else if (AUtil::IsSpecial(c)) {
@@ -273,7 +273,7 @@ void CommonRenamePopup::finish(int result, const std::string& name)
 {
     engine::Ref<CommonRenamePopup> keep(this);
     Callback tell = std::move(callback);
-    const std::string given = name;
+    const std::string given = name; // NOLINT(performance-unnecessary-copy-initialization): may be our text
     removeFromParent();
     if (tell)
         tell(result, given);

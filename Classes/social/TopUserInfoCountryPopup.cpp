@@ -114,7 +114,8 @@ void TopUserInfoCountryPopup::dataSet()
     for (std::size_t index = 0; index < codes.size(); ++index) {
         engine::Ref<engine::Node> cell = index == 0 ? engine::Ref<engine::Node>(first) : first->cloneNode();
         const auto column = static_cast<float>(index % columns);
-        const auto row = static_cast<float>(index / columns);
+        const std::size_t line = index / columns;
+        const auto row = static_cast<float>(line);
         cell->setPosition(start.x + column * (cellSize.width + gap), start.y - row * (cellSize.height + gap));
         if (index != 0)
             scrollView->addChild(cell);

@@ -59,7 +59,8 @@ void escapeInto(std::string& out, std::string_view text)
 
 void indent(std::string& out, int depth)
 {
-    out.append(static_cast<std::size_t>(depth * indentStep), ' ');
+    const int width = depth * indentStep;
+    out.append(static_cast<std::size_t>(width), ' ');
 }
 
 void printValue(std::string& out, const engine::Value& value, int depth);

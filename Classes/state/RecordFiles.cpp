@@ -492,7 +492,7 @@ void UserDataManager::loadQuestInfo()
             quest.quantityGoal.set(row.quantity.get());
             quest.entry =
                 &questDictionary->insert_or_assign(std::to_string(id), std::move(entry)).first->second.asValueMap();
-            mapQuestData.emplace(id, std::move(quest));
+            mapQuestData.emplace(id, quest);
         }
         saveQuestInfo(true);
         return;
@@ -519,7 +519,7 @@ void UserDataManager::loadQuestInfo()
             quest.quantityGoal.set(static_cast<std::int64_t>(row->quantity.get()) +
                                    static_cast<std::int64_t>(row->quantityStep.get()) * quest.rewardStep.get());
         }
-        mapQuestData.emplace(questKey, std::move(quest));
+        mapQuestData.emplace(questKey, quest);
     }
     if (save)
         saveQuestInfo(true);

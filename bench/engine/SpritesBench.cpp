@@ -54,6 +54,7 @@ std::vector<Placement> placements()
     std::uniform_real_distribution<float> angle(0, 360);
     std::uniform_int_distribution<int> picture(0, picturesPerRow * picturesPerRow - 1);
     std::vector<Placement> all;
+    all.reserve(spriteCount);
     for (int i = 0; i < spriteCount; ++i)
         all.push_back(
             {across(random), up(random), angle(random), i % 2 ? degreesPerFrame : -degreesPerFrame, picture(random)});

@@ -53,7 +53,7 @@ void StartToMainScene(benchmark::State& state)
             state.SkipWithError("the main scene was not reached");
             return;
         }
-        gameSeconds = frames * test::GameDriver::frameSeconds;
+        gameSeconds = static_cast<float>(frames) * test::GameDriver::frameSeconds;
         state.PauseTiming();
         game.advance(1);
         if (engine::surface::ensureContext()) {

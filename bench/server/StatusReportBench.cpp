@@ -51,6 +51,7 @@ void StatusReports(benchmark::State& state)
     std::int64_t sent = 0;
     for (auto _ : state) {
         std::vector<std::thread> clients;
+        clients.reserve(clientThreads);
         for (int t = 0; t < clientThreads; ++t)
             clients.emplace_back([&, t] {
                 test::HttpPeer peer(port);

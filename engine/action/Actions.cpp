@@ -371,11 +371,11 @@ act::Timed motion(float seconds, std::function<void(Motion&, Node*)> setUp,
     auto state = std::make_shared<Motion>();
     return tweenOf(
         seconds,
-        [state, setUp](Node* node) {
+        [state, setUp = std::move(setUp)](Node* node) {
             state->start = state->previous = node->getPosition();
             setUp(*state, node);
         },
-        [state, path](Node* node, float t) {
+        [state, path = std::move(path)](Node* node, float t) {
             state->start += node->getPosition() - state->previous;
             const Vec2 next = state->start + path(*state, t);
             node->setPosition(next);

@@ -267,9 +267,8 @@ private:
         if (wasJoined)
             report([](SocketIoClient& client) { client.closed(""); });
         else
-            report([reason = reason.empty() ? std::string("the connection closed") : reason](SocketIoClient& client) {
-                client.closed(reason);
-            });
+            report([reason = reason.empty() ? std::string("the connection closed")
+                                            : std::move(reason)](SocketIoClient& client) { client.closed(reason); });
     }
 
     /// Hands a report to the game thread, where it reaches the client unless that has let go meanwhile.

@@ -141,7 +141,8 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
     glClear(GL_STENCIL_BUFFER_BIT);
     if (clear) {
         const Color c = clear->premultiplied();
-        glClearColor(c.r / 255.0f, c.g / 255.0f, c.b / 255.0f, c.a / 255.0f);
+        glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
+                     static_cast<float>(c.b) / 255.0F, static_cast<float>(c.a) / 255.0F);
         glClear(GL_COLOR_BUFFER_BIT);
     }
     applyClip();
@@ -420,7 +421,10 @@ void Renderer::flush()
         glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
                      state->vertices.data(), GL_STREAM_DRAW);
-        const auto offset = [](std::size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+        // GL takes an offset into the bound buffer in place of a pointer.
+        const auto offset = [](std::size_t bytes) {
+            return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
+        };
         glEnableVertexAttribArray(shaders::position);
         glVertexAttribPointer(shaders::position, 2, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(0));
         glEnableVertexAttribArray(shaders::texCoord);

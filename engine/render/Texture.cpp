@@ -44,8 +44,8 @@ bool decode(const std::string& path, std::vector<Color>& pixels, Size& size)
     size = Size(rgba->w, rgba->h);
     pixels.resize(static_cast<std::size_t>(rgba->w) * rgba->h);
     for (int row = 0; row < rgba->h; ++row) {
-        const auto* source = static_cast<const Color*>(
-            static_cast<const void*>(static_cast<const char*>(rgba->pixels) + row * rgba->pitch));
+        const auto* source = static_cast<const Color*>(static_cast<const void*>(
+            static_cast<const char*>(rgba->pixels) + static_cast<std::ptrdiff_t>(row) * rgba->pitch));
         std::transform(source, source + rgba->w, pixels.begin() + static_cast<std::ptrdiff_t>(row) * rgba->w,
                        [](Color pixel) { return pixel.premultiplied(); });
     }

@@ -85,8 +85,9 @@ bool TileMap::load(std::string_view tmxFile)
             return false;
         const int imageWidth = image->IntAttribute("width", static_cast<int>(tiles.texture->getSize().width));
         tiles.columns =
-            std::max(1, set->IntAttribute("columns", (imageWidth - 2 * tiles.margin + tiles.spacing) /
-                                                         static_cast<int>(tiles.tileSize.width + tiles.spacing)));
+            std::max(1, set->IntAttribute(
+                            "columns", (imageWidth - 2 * tiles.margin + tiles.spacing) /
+                                           static_cast<int>(tiles.tileSize.width + static_cast<float>(tiles.spacing))));
         tileSets.push_back(std::move(tiles));
     }
     // Ids are looked up from the highest first id down.
@@ -137,7 +138,7 @@ void TileMap::draw(Renderer& renderer, const Transform& toWorld, Color color)
         if (!layer.visible)
             continue;
         Color tint = color;
-        tint.a = static_cast<std::uint8_t>(tint.a * std::clamp(layer.opacity, 0.0f, 1.0f));
+        tint.a = static_cast<std::uint8_t>(static_cast<float>(tint.a) * std::clamp(layer.opacity, 0.0f, 1.0f));
         const Color premultiplied = tint.premultiplied();
         for (const TileSet& set : tileSets) {
             quads.clear();
@@ -155,10 +156,12 @@ void TileMap::draw(Renderer& renderer, const Transform& toWorld, Color color)
                     if (!renderer.isInView(toWorld * cell))
                         continue;
                     const int index = static_cast<int>(id - set.firstId);
+                    const int row = index / set.columns;
                     const float left = static_cast<float>(
-                        set.margin + (index % set.columns) * static_cast<int>(set.tileSize.width + set.spacing));
+                        set.margin +
+                        (index % set.columns) * static_cast<int>(set.tileSize.width + static_cast<float>(set.spacing)));
                     const float top = static_cast<float>(
-                        set.margin + (index / set.columns) * static_cast<int>(set.tileSize.height + set.spacing));
+                        set.margin + row * static_cast<int>(set.tileSize.height + static_cast<float>(set.spacing)));
                     float u0 = left / textureSize.width;
                     float u1 = (left + set.tileSize.width) / textureSize.width;
                     float v0 = (top + set.tileSize.height) / textureSize.height;

@@ -476,8 +476,9 @@ void Node::runAction(Ref<Action> action)
 {
     if (!action)
         return;
-    actions.push_back(action);
-    action->start(this);
+    Action* started = action.get();
+    actions.push_back(std::move(action));
+    started->start(this);
     if (!actionsRegistered) {
         actionsRegistered = true;
         ActionRunner::get().add(this);

@@ -183,7 +183,7 @@ void RigPose::apply(const Rig& rig, const RigAnimation& animation, float time, f
         if (timeline.kind == Kind::Color) {
             Color& color = slots[timeline.target].color;
             const auto mix = [&](std::uint8_t present, float keyed) {
-                return channel(lerp(present / 255.0f, keyed, alpha));
+                return channel(lerp(static_cast<float>(present) / 255.0F, keyed, alpha));
             };
             color = {mix(color.r, v[0]), mix(color.g, v[1]), mix(color.b, v[2]), mix(color.a, v[3])};
             continue;

@@ -273,7 +273,8 @@ RigAnimation parseAnimation(const std::string& name, const Json& animation, floa
             } else if (kindName == "color" || kindName == "rgba") {
                 parsed.timelines.push_back(parseKeys(Kind::Color, slot, keys, [](const Json& key, RigKey& out) {
                     const Color color = parseColor(text(key, "color", text(key, "rgba", "ffffffff")));
-                    out.values = {color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, color.a / 255.0f};
+                    out.values = {static_cast<float>(color.r) / 255.0F, static_cast<float>(color.g) / 255.0F,
+                                  static_cast<float>(color.b) / 255.0F, static_cast<float>(color.a) / 255.0F};
                 }));
             } else {
                 throw RigError{"animation \"" + name + "\" keys an unknown slot property \"" + kindName + "\""};

@@ -55,7 +55,8 @@ const GlyphAtlas::Entry& GlyphAtlas::find(std::uint32_t font, std::uint32_t glyp
     if (const auto found = entries.find(key); found != entries.end())
         return found->second;
 
-    const GlyphBitmap bitmap = FontLibrary::getInstance().rasterize(font, glyph, steps / outlineSteps);
+    const GlyphBitmap bitmap =
+        FontLibrary::getInstance().rasterize(font, glyph, static_cast<float>(steps) / outlineSteps);
     Entry entry;
     if (bitmap.width > 0 && bitmap.height > 0) {
         Page& page = pageFor(bitmap.width, bitmap.height);
@@ -66,7 +67,8 @@ const GlyphAtlas::Entry& GlyphAtlas::find(std::uint32_t font, std::uint32_t glyp
         page.texture->setPixels(page.x, page.y, bitmap.width, bitmap.height, pixels);
         const auto size = static_cast<float>(page.size);
         entry.texture = page.texture;
-        entry.uv = {{page.x / size, page.y / size}, {bitmap.width / size, bitmap.height / size}};
+        entry.uv = {{static_cast<float>(page.x) / size, static_cast<float>(page.y) / size},
+                    {static_cast<float>(bitmap.width) / size, static_cast<float>(bitmap.height) / size}};
         entry.offset = {bitmap.left, bitmap.top};
         entry.size = {bitmap.width, bitmap.height};
         page.x += bitmap.width + gap;

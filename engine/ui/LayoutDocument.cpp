@@ -309,7 +309,7 @@ private:
             if (!takesAttribute(kind, name))
                 fail(use, fmt::format("<{}> has no parameter '{}', nor does its <{}>", use.type, name, root.type));
             if (name == "style" && root.find("style"))
-                value = *root.find("style") + " " + value;
+                value = fmt::format("{} {}", *root.find("style"), value);
             root.set(name, std::move(value));
         }
         if (!slotFilled)

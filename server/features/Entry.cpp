@@ -79,7 +79,7 @@ void keepDeviceFigures(RequestContext& context)
 /// A new session key; the player's earlier sessions end with it.
 std::string replaceSession(RequestContext& context)
 {
-    const std::string key = newSecret();
+    std::string key = newSecret();
     context.db.execute("DELETE FROM sessions WHERE uid = ?", {context.player.uid});
     context.db.execute("INSERT INTO sessions (key_hash, uid, created) VALUES (?, ?, ?)",
                        {secretHash(key), context.player.uid, context.now});

@@ -42,7 +42,7 @@ TEST(Overlays, TheBannerNamesTheRoundOrModeAndPreviewsTheMarksFromRoundFifty)
     struct Case {
         int kind;
         int variant;
-        std::int64_t round;
+        int round;
         std::string text;
         bool preview;
         std::optional<engine::Color> color;

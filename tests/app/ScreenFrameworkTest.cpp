@@ -188,6 +188,7 @@ TEST_F(OnMainScene, PayingAsksThenPaysOrOffersTheShop)
 
 TEST(IdlePopup, AbsencesReadInMinutesHoursOrFiveDays)
 {
+    constexpr std::int64_t day = 86400;
     struct Case {
         std::int64_t seconds;
         std::string expected;
@@ -195,8 +196,8 @@ TEST(IdlePopup, AbsencesReadInMinutesHoursOrFiveDays)
     const Case cases[] = {{3600, AUtil::toStringMMSS(3600)},
                           {3601, AUtil::toStringHMS(3601)},
                           {86400, AUtil::toStringHMS(86400)},
-                          {86401, AUtil::toStringDHMS(5 * 86400)},
-                          {40 * 86400, AUtil::toStringDHMS(5 * 86400)}};
+                          {86401, AUtil::toStringDHMS(5 * day)},
+                          {40 * day, AUtil::toStringDHMS(5 * day)}};
     for (const Case& c : cases)
         EXPECT_EQ(CenterIdlePopup::idleTimeText(c.seconds), c.expected) << c.seconds;
     EXPECT_NE(CenterIdlePopup::idleTimeText(3600), CenterIdlePopup::idleTimeText(3601));
@@ -204,7 +205,7 @@ TEST(IdlePopup, AbsencesReadInMinutesHoursOrFiveDays)
 
 TEST_F(OnMainScene, TheIdlePopupShowsTheAbsenceOnceAndClosesWithOk)
 {
-    TimeManager::idleTotalTime = 25 * 60;
+    TimeManager::idleTotalTime = std::int64_t{25} * 60;
     TimeManager::idleBattleGold = 60'000;
     UserDataManager::getInstance()->idleRound.set(0);
     MainScene::layer->showIdleTimeGoldPopup();

@@ -99,7 +99,7 @@ TEST(Fighter, RoundEnemiesGrowWithTheStageAndStartFromBlankRecords)
     struct Case {
         long long stageNumber;
         int enhance;
-        std::int64_t attack, hp, skill;
+        int attack, hp, skill;
     };
     // Rarity 5 makes the rule's factors whole: attack and skill x 2, HP x 11; multiples of 100 are balanced x 2.
     for (const Case& c : {Case{301, 2, 2 * 303 * 10, 11 * 303 * 20, 2 * 303 * 30},

@@ -251,8 +251,8 @@ TEST(SkillEffects, HealsAndTheSavingBuffFollowTheHitPoints)
         healer->objectGroupHeal();
         const std::int64_t half = full / 2;
         const std::int64_t given = c.hp - 1;
-        const auto expected =
-            static_cast<std::int64_t>(static_cast<double>(healer->getData()->skillPlain) * given / half);
+        const auto expected = static_cast<std::int64_t>(static_cast<double>(healer->getData()->skillPlain) *
+                                                        static_cast<double>(given) / static_cast<double>(half));
         EXPECT_EQ(hurt->getHp(), c.heals ? std::min(1 + expected, hurt->getMaxHp()) : 1) << c.hp;
         EXPECT_EQ(healer->getHp(), c.heals ? 1 : c.hp) << "the healer pays for it";
     }

@@ -102,8 +102,10 @@ TEST(Layouts, CheckPicturesNamedThroughComponentParametersWhereTheyAreUsed)
 
 TEST(Sheets, PackPicturesWithoutOverlapAndKeepTheirSlices)
 {
+    constexpr int pictureCount = 30;
     std::vector<Picture> pictures;
-    for (int i = 0; i < 30; ++i)
+    pictures.reserve(pictureCount);
+    for (int i = 0; i < pictureCount; ++i)
         pictures.push_back({fmt::format("p{}.png", i), "", 20 + i * 7, 10 + (i * 13) % 50, {}, "", 0});
     pictures[3].slice = {1, 2, 3, 4};
     int width = 0, height = 0;

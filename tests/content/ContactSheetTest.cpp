@@ -118,8 +118,9 @@ TEST(ContactSheets, EachAnimationIsAStripOfPoses)
         ASSERT_TRUE(assets::renderSheet(placements, poses * width, static_cast<int>(std::size(animations)) * height,
                                         strip, problems))
             << problems.describe();
-        // A swing moves the front arm: two poses of the attack differ.
-        EXPECT_NE(frames[4 * poses].svg, frames[4 * poses + 2].svg) << skeleton;
+        // A swing moves the front arm: two poses of the attack, the fifth strip, differ.
+        const std::size_t attack = std::size_t{4} * poses;
+        EXPECT_NE(frames[attack].svg, frames[attack + 2].svg) << skeleton;
     }
 }
 

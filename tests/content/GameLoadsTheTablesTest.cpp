@@ -92,7 +92,7 @@ TEST(ShippedTables, EnglishFindsEveryTableTextThroughItsKoreanKey)
 
 TEST(ShippedTables, TheBuilderShortensTextsAsTheGameDoes)
 {
-    for (std::string text :
+    for (const std::string& text :
          {std::string("short"), std::string(30, 'x'), std::string(40, 'y'), std::string(29, 'z') + "   tail",
           std::string("조직원을 진화시키면 패시브 스킬을 배울 수 있다. 정말로."),
           std::string("가나다라마바사아자차카타파하가나다라마바사아자차카타파하가\u3000나다")})

@@ -162,8 +162,10 @@ TEST(DataLoader, DrawsMoveRecordsAsideUntilTheyAreEnded)
         highest = std::max(highest, loader.getRandomGangster(6, true, false)->id);
     EXPECT_EQ(highest, 80);
 
+    constexpr int draws = 2;
     std::vector<int> drawn;
-    for (int i = 0; i < 2; ++i)
+    drawn.reserve(draws);
+    for (int i = 0; i < draws; ++i)
         drawn.push_back(loader.getRandomGangster(2, false, false)->id);
     EXPECT_EQ(loader.gangsterPools[2].size(), 1u);
     // The last one stays in its pool, however often it is drawn.

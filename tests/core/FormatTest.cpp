@@ -10,9 +10,8 @@ TEST(Format, FillsMatchingPlaceholdersAndKeepsFaultyFormatsLiterally)
         std::string_view format;
         std::string expected;
     };
-    const auto check = [](std::string_view format, std::initializer_list<FormatArg> values, std::string expected) {
-        EXPECT_EQ(formatText(format, values), expected) << format;
-    };
+    const auto check = [](std::string_view format, std::initializer_list<FormatArg> values,
+                          const std::string& expected) { EXPECT_EQ(formatText(format, values), expected) << format; };
     check("%d gold", {1234567890123LL}, "1234567890123 gold");
     check("%02d:%02d", {5, 7}, "05:07");
     check("%.1faa", {1.25}, "1.2aa");

@@ -27,8 +27,8 @@ engine::Ref<engine::Texture> badge()
     std::vector<engine::Color> pixels;
     for (int y = 0; y < tile; ++y)
         for (int x = 0; x < tile; ++x) {
-            const float dx = x - tile / 2.0f;
-            const float dy = y - tile / 2.0f;
+            const float dx = static_cast<float>(x) - static_cast<float>(tile) / 2.0F;
+            const float dy = static_cast<float>(y) - static_cast<float>(tile) / 2.0F;
             const bool inside = dx * dx + dy * dy < 36.0f * 36.0f;
             const auto shade = static_cast<std::uint8_t>(120 + y);
             pixels.push_back(inside ? engine::Color{255, shade, 40, 255}.premultiplied() : engine::colors::clear);

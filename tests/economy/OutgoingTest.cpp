@@ -129,8 +129,8 @@ TEST_F(OnlineGame, HeartsComeBackByWholeHoursAndAClockBeforeTheHeartTimeCountsNo
     const Case cases[] = {
         {2, 9000, 4, 1800, now}, // the half hour run is dropped
         {2, 1200, 2, 2400, now - 1200},
-        {0, 7 * 3600, 5, 0, now}, // full: the refill price starts again
-        {3, -7200, 3, 3600, now}, // a clock set back starts the hour from now
+        {0, std::int64_t{7} * 3600, 5, 0, now}, // full: the refill price starts again
+        {3, -7200, 3, 3600, now},               // a clock set back starts the hour from now
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
@@ -158,7 +158,7 @@ TEST_F(OnlineGame, HeartsComeBackByWholeHoursAndAClockBeforeTheHeartTimeCountsNo
     EXPECT_EQ(stock.time(), now - 60);
     // Hours that came back are stored before the heart is taken, so they are not counted twice.
     user->setHeartOutgoingCount(1);
-    user->heartTime[static_cast<std::size_t>(HeartMode::Outgoing)] = now - 2 * 3600 - 5;
+    user->heartTime[static_cast<std::size_t>(HeartMode::Outgoing)] = now - std::int64_t{2} * 3600 - 5;
     ASSERT_TRUE(stock.spend());
     EXPECT_EQ(stock.count(), 2);
     EXPECT_EQ(stock.time(), now);

@@ -96,6 +96,7 @@ TEST_F(AudioTest, IdsAreNeverReusedAndDeadOnesAreHarmless)
 TEST_F(AudioTest, VoicesAreCappedAndAMissingFileIsReported)
 {
     std::vector<audio::SoundId> voices;
+    voices.reserve(audio::maxVoices);
     for (int i = 0; i < audio::maxVoices; ++i)
         voices.push_back(audio::play(shortSound, true));
     EXPECT_EQ(std::count(voices.begin(), voices.end(), audio::noSound), 0);

@@ -181,10 +181,10 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
     std::vector<Ref<Skeleton>> figures;
     for (int frame = 0; frame < frames; ++frame) {
         const auto figure = make<Skeleton>(data.get());
-        figure->setPosition(cell * frame + cell / 2, 15);
+        figure->setPosition(cell * static_cast<float>(frame) + cell / 2, 15);
         figure->setAnimation("Attack", false);
         figure->addAnimation("Idle", true);
-        figure->update(0.12f * frame);
+        figure->update(0.12f * static_cast<float>(frame));
         if (frame == frames - 1)
             figure->setRootScaleX(-1);
         if (frame == frames - 2)
@@ -197,7 +197,7 @@ TEST(EnginePicture, AStripOfSkeletonPoses)
         GTEST_SKIP() << "no GL here";
     ASSERT_TRUE(picture.save("skeleton-strip"));
 
-    const auto cellArea = [&](int frame) { return Rect{{cell * frame, 0}, {cell, 150}}; };
+    const auto cellArea = [&](int frame) { return Rect{{cell * static_cast<float>(frame), 0}, {cell, 150}}; };
     for (int frame = 0; frame < frames; ++frame) {
         const Rect box = figures[frame]->getBoundingBox();
         EXPECT_GT(picture.inked(box), box.size.width * box.size.height / 3) << "frame " << frame;
@@ -235,7 +235,7 @@ TEST(EnginePicture, WidgetsTextsAndAMovingSkeletonTogether)
     const auto title = make<Text>("Corner Kings", condensed, 44);
     title->setTextColor(Color::hex(0xffc53d));
     title->setOutline(Color::hex(0x14101c), 3);
-    title->setPosition(width / 2 - 10, height - 60);
+    title->setPosition(static_cast<float>(width) / 2 - 10, height - 60);
     panel->addChild(title);
 
     const auto street = make<ColorLayer>(Color::hex(0x372f4a), Size(width - 40, 150));
@@ -248,7 +248,7 @@ TEST(EnginePicture, WidgetsTextsAndAMovingSkeletonTogether)
     std::vector<Ref<Skeleton>> gang;
     for (int i = 0; i < 4; ++i) {
         const auto fighter = make<Skeleton>(data.get());
-        fighter->setPosition(90 + 170 * i, 10);
+        fighter->setPosition(static_cast<float>(90 + 170 * i), 10);
         fighter->setAnimation(i == 3 ? "Move" : "Attack", i == 3);
         fighter->addAnimation("Idle", true);
         fighter->setRootScaleX(i == 3 ? -1 : 1);

@@ -108,6 +108,7 @@ TEST(FileWriting, ConcurrentWritersOfOneFileLeaveOneWholeVersion)
     constexpr int writers = 8;
     constexpr int rounds = 20;
     std::vector<std::thread> threads;
+    threads.reserve(writers);
     for (int writer = 0; writer < writers; ++writer) {
         threads.emplace_back([&, writer] {
             for (int round = 0; round < rounds; ++round)
@@ -125,8 +126,10 @@ TEST(FileWriting, ConcurrentWritersOfOneFileLeaveOneWholeVersion)
 TEST_F(FileLookup, LookupsFromManyThreadsMeetChangesOfThePaths)
 {
     std::atomic<bool> done = false;
+    constexpr int readerCount = 4;
     std::vector<std::thread> readers;
-    for (int reader = 0; reader < 4; ++reader) {
+    readers.reserve(readerCount);
+    for (int reader = 0; reader < readerCount; ++reader) {
         readers.emplace_back([&] {
             while (!done) {
                 const std::string path = files::fullPath("asset-only.txt");

@@ -25,7 +25,7 @@ protected:
 
     HttpCallback record(std::string name)
     {
-        return [this, name](const HttpResponse& response) {
+        return [this, name = std::move(name)](const HttpResponse& response) {
             const bool onGameThread = std::this_thread::get_id() == testThread;
             completions.push_back({name, response, onGameThread && passing});
         };

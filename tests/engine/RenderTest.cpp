@@ -230,7 +230,7 @@ TEST_F(RenderTest, TheSurfaceIsClippedTheSameWay)
     box->addChild(inside);
     scene->addChild(box);
     Director::getInstance()->draw();
-    std::array<Color, 16 * 16> pixels{};
+    std::array<Color, std::size_t{16} * 16> pixels{};
     glReadPixels(0, 0, 16, 16, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * 16 + x]; };
     EXPECT_EQ(at(2, 2), colors::black);

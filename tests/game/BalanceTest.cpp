@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -57,8 +58,8 @@ void writeCurve(const SensiblePlayer& player, std::int64_t seed)
     for (const balance::Sample& sample : player.log()) {
         if (sample.minutes + 1e-6 < next)
             continue;
-        out << static_cast<int>(sample.minutes + 0.5) << '\t' << sample.run << '\t' << sample.round << '\t'
-            << sample.gangsters << '\t' << sample.meanLevel << '\n';
+        out << std::lround(sample.minutes) << '\t' << sample.run << '\t' << sample.round << '\t' << sample.gangsters
+            << '\t' << sample.meanLevel << '\n';
         next += 5;
     }
 }

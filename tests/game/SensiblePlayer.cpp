@@ -508,7 +508,7 @@ bool SensiblePlayer::fightCampaign(int campaign, int level)
     const auto& rows = TopOutgoingPopup::vContainer;
     engine::Node* fight =
         static_cast<std::size_t>(campaign) < rows.size()
-            ? rows[static_cast<std::size_t>(campaign)]->buttons.at(static_cast<std::size_t>(2 + level))
+            ? rows[static_cast<std::size_t>(campaign)]->buttons.at(static_cast<std::size_t>(level) + 2)
             : nullptr;
     // The second campaign stands below the first: the player scrolls to it.
     if (fight && !withinLists(fight)) {

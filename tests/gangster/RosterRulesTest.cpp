@@ -30,6 +30,7 @@ std::vector<std::unique_ptr<stGangsterData>> gangAt(std::initializer_list<int> l
 std::vector<stGangsterData*> pointers(const std::vector<std::unique_ptr<stGangsterData>>& gang)
 {
     std::vector<stGangsterData*> list;
+    list.reserve(gang.size());
     for (const auto& g : gang)
         list.push_back(g.get());
     return list;

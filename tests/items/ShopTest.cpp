@@ -47,7 +47,7 @@ TEST_F(Shop, AWatchedGoldVideoPaysTheRoundsAmountAndWaitsFifteenMinutes)
     user->setRoundValue(10);
     game.tap("bottomMenu6");
     Row& row = itemRow(RewardType::Gold);
-    const std::int64_t amount = 2 * 10 * 10 * row.record->rewardAmount.get();
+    const std::int64_t amount = std::int64_t{2} * 10 * 10 * row.record->rewardAmount.get();
     EXPECT_EQ(row.amount, amount);
     EXPECT_NE(row.desc->getString().find(GameMaster::toStringHarfText(amount)), std::string::npos);
 

@@ -59,7 +59,7 @@ TEST(CloudSave, OneDamagedMemberRefusesTheWholeObject)
 {
     const Json good = packedObject();
     const std::string& tool = good["valueToolInfo"].string_value();
-    const std::string notAList = Crypto::ByteToHex(fastlz::compress(std::string("hello", 6)));
+    const std::string notAList = Crypto::ByteToHex(fastlz::compress(std::string("hello\0", 6)));
     const std::string emptyText = "<?xml version=\"1.0\"?>\n<plist version=\"1.0\">\n<dict/>\n</plist>\n";
     const std::string emptyList = Crypto::ByteToHex(fastlz::compress(emptyText + '\0'));
     struct Case {

@@ -86,8 +86,10 @@ TEST_F(SaveTest, LowerCountersNeverEvictTheBestSave)
 {
     const Account account = login();
     const std::string best = upload(account, 500, "best");
+    constexpr int saves = 7;
     std::vector<std::string> wiped;
-    for (int i = 0; i < 7; ++i)
+    wiped.reserve(saves);
+    for (int i = 0; i < saves; ++i)
         wiped.push_back(upload(account, 1 + i, "wiped" + std::to_string(i), i % 2 ? exitSaveRequest : autoSaveRequest));
     EXPECT_EQ(held(account), 6) << "the latest five and the best";
     EXPECT_EQ(load(account, best)["data"].string_value(), R"({"v2":33,"marker":"best"})");
@@ -116,7 +118,7 @@ TEST_F(SaveTest, AnAbsencePaysOnceWhetherTheLoginOrTheReturnAsksFirst)
 
     // The exit save records the leave as well; a long absence pays business marks for nine hours at most.
     upload(account, 5, "exit", exitSaveRequest);
-    clock += 24 * 3600;
+    clock += std::int64_t{24} * 3600;
     Json body;
     body["uid"] = account.uid;
     body["uuid"] = account.uuid;
@@ -127,7 +129,7 @@ TEST_F(SaveTest, AnAbsencePaysOnceWhetherTheLoginOrTheReturnAsksFirst)
     EXPECT_EQ(request(returnRequest, again).reply["idle_min"].int_value(), 0);
 
     EXPECT_EQ(request(leaveRequest, again, leaveBody(41, 10.0)).status, 200);
-    clock += 24 * 3600;
+    clock += std::int64_t{24} * 3600;
     EXPECT_DOUBLE_EQ(request(returnRequest, again).reply["idle_mark"].number_value(), 10.0 * 32400 / 180);
 }
 

@@ -155,6 +155,7 @@ stGangsterData* StateWorld::gangster(int tableId) const
 std::vector<std::string> StateWorld::uids() const
 {
     std::vector<std::string> all;
+    all.reserve(UserDataManager::mapGangsterData.size());
     for (const auto& [uid, record] : UserDataManager::mapGangsterData)
         all.push_back(uid);
     return all;

@@ -28,6 +28,7 @@ GameProcess::GameProcess(const std::vector<std::string>& environment)
     const std::string program = (fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "corner-kings");
     std::vector<char*> arguments{const_cast<char*>(program.c_str()), nullptr};
     std::vector<char*> variables;
+    variables.reserve(environment.size() + 1);
     for (const auto& variable : environment)
         variables.push_back(const_cast<char*>(variable.c_str()));
     variables.push_back(nullptr);

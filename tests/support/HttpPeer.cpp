@@ -33,7 +33,7 @@ public:
                 http::write(stream, request);
                 beast::flat_buffer buffer;
                 http::response_parser<http::string_body> parser;
-                parser.body_limit(64 * 1024 * 1024);
+                parser.body_limit(std::uint64_t{64} * 1024 * 1024);
                 http::read(stream, buffer, parser);
                 http::response<http::string_body> response = parser.release();
                 if (!response.keep_alive()) {

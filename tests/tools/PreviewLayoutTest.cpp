@@ -82,7 +82,7 @@ TEST_F(PreviewLayout, DrawsASourceWithTheComponentsBesideIt)
     constexpr engine::Size root{750, 1334};
     const auto pixels = pixelsOf(out, root);
     ASSERT_EQ(pixels.size(), static_cast<std::size_t>(root.width * root.height)) << "a picture of the root's size";
-    const auto at = [&](int x, int fromTop) { return pixels[static_cast<std::size_t>(fromTop * 750 + x)]; };
+    const auto at = [&](int x, int fromTop) { return pixels[static_cast<std::size_t>(fromTop) * 750 + x]; };
     EXPECT_EQ(at(375, 100), engine::Color(255, 0, 0)) << "the component's strip, in the colour it names";
     EXPECT_NE(at(375, 1300), engine::Color(255, 0, 0));
 }

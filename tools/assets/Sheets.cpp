@@ -176,6 +176,7 @@ std::vector<Picture> readPictures(const fs::path& file, const IconSet& icons, Pr
 std::vector<Placement> packPictures(const std::vector<Picture>& pictures, int maxWidth, int& width, int& height)
 {
     std::vector<const Picture*> order;
+    order.reserve(pictures.size());
     for (const Picture& picture : pictures)
         order.push_back(&picture);
     std::stable_sort(order.begin(), order.end(),
@@ -243,7 +244,8 @@ std::optional<Image> readPng(const fs::path& png)
         int stride = cairo_image_surface_get_stride(surface);
         for (int y = 0; y < image->height; ++y)
             for (int x = 0; x < image->width; ++x)
-                image->pixels.push_back(*reinterpret_cast<const std::uint32_t*>(data + y * stride + x * 4));
+                image->pixels.push_back(*reinterpret_cast<const std::uint32_t*>(
+                    data + static_cast<std::ptrdiff_t>(y) * stride + static_cast<std::ptrdiff_t>(x) * 4));
     }
     cairo_surface_destroy(surface);
     return image;
@@ -252,6 +254,7 @@ std::optional<Image> readPng(const fs::path& png)
 std::string sheetPropertyList(const std::vector<Placement>& placements, std::string_view texture)
 {
     std::vector<const Placement*> byName;
+    byName.reserve(placements.size());
     for (const Placement& placement : placements)
         byName.push_back(&placement);
     std::sort(byName.begin(), byName.end(),

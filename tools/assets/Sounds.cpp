@@ -102,6 +102,7 @@ bool renderEffect(const fs::path& source, const fs::path& ogg, const fs::path& w
 bool runProgram(const std::vector<std::string>& arguments, std::string* errorOutput)
 {
     std::vector<char*> argv;
+    argv.reserve(arguments.size() + 1);
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);

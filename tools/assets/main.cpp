@@ -19,13 +19,14 @@ int main(int argc, char** argv)
     return 1;
 }
 
-/// The system's font and picture libraries keep caches until the process ends.
-extern "C" const char* __lsan_default_suppressions()
+/// The system's font and picture libraries keep caches until the process ends. The leak checker looks these hooks up
+/// by their reserved names.
+extern "C" const char* __lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
     return "leak:libfontconfig\nleak:libpango\nleak:libglib\nleak:libgobject\nleak:librsvg\nleak:libharfbuzz\n";
 }
 
-extern "C" const char* __lsan_default_options()
+extern "C" const char* __lsan_default_options() // NOLINT(bugprone-reserved-identifier)
 {
     return "print_suppressions=0";
 }

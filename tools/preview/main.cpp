@@ -86,7 +86,8 @@ int main(int argc, char** argv)
 }
 
 /// The previewer draws once and exits; what the system's font and GL libraries keep until then is no leak of ours.
-extern "C" const char* __lsan_default_options()
+/// The leak checker looks this hook up by its reserved name.
+extern "C" const char* __lsan_default_options() // NOLINT(bugprone-reserved-identifier)
 {
     return "detect_leaks=0";
 }

@@ -65,7 +65,7 @@ private:
     void compress()
     {
         std::array<std::uint32_t, 80> w{};
-        for (int i = 0; i < 16; ++i)
+        for (std::size_t i = 0; i < 16; ++i)
             w[i] = std::uint32_t{block[4 * i]} << 24 | std::uint32_t{block[4 * i + 1]} << 16 |
                    std::uint32_t{block[4 * i + 2]} << 8 | block[4 * i + 3];
         for (int i = 16; i < 80; ++i)
@@ -208,8 +208,9 @@ std::size_t Crypto::encodeBase64(std::span<const std::uint8_t> bytes, char* outp
     for (std::size_t at = 0; at < plain.size(); at += base64LineLength)
         lines.append(plain, at, base64LineLength).append("\n");
     std::memset(output, 0, capacity);
+    // The cleared buffer keeps at least its last byte as the terminator.
     const std::size_t count = std::min(lines.size(), capacity - 1);
-    std::memcpy(output, lines.data(), count);
+    std::memcpy(output, lines.data(), count); // NOLINT(bugprone-not-null-terminated-result)
     return count;
 }
 
@@ -221,8 +222,9 @@ std::size_t Crypto::decodeBase64(std::string_view text, std::uint8_t* output, st
     const std::optional<std::string> bytes = engine::base64Decode(text);
     if (!bytes)
         return 0;
+    // The cleared buffer keeps at least its last byte as the terminator.
     const std::size_t count = std::min(bytes->size(), capacity - 1);
-    std::memcpy(output, bytes->data(), count);
+    std::memcpy(output, bytes->data(), count); // NOLINT(bugprone-not-null-terminated-result)
     return count;
 }
 
