@@ -126,6 +126,10 @@ private:
     void watchFlowerpot();
     void stepSupport(float dt);
     void stepSupportFriend(float dt);
+    /// What a support's charge does with an enemy it has reached: passes it by, hits it, or ends its sweep.
+    enum class Reach { skip, hit, stop };
+    /// Offers each live enemy that the charge has reached and not yet hit; a hit one is not offered again.
+    void sweepReachedEnemies(const std::function<Reach(AObject&)>& reach);
     /// Sends a friend-support charge back the way it came, against the other side.
     void turnBack(int side);
 

@@ -109,6 +109,14 @@ void ABullet::stepSupport(float dt)
         return;
     }
     flightStep(dt);
+    sweepReachedEnemies([this](AObject& enemy) {
+        enemy.attackedBullet(this, mask1, mask2, false, true, false, rangeHit);
+        return Reach::hit;
+    });
+}
+
+void ABullet::sweepReachedEnemies(const std::function<Reach(AObject&)>& reach)
+{
     // A hit may kill and release fighters of the list being walked.
     const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
     for (const engine::Ref<AObject>& enemy : enemies) {
@@ -116,8 +124,11 @@ void ABullet::stepSupport(float dt)
             continue;
         if (!arrivedAt(getPosition(), enemy->getPosition(), true))
             continue;
-        enemy->attackedBullet(this, mask1, mask2, false, true, false, rangeHit);
-        hitList.push_back(enemy);
+        const Reach outcome = reach(*enemy);
+        if (outcome == Reach::stop)
+            return;
+        if (outcome == Reach::hit)
+            hitList.push_back(enemy);
     }
 }
 
@@ -151,23 +162,18 @@ void ABullet::stepSupportFriend(float dt)
         return;
     }
     flightStep(dt);
-    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
-    for (const engine::Ref<AObject>& enemy : enemies) {
-        if (isDying(enemy) || std::ranges::find(hitList, enemy.get()) != hitList.end())
-            continue;
-        if (returning && gangsterId(enemy) == passedOnReturn)
-            continue;
-        if (!arrivedAt(getPosition(), enemy->getPosition(), true))
-            continue;
-        if (!enemy->attackedBullet(this, mask1, mask2, true, false, false, rangeHit))
-            return;
-        if (!returning && gangsterId(enemy) == sendsBack) {
-            turnBack(enemy->getCountry());
+    sweepReachedEnemies([this](AObject& enemy) {
+        if (returning && gangsterId(&enemy) == passedOnReturn)
+            return Reach::skip;
+        if (!enemy.attackedBullet(this, mask1, mask2, true, false, false, rangeHit))
+            return Reach::stop;
+        if (!returning && gangsterId(&enemy) == sendsBack) {
+            turnBack(enemy.getCountry());
             freeSupportBullet(this);
-            return;
+            return Reach::stop;
         }
-        hitList.push_back(enemy);
-    }
+        return Reach::hit;
+    });
 }
 
 void ABullet::turnBack(int side)

@@ -1,4 +1,5 @@
 #include "battle/ActionLayer.h"
+#include "battle/FightConstants.h"
 
 #include "battle/ABullet.h"
 #include "battle/ADropEntity.h"
@@ -28,11 +29,11 @@ namespace act = engine::act;
 
 namespace {
 
-const char* const roundsMusic = "bgm_ingame_normal";
+using fight::practiceEnd;
+using fight::roundsMusic;
+using fight::trainEnd;
+
 constexpr float fadeSeconds = 1.0f;
-/// The end values of guild training and of a practice fight.
-constexpr int trainEnd = 15;
-constexpr int practiceEnd = 7;
 /// Chatter: a tick stays quiet on a roll of 0 to 19 of 100; below 71 the player's side speaks.
 constexpr long chatterSkipChance = 19;
 constexpr long chatterOwnSideChance = 71;

@@ -1,6 +1,7 @@
 #include "battle/ABullet.h"
 #include "battle/ADropEntity.h"
 #include "battle/ActionLayer.h"
+#include "battle/FightConstants.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
@@ -16,13 +17,15 @@ namespace act = engine::act;
 
 namespace {
 
+using fight::roundsMusic;
+using fight::walkSpeed;
+
 /// Mode values around turf defence: its start fade, the fight and its end fade.
 constexpr int defenceStart = 2;
 constexpr int defenceEnd = 3;
 constexpr float defenceFade = 1.0f;
 constexpr float defenceFrontLine = 400;
 constexpr float attackerSpeed = 150;
-constexpr float walkSpeed = 150;
 /// The game speed of turf defence with the high animation interval option on.
 constexpr float fastDefenceScale = 2.0f;
 constexpr int attackersPerWave = 9;
@@ -32,7 +35,6 @@ constexpr float breakSeconds = 1.0f;
 constexpr int shownRarity = 9;
 constexpr int enhancePerLevel = 10;
 const char* const defenceMusic = "bgm_ingame_def";
-const char* const roundsMusic = "bgm_ingame_normal";
 
 int validStreet(int street)
 {

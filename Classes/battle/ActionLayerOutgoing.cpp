@@ -1,4 +1,5 @@
 #include "battle/ActionLayer.h"
+#include "battle/FightConstants.h"
 
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -17,8 +18,12 @@ namespace act = engine::act;
 
 namespace {
 
-constexpr float fightFadeSeconds = 1.0f;
-constexpr float walkSpeed = 150;
+using fight::failedSound;
+using fight::outgoingEnd;
+using fight::roundStreets;
+using fight::victorySound;
+using fight::walkSpeed;
+
 constexpr float fightScrollThreshold = 300;
 constexpr float waveScrollThreshold = 200;
 constexpr float bossScrollThreshold = 100;
@@ -26,7 +31,6 @@ constexpr float wavePauseSeconds = 2;
 constexpr float bossPauseSeconds = 3;
 constexpr int mapStreets = 9;
 constexpr int clubStreets = 5;
-constexpr int roundStreets = 3;
 /// The club ground stands this much lower, with the bottom panel, so that its floor shows whole.
 constexpr float clubLowering = 30;
 
@@ -46,9 +50,6 @@ constexpr float clubLightScale = 0.99f;
 constexpr double leastSupportRate = 0.1;
 const char* const guildMapFile = "tiled/guild_map.tmx";
 const char* const guildMapTexture = "guild_map.png";
-constexpr int outgoingEnd = 5;
-constexpr const char* victorySound = "sfx_ui_victory";
-constexpr const char* failedSound = "sfx_ui_failed";
 
 /// The wave's fight figures for the other side; the extra critical figures of ordinary attacks stay as they were.
 void takeWaveFigures(const stFightFigures& wave)
@@ -81,7 +82,7 @@ void ActionLayer::startOutgoing(const stOutgoing* campaign)
     setUpOutgoing();
     engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
     black->setOpacity(255);
-    black->runAction(act::sequence({act::fadeOut(fightFadeSeconds), act::removeSelf()}));
+    black->runAction(act::sequence({act::fadeOut(fight::fadeSeconds), act::removeSelf()}));
     resumeBGM();
     host.showStartRoundEffect(gameMode, 0);
 }
@@ -268,13 +269,13 @@ void ActionLayer::startOutgoingComplete()
     if (battleResult == 2)
         battleResult = 0;
     engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
-    black->runAction(act::fadeIn(fightFadeSeconds));
+    black->runAction(act::fadeIn(fight::fadeSeconds));
     if (overlay)
         overlay->endFight(won);
     DataLoader::getInstance()->playSound(won ? victorySound : failedSound);
     if (won && OutgoingCampaign::completed)
         OutgoingCampaign::completed();
-    returnToRounds(fightFadeSeconds, outgoingEnd);
+    returnToRounds(fight::fadeSeconds, outgoingEnd);
 }
 
 void ActionLayer::returnToRounds(float fadeSeconds, int endMode)

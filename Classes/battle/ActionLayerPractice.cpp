@@ -1,4 +1,5 @@
 #include "battle/ActionLayer.h"
+#include "battle/FightConstants.h"
 
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -11,8 +12,8 @@ namespace act = engine::act;
 
 namespace {
 
-constexpr float practiceFadeSeconds = 1.0f;
-constexpr int practiceEnd = 7;
+using fight::practiceEnd;
+
 constexpr int practiceRarity = 5;
 constexpr int practiceLevel = 1;
 constexpr int practiceEnhance = 1000;
@@ -59,7 +60,7 @@ void ActionLayer::startSimul()
     dataSetSimul();
     engine::ColorLayer* black = addFadeLayer(1.0f);
     black->setOpacity(255);
-    black->runAction(act::sequence({act::fadeOut(practiceFadeSeconds), act::removeSelf()}));
+    black->runAction(act::sequence({act::fadeOut(fight::fadeSeconds), act::removeSelf()}));
     resumeBGM();
     host.showStartRoundEffect(gameMode, 0);
 }
@@ -106,6 +107,6 @@ void ActionLayer::startSimulComplete()
     if (overlay)
         overlay->endFight(won);
     engine::ColorLayer* black = addFadeLayer(1.0f);
-    black->runAction(act::fadeIn(practiceFadeSeconds));
-    returnToRounds(practiceFadeSeconds, practiceEnd);
+    black->runAction(act::fadeIn(fight::fadeSeconds));
+    returnToRounds(fight::fadeSeconds, practiceEnd);
 }

@@ -1,5 +1,6 @@
 #include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
+#include "battle/FightConstants.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -22,19 +23,19 @@ namespace act = engine::act;
 
 namespace {
 
+using fight::roundsMusic;
+using fight::victorySound;
+using fight::walkSpeed;
+
 constexpr float versusFade = 1.0f;
 constexpr float versusScrollThreshold = 300;
 /// The training band stands this much lower, over the bottom panel.
 constexpr float loweredBand = 30;
-constexpr float walkSpeed = 150;
 /// Guild training takes at most this many entries of each member list.
 constexpr std::size_t trainEntryLimit = 16;
 constexpr int defaultStreets = 3;
 /// Street heights are laid out for this screen height.
 constexpr float designHeight = 1334;
-const char* const roundsMusic = "bgm_ingame_normal";
-const char* const victorySound = "sfx_ui_victory";
-const char* const failureSound = "sfx_ui_failed";
 
 /// How the fight's roster is built.
 enum class Roster { league, elite, train, war };
@@ -396,7 +397,7 @@ void ActionLayer::finishVersus()
     const int won = battleResult == 1 ? 1 : 0;
     host.endFight(mode->fight, won);
     if (mode->resultSound)
-        DataLoader::getInstance()->playSound(won ? victorySound : failureSound, {}, 1, true);
+        DataLoader::getInstance()->playSound(won ? victorySound : fight::failedSound, {}, 1, true);
 }
 
 void ActionLayer::returnFromVersus(const VersusMode& mode)

@@ -25,8 +25,6 @@ constexpr float mostGrowth = 0.2f;
 constexpr float secondsPerGrowth = 10;
 constexpr float bubbleFade = 0.5f;
 constexpr float textFade = 0.4f;
-/// Languages whose lines say as much in fewer bytes.
-constexpr std::array shortTextLanguages{1, 8, 9, 19};
 constexpr int shortTextBytes = 70;
 constexpr int longTextBytes = 100;
 constexpr engine::Color ink{0, 0, 0, 255};
@@ -91,7 +89,7 @@ engine::Sprite* TalkBubbles::show(engine::Node* holder, Tail tail, std::string_v
     }
 
     const int language = DataLoader::getInstance()->language;
-    const bool shortTexts = std::ranges::find(shortTextLanguages, language) != shortTextLanguages.end();
+    const bool shortTexts = Language::isWideScript(language);
     const int threshold = shortTexts ? shortTextBytes : longTextBytes;
     const auto bytes = static_cast<int>(line.size());
     const float growth =

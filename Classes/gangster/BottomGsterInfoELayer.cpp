@@ -32,8 +32,6 @@ constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float messageHeight = 300;
 constexpr float questionHeight = 350;
-/// Languages whose skill labels are drawn at one size and whose face-off needs no question.
-constexpr std::array cjkLanguages{1, 8, 9, 19};
 constexpr float cjkSkillFontSize = 22;
 /// The space between a skill label and the name beside it, as in the layout.
 constexpr float skillNameGap = 8;
@@ -50,10 +48,10 @@ constexpr int firstSkullRarity = 7;
 constexpr char evolutionRequestText[] = "Evolution";
 constexpr std::array medalSlotRarities{8, 9, 9};
 
+/// Skill labels drawn at one size, and a face-off with no question, in the wide-script languages.
 bool speaksCjk()
 {
-    const int language = DataLoader::getInstance()->language;
-    return std::find(cjkLanguages.begin(), cjkLanguages.end(), language) != cjkLanguages.end();
+    return Language::isWideScript(DataLoader::getInstance()->language);
 }
 
 /// After a font change, sits the label back on its back's middle line and the name just right of the label.

@@ -31,8 +31,6 @@ constexpr float shortInfoHeight = 470;
 constexpr float wideDescSize = 20;
 /// The languages whose long texts need the tall information panel.
 constexpr std::array tallInfoLanguages{0, 2, 4, 5, 7, 11, 20, 21, 22};
-/// The languages whose descriptions keep the layout's size.
-constexpr std::array layoutDescLanguages{1, 8, 9, 19};
 constexpr engine::Color missingTint{110, 110, 110};
 constexpr engine::Color ownedTint{255, 255, 255};
 
@@ -184,7 +182,7 @@ bool BottomGsterSetPopup::init()
     localFontTTF(part<engine::Text>(container, "titlePlace/title"));
     localFontTTF(part<engine::Text>(container, "titlePlace/desc"));
     localFitWidthText(part<engine::Text>(container, "levelNextPlace/labelPanel/label"), minimumLabelSize);
-    if (!among(layoutDescLanguages, DataLoader::getInstance()->language))
+    if (!Language::isWideScript(DataLoader::getInstance()->language))
         if (auto* desc = part<engine::Text>(container, "titlePlace/desc"))
             desc->setFontSize(wideDescSize);
     reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);

@@ -27,7 +27,6 @@ constexpr float valueGap = 10;
 constexpr float cjkNameGap = 5;
 constexpr float cjkSkillFontSize = 22;
 constexpr float cjkSkillDrop = 15;
-constexpr std::array cjkLanguages{1, 8, 9, 19};
 /// The languages whose skill texts are shrunk to their boxes.
 constexpr std::array fittedLanguages{0, 2, 4, 5, 7, 11, 20, 21, 22};
 constexpr int lastNormalLookRarity = 6;
@@ -121,7 +120,7 @@ bool TopGsterInfoLayer::init()
     card.typeValue->setPosition(typeSize.width + valueGap, typeSize.height / 2);
     const engine::Size jobSize = card.jobLabel->getContentSize();
     card.jobValue->setPosition(jobSize.width + valueGap, jobSize.height);
-    if (speaks(cjkLanguages)) {
+    if (Language::isWideScript(DataLoader::getInstance()->language)) {
         skillLabel->setFontSize(cjkSkillFontSize);
         skillLabel->setPositionY(skillLabel->getPositionY() - cjkSkillDrop);
         const engine::Size skillSize = skillLabel->getContentSize();

@@ -52,8 +52,6 @@ constexpr float keepViewHigh = 80;
 constexpr float fullPercent = 100;
 constexpr engine::Color ownMessageColor{255, 255, 119, 255};
 constexpr engine::Color otherMessageColor{255, 255, 255, 255};
-/// Languages of wide characters, whose messages are held to the shorter length.
-constexpr std::array wideLanguages{1, 8, 9, 19};
 constexpr char activeTab[] = "button_bottom_active.png";
 constexpr char inactiveTab[] = "button_bottom_inactive.png";
 
@@ -164,7 +162,7 @@ bool BottomChatPopup::init()
     inputBack = textFieldBack->child("back");
     restingInputSize = inputBack->getContentSize();
     language = DataLoader::deviceLanguage();
-    maxBytes = std::ranges::find(wideLanguages, language) != wideLanguages.end() ? wideMaxLength : maxLength;
+    maxBytes = Language::isWideScript(language) ? wideMaxLength : maxLength;
     input = textFieldBack->child<engine::EditBox>("chatInput");
     input->setMaxLength(maxBytes);
     localFontSystem(input);

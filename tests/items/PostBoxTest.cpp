@@ -54,6 +54,12 @@ protected:
     }
 };
 
+/// A post of kind 1 as the server lists it, 90 minutes from running out.
+engine::ValueMap listedPost(const std::string& id, const std::string& title, const std::string& desc, int value)
+{
+    return {{"pid", id}, {"title", title}, {"desc", desc}, {"type", 1}, {"value", value}, {"min", 90}, {"icon", 1}};
+}
+
 } // namespace
 
 TEST_F(PostBox, EachClaimPaysWhatTheServerConfirms)
@@ -207,13 +213,7 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
         UserDataManager::getInstance()->setRequestPort(&server);
         engine::ValueVector list;
         for (int index = 0; index < 12; ++index)
-            list.emplace_back(engine::ValueMap{{"pid", std::to_string(index)},
-                                               {"title", "Gift"},
-                                               {"desc", "For you"},
-                                               {"type", 1},
-                                               {"value", 10},
-                                               {"min", 90},
-                                               {"icon", 1}});
+            list.emplace_back(listedPost(std::to_string(index), "Gift", "For you", 10));
         server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
         game.tap("topButton2");
         game.advance(0.2f);
@@ -241,13 +241,7 @@ TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
     shoptest::ScriptedPort server;
     UserDataManager::getInstance()->setRequestPort(&server);
     engine::ValueVector list;
-    list.emplace_back(engine::ValueMap{{"pid", "1"},
-                                       {"title", "Welcome to the corner"},
-                                       {"desc", "A text no catalogue knows"},
-                                       {"type", 1},
-                                       {"value", 500},
-                                       {"min", 90},
-                                       {"icon", 1}});
+    list.emplace_back(listedPost("1", "Welcome to the corner", "A text no catalogue knows", 500));
     server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
     game.tap("topButton2");
     game.advance(0.2f);

@@ -314,6 +314,12 @@ enum : int {
 };
 /// The language the game is written in.
 inline constexpr int base = Korean;
+/// Whether the language writes in Chinese characters or Hangul, whose texts say as much in fewer, wider letters.
+constexpr bool isWideScript(int language)
+{
+    return language == ChineseSimplified || language == Korean || language == Japanese ||
+           language == ChineseTraditional;
+}
 } // namespace Language
 
 /// Frame by rarity 0 to 9; medal grades use it too.
