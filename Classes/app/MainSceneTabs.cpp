@@ -134,7 +134,7 @@ void MainScene::touchBottomMenuHandler(int tab)
     if (bottomMenuIndex != tab)
         DataLoader::getInstance()->playSound("sfx_ui_button_tab");
     bottomMenuIndex = tab;
-    currentScrollNode = panel ? panel->getChildByPath("listNode/scrollNode") : nullptr;
+    currentScrollNode = panel ? panel->getScrollNode() : nullptr;
 }
 
 void MainScene::setQuickButtonOn(bool on)

@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "gangster/GangsterPanels.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -91,6 +92,7 @@ bool TopMissionBookLayer::init()
     if (modalBack)
         modalBack->setVisible(true);
     MainScene::coverCurrentTab();
+    panels::fitTabArea(listNode->child("popupBack"));
     localText(listNode->child("titleBack"), "titleText");
     if (container) {
         localFontTTF(container, "name");

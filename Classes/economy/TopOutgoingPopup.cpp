@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "gangster/GangsterPanels.h"
 #include "net/ValueJson.h"
 #include "state/UserDataManager.h"
 
@@ -147,6 +148,7 @@ bool TopOutgoingPopup::init()
     if (modalBack)
         modalBack->setVisible(true);
     MainScene::coverCurrentTab();
+    panels::fitTabArea(listNode->child("popupBack"));
 
     localText(listNode->child("titleBack"), "titleText");
     if (container) {

@@ -83,7 +83,8 @@ void coverTabArea(engine::Node* modalBack, float heightShare)
 void fitTabArea(engine::Node* back)
 {
     if (back)
-        back->setContentSize({back->getContentSize().width, listLine() - MainBottomLayer::bottomBarHeight});
+        back->setContentSize(
+            {back->getContentSize().width, listLine() + back->getPositionY() - MainBottomLayer::bottomBarHeight});
 }
 
 void showFigure(engine::Node* holder, const std::string& skeleton, const std::string& atlas, float scale)

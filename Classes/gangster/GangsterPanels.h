@@ -42,7 +42,7 @@ void localiseAt(const engine::Node* root, std::string_view path, float minimumSi
 void placeDetailsPanel(engine::Node* panel);
 /// Lays the dim back over the tab area below the list line, `heightShare` times its height, and shows it.
 void coverTabArea(engine::Node* modalBack, float heightShare = 1);
-/// Stretches a back that hangs from the list line down to the tab bar.
+/// Stretches a back that hangs from the list line, or from its own place below it, down to the tab bar.
 void fitTabArea(engine::Node* back);
 /// Puts the animated figure of a skeleton into the holder, facing left, in place of what it held; nothing when a
 /// name is empty or the skeleton cannot be loaded.

@@ -117,6 +117,7 @@ bool MainBottomTool2Layer::init()
     localFontTTF(first.face.name);
     localFontTTF(first.face.desc);
     localFitWidthText(first.sellButton, "sellLabel", minimumLabelSize);
+    localFitWidthText(first.emptyLabel, minimumLabelSize);
     grid.rowPitch = containerSize.height + rowGap;
     grid.columns = 1;
     sortMode = user()->getSortTool();
@@ -132,6 +133,7 @@ MainBottomTool2Layer::Container::Container(engine::Widget* row)
     face.bind(row);
     sellButton = row->child<engine::Button>("sellButton");
     count = row->child<engine::Text>("count");
+    emptyLabel = row->child<engine::Text>("emptyLabel");
     sellButton->setZoomScale(pressedZoom);
     iconButton->setZoomScale(pressedZoom);
     sellButton->onTap([this] { touchListSell(); });
@@ -149,6 +151,7 @@ void MainBottomTool2Layer::Container::dataSet(stToolData* shown)
     uidSeq = record->uidSeq;
     for (engine::Node* node : std::initializer_list<engine::Node*>{iconButton, face.name, face.desc, sellButton, count})
         node->setVisible(true);
+    emptyLabel->setVisible(false);
     face.show(*record->row);
     count->setString(std::to_string(record->getCount()));
 }
@@ -159,6 +162,7 @@ void MainBottomTool2Layer::Container::setEmptySlot()
     state = empty;
     for (engine::Node* node : std::initializer_list<engine::Node*>{iconButton, face.name, face.desc, sellButton, count})
         node->setVisible(false);
+    emptyLabel->setVisible(true);
     showStars(face.stars, 0);
 }
 

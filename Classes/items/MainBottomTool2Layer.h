@@ -41,6 +41,8 @@ public:
         engine::Button* iconButton = nullptr;
         engine::Button* sellButton = nullptr;
         engine::Text* count = nullptr;
+        /// Says that the slot holds no tool.
+        engine::Text* emptyLabel = nullptr;
         ToolFace face;
         stToolData* record = nullptr;
         int state = empty;

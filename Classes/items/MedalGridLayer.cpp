@@ -92,6 +92,13 @@ bool MedalGridLayer::initGrid(int& showInfo, bool retired, void (*retire)())
     const float listHeight = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
     const float lowestTip = -listHeight + titlePanel->getContentSize().height / 2 + tipMargin;
     titlePanel->setPositionY(std::max(titlePanel->getPositionY(), lowestTip));
+    // The back reaches down to the tab bar; the empty grid's message stands between the grid's top and the tip.
+    if (engine::Node* back = listNode->getChildByName("back"))
+        back->setContentSize({back->getContentSize().width, listHeight + back->getPositionY()});
+    if (scrollNode) {
+        const float tipTop = titlePanel->getPositionY() + titlePanel->getContentSize().height / 2;
+        emptyText->setPositionY((scrollNode->getPositionY() + tipTop) / 2);
+    }
     for (engine::Button* button : {sortButton, sortNameButton, sortGradeButton, closeButton})
         button->setZoomScale(pressedZoom);
     sortButton->onTap([this] { touchSortButton(); });
