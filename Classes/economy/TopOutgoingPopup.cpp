@@ -45,11 +45,13 @@ constexpr float rowGap = 10;
 constexpr float firstRowTop = 6.5f;
 constexpr float hintSeconds = 10;
 constexpr float hintFade = 1;
+/// The hint stands this far above the tab bar.
+constexpr float hintMargin = 12;
 constexpr float messageHeight = 300;
 const char* const refillText = "OutgoingHeartV";
 /// The languages whose level texts sit where the layout put them.
 constexpr std::array<int, 4> levelTextLanguages{9, 8, 1, 19};
-constexpr float levelTextRise = 16;
+constexpr float levelTextRise = 8;
 /// The campaign type whose fights fill the whole street.
 constexpr int groupCampaign = 1;
 
@@ -141,6 +143,8 @@ bool TopOutgoingPopup::init()
             user->saveSettingFile(true);
         } else {
             ++showInfo;
+            const float listArea = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+            hint->setPositionY(hintMargin + hint->getContentSize().height / 2 - listArea);
             hint->runAction(act::sequence({act::delay(hintSeconds), act::fadeOut(hintFade), act::hide()}));
             localFitHeightText(hint, "label", minimumLabelSize);
         }

@@ -319,6 +319,7 @@ void TopPostboxPopup::PostList::setWidget(engine::Widget* row)
     gm = icon->child("gm");
     name = BaseLayer::localFontTTF(row, "name");
     desc = BaseLayer::localFontTTF(row, "desc");
+    descFontSize = desc->getFontSize();
     timeLeft = BaseLayer::localFontTTF(row, "timeLeft");
     rewardButton = row->child<engine::Button>("rewardButton");
     rewardIcon = rewardButton->child<engine::ImageView>("rewardIcon");
@@ -338,6 +339,9 @@ void TopPostboxPopup::PostList::dataSet(stPostBoxData* shown)
     if (post->leagueRank > 0)
         desc->setString(
             formatText(AUtil::formatEnglishSt(textOf("#LeagueRewardDesc"), post->leagueRank), {post->leagueRank}));
+    // Two lines fit between the title and the time left; a longer text shrinks.
+    desc->setFontSize(descFontSize);
+    AUtil::fitTextCustomSizeHeight(desc, minimumDataSize);
     if (const auto picture = lookupText(rewardIcons, post->icon)) {
         icon->loadTexture(*picture);
         gm->setVisible(false);

@@ -38,6 +38,8 @@ public:
         engine::Node* gm = nullptr;
         engine::Text* name = nullptr;
         engine::Text* desc = nullptr;
+        /// The layout's size of `desc`, which a long text shrinks from.
+        float descFontSize = 0;
         engine::Text* timeLeft = nullptr;
         engine::Button* rewardButton = nullptr;
         engine::ImageView* rewardIcon = nullptr;
