@@ -38,6 +38,8 @@ constexpr float workerScale = 0.8f;
 constexpr float girlStarPitch = 18;
 constexpr float fullPercent = 100;
 constexpr float backToWorkDelay = 1;
+/// The space between the parts of the business list on a short screen.
+constexpr float foldGap = 8;
 /// The girl holder's figure and a passer's figure carry this tag.
 constexpr int figureTag = 1;
 /// The number of table rows' countdowns start at 5 + (random mod 10) seconds.
@@ -274,14 +276,15 @@ bool MainBottomBussLayer::init()
     status = listNode->child("status");
     rateText = status->child<engine::Text>("returnOne");
 
+    countLabel = listNode->findChild("businessLabel");
+    countText = countLabel ? countLabel->findChild<engine::Text>("businessCnt") : nullptr;
+    foldStreetIntoList();
+
     templateRow = new Container(container, 0);
     container->setUserData(0);
     listSlider.attach(scrollView, slider, sliderBack, {});
 
     girlTalkCountdown = randomSeconds(girlTalkBase, girlTalkSpread);
-    countLabel = listNode->findChild("businessLabel");
-    countText = countLabel ? countLabel->findChild<engine::Text>("businessCnt") : nullptr;
-
     localFitWidthText(status, "label", minimumLabelSize);
     if (countLabel)
         localFitWidthText(countLabel, "workLabel", minimumLabelSize);
@@ -339,14 +342,56 @@ MainBottomBussLayer::Container* MainBottomBussLayer::cloneRow(Container* from, i
     return row;
 }
 
+void MainBottomBussLayer::foldStreetIntoList()
+{
+    if (!scrollView || listHeight() >= rowHeight())
+        return;
+    // The list starts where the street did: the status line first, the tables below it and the street last.
+    const engine::Size street = counter->child("street")->getContentSize();
+    const float listTop = counter->getPositionY() + street.height - foldGap;
+    const float listWidth = scrollView->getContentSize().width;
+    // The street shrinks to the list's width.
+    const float streetScale = listWidth / street.width;
+    headerHeight = status->getContentSize().height + foldGap;
+    footerHeight = street.height * streetScale + foldGap;
+    const engine::Vec2 innerOrigin = scrollNodePos + scrollView->getPosition();
+    for (engine::Node* node : {counter, status, countLabel}) {
+        if (!node)
+            continue;
+        const engine::Ref<engine::Node> keep(node);
+        node->removeFromParent(false);
+        scrollView->addChild(node);
+        node->setPositionX(std::min(node->getPositionX() - innerOrigin.x, listWidth));
+        if (node != counter)
+            listHeader.push_back(node);
+    }
+    counter->setScale(streetScale);
+    counter->setPositionX(0);
+    streetInList = true;
+    scrollNodePos.y = listTop;
+    scrollNode->setPositionY(listTop);
+    resizeScrollView();
+    resizeSlider();
+}
+
 void MainBottomBussLayer::placeRows()
 {
     const float height = rowHeight();
-    const float inner = std::max(listSize.height, static_cast<float>(vContainer.size()) * height);
+    // The street follows the rows that show; the rows still hidden stay out of the way below it.
+    const auto shown =
+        streetInList
+            ? std::ranges::count_if(vContainer, [](const Container* row) { return row->workplace->isVisible(); })
+            : static_cast<std::ptrdiff_t>(vContainer.size());
+    const float rows = static_cast<float>(shown) * height;
+    const float inner = std::max(listSize.height, headerHeight + rows + footerHeight);
     scrollView->setInnerContainerSize({scrollView->getInnerContainerSize().width, inner});
     const float top = inner > listSize.height ? inner : containerComputedPos.y;
+    for (engine::Node* node : listHeader)
+        node->setPositionY(top - headerHeight / 2);
     for (std::size_t r = 0; r < vContainer.size(); ++r)
-        vContainer[r]->widget->setPosition(containerComputedPos.x, top - static_cast<float>(r) * height);
+        vContainer[r]->widget->setPosition(containerComputedPos.x, top - headerHeight - static_cast<float>(r) * height);
+    if (streetInList)
+        counter->setPositionY(top - headerHeight - rows - footerHeight + foldGap / 2);
 }
 
 void MainBottomBussLayer::dataSet()
@@ -386,6 +431,8 @@ void MainBottomBussLayer::dataSet()
         }
         row->workplace->setVisible(true);
     }
+    if (streetInList)
+        placeRows();
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     setBussinessStatus();
@@ -485,6 +532,8 @@ void MainBottomBussLayer::addTableSlot(int row, int column)
     Container* target = vContainer[static_cast<std::size_t>(row)];
     target->workplace->setVisible(true);
     target->tables[static_cast<std::size_t>(column)].showToUnlock();
+    if (streetInList)
+        placeRows();
     if (column == 0 && row == static_cast<int>(vContainer.size()) - 1 &&
         static_cast<int>(vContainer.size()) < economy::maxTableRows) {
         cloneRow(target, static_cast<int>(vContainer.size()));

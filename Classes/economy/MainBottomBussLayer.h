@@ -137,6 +137,9 @@ private:
     void deleteRows();
     Container::Table* tableOf(const stGangsterData* gangster) const;
     void placeRows();
+    /// On a screen whose tab area cannot hold the street above a row of tables, the status line, the working count
+    /// and the street move into the list: the lines above the rows, the street below them.
+    void foldStreetIntoList();
     Container* cloneRow(Container* from, int index);
     float rowHeight() const;
     void startStreet();
@@ -164,6 +167,12 @@ private:
     Container* templateRow = nullptr;
     engine::Node* countLabel = nullptr;
     engine::Text* countText = nullptr;
+    /// Where the street scrolls with the rows: the lines above the first row, their height and the street's below
+    /// the last.
+    std::vector<engine::Node*> listHeader;
+    float headerHeight = 0;
+    float footerHeight = 0;
+    bool streetInList = false;
     ListSlider listSlider;
     TalkBubbles bubbles;
     std::array<int, 2> passerStates{};

@@ -224,3 +224,21 @@ TEST_F(BusinessTab, AWorkerTheRosterTakesAwayLeavesAFreeTable)
     EXPECT_EQ(table.gangster, nullptr);
     EXPECT_EQ(game.text("businessCnt"), "0/1");
 }
+
+TEST(BusinessTabShapes, TheFirstTableTakesATapOnEveryScreenShape)
+{
+    // The short screen has no room for the street above the tables: the street scrolls below them instead.
+    const engine::Size frames[] = {{750, 1334}, {768, 1024}, {1080, 2340}};
+    for (const engine::Size& frame : frames) {
+        SCOPED_TRACE(frame.height);
+        GameDriver game(frame);
+        ASSERT_TRUE(
+            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        game.tap("bottomMenu2");
+        game.advance(settleSeconds);
+        ASSERT_NE(MainBottomBussLayer::layer, nullptr);
+        game.tap("hireButton");
+        game.advance(settleSeconds);
+        EXPECT_NE(BottomBussAllocLayer::layer, nullptr);
+    }
+}
