@@ -102,3 +102,39 @@ TEST(ScreenShapes, EveryScreenStandsOnEachShapeInEnglish)
 {
     visitEveryScreen(GameDriver::Speaks::English, "en");
 }
+
+TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack)
+{
+    struct Cover {
+        const char* button;
+        std::function<MainBottomLayer*()> shown;
+        const char* back;
+    };
+    const Cover covers[] = {
+        {"topButton4", [] { return static_cast<MainBottomLayer*>(TopMissionBookLayer::layer); }, "popupBack"},
+        {"outgoingButton", [] { return static_cast<MainBottomLayer*>(TopOutgoingPopup::layer); }, "popupBack"},
+        {"medalButton", [] { return static_cast<MainBottomLayer*>(TopMedalInventoryPopup::layer); }, "back"},
+    };
+    for (const engine::Size frame : {engine::Size{768, 1024}, engine::Size{1080, 2340}}) {
+        SCOPED_TRACE(frame.height);
+        GameDriver game(frame, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->isEnableNet(); }, startLimit));
+        UserDataManager::getInstance()->setNickName("Vinnie");
+        UserDataManager::getInstance()->setRenameCount(1);
+        engine::Node* roster = MainBottomGsterELayer::layer->getScrollNode();
+        for (const Cover& cover : covers) {
+            SCOPED_TRACE(cover.button);
+            game.tap(cover.button);
+            ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() != nullptr; }, 5));
+            game.advance(settle);
+            EXPECT_FALSE(roster->isVisible());
+            const engine::Node* back = cover.shown()->getListNode()->getChildByName(cover.back);
+            ASSERT_NE(back, nullptr);
+            EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
+            game.tap(game.find("closeButton", cover.shown()));
+            ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() == nullptr; }, 5));
+            EXPECT_TRUE(roster->isVisible());
+        }
+    }
+}
