@@ -244,8 +244,15 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
     user->setBoxAuto(0);
     user->setBoxIdx(user->getBoxIdx() + 1);
     const int uid = intOf(reply, "uid");
+    const int sentUid = user->userId.get();
+    // The server hands out a secret only with a new account: for the account the game proved, it keeps its own.
+    // A different account without a fresh secret is a damaged reply, and taking it would lose the player's account.
+    const auto secret = reply.find("uuid");
+    const bool freshSecret = secret != reply.end() && secret->second.getType() == engine::Value::Type::String &&
+                             !secret->second.asString().empty() && secret->second.asString() != user->getUuid();
+    const bool otherAccount = sentUid > 0 && !user->getUuid().empty() && uid != sentUid;
     // A reply without a player id is as good as none: nothing of it is applied.
-    if (intOf(reply, "err") != 0 || uid == 0) {
+    if (intOf(reply, "err") != 0 || uid <= 0 || (otherAccount && !freshSecret)) {
         if (port)
             port->goOffline();
         loginFinished = true;
@@ -298,8 +305,8 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
     user->userId.set(uid);
     user->setUid(uid);
     MainScene::loggedInUid = uid;
-    if (const std::string uuid = textIn(reply, "uuid"); !uuid.empty())
-        user->setUuid(uuid);
+    if (freshSecret && (otherAccount || sentUid <= 0 || user->getUuid().empty()))
+        user->setUuid(secret->second.asString());
     TimeManager::getInstance()->setRemoteUTCTime(textIn(reply, "tm"));
     MainScene::mailWaiting = intOf(reply, "mail") != 0;
     user->login.event = intOf(reply, "event");

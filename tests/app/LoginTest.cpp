@@ -91,6 +91,36 @@ TEST(Login, ANewPlayerTakesTheChosenServerAndTheServersPlayerId)
     EXPECT_FALSE(server.wentOffline);
 }
 
+TEST(Login, ADamagedReplyNeverTradesThePlayersAccountForAnother)
+{
+    ScriptedServer server;
+    server.loginReply = {{"uid", 4242}, {"sskey", "s1"}, {"uuid", "u-4242"}, {"idle_r", 0}};
+    GameDriver game;
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    UserDataManager* user = UserDataManager::getInstance();
+    const std::pair<const char*, engine::ValueMap> damaged[] = {
+        {"a number for the secret", {{"uid", 4242}, {"sskey", "s2"}, {"uuid", 1e35}}},
+        {"another secret for the proven account", {{"uid", 4242}, {"sskey", "s2"}, {"uuid", "u-other"}}},
+        {"another account without a secret of its own", {{"uid", 77}, {"sskey", "s2"}, {"uuid", "u-4242"}}},
+        {"another account with a number for the secret", {{"uid", 77}, {"sskey", "s2"}, {"uuid", 5}}},
+        {"a negative player id", {{"uid", -4242}, {"sskey", "s2"}, {"uuid", "u-new"}}},
+    };
+    for (const auto& [what, reply] : damaged) {
+        SCOPED_TRACE(what);
+        server.loginReply = reply;
+        game.restart();
+        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        EXPECT_EQ(user->userId.get(), 4242);
+        EXPECT_EQ(user->getUuid(), "u-4242");
+    }
+    // An account the server really made anew, because the old one could not be proven, comes with its secret.
+    server.loginReply = {{"uid", 5000}, {"sskey", "s3"}, {"uuid", "u-5000"}};
+    game.restart();
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    EXPECT_EQ(user->userId.get(), 5000);
+    EXPECT_EQ(user->getUuid(), "u-5000");
+}
+
 TEST(Login, AReplyWithoutAPlayerIdChangesNothingAndPlaysOffline)
 {
     ScriptedServer server;
