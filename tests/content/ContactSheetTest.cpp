@@ -28,7 +28,7 @@ TEST(ContactSheets, EverySheetAndStreetIsBuiltAndShown)
         fs::copy_file(entry.path(), test::screenFile("assets_" + name), fs::copy_options::overwrite_existing);
         ++shown;
     }
-    for (std::string_view sheet : {"portraits", "tools", "ui", "icon", "badges"})
+    for (std::string_view sheet : {"portraits", "icon7", "region_g", "tools", "ui", "icon", "badges"})
         EXPECT_TRUE(fs::exists(images / (std::string(sheet) + ".plist"))) << sheet;
     EXPECT_GE(shown, 5 + 16);
 }
