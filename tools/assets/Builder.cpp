@@ -27,6 +27,7 @@ bool Builder::build()
     Problems problems;
     TextSources texts = TextSources::read(sources / "text", problems);
     checkTexts(texts, problems);
+    checkCoreKeys(texts, problems);
     // The icon set is installed beside the sources by the set-up.
     fs::path iconFile = sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json";
     FrameIndex frameIndex;
