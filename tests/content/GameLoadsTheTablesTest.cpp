@@ -131,4 +131,20 @@ TEST(ShippedTables, EveryTextKeyThatTheCodeNamesHasItsText)
     }
 }
 
+/// Loading a save deletes the owned gangsters and tools whose row is gone, so every id once shipped stays.
+TEST(ShippedTables, EveryGangsterAndToolThatPlayersMayOwnKeepsItsRow)
+{
+    Loaded korean(8);
+    const struct {
+        int first, last;
+    } gangsters[] = {{100010001, 100010085}, {100010100, 100010100}, {100010105, 100010105}},
+      tools[] = {{100020001, 100020045}};
+    for (const auto& range : gangsters)
+        for (int id = range.first; id <= range.last; ++id)
+            EXPECT_NE(korean.loader.getGangsterData(id), nullptr) << id;
+    for (const auto& range : tools)
+        for (int id = range.first; id <= range.last; ++id)
+            EXPECT_NE(korean.loader.getToolData(id), nullptr) << id;
+}
+
 } // namespace

@@ -25,6 +25,8 @@ constexpr std::pair<std::string_view, double> fighterAnimations[] = {
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
 /// The scale the battle loads fighters at, and the highest a shot may leave from, in points above the feet.
 constexpr double fighterScale = 0.15, maxLaunchHeight = 50;
+/// The heights a figure's setup pose may stand at once scaled, in points: about 110.
+constexpr double shortestFigure = 80, tallestFigure = 160;
 /// The pieces every figure atlas holds.
 constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
@@ -227,6 +229,36 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
             for (const auto& [region, ignored] : attachments.items())
                 if (std::find(std::begin(figureRegions), std::end(figureRegions), region) == std::end(figureRegions))
                     problems.add(file, 0, "\"{}\" is not a piece of the figures' atlases", region);
+    // The setup pose's height places the health bar, the labels and the speech bubbles over the figure.
+    if (skin) {
+        constexpr double degrees = 3.14159265358979323846 / 180;
+        std::map<std::string, BonePlace> places;
+        for (const auto& bone : rig["bones"]) {
+            const BonePlace parent = places[bone.value("parent", "")];
+            const double turn = parent.rotation * degrees, x = bone.value("x", 0.0), y = bone.value("y", 0.0);
+            places[bone.value("name", "")] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
+                                              parent.y + x * std::sin(turn) + y * std::cos(turn),
+                                              parent.rotation + bone.value("rotation", 0.0)};
+        }
+        double top = 0;
+        for (const auto& slot : rig.value("slots", nlohmann::json::array())) {
+            const std::string name = slot.value("name", ""), attachment = slot.value("attachment", "");
+            if (attachment.empty() || !skin->contains(name) || !(*skin)[name].contains(attachment))
+                continue;
+            const nlohmann::json& region = (*skin)[name][attachment];
+            const BonePlace& bone = places[slot.value("bone", "")];
+            const double turn = bone.rotation * degrees, x = region.value("x", 0.0), y = region.value("y", 0.0);
+            const double across = (bone.rotation + region.value("rotation", 0.0)) * degrees;
+            const double half = std::abs(region.value("width", 0.0) / 2 * std::sin(across)) +
+                                std::abs(region.value("height", 0.0) / 2 * std::cos(across));
+            top = std::max(top, bone.y + x * std::sin(turn) + y * std::cos(turn) + half);
+        }
+        if (top * fighterScale < shortestFigure || top * fighterScale > tallestFigure)
+            problems.add(file, 0,
+                         "the setup pose stands {:.0f} points tall once scaled; bars and bubbles sit on it, so it "
+                         "must stand {:.0f} to {:.0f}",
+                         top * fighterScale, shortestFigure, tallestFigure);
+    }
     for (const auto& [name, animation] : rig["animations"].items())
         if (animation.contains("bones") && animation["bones"].contains("root") &&
             animation["bones"]["root"].contains("scale"))
