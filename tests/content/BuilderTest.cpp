@@ -254,6 +254,19 @@ TEST(Builder, RefusesADialogLineTooLongForItsLanguage)
     }
 }
 
+TEST(Builder, RefusesASecondVideoRowInAShopTab)
+{
+    for (std::string_view tab : {"Shop_Gem", "Shop_Skull"}) {
+        SCOPED_TRACE(tab);
+        std::string text = *readFile(sources() / "tables" / (std::string(tab) + ".tsv"));
+        std::string second = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        second.replace(0, second.find('\t'), "second_video");
+        std::vector<Problem> problems = checkWith(tab, text + second);
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.front().describe());
+        EXPECT_NE(problems[0].reason.find("a second video row"), std::string::npos) << problems[0].reason;
+    }
+}
+
 TEST(Builder, NamesTheLineOfTheBrokenRow)
 {
     std::string text = withCell("Medal", "5", "gradeProb", "0");

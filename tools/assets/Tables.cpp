@@ -1023,6 +1023,9 @@ void Checker::checkShops()
             row = &r;
             if (text("buyType") != "ADL" || text("rewardType") != reward)
                 fail("only rows of buyType ADL and rewardType {} do anything here", reward);
+            // The tab's videos wait out one cooldown together.
+            if (&r != &rows().front())
+                fail("a second video row in {}: it shares the first one's cooldown and is never ready with it", name);
             if (integer("rewardAmount") < 1)
                 fail("rewardAmount must be 1 or more");
             require({"name", "desc", "icon"});
