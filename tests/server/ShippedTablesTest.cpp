@@ -1,6 +1,6 @@
 #include "ServerFixture.h"
+#include "tools/assets/Sheet.h"
 
-#include <fstream>
 #include <sstream>
 
 namespace test {
@@ -10,32 +10,15 @@ constexpr int levelRequest = 6204;
 constexpr int videoRequest = 59;
 constexpr int skullRequest = 72;
 
-/// The rows of a shipped table source, each a map from column to cell.
-std::vector<std::map<std::string, std::string>> shippedRows(std::string_view table)
+/// The rows of a shipped table source.
+std::vector<assets::SheetRow> shippedRows(std::string_view table)
 {
-    std::ifstream in(sourceFolder() / "assets" / "tables" / (std::string(table) + ".tsv"));
-    auto cells = [](const std::string& line) {
-        std::vector<std::string> out;
-        std::istringstream fields(line);
-        for (std::string cell; std::getline(fields, cell, '\t');)
-            out.push_back(cell);
-        return out;
-    };
-    std::vector<std::string> header;
-    std::vector<std::map<std::string, std::string>> rows;
-    for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> row = cells(line);
-        if (header.empty()) {
-            header = row;
-            continue;
-        }
-        auto& named = rows.emplace_back();
-        for (std::size_t i = 0; i < row.size() && i < header.size(); ++i)
-            named[header[i]] = row[i];
-    }
-    return rows;
+    assets::Problems problems;
+    const std::string file = std::string(table) + ".tsv";
+    assets::Sheet sheet =
+        assets::parseSheet(assets::readFile(sourceFolder() / "assets" / "tables" / file).value_or(""), file, problems);
+    EXPECT_TRUE(problems.empty()) << problems.describe();
+    return sheet.rows;
 }
 
 std::vector<std::string> split(const std::string& list)
@@ -55,7 +38,7 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
 {
     const Account account = login();
     for (const auto& campaign : shippedRows("Outgoing"))
-        for (const std::string& key : split(campaign.at("levelKey"))) {
+        for (const std::string& key : split(campaign.get("levelKey").value_or(""))) {
             SCOPED_TRACE(key);
             Json body;
             body["key"] = key;
@@ -67,8 +50,8 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
 
     std::int64_t videoPay = 0;
     for (const auto& row : shippedRows("Shop_Skull"))
-        if (row.at("buyType") == "ADL" && row.at("rewardType") == "Skull")
-            videoPay = std::stoll(row.at("rewardAmount"));
+        if (row.get("buyType") == "ADL" && row.get("rewardType") == "Skull")
+            videoPay = std::stoll(row.get("rewardAmount").value_or("0"));
     ASSERT_GT(videoPay, 0);
     Json video;
     video["get"] = "shop2x";
@@ -80,8 +63,8 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
     EXPECT_EQ(request(videoRequest, account, video).reply["skull"].int_value() - before, videoPay);
 
     for (const auto& row : shippedRows("Shop_Item"))
-        if (row.at("rewardType") == "GameSpeed3Hour" && row.at("buyType") == "Skull") {
-            const std::int64_t price = std::stoll(row.at("buyPrice"));
+        if (row.get("rewardType") == "GameSpeed3Hour" && row.get("buyType") == "Skull") {
+            const std::int64_t price = std::stoll(row.get("buyPrice").value_or("0"));
             clock += 10;
             const std::int64_t skulls = request(videoRequest, account, box).reply["skull"].int_value();
             ASSERT_GE(skulls, price) << "a box pays enough for the test";

@@ -268,7 +268,7 @@ private:
 
     void checkShaders()
     {
-        for (std::string_view shader : shaders)
+        for (std::string_view shader : shaderFiles())
             if (!fs::is_regular_file(sources / "shaders" / shader))
                 problems.add((sources / "shaders").string(), 0, "no {}: the game compiles it at the start", shader);
     }
@@ -294,6 +294,11 @@ private:
 };
 
 } // namespace
+
+std::span<const std::string_view> shaderFiles()
+{
+    return shaders;
+}
 
 void checkInventory(const TableSet& tables, const FrameIndex& frames, const FrameSet& files, const fs::path& sources,
                     const fs::path& output, Problems& problems)

@@ -4,6 +4,8 @@
 #include "tools/assets/Tables.h"
 
 #include <filesystem>
+#include <span>
+#include <string_view>
 
 namespace assets {
 
@@ -15,6 +17,9 @@ namespace assets {
 /// assets and `sources` the asset sources.
 void checkInventory(const TableSet& tables, const FrameIndex& frames, const FrameSet& files,
                     const std::filesystem::path& sources, const std::filesystem::path& output, Problems& problems);
+
+/// The shader files that the game compiles, under shaders/.
+std::span<const std::string_view> shaderFiles();
 
 /// Reads where the pictures of a built images/ folder lie, from its sheets and the sizes of its own pictures.
 FrameIndex readFrameIndex(const std::filesystem::path& images);
