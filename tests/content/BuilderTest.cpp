@@ -153,6 +153,7 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Shop_Item", "12", "buyType", "ADL", "Levelup3Hour is shown with its price"},
         {"Shop_Item", "13", "buyType", "Gem", "Levelup5Min is shown as free"},
         {"Shop_Gem", "gem_free_1", "buyType", "ADI", "only rows of buyType ADL"},
+        {"Shop_Package", "package100", "tools", "100020018,100020099", "tools: 100020099 is not a tool"},
         {"WarRegion", "9999", "key", "9998", "WarRegion needs the key 9999"},
         {"WarRegion", "1", "ownMax", "4", "ownMax 4 is outside 1..3"},
         {"GuildBuilding", "2", "guildBuilding", "Headquarters", "a second Headquarters building"},

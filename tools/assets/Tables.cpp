@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace assets {
 
@@ -1031,11 +1032,20 @@ void Checker::checkShops()
             require({"name", "desc", "icon"});
         }
     }
-    if (open("Shop_Package"))
+    if (open("Shop_Package")) {
+        const std::set<std::int64_t> gangsters = keys("Gangster", "id"), tools = keys("Tool", "id");
         for (const SheetRow& r : rows()) {
             row = &r;
             require({"seq", "buyType"});
+            for (auto [column, ids, what] :
+                 {std::tuple{"gangster", &gangsters, "gangster"}, std::tuple{"gangsters", &gangsters, "gangster"},
+                  std::tuple{"tool", &tools, "tool"}, std::tuple{"tools", &tools, "tool"}})
+                for (const std::string& piece : split(text(column), ','))
+                    if (auto id = parseInteger(piece, 1, std::numeric_limits<std::int64_t>::max());
+                        id && !ids->contains(*id))
+                        fail("{}: {} is not a {}", column, *id, what);
         }
+    }
 }
 
 void Checker::checkLeague()
