@@ -24,6 +24,8 @@ constexpr int iconUnits = 512;
 /// Space between pictures on a sheet, so that filtering never bleeds a neighbour in.
 constexpr int padding = 2;
 constexpr int maxSheetWidth = 2048;
+/// The height of the screen that the game is laid out for, in points.
+constexpr int screenHeight = 1334;
 
 std::string print(const tinyxml2::XMLNode& node)
 {
@@ -339,9 +341,12 @@ std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs
             continue;
         }
         tinyxml2::XMLElement* map = document.RootElement();
-        int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
-        if (width < minimumWidth)
-            problems.add(file, map->GetLineNum(), "the map is {} points wide; it needs {} or more", width,
+        // The game scales a map to the screen's height, so what recycles across the screen is its scaled width.
+        const int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
+        const int height = std::max(1, map->IntAttribute("height") * map->IntAttribute("tileheight"));
+        if (const int scaled = width * screenHeight / height; scaled < minimumWidth)
+            problems.add(file, map->GetLineNum(),
+                         "the map is {} points wide once scaled to the screen's height; it needs {} or more", scaled,
                          minimumWidth);
         for (auto* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
             const tinyxml2::XMLElement* image = set->FirstChildElement("image");

@@ -60,8 +60,8 @@ std::string sheetPropertyList(const std::vector<Placement>& placements, std::str
 std::string sheetIndex(const std::map<std::string, std::string>& sheetOfFrame);
 
 /// Builds the tile maps of tiled/ into `<output>/tiled/`: each SVG becomes the PNG of its name, and each TMX is copied
-/// once its tile sets' pictures exist. A map narrower than `minimumWidth` points is refused: it shows gaps when it is
-/// recycled across the screen.
+/// once its tile sets' pictures exist. A map narrower than `minimumWidth` points once scaled to the screen's height is
+/// refused: it shows gaps when it is recycled across the screen.
 std::set<std::string, std::less<>> buildTileMaps(const std::filesystem::path& tiled,
                                                  const std::filesystem::path& output, Problems& problems,
                                                  int minimumWidth = 1000);
