@@ -180,30 +180,32 @@ TEST(Sheets, DrawSymbolsAndIconsIntoASheetWithAnIndex)
 TEST(TileMaps, AreCopiedOnceTheirTilesExistAndRefusedWhenTooNarrow)
 {
     test::TemporaryFolder folder;
-    auto map = [](int columns, std::string_view image, int cells) {
+    auto map = [](int columns, int rows, std::string_view image, int cells) {
         std::string csv;
         for (int i = 0; i < cells; ++i)
             csv += i ? ",1" : "1";
-        return fmt::format(R"(<map orientation="orthogonal" width="{}" height="1" tilewidth="64" tileheight="64">
- <tileset firstgid="1" tilewidth="64" tileheight="64" columns="1"><image source="{}" width="64" height="64"/></tileset>
- <layer name="ground" width="{}" height="1"><data encoding="csv">{}</data></layer>
+        return fmt::format(R"(<map orientation="orthogonal" width="{0}" height="{1}" tilewidth="64" tileheight="64">
+ <tileset firstgid="1" tilewidth="64" tileheight="64" columns="1"><image source="{2}" width="64" height="64"/></tileset>
+ <layer name="ground" width="{0}" height="{1}"><data encoding="csv">{3}</data></layer>
 </map>)",
-                           columns, image, columns, csv);
+                           columns, rows, image, csv);
     };
     write(
         folder.path() / "tiled" / "ground.svg",
         R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64" fill="#333"/></svg>)");
-    write(folder.path() / "tiled" / "wide.tmx", map(16, "ground.png", 16));
+    // Scaled to the screen's height, 10 by 12 tiles stand 1111 points wide.
+    write(folder.path() / "tiled" / "wide.tmx", map(10, 12, "ground.png", 120));
     Problems problems;
     auto built = buildTileMaps(folder.path() / "tiled", folder.path() / "out", problems);
     ASSERT_TRUE(problems.empty()) << problems.describe();
     EXPECT_TRUE(built.contains("tiled/wide.tmx") && built.contains("tiled/ground.png"));
 
-    write(folder.path() / "tiled" / "wide.tmx", map(15, "stones.png", 14));
+    write(folder.path() / "tiled" / "wide.tmx", map(15, 24, "stones.png", 14));
     buildTileMaps(folder.path() / "tiled", folder.path() / "out", problems);
     std::string described = problems.describe();
-    for (std::string_view reason : {"the map is 960 points wide; it needs 1000 or more",
-                                    "the tile set's picture stones.png is not built", "a layer needs 15 tiles as CSV"})
+    for (std::string_view reason :
+         {"the map is 833 points wide once scaled to the screen's height; it needs 1000 or more",
+          "the tile set's picture stones.png is not built", "a layer needs 360 tiles as CSV"})
         EXPECT_NE(described.find(reason), std::string::npos) << reason << "\n" << described;
 }
 

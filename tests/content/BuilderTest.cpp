@@ -88,6 +88,7 @@ TEST(Builder, TheShippedSourcesHaveNoProblems)
 {
     Problems problems = shipped().problems;
     checkTexts(shipped().texts, problems);
+    checkCoreKeys(shipped().texts, problems);
     checkTables(shipped().tables, shipped().texts.korean(), problems);
     checkDialogs(shipped().tables, shipped().texts, problems);
     EXPECT_TRUE(problems.empty()) << problems.describe();
@@ -126,6 +127,8 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Passive", "2", "desc", "Skill power +%d%%", "must take %d %d %d"},
         {"GangsterSet", "1", "listStr", "100010005,100019999", "100019999 is not a gangster"},
         {"GangsterSet", "1", "maxLevel", "5", "maxLevel 5 is outside 1..4"},
+        {"GangsterSet", "4", "gangsterSet", "AtkCriDmg",
+         "a second AtkCriDmg set: only the last one of its kind counts"},
         {"Tool", "100020001", "criProb", "31", "criProb 31 is outside 0..30"},
         {"Tool", "100020001", "icon", "sword.png", "not one of the tool pictures"},
         {"Medal", "1", "r2_offset", "0", "r2_offset must be 1 or more"},
@@ -138,6 +141,7 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Stage", "2", "stageMin", "12", "stageMin 12 where 11 belongs"},
         {"Stage", "11", "stageMax", "9000", "the last stage row needs stageMax 0"},
         {"Stage", "1", "r6", "", "r6 is missing"},
+        {"Stage", "11", "rebornBonus", "5", "rebornBonus 5 reaches past round 5000"},
         {"Area", "3", "seq", "4", "seq 4 where seq 3 belongs"},
         {"Quest", "2", "quantityStep", "0", "or the mission pays for ever"},
         {"Quest", "2", "desc", "Reach round %d", "desc must take nothing as its figures"},
@@ -149,6 +153,7 @@ TEST(Builder, RefusesABrokenRowWithItsLineAndReason)
         {"Shop_Item", "12", "buyType", "ADL", "Levelup3Hour is shown with its price"},
         {"Shop_Item", "13", "buyType", "Gem", "Levelup5Min is shown as free"},
         {"Shop_Gem", "gem_free_1", "buyType", "ADI", "only rows of buyType ADL"},
+        {"Shop_Package", "package100", "tools", "100020018,100020099", "tools: 100020099 is not a tool"},
         {"WarRegion", "9999", "key", "9998", "WarRegion needs the key 9999"},
         {"WarRegion", "1", "ownMax", "4", "ownMax 4 is outside 1..3"},
         {"GuildBuilding", "2", "guildBuilding", "Headquarters", "a second Headquarters building"},
@@ -250,6 +255,19 @@ TEST(Builder, RefusesADialogLineTooLongForItsLanguage)
     }
 }
 
+TEST(Builder, RefusesASecondVideoRowInAShopTab)
+{
+    for (std::string_view tab : {"Shop_Gem", "Shop_Skull"}) {
+        SCOPED_TRACE(tab);
+        std::string text = *readFile(sources() / "tables" / (std::string(tab) + ".tsv"));
+        std::string second = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        second.replace(0, second.find('\t'), "second_video");
+        std::vector<Problem> problems = checkWith(tab, text + second);
+        ASSERT_EQ(problems.size(), 1u) << (problems.empty() ? "" : problems.front().describe());
+        EXPECT_NE(problems[0].reason.find("a second video row"), std::string::npos) << problems[0].reason;
+    }
+}
+
 TEST(Builder, NamesTheLineOfTheBrokenRow)
 {
     std::string text = withCell("Medal", "5", "gradeProb", "0");
@@ -300,6 +318,48 @@ TEST(Builder, RefusesTextsThatTheGameWouldMisread)
               "fr.po:1: the translation of \"Gun\" has other conversions\n");
     EXPECT_EQ(checkPo("msgid \"Gun\"\nmsgstr \"총\"\n\nmsgid \"Gun\"\nmsgstr \"권총\"\n"),
               "ko.po:4: \"Gun\" is translated otherwise at ko.po:1\n");
+}
+
+TEST(Builder, RefusesAnOrdinalPlaceholderWhereTheGameLeavesItStanding)
+{
+    // Korean, Chinese, Japanese and Russian show the placeholder as it stands; French fills it in.
+    const std::string ordinal = "msgctxt \"#Place\"\nmsgid \"Rank %dst/nd/rd/th\"\nmsgstr \"{}\"\n";
+    const struct {
+        std::string_view korean, other;
+        std::string_view reason;
+    } cases[] = {
+        {"%d위", "", "needs a text in zh: the game would show its \"st/nd/rd/th\" there"},
+        {"%dst/nd/rd/th위", "", "the ko text of \"Rank %dst/nd/rd/th\" must not hold \"st/nd/rd/th\""},
+        {"%d위", "%dst/nd/rd/th место", "ru.po:1: the ru text of \"Rank %dst/nd/rd/th\" must not hold"},
+    };
+    for (const auto& texts : cases) {
+        SCOPED_TRACE(texts.reason);
+        Problems problems;
+        TextSources sources;
+        sources.byFolder["ko"].add(parsePo(fmt::format(fmt::runtime(ordinal), texts.korean), "ko.po", problems),
+                                   problems);
+        for (std::string_view folder : {"zh", "ru", "ja", "zh_TW"})
+            if (!texts.other.empty())
+                sources.byFolder[std::string(folder)].add(
+                    parsePo(fmt::format(fmt::runtime(ordinal), folder == "ru" ? texts.other : "第%d名"),
+                            std::string(folder) + ".po", problems),
+                    problems);
+        checkTexts(sources, problems);
+        EXPECT_NE(problems.describe().find(texts.reason), std::string::npos) << problems.describe();
+    }
+}
+
+TEST(Builder, RefusesTextsWithoutTheKeysThatTheGameLooksUpItself)
+{
+    TextSources texts = shipped().texts;
+    Problems problems;
+    Catalog& korean = texts.byFolder["ko"] = Catalog();
+    korean.add(parsePo("msgctxt \"#GoldTextShort2\"\nmsgid \"%dM\"\nmsgstr \"%d억\"\n", "ko.po", problems), problems);
+    checkCoreKeys(texts, problems);
+    EXPECT_NE(problems.describe().find("ko.po:1: \"#GoldTextShort2\" must take %.1f as its figures"), std::string::npos)
+        << problems.describe();
+    EXPECT_NE(problems.describe().find("no text has the key \"#OnClose\", which the game looks up itself"),
+              std::string::npos);
 }
 
 TEST(Builder, LongTextsMeetUnderTheGamesLookupKey)

@@ -5,6 +5,7 @@
 #include "tools/assets/Sheets.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST(ContactSheets, EverySheetAndStreetIsBuiltAndShown)
         fs::copy_file(entry.path(), test::screenFile("assets_" + name), fs::copy_options::overwrite_existing);
         ++shown;
     }
-    for (std::string_view sheet : {"portraits", "tools", "ui", "icon", "badges"})
+    for (std::string_view sheet : {"portraits", "icon7", "region_g", "tools", "ui", "icon", "badges"})
         EXPECT_TRUE(fs::exists(images / (std::string(sheet) + ".plist"))) << sheet;
     EXPECT_GE(shown, 5 + 16);
 }
@@ -46,20 +47,29 @@ TEST(ContactSheets, TheWholeCastStandsInBothLooks)
     for (const assets::SheetRow& row : gangsters.rows)
         for (std::string_view column : {"atlas", "atlasSuper"})
             skeletonOfAtlas[row.get(column).value_or("")] = row.get("spine").value_or("");
+    // The counter girls stand on their own skeleton; the title's runners and the fallback look on the fallback one.
+    assets::Sheet girls =
+        assets::parseSheet(*assets::readFile(sources / "tables" / "Business_Girl.tsv"), "Business_Girl.tsv", problems);
+    for (const assets::SheetRow& row : girls.rows)
+        skeletonOfAtlas[row.get("data").value_or("")] = row.get("spine").value_or("");
     // Twice the size the game draws them at, to be looked at.
     constexpr int width = 240, height = 300;
     constexpr double scale = 0.3;
     std::vector<assets::Picture> figures;
     for (const assets::RigLook& look : looks) {
         auto skeleton = skeletonOfAtlas.find("spine/" + look.atlas);
-        if (skeleton == skeletonOfAtlas.end())
+        // Only the ordinary look of a line that no table names is ever shown.
+        if (skeleton == skeletonOfAtlas.end() && look.atlas.ends_with("_Super.atlas"))
             continue;
-        std::string json = *assets::readFile(sources / "rigs" / fs::path(skeleton->second).filename());
+        const fs::path rig = skeleton == skeletonOfAtlas.end() ? fs::path("Man_Normal_Melee.json")
+                                                               : fs::path(skeleton->second).filename();
+        std::string json = *assets::readFile(sources / "rigs" / rig);
         std::string svg = assets::figurePicture(json, look, width, height, scale);
         ASSERT_FALSE(svg.empty()) << look.atlas;
         figures.push_back({look.atlas, svg, width, height, {}, look.atlas, 0});
     }
-    EXPECT_EQ(figures.size(), 2 * gangsters.rows.size()) << "every gangster has both looks";
+    EXPECT_EQ(figures.size(), 2 * gangsters.rows.size() + girls.rows.size() + 4)
+        << "every gangster has both looks, then come the counter girls, the title's runners and the fallback look";
     // One row of a sheet holds a gangster's two looks side by side, in cast order.
     std::vector<assets::Placement> placements;
     constexpr int columns = 16;
@@ -122,6 +132,139 @@ TEST(ContactSheets, EachAnimationIsAStripOfPoses)
         const std::size_t attack = std::size_t{4} * poses;
         EXPECT_NE(frames[attack].svg, frames[attack + 2].svg) << skeleton;
     }
+}
+
+/// Every animation of the strong box, the loot and the support charges as a strip of poses, one strip to a row.
+TEST(ContactSheets, EachPropAnimationIsAStripOfPoses)
+{
+    fs::path sources = test::sourceFolder() / "assets";
+    assets::Problems problems;
+    assets::IconSet icons =
+        assets::IconSet::read(test::sourceFolder() / "node_modules/@iconify-json/game-icons/icons.json");
+    // Each prop at a size to be looked at: its skeleton, the drawing of its atlas and how large a unit is drawn.
+    const struct {
+        std::string_view skeleton, atlas;
+        double scale;
+    } props[] = {{"strongbox", "strongbox", 1.6},
+                 {"supportfire", "supportfire", 0.18},
+                 {"supportfire", "support_friend", 0.18},
+                 {"Spawngold_Ganster", "Spawngold_Ganster", 0.3},
+                 {"Spawngold_strongbox", "Spawngold_strongbox", 0.3},
+                 {"Spawngem_strongbox", "Spawngem_strongbox", 0.3},
+                 {"Spawnticket_strongbox", "Spawnticket_strongbox", 0.3},
+                 {"Spawnskull_strongbox", "Spawnskull_strongbox", 0.3},
+                 {"Spawnfame_strongbox", "Spawnfame_strongbox", 0.3}};
+    constexpr int width = 220, height = 200, poses = 8;
+    std::vector<assets::Picture> frames;
+    for (const auto& prop : props) {
+        SCOPED_TRACE(prop.atlas);
+        assets::RigLook look{std::string(prop.atlas) + ".atlas", {}};
+        for (assets::Picture& region :
+             assets::readPictures(sources / "rigs" / "props" / (std::string(prop.atlas) + ".svg"), icons, problems)) {
+            region.name.resize(region.name.size() - 4); // atlas regions go without ".png"
+            look.parts.push_back(std::move(region));
+        }
+        const std::string json = *assets::readFile(sources / "rigs" / "props" / (std::string(prop.skeleton) + ".json"));
+        const nlohmann::json rig = nlohmann::json::parse(json);
+        for (const auto& [animation, timelines] : rig["animations"].items()) {
+            double length = 0;
+            for (const auto& [group, named] : timelines.items())
+                for (const auto& [name, kinds] : named.items())
+                    for (const auto& [kind, keys] : kinds.items())
+                        for (const auto& key : keys)
+                            length = std::max(length, key.value("time", 0.0));
+            const std::size_t first = frames.size();
+            for (int pose = 0; pose < poses; ++pose)
+                frames.push_back({animation,
+                                  assets::figurePicture(json, look, width, height, prop.scale, animation,
+                                                        length * pose / (poses - 1)),
+                                  width,
+                                  height,
+                                  {},
+                                  "",
+                                  0});
+            EXPECT_TRUE(std::any_of(frames.begin() + static_cast<std::ptrdiff_t>(first) + 1, frames.end(),
+                                    [&](const assets::Picture& pose) { return pose.svg != frames[first].svg; }))
+                << animation << " moves";
+        }
+    }
+    ASSERT_TRUE(problems.empty()) << problems.describe();
+    std::vector<assets::Placement> placements;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        placements.push_back({&frames[i], static_cast<int>(i % poses) * width, static_cast<int>(i / poses) * height});
+    ASSERT_TRUE(assets::renderSheet(placements, poses * width, static_cast<int>(frames.size() / poses) * height,
+                                    test::screenFile("animations_props"), problems))
+        << problems.describe();
+}
+
+/// A PNG file as a data address that a drawing can hold.
+std::string pngData(const fs::path& png)
+{
+    constexpr std::string_view digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const std::string bytes = assets::readFile(png).value_or("");
+    std::string out = "data:image/png;base64,";
+    for (std::size_t at = 0; at < bytes.size(); at += 3) {
+        const std::size_t left = bytes.size() - at;
+        auto byte = [&](std::size_t i) {
+            return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i]));
+        };
+        const std::uint32_t group = byte(0) << 16 | (left > 1 ? byte(1) << 8 : 0) | (left > 2 ? byte(2) : 0);
+        out += digits[(group >> 18) & 63];
+        out += digits[(group >> 12) & 63];
+        out += left > 1 ? digits[(group >> 6) & 63] : '=';
+        out += left > 2 ? digits[group & 63] : '=';
+    }
+    return out;
+}
+
+/// Every ground as a fight shows it: its back stretched behind, its front below, two tiles side by side so that a
+/// seam shows. Half size, one ground to a row.
+TEST(ContactSheets, EveryStreetStandsAsTheFightShowsIt)
+{
+    fs::path sources = test::sourceFolder() / "assets", images = test::assetFolder() / "images";
+    assets::Problems problems;
+    std::vector<std::pair<std::string, std::string>> grounds;
+    for (std::string_view table : {"Stage_List", "Outgoing"}) {
+        assets::Sheet sheet = assets::parseSheet(*assets::readFile(sources / "tables" / (std::string(table) + ".tsv")),
+                                                 std::string(table), problems);
+        const bool street = table == "Stage_List";
+        for (const assets::SheetRow& row : sheet.rows)
+            grounds.emplace_back(row.get(street ? "back" : "backImage").value_or(""),
+                                 row.get(street ? "front" : "frontImage").value_or(""));
+    }
+    grounds.emplace_back("parkinglot_back.png", "parkinglot_front.png");
+    grounds.emplace_back("", "train_front.png");
+    // The fight's view: a 432-point back from the top, the 220-point front over its foot.
+    constexpr int tile = 1024, backHeight = 432, frontTop = 314, frontHeight = 220, viewHeight = 534;
+    std::vector<assets::Picture> rows;
+    for (const auto& [back, front] : grounds) {
+        std::string inside = fmt::format("<rect width=\"{}\" height=\"{}\" fill=\"#14101c\"/>", tile, viewHeight);
+        for (int x : {0, tile / 2}) {
+            if (!back.empty())
+                inside += fmt::format("<image x=\"{}\" y=\"0\" width=\"{}\" height=\"{}\" preserveAspectRatio=\"none\" "
+                                      "href=\"{}\"/>",
+                                      x, tile / 2, backHeight / 2, pngData(images / back));
+            inside += fmt::format("<image x=\"{}\" y=\"{}\" width=\"{}\" height=\"{}\" preserveAspectRatio=\"none\" "
+                                  "href=\"{}\"/>",
+                                  x, frontTop / 2, tile / 2, frontHeight / 2, pngData(images / front));
+        }
+        ASSERT_TRUE(fs::exists(images / front)) << front;
+        rows.push_back({front,
+                        fmt::format("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"{}\" height=\"{}\">{}</svg>",
+                                    tile, viewHeight / 2, inside),
+                        tile,
+                        viewHeight / 2,
+                        {},
+                        front,
+                        0});
+    }
+    EXPECT_GE(rows.size(), 6u + 4u) << "six districts or more, the raids' grounds and the special grounds";
+    std::vector<assets::Placement> placements;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        placements.push_back({&rows[i], 0, static_cast<int>(i) * viewHeight / 2});
+    ASSERT_TRUE(assets::renderSheet(placements, tile, static_cast<int>(rows.size()) * viewHeight / 2,
+                                    test::screenFile("assets_streets"), problems))
+        << problems.describe();
 }
 
 } // namespace

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+
 namespace {
 
 /// The game's loader over the built assets, in one language.
@@ -97,6 +101,50 @@ TEST(ShippedTables, TheBuilderShortensTextsAsTheGameDoes)
           std::string("조직원을 진화시키면 패시브 스킬을 배울 수 있다. 정말로."),
           std::string("가나다라마바사아자차카타파하가나다라마바사아자차카타파하가\u3000나다")})
         EXPECT_EQ(assets::lookupKey(text), DataLoader::localShortKey(text, DataLoader::shortKeyLength)) << text;
+}
+
+/// Every text key that the game's code names, and the prefixes it completes with a number.
+std::set<std::string> keysNamedInTheCode()
+{
+    namespace fs = std::filesystem;
+    const std::regex key(R"re("(#[A-Za-z0-9_]+)"(\s*\+)?)re");
+    std::set<std::string> keys;
+    for (const auto& entry : fs::recursive_directory_iterator(test::sourceFolder() / "Classes")) {
+        if (entry.path().extension() != ".cpp" && entry.path().extension() != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string code{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        for (auto at = std::sregex_iterator(code.begin(), code.end(), key); at != std::sregex_iterator(); ++at)
+            keys.insert((*at)[1].str() + ((*at)[2].matched ? "1" : ""));
+    }
+    return keys;
+}
+
+TEST(ShippedTables, EveryTextKeyThatTheCodeNamesHasItsText)
+{
+    const std::set<std::string> keys = keysNamedInTheCode();
+    ASSERT_GT(keys.size(), 100u) << "the code is found";
+    for (int language : {8, 0}) {
+        Loaded loaded(language);
+        for (const std::string& key : keys)
+            EXPECT_NE(loaded.loader.getTextkeyData(std::string_view(key)), key) << key << " in language " << language;
+    }
+}
+
+/// Loading a save deletes the owned gangsters and tools whose row is gone, so every id once shipped stays.
+TEST(ShippedTables, EveryGangsterAndToolThatPlayersMayOwnKeepsItsRow)
+{
+    Loaded korean(8);
+    const struct {
+        int first, last;
+    } gangsters[] = {{100010001, 100010085}, {100010100, 100010100}, {100010105, 100010105}},
+      tools[] = {{100020001, 100020045}};
+    for (const auto& range : gangsters)
+        for (int id = range.first; id <= range.last; ++id)
+            EXPECT_NE(korean.loader.getGangsterData(id), nullptr) << id;
+    for (const auto& range : tools)
+        for (int id = range.first; id <= range.last; ++id)
+            EXPECT_NE(korean.loader.getToolData(id), nullptr) << id;
 }
 
 } // namespace

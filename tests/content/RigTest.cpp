@@ -8,13 +8,14 @@ using namespace assets;
 
 /// A small fighter skeleton that the battle accepts; each case breaks one thing of it.
 std::string fighter(std::string_view bullet = R"("y": 200)", std::string_view attack = "1.2",
-                    std::string_view slot = R"("attachment": "head")", std::string_view rootKeys = "")
+                    std::string_view slot = R"("attachment": "head")", std::string_view rootKeys = "",
+                    std::string_view head = R"("y": 500)")
 {
     return fmt::format(R"({{
 "bones": [ {{ "name": "root" }}, {{ "name": "hip", "parent": "root", "y": 100 }},
            {{ "name": "bullet", "parent": "root", {} }}, {{ "name": "throw", "parent": "root", "y": 150 }},
            {{ "name": "slash_long", "parent": "root" }}, {{ "name": "slash_short", "parent": "root" }},
-           {{ "name": "bone_head", "parent": "hip", "y": 200 }} ],
+           {{ "name": "bone_head", "parent": "hip", {} }} ],
 "slots": [ {{ "name": "head", "bone": "bone_head", {} }} ],
 "skins": {{ "default": {{ "head": {{ "head": {{ "width": 100, "height": 100 }} }} }} }},
 "animations": {{
@@ -31,7 +32,7 @@ std::string fighter(std::string_view bullet = R"("y": 200)", std::string_view at
   "Nawabari": {{ "bones": {{ "hip": {{ "rotate": [ {{ "time": 1.0 }} ] }} }} }}
 }}
 }})",
-                       bullet, slot, attack, rootKeys);
+                       bullet, head, slot, attack, rootKeys);
 }
 
 /// The text with its first `from` replaced by `to`.
@@ -56,6 +57,8 @@ TEST(Rigs, RefuseASkeletonTheBattleWouldMisplay)
          "keys the root's scale"},
         {replaced(fighter(), R"({ "name": "slash_long", "parent": "root" },)", ""), "no bone \"slash_long\""},
         {replaced(fighter(), R"("Nawabari")", R"("Guard")"), "no animation \"Nawabari\""},
+        {fighter(R"("y": 200)", "1.2", R"("attachment": "head")", "", R"("y": 150)"),
+         "the setup pose stands 45 points tall once scaled; bars and bubbles sit on it, so it must stand 80 to 160"},
         {"{ not json", "not a skeleton file"},
     };
     for (const Case& rig : cases) {

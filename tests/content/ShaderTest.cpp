@@ -1,6 +1,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/Surface.h"
 #include "tests/support/TestPaths.h"
+#include "tools/assets/Inventory.h"
 #include "tools/assets/Sheet.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +16,9 @@ TEST(Shaders, EveryShaderCompilesAndLinks)
     ASSERT_TRUE(engine::surface::ensureContext());
     fs::path folder = test::sourceFolder() / "assets" / "shaders";
     const std::string lightVertex = *assets::readFile(folder / "shader2D" / "lightVertexShader.vert");
-    const std::string_view fragments[] = {"shader2D/Flickering.fsh",
-                                          "shader2D/Colorize.fsh",
-                                          "shader2D/Glow.fsh",
-                                          "shader2D/Flattening.fsh",
-                                          "shader2D/Scanning.fsh",
-                                          "shader2D/Grass.fsh",
-                                          "shader2D/Blur.fsh",
-                                          "shader2D/Outline.fsh",
-                                          "shader2D/Outline2.fsh",
-                                          "shader2D/Grey.fsh",
-                                          "shader2D/GreyScale.fsh",
-                                          "Shaders/TextureBlur.fsh",
-                                          "shader2D/lightFragmentShader.frag",
-                                          "shader2D/squareFragmentShader.frag"};
-    for (std::string_view fragment : fragments) {
+    for (std::string_view fragment : assets::shaderFiles()) {
+        if (fragment.ends_with(".vert"))
+            continue;
         auto source = assets::readFile(folder / fragment);
         ASSERT_TRUE(source) << fragment;
         bool light = fragment.ends_with(".frag");

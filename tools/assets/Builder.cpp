@@ -3,6 +3,7 @@
 #include "core/plain/DataTable.h"
 
 #include "tools/assets/Cipher.h"
+#include "tools/assets/Inventory.h"
 #include "tools/assets/Layouts.h"
 #include "tools/assets/Rigs.h"
 #include "tools/assets/Sheet.h"
@@ -26,9 +27,11 @@ bool Builder::build()
     Problems problems;
     TextSources texts = TextSources::read(sources / "text", problems);
     checkTexts(texts, problems);
+    checkCoreKeys(texts, problems);
     // The icon set is installed beside the sources by the set-up.
     fs::path iconFile = sources.parent_path() / "node_modules/@iconify-json/game-icons/icons.json";
-    FrameSet frames = buildArt(sources / "art", iconFile, output / "images", problems);
+    FrameIndex frameIndex;
+    FrameSet frames = buildArt(sources / "art", iconFile, output / "images", problems, &frameIndex);
     FrameSet files = buildSounds(sources / "sound", output, problems);
     files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, problems));
     files.merge(buildProps(sources / "rigs" / "props", iconFile, output, problems));
@@ -39,6 +42,7 @@ bool Builder::build()
     TableSet tables = TableSet::read(sources / "tables", problems);
     checkTables(tables, texts.korean(), problems, frames, files);
     checkDialogs(tables, texts, problems);
+    checkInventory(tables, frameIndex, files, sources, output, problems);
     std::vector<BuiltLayout> layouts = buildLayouts(sources / "layouts", texts.korean(), frames, problems);
     bool written = true;
     if (problems.empty()) {

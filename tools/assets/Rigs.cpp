@@ -25,6 +25,8 @@ constexpr std::pair<std::string_view, double> fighterAnimations[] = {
     {"Damaged", 0.1}, {"Death", 1.8}, {"Business", 0.1}, {"Nawabari", 0.1}, {"Walk", 0.1}};
 /// The scale the battle loads fighters at, and the highest a shot may leave from, in points above the feet.
 constexpr double fighterScale = 0.15, maxLaunchHeight = 50;
+/// The heights a figure's setup pose may stand at once scaled, in points: about 110.
+constexpr double shortestFigure = 80, tallestFigure = 160;
 /// The pieces every figure atlas holds.
 constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
@@ -61,6 +63,8 @@ std::string atlasText(std::string_view page, int width, int height, const std::v
 /// A bone's place in the figure: where its origin is and how far it is turned, in degrees anticlockwise.
 struct BonePlace {
     double x = 0, y = 0, rotation = 0;
+    /// How much the bone and what hangs from it are stretched along its own axes.
+    double scaleX = 1, scaleY = 1;
 };
 
 } // namespace
@@ -68,11 +72,11 @@ struct BonePlace {
 namespace {
 
 /// The value of a timeline at a time, straight between its keys; `field` is read from each key.
-double sample(const nlohmann::json& keys, double seconds, std::string_view field)
+double sample(const nlohmann::json& keys, double seconds, std::string_view field, double missing = 0)
 {
     if (!keys.is_array() || keys.empty())
-        return 0;
-    auto value = [&](const nlohmann::json& key) { return key.value(std::string(field), 0.0); };
+        return missing;
+    auto value = [&](const nlohmann::json& key) { return key.value(std::string(field), missing); };
     if (seconds <= keys.front().value("time", 0.0))
         return value(keys.front());
     for (std::size_t i = 1; i < keys.size(); ++i) {
@@ -121,6 +125,7 @@ std::string figurePicture(std::string_view skeletonJson, const RigLook& look, in
         std::string name = bone.value("name", "");
         BonePlace parent = places[bone.value("parent", "")];
         double x = bone.value("x", 0.0), y = bone.value("y", 0.0), rotation = bone.value("rotation", 0.0);
+        double scaleX = bone.value("scaleX", 1.0), scaleY = bone.value("scaleY", 1.0);
         if (const nlohmann::json* timelines = timelinesOf("bones", name)) {
             if (timelines->contains("rotate"))
                 rotation += sample((*timelines)["rotate"], seconds, "angle");
@@ -128,26 +133,41 @@ std::string figurePicture(std::string_view skeletonJson, const RigLook& look, in
                 x += sample((*timelines)["translate"], seconds, "x");
                 y += sample((*timelines)["translate"], seconds, "y");
             }
+            if (timelines->contains("scale")) {
+                scaleX *= sample((*timelines)["scale"], seconds, "x", 1);
+                scaleY *= sample((*timelines)["scale"], seconds, "y", 1);
+            }
         }
         double turn = parent.rotation * degrees;
+        x *= parent.scaleX;
+        y *= parent.scaleY;
         places[name] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
-                        parent.y + x * std::sin(turn) + y * std::cos(turn), parent.rotation + rotation};
+                        parent.y + x * std::sin(turn) + y * std::cos(turn), parent.rotation + rotation,
+                        parent.scaleX * scaleX, parent.scaleY * scaleY};
     }
     const nlohmann::json& skins = rig["skins"].is_array() ? rig["skins"][0]["attachments"] : rig["skins"]["default"];
     std::string inside;
     for (const auto& slot : rig["slots"]) {
         std::string attachment = slot.value("attachment", "");
         std::string slotName = slot.value("name", "");
+        // A slot may change what it shows: the last key at or before the time holds.
+        if (const nlohmann::json* timelines = timelinesOf("slots", slotName);
+            timelines && timelines->contains("attachment"))
+            for (const auto& key : (*timelines)["attachment"])
+                if (key.value("time", 0.0) <= seconds)
+                    attachment = key.contains("name") && key["name"].is_string() ? key["name"].get<std::string>() : "";
         auto part = std::find_if(look.parts.begin(), look.parts.end(),
                                  [&](const Picture& picture) { return picture.name == attachment; });
         if (part == look.parts.end() || !skins.contains(slotName) || !skins[slotName].contains(attachment))
             continue;
         const nlohmann::json& region = skins[slotName][attachment];
         const BonePlace& bone = places[slot.value("bone", "")];
-        double turn = bone.rotation * degrees, x = region.value("x", 0.0), y = region.value("y", 0.0);
+        double turn = bone.rotation * degrees, x = region.value("x", 0.0) * bone.scaleX,
+               y = region.value("y", 0.0) * bone.scaleY;
         double centreX = bone.x + x * std::cos(turn) - y * std::sin(turn);
         double centreY = bone.y + x * std::sin(turn) + y * std::cos(turn);
-        double w = region.value("width", 0.0) * scale, h = region.value("height", 0.0) * scale;
+        double w = region.value("width", 0.0) * scale * std::abs(bone.scaleX),
+               h = region.value("height", 0.0) * scale * std::abs(bone.scaleY);
         // The part's own document, set into the figure: its box and its shapes.
         std::size_t open = part->svg.find('>'), box = part->svg.find("viewBox=\"");
         std::string viewBox = part->svg.substr(box + 9, part->svg.find('"', box + 9) - box - 9);
@@ -209,6 +229,36 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
             for (const auto& [region, ignored] : attachments.items())
                 if (std::find(std::begin(figureRegions), std::end(figureRegions), region) == std::end(figureRegions))
                     problems.add(file, 0, "\"{}\" is not a piece of the figures' atlases", region);
+    // The setup pose's height places the health bar, the labels and the speech bubbles over the figure.
+    if (skin) {
+        constexpr double degrees = 3.14159265358979323846 / 180;
+        std::map<std::string, BonePlace> places;
+        for (const auto& bone : rig["bones"]) {
+            const BonePlace parent = places[bone.value("parent", "")];
+            const double turn = parent.rotation * degrees, x = bone.value("x", 0.0), y = bone.value("y", 0.0);
+            places[bone.value("name", "")] = {parent.x + x * std::cos(turn) - y * std::sin(turn),
+                                              parent.y + x * std::sin(turn) + y * std::cos(turn),
+                                              parent.rotation + bone.value("rotation", 0.0)};
+        }
+        double top = 0;
+        for (const auto& slot : rig.value("slots", nlohmann::json::array())) {
+            const std::string name = slot.value("name", ""), attachment = slot.value("attachment", "");
+            if (attachment.empty() || !skin->contains(name) || !(*skin)[name].contains(attachment))
+                continue;
+            const nlohmann::json& region = (*skin)[name][attachment];
+            const BonePlace& bone = places[slot.value("bone", "")];
+            const double turn = bone.rotation * degrees, x = region.value("x", 0.0), y = region.value("y", 0.0);
+            const double across = (bone.rotation + region.value("rotation", 0.0)) * degrees;
+            const double half = std::abs(region.value("width", 0.0) / 2 * std::sin(across)) +
+                                std::abs(region.value("height", 0.0) / 2 * std::cos(across));
+            top = std::max(top, bone.y + x * std::sin(turn) + y * std::cos(turn) + half);
+        }
+        if (top * fighterScale < shortestFigure || top * fighterScale > tallestFigure)
+            problems.add(file, 0,
+                         "the setup pose stands {:.0f} points tall once scaled; bars and bubbles sit on it, so it "
+                         "must stand {:.0f} to {:.0f}",
+                         top * fighterScale, shortestFigure, tallestFigure);
+    }
     for (const auto& [name, animation] : rig["animations"].items())
         if (animation.contains("bones") && animation["bones"].contains("root") &&
             animation["bones"]["root"].contains("scale"))

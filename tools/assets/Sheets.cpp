@@ -24,6 +24,8 @@ constexpr int iconUnits = 512;
 /// Space between pictures on a sheet, so that filtering never bleeds a neighbour in.
 constexpr int padding = 2;
 constexpr int maxSheetWidth = 2048;
+/// The height of the screen that the game is laid out for, in points.
+constexpr int screenHeight = 1334;
 
 std::string print(const tinyxml2::XMLNode& node)
 {
@@ -339,9 +341,12 @@ std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs
             continue;
         }
         tinyxml2::XMLElement* map = document.RootElement();
-        int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
-        if (width < minimumWidth)
-            problems.add(file, map->GetLineNum(), "the map is {} points wide; it needs {} or more", width,
+        // The game scales a map to the screen's height, so what recycles across the screen is its scaled width.
+        const int width = map->IntAttribute("width") * map->IntAttribute("tilewidth");
+        const int height = std::max(1, map->IntAttribute("height") * map->IntAttribute("tileheight"));
+        if (const int scaled = width * screenHeight / height; scaled < minimumWidth)
+            problems.add(file, map->GetLineNum(),
+                         "the map is {} points wide once scaled to the screen's height; it needs {} or more", scaled,
                          minimumWidth);
         for (auto* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
             const tinyxml2::XMLElement* image = set->FirstChildElement("image");
@@ -366,8 +371,9 @@ std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs
 }
 
 std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path& iconFile, const fs::path& images,
-                                            Problems& problems)
+                                            Problems& problems, FrameIndex* builtIndex)
 {
+    FrameIndex index;
     IconSet icons = IconSet::read(iconFile);
     std::error_code error;
     fs::file_time_type iconTime = fs::last_write_time(iconFile, error);
@@ -425,6 +431,7 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
         for (const Picture& picture : pictures) {
             claim(picture);
             sheetOfFrame[picture.name] = "images/" + sheet + ".plist";
+            index.try_emplace(picture.name, FrameInfo{"images/" + sheet + ".plist", picture.width, picture.height});
         }
         fs::path png = images / (sheet + ".png");
         fs::path plist = images / (sheet + ".plist");
@@ -440,19 +447,28 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
             writeIfChanged(plist, sheetPropertyList(placements, sheet + ".png"));
     }
 
-    // The cast's portraits make a sheet of their own.
+    // The cast's portraits make two sheets: the ordinary look, and the super look that rarity 7 and up shows, which
+    // the title loads with the other icons.
     if (std::vector<Picture> portraits = castPortraits(art / "cast", problems); !portraits.empty()) {
-        for (const Picture& picture : portraits) {
-            claim(picture);
-            sheetOfFrame[picture.name] = "images/portraits.plist";
-        }
-        fs::path png = images / "portraits.png", plist = images / "portraits.plist";
+        std::vector<Picture> looks[2];
+        for (Picture& picture : portraits)
+            looks[picture.name.ends_with(superPortraitEnding) ? 1 : 0].push_back(std::move(picture));
         fs::file_time_type sources = newest({art / "cast" / "cast.tsv", art / "cast" / "kit.svg"});
-        if (problems.empty() && (isOlderThan(png, sources) || isOlderThan(plist, sources))) {
+        for (int super = 0; super < 2; ++super) {
+            const std::string sheet(super ? superPortraitSheet : std::string_view("portraits"));
+            for (const Picture& picture : looks[super]) {
+                claim(picture);
+                sheetOfFrame[picture.name] = "images/" + sheet + ".plist";
+                index.try_emplace(picture.name, FrameInfo{"images/" + sheet + ".plist", picture.width, picture.height});
+            }
+            fs::path png = images / (sheet + ".png"), plist = images / (sheet + ".plist");
             int width = 0, height = 0;
-            std::vector<Placement> placements = packPictures(portraits, maxSheetWidth, width, height);
-            if (renderSheet(placements, width, height, png, problems))
-                writeIfChanged(plist, sheetPropertyList(placements, "portraits.png"));
+            std::vector<Placement> placements = packPictures(looks[super], maxSheetWidth, width, height);
+            std::string list = sheetPropertyList(placements, sheet + ".png");
+            // A sheet whose pictures moved is drawn again, though its sources are older.
+            if (problems.empty() && (isOlderThan(png, sources) || readFile(plist) != list) &&
+                renderSheet(placements, width, height, png, problems))
+                writeIfChanged(plist, list);
         }
     }
 
@@ -460,6 +476,7 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
         std::vector<Picture> pictures = readPictures(file, icons, problems);
         for (const Picture& picture : pictures) {
             claim(picture);
+            index.try_emplace(picture.name, FrameInfo{"", picture.width, picture.height});
             fs::path png = images / picture.name;
             if (problems.empty() && isOlderThan(png, std::max(newest({file}), iconTime)))
                 renderSheet({{&picture, 0, 0}}, picture.width, picture.height, png, problems);
@@ -467,6 +484,8 @@ std::set<std::string, std::less<>> buildArt(const fs::path& art, const fs::path&
     }
     if (problems.empty())
         writeIfChanged(images / "sheets.plist", sheetIndex(sheetOfFrame));
+    if (builtIndex)
+        *builtIndex = std::move(index);
     return frames;
 }
 

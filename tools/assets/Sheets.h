@@ -60,8 +60,8 @@ std::string sheetPropertyList(const std::vector<Placement>& placements, std::str
 std::string sheetIndex(const std::map<std::string, std::string>& sheetOfFrame);
 
 /// Builds the tile maps of tiled/ into `<output>/tiled/`: each SVG becomes the PNG of its name, and each TMX is copied
-/// once its tile sets' pictures exist. A map narrower than `minimumWidth` points is refused: it shows gaps when it is
-/// recycled across the screen.
+/// once its tile sets' pictures exist. A map narrower than `minimumWidth` points once scaled to the screen's height is
+/// refused: it shows gaps when it is recycled across the screen.
 std::set<std::string, std::less<>> buildTileMaps(const std::filesystem::path& tiled,
                                                  const std::filesystem::path& output, Problems& problems,
                                                  int minimumWidth = 1000);
@@ -77,8 +77,22 @@ struct Image {
 /// Reads a PNG file, or nothing when it is missing or damaged.
 std::optional<Image> readPng(const std::filesystem::path& png);
 
-/// Builds art/sheets/<sheet>/ and art/pictures/ into images/; returns every picture name that exists.
+/// Where a built picture lies, and its size in points.
+struct FrameInfo {
+    /// "images/<sheet>.plist", or empty for a picture that is a file of its own.
+    std::string sheet;
+    int width = 0, height = 0;
+};
+using FrameIndex = std::map<std::string, FrameInfo, std::less<>>;
+
+/// The sheet of the super portraits, which rarity 7 and up shows, and how their names end.
+inline constexpr std::string_view superPortraitSheet = "icon7";
+inline constexpr std::string_view superPortraitEnding = "_super.png";
+
+/// Builds art/sheets/<sheet>/ and art/pictures/ into images/; returns every picture name that exists, and fills
+/// `index` with where each one lies.
 std::set<std::string, std::less<>> buildArt(const std::filesystem::path& art, const std::filesystem::path& icons,
-                                            const std::filesystem::path& images, Problems& problems);
+                                            const std::filesystem::path& images, Problems& problems,
+                                            FrameIndex* index = nullptr);
 
 } // namespace assets

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -24,6 +26,8 @@ constexpr int sampleRate = 44100;
 /// The loudest a sound is allowed to peak, in dB below full scale, so that nothing clips when sounds overlap.
 constexpr std::string_view peakLevel = "-3";
 constexpr std::string_view effectPeakLevel = "-4";
+/// The most sounds rendered at once: each runs a synthesiser or sox, then an encoder.
+constexpr unsigned maxRenderers = 4;
 /// Vorbis quality of the built files.
 constexpr std::string_view oggQuality = "4";
 
@@ -150,8 +154,15 @@ std::set<std::string, std::less<>> buildSounds(const fs::path& folder, const fs:
     std::set<std::string, std::less<>> built;
     std::error_code error;
     fs::path work = fs::temp_directory_path() / fmt::format("corner-kings-sound-{}", getpid());
-    fs::create_directories(work, error);
     fs::create_directories(output / "sound", error);
+    // A sound to render, with the problems it meets, kept apart so that they are reported in source order.
+    struct Job {
+        fs::path source, ogg;
+        bool tune = false;
+        bool ready = false;
+        Problems problems;
+    };
+    std::vector<Job> jobs;
     for (auto [kind, extension] : {std::pair{"music", ".abc"}, std::pair{"effects", ".sox"}}) {
         std::vector<fs::path> sources;
         for (const auto& entry : fs::directory_iterator(folder / kind, error))
@@ -159,14 +170,37 @@ std::set<std::string, std::less<>> buildSounds(const fs::path& folder, const fs:
                 sources.push_back(entry.path());
         std::sort(sources.begin(), sources.end());
         for (const fs::path& source : sources) {
-            std::string name = source.stem().string();
-            fs::path ogg = output / "sound" / (name + ".ogg");
-            bool ready = !isOlderThan(ogg, source) ||
-                         (extension == std::string_view(".abc") ? renderTune(source, ogg, work, problems)
-                                                                : renderEffect(source, ogg, work, problems));
-            if (ready && !built.insert("sound/" + name).second)
-                problems.add(source.string(), 0, "a second sound named {}", name);
+            fs::path ogg = output / "sound" / (source.stem().string() + ".ogg");
+            jobs.push_back({source, ogg, extension == std::string_view(".abc"), !isOlderThan(ogg, source), {}});
         }
+    }
+    // The synthesiser and the encoder run as programs of their own, a few at a time.
+    std::atomic<std::size_t> next = 0;
+    auto render = [&] {
+        for (std::size_t at; (at = next++) < jobs.size();) {
+            Job& job = jobs[at];
+            if (job.ready)
+                continue;
+            fs::path own = work / std::to_string(at);
+            std::error_code ignored;
+            fs::create_directories(own, ignored);
+            job.ready = job.tune ? renderTune(job.source, job.ogg, own, job.problems)
+                                 : renderEffect(job.source, job.ogg, own, job.problems);
+        }
+    };
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, maxRenderers);
+    std::vector<std::thread> threads;
+    for (unsigned worker = 1; worker < workers; ++worker)
+        threads.emplace_back(render);
+    render();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const Job& job : jobs) {
+        for (const Problem& problem : job.problems.all())
+            problems.add(problem.file, problem.line, "{}", problem.reason);
+        std::string name = job.source.stem().string();
+        if (job.ready && !built.insert("sound/" + name).second)
+            problems.add(job.source.string(), 0, "a second sound named {}", name);
     }
     fs::remove_all(work, error);
     return built;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <set>
+#include <tuple>
 
 namespace assets {
 
@@ -43,6 +44,9 @@ constexpr std::int64_t giftRarity = 5;
 constexpr std::int64_t homeRegion = 9999;
 /// Medal kinds stored as x 10000, and the largest value that still fits a 32-bit integer then.
 constexpr std::int64_t medalFlatScale = 10000, maxMedalFlatValue = 214748;
+/// Past this round the rebirth factor is the stage's bonus plus a growth that stops at the cap.
+constexpr std::int64_t cappedBonusRound = 5000;
+constexpr double maxRebornBonus = 5;
 /// Rows of a hire or tool list that must differ: rarity 1 to 5.
 constexpr int distinctHireRows[] = {2, 2, 2, 5, 4};
 
@@ -655,6 +659,8 @@ void Checker::checkSets()
         return;
     constexpr std::size_t maxMembers = 7;
     std::set<std::int64_t> gangsters = keys("Gangster", "id");
+    const std::set<std::string, std::less<>> assignedKinds = {"AtkCriProb", "AtkCriDmg", "Mark"};
+    std::set<std::string, std::less<>> kinds;
     for (const SheetRow& r : rows()) {
         row = &r;
         std::int64_t levels = integer("maxLevel");
@@ -676,6 +682,9 @@ void Checker::checkSets()
         }
         expectConversions("desc", {"%d"});
         require({"name", "gangsterSet"});
+        // These bonuses are assigned rather than added up, so a second set of the kind would count for nothing.
+        if (assignedKinds.contains(text("gangsterSet")) && !kinds.insert(text("gangsterSet")).second)
+            fail("a second {} set: only the last one of its kind counts", text("gangsterSet"));
     }
 }
 
@@ -860,6 +869,10 @@ void Checker::checkStages()
             for (std::string_view rate : {"atkRate", "hpRate", "skillRate", "balanceRate", "rebornBonus"})
                 if (real(rate) <= 0)
                     fail("{} must be above 0", rate);
+            // Past that round the rebirth factor grows with the round up to a cap, which a larger bonus would lower.
+            if ((last == 0 || last > cappedBonusRound) && real("rebornBonus") >= maxRebornBonus)
+                fail("rebornBonus {} reaches past round {}, where the rebirth factor stops at {}", real("rebornBonus"),
+                     cappedBonusRound, maxRebornBonus);
         }
         row = nullptr;
         if (rows().empty() || integer(rows().back(), "stageMax") != 0)
@@ -1011,16 +1024,28 @@ void Checker::checkShops()
             row = &r;
             if (text("buyType") != "ADL" || text("rewardType") != reward)
                 fail("only rows of buyType ADL and rewardType {} do anything here", reward);
+            // The tab's videos wait out one cooldown together.
+            if (&r != &rows().front())
+                fail("a second video row in {}: it shares the first one's cooldown and is never ready with it", name);
             if (integer("rewardAmount") < 1)
                 fail("rewardAmount must be 1 or more");
             require({"name", "desc", "icon"});
         }
     }
-    if (open("Shop_Package"))
+    if (open("Shop_Package")) {
+        const std::set<std::int64_t> gangsters = keys("Gangster", "id"), tools = keys("Tool", "id");
         for (const SheetRow& r : rows()) {
             row = &r;
             require({"seq", "buyType"});
+            for (auto [column, ids, what] :
+                 {std::tuple{"gangster", &gangsters, "gangster"}, std::tuple{"gangsters", &gangsters, "gangster"},
+                  std::tuple{"tool", &tools, "tool"}, std::tuple{"tools", &tools, "tool"}})
+                for (const std::string& piece : split(text(column), ','))
+                    if (auto id = parseInteger(piece, 1, std::numeric_limits<std::int64_t>::max());
+                        id && !ids->contains(*id))
+                        fail("{}: {} is not a {}", column, *id, what);
         }
+    }
 }
 
 void Checker::checkLeague()

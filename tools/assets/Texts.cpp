@@ -25,6 +25,41 @@ const Language allLanguages[] = {
     {22, "id", "localText_ID.xml"},
 };
 
+/// Keys that the game's own formatting, lists and messages look up, with the figures each takes.
+constexpr std::pair<std::string_view, std::string_view> coreKeys[] = {
+    {"#GoldTextFull1", "%d"},
+    {"#GoldTextFull2", "%d"},
+    {"#GoldTextFull3", "%d"},
+    {"#GoldTextFull4", "%d"},
+    {"#GoldTextShort1", "%.1f"},
+    {"#GoldTextShort2", "%.1f"},
+    {"#GoldTextShort3", "%.1f"},
+    {"#GoldTextShort4", "%.1f"},
+    {"#MinLeft", "%d"},
+    {"#HourLeft", "%d"},
+    {"#SDayLeft", "%d"},
+    {"#BanText", ""},
+    {"#Portrait_0", ""},
+    {"#Portrait_1", ""},
+    {"#Portrait_2", ""},
+    {"#Portrait_3", ""},
+    {"#Portrait_4", ""},
+    {"#OutClub", ""},
+    {"#OutGroup", ""},
+    {"#PvPNormal", ""},
+    {"#PvPElite", ""},
+    {"#PvPGiant", ""},
+    {"#PvPTrain", ""},
+    {"#FreeGacha", ""},
+    {"#Get2X", ""},
+    {"#OnClose", ""},
+};
+
+/// The place of an ordinal suffix in a format, which the game fills in Latin-script languages and leaves as it
+/// stands in the languages that have no such suffix.
+constexpr std::string_view ordinalPlaceholder = "st/nd/rd/th";
+constexpr std::string_view plainOrdinalLanguages[] = {"zh", "ru", "ko", "ja", "zh_TW"};
+
 /// One row of a text file, and where it came from.
 struct TextRow {
     std::string key;
@@ -65,6 +100,7 @@ std::span<const Language> languages()
 TextSources TextSources::read(const std::filesystem::path& folder, Problems& problems)
 {
     TextSources texts;
+    texts.folder = folder;
     for (const Language& language : languages()) {
         Catalog& catalog = texts.byFolder[std::string(language.folder)];
         std::filesystem::path dir = folder / language.folder;
@@ -95,9 +131,44 @@ const Catalog& TextSources::of(std::string_view folder) const
     return found == byFolder.end() ? none : found->second;
 }
 
+namespace {
+
+void checkOrdinals(const TextSources& texts, Problems& problems)
+{
+    auto check = [&](const std::string& english, const Origin& origin, auto translationIn) {
+        if (english.find(ordinalPlaceholder) == std::string::npos)
+            return;
+        for (std::string_view folder : plainOrdinalLanguages) {
+            auto [translation, where] = translationIn(texts.of(folder));
+            if (!translation)
+                problems.add(origin.file, origin.line,
+                             "\"{}\" needs a text in {}: the game would show its \"{}\" there as it stands", english,
+                             folder, ordinalPlaceholder);
+            else if (translation->find(ordinalPlaceholder) != std::string::npos)
+                problems.add(where.file, where.line,
+                             "the {} text of \"{}\" must not hold \"{}\": {} shows it as it stands", folder, english,
+                             ordinalPlaceholder, folder);
+        }
+    };
+    using Found = std::pair<std::optional<std::string>, Origin>;
+    for (const auto& [key, entry] : texts.korean().keys())
+        check(entry.english, entry.origin, [&key](const Catalog& catalog) {
+            const Catalog::Keyed* own = catalog.keyed(key);
+            return own ? Found{own->translation, own->origin} : Found{};
+        });
+    for (const auto& [english, translated] : texts.korean().plain())
+        check(english, translated.second, [&english](const Catalog& catalog) {
+            auto own = catalog.plain().find(english);
+            return own != catalog.plain().end() ? Found{own->second.first, own->second.second} : Found{};
+        });
+}
+
+} // namespace
+
 void checkTexts(const TextSources& texts, Problems& problems)
 {
     const Catalog& korean = texts.korean();
+    checkOrdinals(texts, problems);
     // A clash is reported once, in the first language that shows it.
     std::set<std::pair<std::string, int>> reported;
     for (const Language& language : languages()) {
@@ -131,6 +202,20 @@ void checkTexts(const TextSources& texts, Problems& problems)
                          "\"{}\" and \"{}\" ({}:{}) are both \"{}\" in Korean, but {} tells them apart", row.text,
                          at->second->text, at->second->origin.file, at->second->origin.line, row.key, language.folder);
         }
+    }
+}
+
+void checkCoreKeys(const TextSources& texts, Problems& problems)
+{
+    for (auto [key, figures] : coreKeys) {
+        const Catalog::Keyed* entry = texts.korean().keyed(key);
+        std::vector<std::string> found = entry ? conversions(entry->english) : std::vector<std::string>{};
+        if (!entry)
+            problems.add((texts.folder / "ko").string(), 0,
+                         "no text has the key \"{}\", which the game looks up itself", key);
+        else if (fmt::format("{}", fmt::join(found, " ")) != figures)
+            problems.add(entry->origin.file, entry->origin.line, "\"{}\" must take {} as its figures", key,
+                         figures.empty() ? "nothing" : figures);
     }
 }
 

@@ -25,6 +25,8 @@ std::span<const Language> languages();
 /// The texts of every language, read from text/<folder>/*.po.
 struct TextSources {
     std::map<std::string, Catalog, std::less<>> byFolder;
+    /// The folder they were read from, for messages.
+    std::filesystem::path folder;
 
     static TextSources read(const std::filesystem::path& folder, Problems& problems);
     const Catalog& korean() const;
@@ -32,8 +34,12 @@ struct TextSources {
     const Catalog& of(std::string_view folder) const;
 };
 
-/// Checks keys, conversions and meeting lookup keys in every language.
+/// Checks keys, conversions and meeting lookup keys in every language, and ordinal formats in the languages that
+/// leave them as they stand.
 void checkTexts(const TextSources& texts, Problems& problems);
+
+/// Checks that the keys which the game's own formatting, lists and messages look up exist with their figures.
+void checkCoreKeys(const TextSources& texts, Problems& problems);
 
 /// The longest dialog line that the game shows in a language, in bytes: wide scripts get more.
 std::size_t dialogLimit(const Language& language);

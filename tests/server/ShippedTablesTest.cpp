@@ -1,0 +1,80 @@
+#include "ServerFixture.h"
+#include "tools/assets/Sheet.h"
+
+#include <sstream>
+
+namespace test {
+namespace {
+
+constexpr int levelRequest = 6204;
+constexpr int videoRequest = 59;
+constexpr int skullRequest = 72;
+
+/// The rows of a shipped table source.
+std::vector<assets::SheetRow> shippedRows(std::string_view table)
+{
+    assets::Problems problems;
+    const std::string file = std::string(table) + ".tsv";
+    assets::Sheet sheet =
+        assets::parseSheet(assets::readFile(sourceFolder() / "assets" / "tables" / file).value_or(""), file, problems);
+    EXPECT_TRUE(problems.empty()) << problems.describe();
+    return sheet.rows;
+}
+
+std::vector<std::string> split(const std::string& list)
+{
+    std::vector<std::string> out;
+    std::istringstream in(list);
+    for (std::string piece; std::getline(in, piece, ',');)
+        out.push_back(piece);
+    return out;
+}
+
+} // namespace
+
+/// What the tables tell the player and what the server does must agree: the raids' levels, a skull video's pay and
+/// the skull price of fast forward.
+TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
+{
+    const Account account = login();
+    for (const auto& campaign : shippedRows("Outgoing"))
+        for (const std::string& key : split(campaign.get("levelKey").value_or(""))) {
+            SCOPED_TRACE(key);
+            Json body;
+            body["key"] = key;
+            body["ver"] = 0;
+            const Answer level = request(levelRequest, account, body);
+            EXPECT_EQ(level.reply["update"].int_value(), 1) << "the server knows the level";
+            EXPECT_GE(level.reply["level"]["wave"].size(), 1U);
+        }
+
+    std::int64_t videoPay = 0;
+    for (const auto& row : shippedRows("Shop_Skull"))
+        if (row.get("buyType") == "ADL" && row.get("rewardType") == "Skull")
+            videoPay = std::stoll(row.get("rewardAmount").value_or("0"));
+    ASSERT_GT(videoPay, 0);
+    Json video;
+    video["get"] = "shop2x";
+    Json box;
+    box["get"] = "touch";
+    box["boxSkull"] = 0;
+    clock += 10;
+    const std::int64_t before = request(videoRequest, account, box).reply["skull"].int_value();
+    EXPECT_EQ(request(videoRequest, account, video).reply["skull"].int_value() - before, videoPay);
+
+    for (const auto& row : shippedRows("Shop_Item"))
+        if (row.get("rewardType") == "GameSpeed3Hour" && row.get("buyType") == "Skull") {
+            const std::int64_t price = std::stoll(row.get("buyPrice").value_or("0"));
+            clock += 10;
+            const std::int64_t skulls = request(videoRequest, account, box).reply["skull"].int_value();
+            ASSERT_GE(skulls, price) << "a box pays enough for the test";
+            Json buy;
+            buy["text"] = "GameSpeed3Hour";
+            buy["skull"] = price;
+            const Answer bought = request(skullRequest, account, buy);
+            EXPECT_EQ(bought.reply["ret"].int_value(), 1);
+            EXPECT_EQ(skulls - bought.reply["skull"].int_value(), price) << "the server charges the listed price";
+        }
+}
+
+} // namespace test
