@@ -193,6 +193,12 @@ public:
     float getMoveSpeed() const { return moveSpeed; }
     double getAttackRate() const { return attackRate; }
     double getSkillRate() const { return skillRate; }
+    double getTimeScale() const { return timeScale; }
+    float getAttackDelay() const { return attackDelay; }
+    /// The share of the skill's cool time that the fighter waits.
+    double getCoolRate() const { return coolRate; }
+    /// Seconds added to the fighter's buffs.
+    float getBuffTimeBonus() const { return buffTimeBonus; }
     std::int64_t getDebuffKind(int slot) const { return debuffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getBuffKind(int slot) const { return buffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getDebuffValue(int slot) const { return debuffValue[static_cast<std::size_t>(slot)]; }
@@ -349,6 +355,12 @@ private:
     void applyOwnRates(int mode, float baseDelay, bool ranger, double round);
     /// Passive 14 narrows the rates' gap to 1; no rate stays above 1.
     void settleRates();
+    /// Passive 5 and worn cool-time medals shorten the skill's cool time; a buff-time medal lengthens the fighter's
+    /// buffs and the debuffs it deals.
+    void applyTimingBonuses();
+    /// A slow's start (true) lowers the time scale by one step and its end raises it again; the delay, the walking
+    /// speed and the skeleton follow.
+    void shiftSlow(bool slowing);
     /// A sleeping fighter that is hit wakes, and the blow may become a sure critical.
     void setSleepCritical(double& criticalChance);
     /// Empties both sides: the fighters `released` picks are let go, the others kept in the pool for reuse.

@@ -37,7 +37,8 @@ constexpr float headImageShorter = 0.2f;
 /// A conversion lasts 12 s, and 1.5 s more a second of the converter's bonus.
 constexpr float conversionExtra = 5;
 constexpr float conversionPerBonus = 1.5f;
-constexpr float slowStep = 0.5f;
+/// A slowing lowers the time scale by this much; walking speeds it scales.
+constexpr double slowStep = 0.5;
 constexpr float slowWalkRounds = 130;
 constexpr float slowWalk = 150;
 /// A time bomb's timer at planting: it goes off three seconds later.
@@ -168,14 +169,20 @@ void AObject::objectSpeedDebuff(AObject* actor, float seconds, float iconScale)
     const float bonus = actor ? actor->debuffTimeBonus : 0;
     debuffKind[debuff::speed] = static_cast<std::int64_t>(skillType::SpeedDebuff);
     debuffTimer[debuff::speed] = -(seconds + bonus);
-    timeScale -= slowStep;
-    delayScale += slowStep;
+    shiftSlow(true);
+    showHeadEffect("Effect_Skill_SpeedDebuff.png", iconScale, slowIconTag,
+                   seconds + bonus + debuffEnd - headImageShorter);
+}
+
+void AObject::shiftSlow(bool slowing)
+{
+    const double step = slowing ? -slowStep : slowStep;
+    timeScale += step;
+    delayScale -= step;
     const float base = baseCountry == 1 && ActionLayer::gameMode == battleMode::rounds ? slowWalkRounds : slowWalk;
     moveSpeed = base * static_cast<float>(timeScale);
     if (skeleton)
         skeleton->setTimeScale(static_cast<float>(timeScale));
-    showHeadEffect("Effect_Skill_SpeedDebuff.png", iconScale, slowIconTag,
-                   seconds + bonus + debuffEnd - headImageShorter);
 }
 
 void AObject::objectDamageDebuff(AObject* actor)

@@ -20,6 +20,12 @@ constexpr double lateRateStep = 0.0001;
 /// The rarity that shows the evolved look for the other side's fighters.
 constexpr int enemyShownRarity = 9;
 constexpr int balanceStageStep = 100;
+/// The passive that shortens the skill's cool time by its value in percent.
+constexpr int coolPassive = 5;
+/// Cool-time medals never bring the cool time to nothing: at or below 0 it becomes this share.
+constexpr double shortestCoolRate = 0.15;
+/// A buff-time medal's value in percent of this many seconds lengthens buffs and dealt debuffs.
+constexpr double buffTimeMedalSeconds = 7;
 
 /// The player's fighters weaken late in the game: from `start` on, by up to 80 %, then by up to 15 % more.
 double lateWeakening(double value, double start, double span, double secondStart, double secondSpan)
@@ -240,6 +246,8 @@ void AObject::initObject()
     if (skeleton)
         skeleton->setRootScaleX(-facing);
 
+    if (country == 0 || mode >= battleMode::versus)
+        applyTimingBonuses();
     const float startShare = (gangster->skillMask & skillType::SupportReturn) ? 0.75f : 0.5f;
     skillTimer = startShare * gangster->skillCool * static_cast<float>(coolRate);
     skillCharging = (gangster->skillMask & skillType::Magic) ? 1 : 0;
@@ -299,9 +307,32 @@ void AObject::resetInitObject()
     const ActionLayer* scene = ActionLayer::layer;
     const double round = scene ? static_cast<double>(scene->getRoundValue() / 10) : 1;
     applyOwnRates(ActionLayer::gameMode, gangster->atkDelay, gangster->battleType == 2, round);
+    applyTimingBonuses();
     settleRates();
+    // A slow that is still running holds the new speeds down until it ends.
+    if (debuffKind[debuff::speed] != 0)
+        shiftSlow(true);
     if (timeScale != 1 && skeleton)
         skeleton->setTimeScale(static_cast<float>(timeScale));
+}
+
+void AObject::applyTimingBonuses()
+{
+    if (data->passiveId.get() == coolPassive)
+        coolRate -= data->passiveValue.get() / 100.0;
+    for (const stMedalData* medal : data->medals) {
+        if (!medal || !medal->row)
+            continue;
+        const double value = medal->value.get() * 0.01;
+        if (medal->row->medalType == MedalType::CoolTime) {
+            coolRate -= value;
+            if (coolRate <= 0)
+                coolRate = shortestCoolRate;
+        } else if (medal->row->medalType == MedalType::BuffDebuffUp) {
+            debuffTimeBonus = static_cast<float>(value * buffTimeMedalSeconds);
+            buffTimeBonus += debuffTimeBonus;
+        }
+    }
 }
 
 float AObject::getTargetDistance()

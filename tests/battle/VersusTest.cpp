@@ -1,4 +1,5 @@
 #include "BattleWorld.h"
+#include "battle/AObject.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
@@ -276,4 +277,53 @@ TEST(GuildWar, CaptivesStayOutTheMostEnhancedLeadsAndGivingUpBetweenDefendersLos
     world.run(2);
     EXPECT_TRUE(world.host.warSteps.empty()) << "the next defender never comes into the rounds";
     EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+}
+
+TEST(GuildWar, TheNextDefendersFiguresSetTheGangUpAgainWhileARunningSlowAndWornMedalsStillCount)
+{
+    using User = UserDataManager;
+    BattleWorld world;
+    clearTeams();
+    stMedal coolRow;
+    coolRow.medalType = MedalType::CoolTime;
+    stMedal buffRow;
+    buffRow.medalType = MedalType::BuffDebuffUp;
+    stMedalData cool;
+    cool.row = &coolRow;
+    cool.value.set(20);
+    stMedalData buffTime;
+    buffTime.row = &buffRow;
+    buffTime.value.set(10);
+    FightTeams::vWarWave.push_back(defender(1, 0.01f));
+    stWarWave second = defender(1, 0.05f);
+    second.figures.lr = 0.2f;
+    second.figures.add = 0.5f;
+    second.figures.tctd = 0.1f;
+    FightTeams::vWarWave.push_back(std::move(second));
+
+    world.battle->startWar(DataLoader::getInstance()->warRegionList.front());
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_TRUE(world.runUntil([&] { return world.host.bannerValues.back() == 1; }, 60));
+    AObject* slowed = nullptr;
+    for (const AObject::Ref& fighter : AObject::objects[0])
+        if (fighter->isAlive() && !slowed)
+            slowed = fighter.get();
+    ASSERT_NE(slowed, nullptr);
+    slowed->getData()->medals = {&cool, &buffTime, nullptr};
+    slowed->objectSpeedDebuff(nullptr, 3, 1);
+    const float bonusBefore = slowed->getBuffTimeBonus();
+    ASSERT_TRUE(world.runUntil([&] { return world.host.warSteps.size() == 1; }, 3));
+
+    // The second defender's figures: range 20 % shorter beyond 140, half the delay again, a tenth more cool time.
+    const stGangster& row = *slowed->getGangster();
+    EXPECT_FLOAT_EQ(slowed->getRange(), row.range > 140 ? row.range * 0.8f : row.range);
+    EXPECT_FLOAT_EQ(slowed->getAttackDelay(),
+                    row.atkDelay - row.atkDelay * static_cast<float>(User::atkDelayBuffValue) +
+                        row.atkDelay * (0.5f - static_cast<float>(User::atkDelayDebuffValue)));
+    EXPECT_NEAR(slowed->getCoolRate(), User::cooltimeToolBuffRate + 0.1 - 0.2, 1e-6) << "the cool-time medal";
+    EXPECT_FLOAT_EQ(slowed->getBuffTimeBonus(), bonusBefore + 0.7f) << "the buff-time medal adds 10 % of 7 s";
+    const double fullSpeed = std::max(User::speedToolBuffRate, 1.0);
+    EXPECT_DOUBLE_EQ(slowed->getTimeScale(), fullSpeed - 0.5) << "the slow holds the new speed down";
+    ASSERT_TRUE(world.runUntil([&] { return slowed->getTimeScale() != fullSpeed - 0.5; }, 10));
+    EXPECT_DOUBLE_EQ(slowed->getTimeScale(), fullSpeed) << "and its end gives back no more than it took";
 }
