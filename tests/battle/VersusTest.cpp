@@ -327,3 +327,42 @@ TEST(GuildWar, TheNextDefendersFiguresSetTheGangUpAgainWhileARunningSlowAndWornM
     ASSERT_TRUE(world.runUntil([&] { return slowed->getTimeScale() != fullSpeed - 0.5; }, 10));
     EXPECT_DOUBLE_EQ(slowed->getTimeScale(), fullSpeed) << "and its end gives back no more than it took";
 }
+
+TEST(GuildWar, TheEliteWarFieldsOneOfEachGangsterOnBothSidesAndNoLeader)
+{
+    const struct {
+        int kind;
+        int ownCopies;
+        std::size_t defenders;
+        bool led;
+    } cases[] = {{1, 2, 3, true}, {ActionLayer::eliteWarKind, 1, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BattleWorld world;
+        clearTeams();
+        world.host.kindOfWar = c.kind;
+        auto* user = UserDataManager::getInstance();
+        const stGangster* row = &DataLoader::getInstance()->gangsterTable.begin()->second;
+        user->addGangsterData(row)->enhance.set(5);
+        user->addGangsterData(row)->enhance.set(9);
+        // Each defender fields its first gangster twice; the first falls at once.
+        for (float strength : {0.01f, 1.0f}) {
+            FightTeams::vWarWave.push_back(defender(2, strength));
+            FightTeams::vWarWave.back().gster.push_back(FightTeams::vWarWave.back().gster[0]);
+        }
+
+        world.battle->startWar(DataLoader::getInstance()->warRegionList.front());
+        world.run(1.0f + BattleWorld::frame * 2);
+        ASSERT_EQ(ActionLayer::gameMode, battleMode::war);
+        int copies = 0;
+        for (const stGangsterData* record : ActionLayer::vecActionGster[0])
+            copies += record->row == row ? 1 : 0;
+        EXPECT_EQ(copies, c.ownCopies);
+        EXPECT_EQ(world.battle->warLeader != nullptr, c.led);
+        EXPECT_EQ(ActionLayer::vecActionGster[1].size(), c.defenders);
+        ASSERT_TRUE(world.runUntil([&] { return world.host.warSteps.size() == 1; }, 60));
+        EXPECT_EQ(ActionLayer::vecActionGster[1].size(), c.defenders) << "the next defender is built alike";
+        world.battle->startWarComplete();
+        world.run(1.0f + BattleWorld::frame * 2);
+    }
+}
