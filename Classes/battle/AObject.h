@@ -351,8 +351,9 @@ public:
     void onEvent(EventObject* event);
 
 private:
-    /// The player's side: speed, delay and the rates of the mode and of the opposing side's figures.
-    void applyOwnRates(int mode, float baseDelay, bool ranger, double round);
+    /// The player's side: speed, delay and the rates of the mode and of the opposing side's figures. `growth` is
+    /// what makes the fight harder as it goes on: the defence's kills, or the round.
+    void applyOwnRates(int mode, float baseDelay, bool ranger, double growth);
     /// Passive 14 narrows the rates' gap to 1; no rate stays above 1.
     void settleRates();
     /// Passive 5 and worn cool-time medals shorten the skill's cool time; a buff-time medal lengthens the fighter's

@@ -121,7 +121,7 @@ int AObject::medalValue(int medalType) const
     return 0;
 }
 
-void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double round)
+void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double growth)
 {
     using User = UserDataManager;
     timeScale = static_cast<float>(User::speedToolBuffRate);
@@ -145,7 +145,9 @@ void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double round
             range -= range * static_cast<float>(other.lr);
         rangeReduction = static_cast<float>(other.lr);
     } else {
-        const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
+        // The defence weakens the gang with its kills, the other fights with their round.
+        const double rate = mode == battleMode::defence ? lateWeakening(growth, 1000, 10000, 10000, 50000)
+                                                        : lateWeakening(growth, 10000, 100000, 100000, 100000);
         attackRate = hpRate = skillRate = rate;
     }
     if (User::reduceDebufffValue > 0) {
@@ -187,7 +189,9 @@ void AObject::initObject()
     const int mode = ActionLayer::gameMode;
     const ActionLayer* scene = ActionLayer::layer;
     const std::int64_t wholeTens = scene ? scene->getRoundValue() / 10 : 1; // the rule counts whole tens of rounds
-    const auto round = static_cast<double>(wholeTens);
+    // What makes a fight harder as it goes on: the defence's kills, or else the round.
+    const double growth =
+        mode == battleMode::defence ? (scene ? scene->defenceKills : 0) : static_cast<double>(wholeTens);
     const bool ranger = gangster->battleType == 2;
 
     if (country == 0) {
@@ -195,7 +199,7 @@ void AObject::initObject()
         facing = 1;
         if (hpBar)
             hpBar->setColor({63, 226, 0});
-        applyOwnRates(mode, baseDelay, ranger, round);
+        applyOwnRates(mode, baseDelay, ranger, growth);
     } else {
         faintRate = static_cast<float>(User::faintDeBuffValue);
         if (range > 140) {
@@ -219,8 +223,9 @@ void AObject::initObject()
                 attackDelay += baseDelay * static_cast<float>(slower);
         } else {
             timeScale = delayScale = 1;
-            if (mode != battleMode::defence && round > 10000) {
-                const double speedUp = std::min(round / 100000 * 0.4, 0.4);
+            const bool defence = mode == battleMode::defence;
+            if (growth > (defence ? 2000 : 10000)) {
+                const double speedUp = std::min(growth / (defence ? 20000 : 100000) * 0.4, 0.4);
                 timeScale = 1 + speedUp;
                 delayScale = 1 - speedUp;
             }
@@ -251,7 +256,7 @@ void AObject::initObject()
     const float startShare = (gangster->skillMask & skillType::SupportReturn) ? 0.75f : 0.5f;
     skillTimer = startShare * gangster->skillCool * static_cast<float>(coolRate);
     skillCharging = (gangster->skillMask & skillType::Magic) ? 1 : 0;
-    if (country == 0 && mode == battleMode::defence)
+    if ((country == 0 && mode == battleMode::defence) || mode == battleMode::practice)
         defenceUseLimit = 100;
 
     double health = static_cast<double>(data->hpPlain);

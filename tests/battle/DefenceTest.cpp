@@ -1,7 +1,9 @@
 #include "BattleWorld.h"
+#include "battle/AObject.h"
 #include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 
+#include <deque>
 #include <gtest/gtest.h>
 
 TEST(Defence, WavesEnterInFrontFromBehindOrFromBehindOnEvenWaves)
@@ -60,4 +62,40 @@ TEST(Defence, AttackersComeInWavesUntilTheDefenceEndsWithItsKills)
     EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
     EXPECT_FLOAT_EQ(engine::Director::getInstance()->getScheduler().getTimeScale(), 1.0f);
     EXPECT_FALSE(ActionLayer::vecActionGster[1].empty()) << "the round's own enemies are there";
+}
+
+TEST(Defence, KillsSpeedTheAttackersUpAndWearTheGangDown)
+{
+    using User = UserDataManager;
+    BattleWorld world;
+    world.battle->startDefence();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::defence);
+    stGangsterData model = *UserDataManager::mapGangsterData.begin()->second;
+    // Without a passive that would narrow the rates.
+    model.passiveId.set(0);
+    const struct {
+        int kills;
+        double attackerSpeedUp;
+        double gangRate;
+    } cases[] = {
+        {0, 0, 1},
+        {2000, 0, 1 - 0.08},
+        {6000, 0.12, 1 - 0.4},
+        {30000, 0.4, 1 - 0.8 - 0.06},
+    };
+    std::deque<stGangsterData> records;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kills);
+        world.battle->defenceKills = c.kills;
+        records.push_back(model);
+        AObject* attacker = AObject::allocObject(&records.back(), 1);
+        records.push_back(model);
+        AObject* defender = AObject::allocObject(&records.back(), 0);
+        world.scene->addChild(attacker);
+        world.scene->addChild(defender);
+        EXPECT_DOUBLE_EQ(attacker->getTimeScale(), std::max(1 + c.attackerSpeedUp - User::speedToolDebuffValue, 1.0));
+        EXPECT_NEAR(defender->getAttackRate(), std::min(c.gangRate + User::reduceDebufffValue, 1.0), 1e-9);
+    }
+    world.battle->startDefenceComplete();
 }
