@@ -3,6 +3,7 @@
 #include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 
@@ -97,5 +98,26 @@ TEST(Defence, KillsSpeedTheAttackersUpAndWearTheGangDown)
         EXPECT_DOUBLE_EQ(attacker->getTimeScale(), std::max(1 + c.attackerSpeedUp - User::speedToolDebuffValue, 1.0));
         EXPECT_NEAR(defender->getAttackRate(), std::min(c.gangRate + User::reduceDebufffValue, 1.0), 1e-9);
     }
+    world.battle->startDefenceComplete();
+}
+
+TEST(Defence, TheCameraGlidesAPointAFrameForTheFirstTwoSeconds)
+{
+    BattleWorld world;
+    world.battle->startDefence();
+    ASSERT_TRUE(world.runUntil([] { return ActionLayer::gameMode == battleMode::defence; }, 2));
+    world.step();
+    engine::Node* camera = world.battle->getCameraNode();
+    std::vector<float> steps;
+    for (int frame = 0; frame < 160; ++frame) {
+        const float before = camera->getPositionX();
+        world.step();
+        steps.push_back(camera->getPositionX() - before);
+    }
+    // Once the gang is on the street; the defence runs at twice the speed, so two seconds are 64 frames.
+    const auto glide = std::find_if(steps.begin(), steps.end(), [](float step) { return step != 0; });
+    ASSERT_GE(std::distance(glide, steps.end()), 65);
+    EXPECT_EQ(std::count(glide, glide + 64, 1.0f), 64);
+    EXPECT_NE(glide[64], 1.0f) << "then the camera follows the front";
     world.battle->startDefenceComplete();
 }

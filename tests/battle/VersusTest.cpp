@@ -3,6 +3,7 @@
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
+#include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 
 #include "tests/support/TestPaths.h"
@@ -365,4 +366,33 @@ TEST(GuildWar, TheEliteWarFieldsOneOfEachGangsterOnBothSidesAndNoLeader)
         world.battle->startWarComplete();
         world.run(1.0f + BattleWorld::frame * 2);
     }
+}
+
+TEST(Versus, TheTrainingBackgroundDriftsByAndItsTilesKeepCoveringTheScreen)
+{
+    BattleWorld world;
+    clearTeams();
+    stMatchTrain member;
+    member.players = opponent(4, 50);
+    FightTeams::vMatchTrain.push_back(std::move(member));
+    world.battle->startTrain();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::train);
+    engine::Node* back = world.battle->getBackLayer();
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    float x = back->getPositionX();
+    // The gang's fight ends after some twenty seconds.
+    for (int second = 0; second < 20; ++second) {
+        world.run(1);
+        ASSERT_EQ(ActionLayer::gameMode, battleMode::train);
+        EXPECT_LT(back->getPositionX(), x - 0.5f * 64 + 1) << "at least half a point a frame, second " << second;
+        x = back->getPositionX();
+        float right = -1e9f;
+        for (const engine::Ref<engine::Node>& tile : back->getChildren())
+            right = std::max(right, tile->getPositionX() + tile->getContentSize().width);
+        EXPECT_GE(right + x, width) << "the background reaches the right edge, second " << second;
+    }
+    world.battle->startTrainComplete();
+    world.run(1.0f + BattleWorld::frame * 2);
+    EXPECT_FLOAT_EQ(back->getPositionX(), 0) << "the rounds' background stands still again";
 }
