@@ -194,6 +194,9 @@ public:
     double getAttackRate() const { return attackRate; }
     double getSkillRate() const { return skillRate; }
     double getTimeScale() const { return timeScale; }
+    /// Numbers, words and markers over the head; the stun's and the sleep's signs.
+    engine::Node* getLabelNode() const { return labelNode; }
+    engine::Node* getDebuffIconNode() const { return debuffIconNode; }
     float getAttackDelay() const { return attackDelay; }
     /// The share of the skill's cool time that the fighter waits.
     double getCoolRate() const { return coolRate; }
@@ -281,6 +284,12 @@ public:
     void objecBloodSchedule(AObject* victim);
     /// One drain: attack and skill power pass from the victim to this fighter, then a blow that heals it.
     void objecBloodTarget(AObject* victim);
+    /// The drained fighter's marker, for `seconds` or until it or its drainer falls.
+    void objecBloodTargetSchedule(AObject* drainer, float seconds);
+    /// A still of the sheet's third frame on the debuff icons, for `seconds` (0: until the icons are cleared).
+    void showAnimationEffect(const std::string& sheet, float scale, float seconds);
+    /// The stars of a stun or the signs of a sleep over the head: played, or a still when effects are not animated.
+    void showStatusEffect(const std::string& sheet, float seconds);
     /// Summons a random gangster beside this fighter.
     void objectRecallGang();
     /// Summons a copy of this fighter that never uses its skill and leaves when its buff ends.

@@ -59,6 +59,15 @@ constexpr engine::Color sacrificeTint{255, 200, 200};
 /// A drain holds both fighters for four seconds plus the bonus and drains five times.
 constexpr float drainHold = 4;
 constexpr float drainHoldTimer = 3;
+/// The marker over a drained fighter, checked ten times a second.
+constexpr int drainMarkerTag = 41008;
+constexpr float drainMarkerY = 30;
+constexpr float drainMarkerScale = 0.5f;
+constexpr int drainMarkerZ = 8;
+constexpr float drainMarkerCheck = 0.1f;
+/// The stun's and the sleep's animations: five frames a tenth of a second apart.
+constexpr int statusFrames = 5;
+constexpr float statusFrameSeconds = 0.1f;
 constexpr float drainInterval = 1;
 constexpr unsigned drainRepeats = 3;
 constexpr std::int64_t drainShare = 15;
@@ -258,6 +267,7 @@ void AObject::objecBloodSchedule(AObject* victim)
     debuffTimer[debuff::notMove] = drainHoldTimer;
     buffKind[buff::defence] = static_cast<std::int64_t>(skillType::SkillDef);
     buffTimer[buff::defence] = drainHoldTimer;
+    victim->objecBloodTargetSchedule(this, buffTimeBonus + drainHold);
     objecBloodTarget(victim);
     engine::Weak<AObject> held = victim;
     schedule(
@@ -284,6 +294,65 @@ void AObject::objecBloodSchedule(AObject* victim)
         },
         drainInterval, drainRepeats);
     showMyEffect(true, buffTimeBonus + drainHold, false);
+}
+
+void AObject::objecBloodTargetSchedule(AObject* drainer, float seconds)
+{
+    if (!labelNode || isScheduled("objecBloodTargetSchedule") || labelNode->getChildByTag(drainMarkerTag))
+        return;
+    auto marker = engine::make<engine::Sprite>("Effect_Skill_Direct_Weak.png");
+    marker->setFlippedX(facing == 1);
+    marker->setTag(drainMarkerTag);
+    marker->setPosition(0, drainMarkerY);
+    marker->setScale(drainMarkerScale);
+    marker->setColor({255, 255, 255});
+    labelNode->addChild(marker, drainMarkerZ);
+    marker->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+    engine::Weak<AObject> source = drainer;
+    engine::Weak<engine::Sprite> shown = marker.get();
+    schedule(
+        "objecBloodTargetSchedule",
+        [this, source, shown](float) {
+            const AObject* from = source;
+            if (from && from->isAlive() && isAlive())
+                return;
+            if (engine::Sprite* icon = shown) {
+                icon->stopAllActions();
+                icon->removeFromParent();
+            }
+            unschedule("objecBloodTargetSchedule");
+        },
+        drainMarkerCheck, static_cast<unsigned>(10 * seconds));
+}
+
+void AObject::showAnimationEffect(const std::string& sheet, float scale, float seconds)
+{
+    if (!debuffIconNode)
+        return;
+    engine::Ref<engine::Sprite> still = ASpriteCache::cacheGlobal.createAnimationSprite(sheet, scale);
+    if (!still)
+        return;
+    still->setFlippedX(facing == 1);
+    debuffIconNode->addChild(still);
+    if (seconds > 0)
+        still->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+}
+
+void AObject::showStatusEffect(const std::string& sheet, float seconds)
+{
+    if (!debuffIconNode)
+        return;
+    if (UserDataManager::getInstance()->getShowEffectAnimation() != 1) {
+        showAnimationEffect(sheet, 1, seconds);
+        return;
+    }
+    engine::Ref<engine::Sprite> played =
+        ASpriteCache::cacheGlobal.createAnimation(sheet, 1, true, statusFrames, statusFrameSeconds);
+    if (!played)
+        return;
+    debuffIconNode->addChild(played);
+    if (seconds > 0)
+        played->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
 }
 
 void AObject::objecBloodTarget(AObject* victim)
