@@ -118,6 +118,8 @@ public:
     static AObject* allocObject(stGangsterData* record, int side);
     static void freeObject(AObject* fighter);
     static void resetObjects();
+    /// The defence pulls the gang's rangers, or everyone else, 300 points back; the seconds the withdrawal takes.
+    static float objectDefenceBack(bool rangers);
     /// After guild training: also the fighters lent by guild members are let go.
     static void resetTrainObjects();
     /// After a practice fight: no fighter is kept.

@@ -66,6 +66,10 @@ constexpr float drainMarkerScale = 0.5f;
 constexpr int drainMarkerZ = 8;
 constexpr float drainMarkerCheck = 0.1f;
 /// The stun's and the sleep's animations: five frames a tenth of a second apart.
+/// A withdrawal in the defence: how far back, and the tag of the wait that ends it.
+constexpr float withdrawal = 300;
+constexpr int withdrawalTag = 2017;
+constexpr int rangerType = 2;
 constexpr int statusFrames = 5;
 constexpr float statusFrameSeconds = 0.1f;
 constexpr float drainInterval = 1;
@@ -169,6 +173,30 @@ void AObject::objectEyeAttack(AObject* attacker, std::int64_t damage)
     debuffTimer[debuff::blinded] = -bonus;
     if (attacker)
         showHeadEffect(attacker->gangster, eyeImageTag, bonus + debuffEnd - headImageShorter);
+}
+
+float AObject::objectDefenceBack(bool rangers)
+{
+    const float seconds = withdrawal / ObjectMoveSpeed[0];
+    const std::vector<Ref> gang = objects[0];
+    for (const Ref& fighter : gang) {
+        if (!fighter->isAlive() || fighter->getState() == STATE_DEATH ||
+            holds(fighter->debuffKind[debuff::notMove], skillType::NotMove) ||
+            (fighter->gangster->battleType == rangerType) != rangers)
+            continue;
+        fighter->forcedMove = true;
+        fighter->stopActionByTag(withdrawalTag);
+        fighter->targetPos = fighter->getPosition() - engine::Vec2{fighter->heading.x * withdrawal, 0};
+        fighter->send(STATE_MOVE);
+        engine::Weak<AObject> held = fighter.get();
+        fighter->runAction(act::after(seconds,
+                                      [held] {
+                                          if (AObject* back = held)
+                                              back->forcedMove = false;
+                                      }),
+                           withdrawalTag);
+    }
+    return seconds;
 }
 
 void AObject::objectSpeedDebuff(AObject* actor, float seconds, float iconScale)

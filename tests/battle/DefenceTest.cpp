@@ -1,5 +1,6 @@
 #include "BattleWorld.h"
 #include "battle/AObject.h"
+#include "core/plain/Records.h"
 #include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 
@@ -119,5 +120,38 @@ TEST(Defence, TheCameraGlidesAPointAFrameForTheFirstTwoSeconds)
     ASSERT_GE(std::distance(glide, steps.end()), 65);
     EXPECT_EQ(std::count(glide, glide + 64, 1.0f), 64);
     EXPECT_NE(glide[64], 1.0f) << "then the camera follows the front";
+    world.battle->startDefenceComplete();
+}
+
+TEST(Defence, TheOverlayPullsTheRangersOrTheOthersBackForAWhile)
+{
+    BattleWorld world;
+    world.battle->startDefence();
+    world.run(4);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::defence);
+    for (const bool rangers : {true, false}) {
+        SCOPED_TRACE(rangers ? "rangers" : "the others");
+        std::vector<std::pair<AObject*, float>> pulled;
+        for (const AObject::Ref& fighter : AObject::objects[0])
+            if (fighter->isAlive() && (fighter->getGangster()->battleType == 2) == rangers)
+                pulled.emplace_back(fighter.get(), fighter->getPositionX());
+        ASSERT_FALSE(pulled.empty());
+        const float seconds = AObject::objectDefenceBack(rangers);
+        EXPECT_FLOAT_EQ(seconds, 300 / AObject::ObjectMoveSpeed[0]);
+        for (const auto& [fighter, x] : pulled) {
+            EXPECT_TRUE(fighter->isForcedMove());
+            EXPECT_EQ(fighter->getState(), UnitState::STATE_MOVE);
+            EXPECT_NEAR(std::abs(fighter->getTargetPos().x - x), 300, 1);
+        }
+        for (const AObject::Ref& fighter : AObject::objects[0]) {
+            if ((fighter->getGangster()->battleType == 2) != rangers) {
+                EXPECT_FALSE(fighter->isForcedMove()) << "the rest hold their ground";
+            }
+        }
+        // The defence runs at twice the speed.
+        world.run(seconds / 2 + 0.1f);
+        for (const auto& [fighter, x] : pulled)
+            EXPECT_FALSE(fighter->isForcedMove()) << "the withdrawal ends";
+    }
     world.battle->startDefenceComplete();
 }
