@@ -138,6 +138,14 @@ constexpr std::array migrations{
     R"sql(
     ALTER TABLE players ADD COLUMN box_touched INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // A strong box pays only once the game has shown it, and its doubling only for the box last opened: when the last
+    // box was shown, whether it still stands untouched, and what the opened one gave (0: nothing left to double).
+    R"sql(
+    ALTER TABLE players RENAME COLUMN box_touched TO box_shown;
+    ALTER TABLE players ADD COLUMN box_standing INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN box_skull INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN box_fame INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -17,8 +17,9 @@ Handler strongBoxHandler = nullptr;
 
 Json videoOrStrongBox(RequestContext& context)
 {
-    // A touched box says "touch"; the shop's videos name what they get; the box's doubling offer says nothing.
-    const bool shopVideo = context.payload.has("get") && context.payload["get"].string_value() != "touch";
+    // A touched box says "touch" and its video "movie"; the shop's videos name what they get.
+    const std::string get = context.payload.has("get") ? context.payload["get"].string_value() : "";
+    const bool shopVideo = !get.empty() && get != "touch" && get != "movie";
     const Handler handler = shopVideo ? shopVideoHandler : strongBoxHandler;
     if (!handler)
         throw Refusal(Refusal::unknown, "nothing answers this request");

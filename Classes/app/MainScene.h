@@ -360,6 +360,8 @@ public:
     void resetSupportPanel() override;
     void hideSupportPanel() override;
     void showRewardStrongBox(int kind, std::uint64_t amount) override;
+    bool isReadyADS() const override;
+    bool isReadyVideoADS() const override;
     void touchMovieStrongBox();
     /// The video of the strong-box offer was watched: the rest of the multiple is granted.
     void rewardTouchMovieStrongBox();

@@ -69,6 +69,10 @@ constexpr float movieLabelSize = 24;
 constexpr float movieLabelMargin = 24;
 constexpr int skullBoxRequest = 59;
 constexpr int fameBoxRequest = 93;
+/// The skull bonus that a box's requests name stays within this.
+constexpr int boxSkullBonusLimit = 50;
+/// A video's gems are not given when they would take the balance past this.
+constexpr std::int64_t mostGems = 999'999'999;
 constexpr std::uint64_t doubled = 2;
 constexpr std::uint64_t tripled = 3;
 
@@ -369,6 +373,16 @@ void MainScene::setStrongBoxNeighboursTouchable(bool touchable)
             button->setTouchEnabled(touchable);
 }
 
+bool MainScene::isReadyADS() const
+{
+    return ANative::getInstance()->isReadyADS();
+}
+
+bool MainScene::isReadyVideoADS() const
+{
+    return ANative::getInstance()->isReadyVideoADS();
+}
+
 void MainScene::showRewardStrongBox(int kind, std::uint64_t amount)
 {
     if (!infoBox)
@@ -439,19 +453,29 @@ void MainScene::rewardTouchMovieStrongBox()
 {
     // The box paid once when it opened; the video adds the rest of the multiple.
     const std::uint64_t extra = strongBoxValue.get() * ((triples(strongBoxReward) ? tripled : doubled) - 1);
+    if (extra == 0)
+        return;
     UserDataManager* user = UserDataManager::getInstance();
+    user->setBoxAds(user->getBoxAds() + 1);
     switch (strongBoxReward) {
     case static_cast<int>(RewardType::Gold): showGoldUpEffect(static_cast<std::int64_t>(extra)); break;
     case static_cast<int>(RewardType::Gem):
-        user->addGem(static_cast<int>(extra), false, true);
-        dataSetGem();
-        showGemUpEffect(static_cast<int>(extra));
+        if (const std::int64_t balance = user->getGem() + static_cast<std::int64_t>(extra);
+            balance >= 1 && balance <= mostGems) {
+            user->addGem(static_cast<int>(extra), false, true);
+            dataSetGem();
+            showGemUpEffect(static_cast<int>(extra));
+        }
         break;
     case static_cast<int>(RewardType::Skull):
     case static_cast<int>(RewardType::Fame): {
         const bool skulls = strongBoxReward == static_cast<int>(RewardType::Skull);
         const auto amount = static_cast<std::int64_t>(extra);
-        sendRequest(skulls ? skullBoxRequest : fameBoxRequest, engine::ValueMap{{skulls ? "skull" : "fame", amount}},
+        // The server pays the box it saw opened; the request only says that its video was watched.
+        engine::ValueMap body{{"get", std::string("movie")}, {"isEvent1st", 1}};
+        if (skulls)
+            body["boxSkull"] = std::clamp(UserDataManager::boxSkullValue.get(), 0, boxSkullBonusLimit);
+        sendRequest(skulls ? skullBoxRequest : fameBoxRequest, body,
                     [skulls, amount](int, bool ok, const engine::ValueMap& reply) {
                         if (!layer || !ok || intOf(reply, "ret") != 1)
                             return;

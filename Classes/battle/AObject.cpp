@@ -41,10 +41,6 @@ constexpr int shadowOpacity = 100;
 /// A death mark's odds beyond the enhance ratio, in the rounds and in the versus fights.
 constexpr double callDeathRoundsOdds = 75;
 constexpr double callDeathVersusOdds = 25;
-/// A slowing lowers the time scale by this much; walking speeds it scales.
-constexpr double slowStep = 0.5;
-constexpr float slowWalkRounds = 130;
-constexpr float slowWalk = 150;
 
 /// Child z orders of a fighter's parts.
 namespace layer {
@@ -500,15 +496,8 @@ void AObject::endDebuff(int slot)
         }
         break;
     case debuff::speed:
-        if (isAlive()) {
-            timeScale += slowStep;
-            delayScale -= slowStep;
-            const float base =
-                baseCountry == 1 && ActionLayer::gameMode == battleMode::rounds ? slowWalkRounds : slowWalk;
-            moveSpeed = base * static_cast<float>(timeScale);
-            if (skeleton)
-                skeleton->setTimeScale(static_cast<float>(timeScale));
-        }
+        if (isAlive())
+            shiftSlow(false);
         break;
     case debuff::timeBomb:
         if (isAlive())

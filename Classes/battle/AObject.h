@@ -118,6 +118,8 @@ public:
     static AObject* allocObject(stGangsterData* record, int side);
     static void freeObject(AObject* fighter);
     static void resetObjects();
+    /// The defence pulls the gang's rangers, or everyone else, 300 points back; the seconds the withdrawal takes.
+    static float objectDefenceBack(bool rangers);
     /// After guild training: also the fighters lent by guild members are let go.
     static void resetTrainObjects();
     /// After a practice fight: no fighter is kept.
@@ -193,6 +195,15 @@ public:
     float getMoveSpeed() const { return moveSpeed; }
     double getAttackRate() const { return attackRate; }
     double getSkillRate() const { return skillRate; }
+    double getTimeScale() const { return timeScale; }
+    /// Numbers, words and markers over the head; the stun's and the sleep's signs.
+    engine::Node* getLabelNode() const { return labelNode; }
+    engine::Node* getDebuffIconNode() const { return debuffIconNode; }
+    float getAttackDelay() const { return attackDelay; }
+    /// The share of the skill's cool time that the fighter waits.
+    double getCoolRate() const { return coolRate; }
+    /// Seconds added to the fighter's buffs.
+    float getBuffTimeBonus() const { return buffTimeBonus; }
     std::int64_t getDebuffKind(int slot) const { return debuffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getBuffKind(int slot) const { return buffKind[static_cast<std::size_t>(slot)]; }
     std::int64_t getDebuffValue(int slot) const { return debuffValue[static_cast<std::size_t>(slot)]; }
@@ -275,6 +286,12 @@ public:
     void objecBloodSchedule(AObject* victim);
     /// One drain: attack and skill power pass from the victim to this fighter, then a blow that heals it.
     void objecBloodTarget(AObject* victim);
+    /// The drained fighter's marker, for `seconds` or until it or its drainer falls.
+    void objecBloodTargetSchedule(AObject* drainer, float seconds);
+    /// A still of the sheet's third frame on the debuff icons, for `seconds` (0: until the icons are cleared).
+    void showAnimationEffect(const std::string& sheet, float scale, float seconds);
+    /// The stars of a stun or the signs of a sleep over the head: played, or a still when effects are not animated.
+    void showStatusEffect(const std::string& sheet, float seconds);
     /// Summons a random gangster beside this fighter.
     void objectRecallGang();
     /// Summons a copy of this fighter that never uses its skill and leaves when its buff ends.
@@ -345,10 +362,17 @@ public:
     void onEvent(EventObject* event);
 
 private:
-    /// The player's side: speed, delay and the rates of the mode and of the opposing side's figures.
-    void applyOwnRates(int mode, float baseDelay, bool ranger, double round);
+    /// The player's side: speed, delay and the rates of the mode and of the opposing side's figures. `growth` is
+    /// what makes the fight harder as it goes on: the defence's kills, or the round.
+    void applyOwnRates(int mode, float baseDelay, bool ranger, double growth);
     /// Passive 14 narrows the rates' gap to 1; no rate stays above 1.
     void settleRates();
+    /// Passive 5 and worn cool-time medals shorten the skill's cool time; a buff-time medal lengthens the fighter's
+    /// buffs and the debuffs it deals.
+    void applyTimingBonuses();
+    /// A slow's start (true) lowers the time scale by one step and its end raises it again; the delay, the walking
+    /// speed and the skeleton follow.
+    void shiftSlow(bool slowing);
     /// A sleeping fighter that is hit wakes, and the blow may become a sure critical.
     void setSleepCritical(double& criticalChance);
     /// Empties both sides: the fighters `released` picks are let go, the others kept in the pool for reuse.

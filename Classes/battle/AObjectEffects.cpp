@@ -37,7 +37,8 @@ constexpr float headImageShorter = 0.2f;
 /// A conversion lasts 12 s, and 1.5 s more a second of the converter's bonus.
 constexpr float conversionExtra = 5;
 constexpr float conversionPerBonus = 1.5f;
-constexpr float slowStep = 0.5f;
+/// A slowing lowers the time scale by this much; walking speeds it scales.
+constexpr double slowStep = 0.5;
 constexpr float slowWalkRounds = 130;
 constexpr float slowWalk = 150;
 /// A time bomb's timer at planting: it goes off three seconds later.
@@ -58,6 +59,19 @@ constexpr engine::Color sacrificeTint{255, 200, 200};
 /// A drain holds both fighters for four seconds plus the bonus and drains five times.
 constexpr float drainHold = 4;
 constexpr float drainHoldTimer = 3;
+/// The marker over a drained fighter, checked ten times a second.
+constexpr int drainMarkerTag = 41008;
+constexpr float drainMarkerY = 30;
+constexpr float drainMarkerScale = 0.5f;
+constexpr int drainMarkerZ = 8;
+constexpr float drainMarkerCheck = 0.1f;
+/// The stun's and the sleep's animations: five frames a tenth of a second apart.
+/// A withdrawal in the defence: how far back, and the tag of the wait that ends it.
+constexpr float withdrawal = 300;
+constexpr int withdrawalTag = 2017;
+constexpr int rangerType = 2;
+constexpr int statusFrames = 5;
+constexpr float statusFrameSeconds = 0.1f;
 constexpr float drainInterval = 1;
 constexpr unsigned drainRepeats = 3;
 constexpr std::int64_t drainShare = 15;
@@ -161,6 +175,30 @@ void AObject::objectEyeAttack(AObject* attacker, std::int64_t damage)
         showHeadEffect(attacker->gangster, eyeImageTag, bonus + debuffEnd - headImageShorter);
 }
 
+float AObject::objectDefenceBack(bool rangers)
+{
+    const float seconds = withdrawal / ObjectMoveSpeed[0];
+    const std::vector<Ref> gang = objects[0];
+    for (const Ref& fighter : gang) {
+        if (!fighter->isAlive() || fighter->getState() == STATE_DEATH ||
+            holds(fighter->debuffKind[debuff::notMove], skillType::NotMove) ||
+            (fighter->gangster->battleType == rangerType) != rangers)
+            continue;
+        fighter->forcedMove = true;
+        fighter->stopActionByTag(withdrawalTag);
+        fighter->targetPos = fighter->getPosition() - engine::Vec2{fighter->heading.x * withdrawal, 0};
+        fighter->send(STATE_MOVE);
+        engine::Weak<AObject> held = fighter.get();
+        fighter->runAction(act::after(seconds,
+                                      [held] {
+                                          if (AObject* back = held)
+                                              back->forcedMove = false;
+                                      }),
+                           withdrawalTag);
+    }
+    return seconds;
+}
+
 void AObject::objectSpeedDebuff(AObject* actor, float seconds, float iconScale)
 {
     if (debuffKind[debuff::speed] != 0 || !isAlive() || isImmune())
@@ -168,14 +206,20 @@ void AObject::objectSpeedDebuff(AObject* actor, float seconds, float iconScale)
     const float bonus = actor ? actor->debuffTimeBonus : 0;
     debuffKind[debuff::speed] = static_cast<std::int64_t>(skillType::SpeedDebuff);
     debuffTimer[debuff::speed] = -(seconds + bonus);
-    timeScale -= slowStep;
-    delayScale += slowStep;
+    shiftSlow(true);
+    showHeadEffect("Effect_Skill_SpeedDebuff.png", iconScale, slowIconTag,
+                   seconds + bonus + debuffEnd - headImageShorter);
+}
+
+void AObject::shiftSlow(bool slowing)
+{
+    const double step = slowing ? -slowStep : slowStep;
+    timeScale += step;
+    delayScale -= step;
     const float base = baseCountry == 1 && ActionLayer::gameMode == battleMode::rounds ? slowWalkRounds : slowWalk;
     moveSpeed = base * static_cast<float>(timeScale);
     if (skeleton)
         skeleton->setTimeScale(static_cast<float>(timeScale));
-    showHeadEffect("Effect_Skill_SpeedDebuff.png", iconScale, slowIconTag,
-                   seconds + bonus + debuffEnd - headImageShorter);
 }
 
 void AObject::objectDamageDebuff(AObject* actor)
@@ -251,6 +295,7 @@ void AObject::objecBloodSchedule(AObject* victim)
     debuffTimer[debuff::notMove] = drainHoldTimer;
     buffKind[buff::defence] = static_cast<std::int64_t>(skillType::SkillDef);
     buffTimer[buff::defence] = drainHoldTimer;
+    victim->objecBloodTargetSchedule(this, buffTimeBonus + drainHold);
     objecBloodTarget(victim);
     engine::Weak<AObject> held = victim;
     schedule(
@@ -277,6 +322,65 @@ void AObject::objecBloodSchedule(AObject* victim)
         },
         drainInterval, drainRepeats);
     showMyEffect(true, buffTimeBonus + drainHold, false);
+}
+
+void AObject::objecBloodTargetSchedule(AObject* drainer, float seconds)
+{
+    if (!labelNode || isScheduled("objecBloodTargetSchedule") || labelNode->getChildByTag(drainMarkerTag))
+        return;
+    auto marker = engine::make<engine::Sprite>("Effect_Skill_Direct_Weak.png");
+    marker->setFlippedX(facing == 1);
+    marker->setTag(drainMarkerTag);
+    marker->setPosition(0, drainMarkerY);
+    marker->setScale(drainMarkerScale);
+    marker->setColor({255, 255, 255});
+    labelNode->addChild(marker, drainMarkerZ);
+    marker->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+    engine::Weak<AObject> source = drainer;
+    engine::Weak<engine::Sprite> shown = marker.get();
+    schedule(
+        "objecBloodTargetSchedule",
+        [this, source, shown](float) {
+            const AObject* from = source;
+            if (from && from->isAlive() && isAlive())
+                return;
+            if (engine::Sprite* icon = shown) {
+                icon->stopAllActions();
+                icon->removeFromParent();
+            }
+            unschedule("objecBloodTargetSchedule");
+        },
+        drainMarkerCheck, static_cast<unsigned>(10 * seconds));
+}
+
+void AObject::showAnimationEffect(const std::string& sheet, float scale, float seconds)
+{
+    if (!debuffIconNode)
+        return;
+    engine::Ref<engine::Sprite> still = ASpriteCache::cacheGlobal.createAnimationSprite(sheet, scale);
+    if (!still)
+        return;
+    still->setFlippedX(facing == 1);
+    debuffIconNode->addChild(still);
+    if (seconds > 0)
+        still->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+}
+
+void AObject::showStatusEffect(const std::string& sheet, float seconds)
+{
+    if (!debuffIconNode)
+        return;
+    if (UserDataManager::getInstance()->getShowEffectAnimation() != 1) {
+        showAnimationEffect(sheet, 1, seconds);
+        return;
+    }
+    engine::Ref<engine::Sprite> played =
+        ASpriteCache::cacheGlobal.createAnimation(sheet, 1, true, statusFrames, statusFrameSeconds);
+    if (!played)
+        return;
+    debuffIconNode->addChild(played);
+    if (seconds > 0)
+        played->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
 }
 
 void AObject::objecBloodTarget(AObject* victim)

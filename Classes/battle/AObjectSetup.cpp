@@ -20,6 +20,12 @@ constexpr double lateRateStep = 0.0001;
 /// The rarity that shows the evolved look for the other side's fighters.
 constexpr int enemyShownRarity = 9;
 constexpr int balanceStageStep = 100;
+/// The passive that shortens the skill's cool time by its value in percent.
+constexpr int coolPassive = 5;
+/// Cool-time medals never bring the cool time to nothing: at or below 0 it becomes this share.
+constexpr double shortestCoolRate = 0.15;
+/// A buff-time medal's value in percent of this many seconds lengthens buffs and dealt debuffs.
+constexpr double buffTimeMedalSeconds = 7;
 
 /// The player's fighters weaken late in the game: from `start` on, by up to 80 %, then by up to 15 % more.
 double lateWeakening(double value, double start, double span, double secondStart, double secondSpan)
@@ -115,7 +121,7 @@ int AObject::medalValue(int medalType) const
     return 0;
 }
 
-void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double round)
+void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double growth)
 {
     using User = UserDataManager;
     timeScale = static_cast<float>(User::speedToolBuffRate);
@@ -139,7 +145,9 @@ void AObject::applyOwnRates(int mode, float baseDelay, bool ranger, double round
             range -= range * static_cast<float>(other.lr);
         rangeReduction = static_cast<float>(other.lr);
     } else {
-        const double rate = mode == battleMode::defence ? 1.0 : lateWeakening(round, 10000, 100000, 100000, 100000);
+        // The defence weakens the gang with its kills, the other fights with their round.
+        const double rate = mode == battleMode::defence ? lateWeakening(growth, 1000, 10000, 10000, 50000)
+                                                        : lateWeakening(growth, 10000, 100000, 100000, 100000);
         attackRate = hpRate = skillRate = rate;
     }
     if (User::reduceDebufffValue > 0) {
@@ -181,7 +189,9 @@ void AObject::initObject()
     const int mode = ActionLayer::gameMode;
     const ActionLayer* scene = ActionLayer::layer;
     const std::int64_t wholeTens = scene ? scene->getRoundValue() / 10 : 1; // the rule counts whole tens of rounds
-    const auto round = static_cast<double>(wholeTens);
+    // What makes a fight harder as it goes on: the defence's kills, or else the round.
+    const double growth =
+        mode == battleMode::defence ? (scene ? scene->defenceKills : 0) : static_cast<double>(wholeTens);
     const bool ranger = gangster->battleType == 2;
 
     if (country == 0) {
@@ -189,7 +199,7 @@ void AObject::initObject()
         facing = 1;
         if (hpBar)
             hpBar->setColor({63, 226, 0});
-        applyOwnRates(mode, baseDelay, ranger, round);
+        applyOwnRates(mode, baseDelay, ranger, growth);
     } else {
         faintRate = static_cast<float>(User::faintDeBuffValue);
         if (range > 140) {
@@ -213,8 +223,9 @@ void AObject::initObject()
                 attackDelay += baseDelay * static_cast<float>(slower);
         } else {
             timeScale = delayScale = 1;
-            if (mode != battleMode::defence && round > 10000) {
-                const double speedUp = std::min(round / 100000 * 0.4, 0.4);
+            const bool defence = mode == battleMode::defence;
+            if (growth > (defence ? 2000 : 10000)) {
+                const double speedUp = std::min(growth / (defence ? 20000 : 100000) * 0.4, 0.4);
                 timeScale = 1 + speedUp;
                 delayScale = 1 - speedUp;
             }
@@ -240,10 +251,12 @@ void AObject::initObject()
     if (skeleton)
         skeleton->setRootScaleX(-facing);
 
+    if (country == 0 || mode >= battleMode::versus)
+        applyTimingBonuses();
     const float startShare = (gangster->skillMask & skillType::SupportReturn) ? 0.75f : 0.5f;
     skillTimer = startShare * gangster->skillCool * static_cast<float>(coolRate);
     skillCharging = (gangster->skillMask & skillType::Magic) ? 1 : 0;
-    if (country == 0 && mode == battleMode::defence)
+    if ((country == 0 && mode == battleMode::defence) || mode == battleMode::practice)
         defenceUseLimit = 100;
 
     double health = static_cast<double>(data->hpPlain);
@@ -299,9 +312,32 @@ void AObject::resetInitObject()
     const ActionLayer* scene = ActionLayer::layer;
     const double round = scene ? static_cast<double>(scene->getRoundValue() / 10) : 1;
     applyOwnRates(ActionLayer::gameMode, gangster->atkDelay, gangster->battleType == 2, round);
+    applyTimingBonuses();
     settleRates();
+    // A slow that is still running holds the new speeds down until it ends.
+    if (debuffKind[debuff::speed] != 0)
+        shiftSlow(true);
     if (timeScale != 1 && skeleton)
         skeleton->setTimeScale(static_cast<float>(timeScale));
+}
+
+void AObject::applyTimingBonuses()
+{
+    if (data->passiveId.get() == coolPassive)
+        coolRate -= data->passiveValue.get() / 100.0;
+    for (const stMedalData* medal : data->medals) {
+        if (!medal || !medal->row)
+            continue;
+        const double value = medal->value.get() * 0.01;
+        if (medal->row->medalType == MedalType::CoolTime) {
+            coolRate -= value;
+            if (coolRate <= 0)
+                coolRate = shortestCoolRate;
+        } else if (medal->row->medalType == MedalType::BuffDebuffUp) {
+            debuffTimeBonus = static_cast<float>(value * buffTimeMedalSeconds);
+            buffTimeBonus += debuffTimeBonus;
+        }
+    }
 }
 
 float AObject::getTargetDistance()

@@ -214,12 +214,14 @@ void AObject::enterState(EventObject*)
             const bool fromFire = debuffKind[debuff::longStun] == static_cast<std::int64_t>(skillType::FireRand);
             stateTime = (fromFire ? longStun : shortStun) * (1 + faintRate);
             queueIdle(skeleton, animationState, "Idle", STATE_IDLE);
+            showStatusEffect("stun.plist", stateTime);
         }
         attackCount = 0;
         break;
     case STATE_SLEEP:
         playAnimation("Idle", true, STATE_SLEEP);
         stateTime = std::numeric_limits<float>::max();
+        showStatusEffect("sleeping.plist", 0);
         hideHpBar();
         break;
     default: break;

@@ -253,6 +253,8 @@ public:
 
     // Read by the fighters and the overlays.
     engine::Node* getCameraNode() const { return cameraNode; }
+    /// The far background, which moves with parallax or, in training, drifts.
+    engine::Node* getBackLayer() const { return backLayer; }
     engine::Node* getObjectLayer() const { return objectLayer; }
     BattleHost& getHost() const { return host; }
     int getStreetCount() const { return streetCount; }
@@ -410,6 +412,10 @@ private:
     float scrollThreshold = 500;
     float scrollStep = 0;
     float parallaxRate = 0.25f;
+    /// Turf defence: seconds since the set-up, for the opening camera glide.
+    float defenceIntroTime = 0;
+    /// Training: points a frame by which the background drifts left, as seen from the moving train.
+    float trainDrift = 0;
     float frontTileRight = 0;
     float frontTileLeft = 0;
     float backTileRight = 0;

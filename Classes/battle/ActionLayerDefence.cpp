@@ -168,6 +168,7 @@ void ActionLayer::dataSetDefence()
     gameMode = battleMode::defence;
     AObject::dataPoolIndex = AObject::medalPoolIndex = 0;
     defenceWave = 1;
+    defenceIntroTime = 0;
     defenceKills = 0;
     defenceBreak = 0;
     spawnBatch = streetCount = defaultSpawnBatch;

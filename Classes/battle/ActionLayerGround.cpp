@@ -15,6 +15,11 @@ constexpr float cameraDeadZone = 40;
 constexpr float nudgeDecay = 10;
 constexpr float tileMargin = 100;
 constexpr float retreatMargin = 500;
+constexpr float trainTileMargin = 200;
+constexpr float defenceIntroSeconds = 2;
+/// The training background's drift in points a frame, while the train moves.
+constexpr float trainDriftLeast = 1;
+constexpr float trainDriftMost = 3;
 
 } // namespace
 
@@ -131,8 +136,27 @@ AObject* ActionLayer::findTarget(AObject* asker)
 
 void ActionLayer::groundScroll(float dt)
 {
-    if (cameraTargetX == 0 || battleResult != 2)
+    const bool training = gameMode == battleMode::train;
+    const auto drift = [this](float by) { backLayer->setPositionX(backLayer->getPositionX() - by); };
+    if (cameraTargetX == 0) {
+        if (training)
+            drift(1);
         return;
+    }
+    if (gameMode == battleMode::defence) {
+        // The defence opens with a slow glide of the camera.
+        defenceIntroTime += dt;
+        if (defenceIntroTime <= defenceIntroSeconds) {
+            scrollStep = 1;
+            cameraNode->setPositionX(cameraNode->getPositionX() + 1);
+            return;
+        }
+    }
+    if (battleResult != 2) {
+        if (training)
+            drift(trainDrift);
+        return;
+    }
     float cameraX = cameraNode->getPositionX();
     const float diff = cameraTargetX + cameraNudge - cameraX;
     if (cameraNudge > 0)
@@ -140,6 +164,8 @@ void ActionLayer::groundScroll(float dt)
     else if (cameraNudge < 0)
         cameraNudge = std::min(0.0f, cameraNudge + nudgeDecay * dt);
     if (std::abs(diff) < cameraDeadZone) {
+        if (training)
+            drift(trainDrift);
         scrollSpeed = 0;
         return;
     }
@@ -154,7 +180,18 @@ void ActionLayer::groundScroll(float dt)
     cameraX += step;
     cameraNode->setPositionX(cameraX);
     scrollStep = step;
-    backLayer->setPositionX(cameraX * parallaxRate);
+    if (training) {
+        // The train speeds up while the gang advances and slows down again, never below a crawl.
+        if (step < 0) {
+            if (trainDrift < trainDriftMost)
+                trainDrift += dt;
+        } else {
+            trainDrift = std::max(trainDriftLeast, trainDrift - dt);
+        }
+        drift(trainDrift);
+    } else {
+        backLayer->setPositionX(cameraX * parallaxRate);
+    }
 }
 
 void ActionLayer::scheduleGroundPos()
@@ -178,16 +215,20 @@ void ActionLayer::scheduleGroundPos()
         last->setPositionX(left);
         tiles.insert(tiles.begin(), last);
     };
+    // The training background drifts on its own, so it only ever moves on, with a wider margin.
+    const bool training = gameMode == battleMode::train;
+    if (training && !backTiles.empty() && backTileRight <= width + trainTileMargin - backX)
+        advance(backTiles, backTileRight, backTileLeft);
     if (scrollStep < 0) {
         if (!frontTiles.empty() && frontTileRight <= width + tileMargin - cameraX)
             advance(frontTiles, frontTileRight, frontTileLeft);
-        if (!backTiles.empty() && backTileRight <= width + tileMargin - backX)
+        if (!training && !backTiles.empty() && backTileRight <= width + tileMargin - backX)
             advance(backTiles, backTileRight, backTileLeft);
     } else if (scrollStep > 0) {
         const float reach = gameMode == battleMode::defence ? width + tileMargin : width - retreatMargin;
         if (!frontTiles.empty() && frontTileLeft >= -cameraX - reach)
             retreat(frontTiles, frontTileRight, frontTileLeft);
-        if (!backTiles.empty() && backTileLeft >= -backX - reach)
+        if (!training && !backTiles.empty() && backTileLeft >= -backX - reach)
             retreat(backTiles, backTileRight, backTileLeft);
     }
 }

@@ -22,6 +22,8 @@ constexpr int fame = 21;
 
 constexpr int boxSkullRequest = 59;
 constexpr int boxFameRequest = 93;
+/// Tells the server that this round shows a box, so that it pays for its opening once.
+constexpr int boxShownRequest = 94;
 /// What a box's requests say they are for; the server works out the gain.
 constexpr const char* boxTouch = "touch";
 constexpr engine::Size boxPanelSize{80, 100};
@@ -91,6 +93,7 @@ void ActionLayer::initRandomStrongBox()
     strongBoxButton->setVisible(true);
     auto* user = UserDataManager::getInstance();
     user->setBoxOn(user->getBoxOn() + 1);
+    ANetManager::getInstance()->postHttpRequest(boxShownRequest, [](int, bool, const Json&) {});
 }
 
 void ActionLayer::checkAutoOpenStrongBox()

@@ -31,6 +31,8 @@ constexpr float versusFade = 1.0f;
 constexpr float versusScrollThreshold = 300;
 /// The training band stands this much lower, over the bottom panel.
 constexpr float loweredBand = 30;
+/// The training background starts drifting by this many points a frame.
+constexpr float trainDriftStart = 0.5f;
 /// Guild training takes at most this many entries of each member list.
 constexpr std::size_t trainEntryLimit = 16;
 constexpr int defaultStreets = 3;
@@ -213,6 +215,7 @@ void ActionLayer::buildVersusGround(const VersusMode& mode)
     const std::string back =
         mode.ground == Ground::train ? (row ? row->back : std::string("parkinglot_back.png")) : "parkinglot_back.png";
     buildTwoTileGround(back, mode.ground == Ground::train ? "train_front.png" : "parkinglot_front.png");
+    trainDrift = trainDriftStart;
 }
 
 void ActionLayer::buildTiledGround(const std::string& mapFile, const std::string& textureName)

@@ -8,36 +8,33 @@ namespace {
 
 constexpr int skullBoxRequest = 59 + 35007;
 constexpr int fameBoxRequest = 93 + 35007;
-/// The most that one strong box can add: a tripled box of the richest stage, with room to spare.
-constexpr std::int64_t largestBoxGain = 1'000'000;
+/// The game tells that a round shows a strong box; only a box shown so can be opened.
+constexpr int boxShownRequest = 94 + 35007;
 /// A touched box holds this many skulls plus the player's skull bonus, which cannot pass its limit, or this much fame.
 constexpr std::int64_t boxSkullBase = 50;
 constexpr std::int64_t boxSkullBonusLimit = 50;
 constexpr std::int64_t boxFame = 50;
 /// A round stands at most one box and lasts longer than this, walk, fight and closing fade together; a second box
-/// touched sooner is a replay.
+/// shown sooner is a replay.
 constexpr std::int64_t boxSeconds = 3;
+/// A watched video pays an opened box's skulls or fame this many times more: three times the box in all.
+constexpr std::int64_t videoShares = 2;
+/// What a box's requests say they are for: an opened box, or the video offered for it.
+constexpr std::string_view boxTouch = "touch";
+constexpr std::string_view boxVideo = "movie";
 
-/// Notes the touch of a box, refusing one that follows the last too closely to be another round's.
-void touchBox(RequestContext& context)
-{
-    const std::int64_t last =
-        context.db.integer("SELECT box_touched FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
-    if (last > 0 && context.now >= last && context.now - last < boxSeconds)
-        throw Refusal(Refusal::refused, "one strong box a round");
-    context.db.execute("UPDATE players SET box_touched = ? WHERE uid = ?", {context.now, context.player.uid});
-}
-
-/// One kind of strong-box gain: its payload key and the statements that add it and read the total back.
+/// One kind of strong-box gain: its payload key, the column that keeps what the opened box gave, and the statements
+/// that add it and read the total back.
 struct BoxGain {
     const char* key;
+    const char* opened;
     const char* add;
     const char* total;
 };
 
-constexpr BoxGain skulls{"skull", "UPDATE players SET skull = skull + ? WHERE uid = ?",
+constexpr BoxGain skulls{"skull", "box_skull", "UPDATE players SET skull = skull + ? WHERE uid = ?",
                          "SELECT skull FROM players WHERE uid = ?"};
-constexpr BoxGain fame{"fame", "UPDATE players SET fame = fame + ? WHERE uid = ?",
+constexpr BoxGain fame{"fame", "box_fame", "UPDATE players SET fame = fame + ? WHERE uid = ?",
                        "SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?"};
 
 /// Adds skulls or fame to the player's total, which only the server keeps, and answers the new total.
@@ -49,32 +46,65 @@ Json addGain(RequestContext& context, const BoxGain& kind, std::int64_t gain)
     return reply;
 }
 
-/// The gain that the doubling offer names, within what one box can give.
-Json addBoxGain(RequestContext& context, const BoxGain& kind)
+/// A box comes into a round: one a round, and it stands until it is opened or the next one comes.
+Json showBox(RequestContext& context)
 {
-    const std::int64_t gain = requireInteger(context.payload, kind.key);
-    if (gain < 1 || gain > largestBoxGain)
-        throw Refusal(Refusal::malformed, std::string("a strong box cannot give that much ") + kind.key);
+    const std::int64_t last =
+        context.db.integer("SELECT box_shown FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    if (last > 0 && context.now >= last && context.now - last < boxSeconds)
+        throw Refusal(Refusal::refused, "one strong box a round");
+    context.db.execute("UPDATE players SET box_shown = ?, box_standing = 1 WHERE uid = ?",
+                       {context.now, context.player.uid});
+    return accepted();
+}
+
+/// Opens the box that stands, which gives what the server knows a box holds; its doubling now belongs to it alone.
+Json openBox(RequestContext& context, const BoxGain& kind, std::int64_t gain)
+{
+    context.db.execute("UPDATE players SET box_standing = 0 WHERE uid = ? AND box_standing = 1", {context.player.uid});
+    if (context.db.changes() != 1)
+        throw Refusal(Refusal::refused, "no strong box stands");
+    context.db.execute("UPDATE players SET box_skull = 0, box_fame = 0 WHERE uid = ?", {context.player.uid});
+    context.db.execute(std::string("UPDATE players SET ") + kind.opened + " = ? WHERE uid = ?",
+                       {gain, context.player.uid});
     return addGain(context, kind, gain);
 }
 
-/// A touched box gives what the server knows a box holds; the doubling offer's grant names its own gain.
+/// The video offered for the box last opened pays its gain again, once, and only in the kind it gave.
+Json doubleBox(RequestContext& context, const BoxGain& kind)
+{
+    const std::string opened = kind.opened;
+    const std::int64_t gain =
+        context.db.integer("SELECT " + opened + " FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    if (gain <= 0)
+        throw Refusal(Refusal::refused, std::string("no opened strong box gave ") + kind.key);
+    context.db.execute("UPDATE players SET " + opened + " = 0 WHERE uid = ?", {context.player.uid});
+    return addGain(context, kind, gain * videoShares);
+}
+
+/// What a box request is for, from its "get"; anything else is refused.
+bool isVideo(RequestContext& context)
+{
+    const std::string& get = requireText(context.payload, "get");
+    if (get != boxTouch && get != boxVideo)
+        throw Refusal(Refusal::malformed, "a strong box is touched or its video watched");
+    return get == boxVideo;
+}
+
 Json skullBox(RequestContext& context)
 {
-    if (!context.payload.has("get"))
-        return addBoxGain(context, skulls);
-    touchBox(context);
+    if (isVideo(context))
+        return doubleBox(context, skulls);
     const std::int64_t bonus =
         std::clamp<std::int64_t>(optionalInteger(context.payload, "boxSkull").value_or(0), 0, boxSkullBonusLimit);
-    return addGain(context, skulls, boxSkullBase + bonus);
+    return openBox(context, skulls, boxSkullBase + bonus);
 }
 
 Json fameBox(RequestContext& context)
 {
-    if (!context.payload.has("get"))
-        return addBoxGain(context, fame);
-    touchBox(context);
-    return addGain(context, fame, boxFame);
+    if (isVideo(context))
+        return doubleBox(context, fame);
+    return openBox(context, fame, boxFame);
 }
 
 } // namespace
@@ -83,6 +113,7 @@ void addStrongBoxRequests(HandlerTable& table)
 {
     table.add(skullBoxRequest, skullBox);
     table.add(fameBoxRequest, fameBox);
+    table.add(boxShownRequest, showBox);
 }
 
 } // namespace server

@@ -1,5 +1,6 @@
 #include "StandInHost.h"
 #include "app/MainScene.h"
+#include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using test::GameDriver;
@@ -132,22 +134,44 @@ TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
     EXPECT_GT(game.find("infoBox")->convertToWorldSpace({}).x, 749);
 }
 
-TEST(Overlays, AWatchedVideoTriplesTheSkullsOfABoxOnTheServer)
+TEST(Overlays, AWatchedVideoTriplesTheSkullsOfTheBoxJustOpenedOnTheServer)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
     ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
     game.advance(1);
     StandInHost host;
-    const std::int64_t before = MainScene::layer->guildSummary.skull.get();
-    MainScene::layer->showRewardStrongBox(RewardType::Skull, 4);
+    ActionLayer* battle = ActionLayer::layer;
+    std::int64_t opened = MainScene::layer->guildSummary.skull.get();
+    // Rounds show boxes, each in a round of its own, until one holds skulls.
+    for (int tries = 0; tries < 200 && battle->lastBoxReward != RewardType::Skull; ++tries) {
+        game.jumpClock(5000);
+        battle->strongBoxLevel = 4;
+        battle->initRandomStrongBox();
+        if (battle->isStrongBoxShown())
+            battle->openStrongBox();
+        game.advance(0.1f);
+    }
+    ASSERT_EQ(battle->lastBoxReward, RewardType::Skull);
+    const std::int64_t box = 50 + std::clamp(UserDataManager::boxSkullValue.get(), 0, 50);
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return MainScene::layer->guildSummary.skull.get() == opened + box; }, replyLimit))
+        << "the server pays the box it saw shown";
+    opened += box;
+    ASSERT_TRUE(MainScene::layer->isStrongBoxOpen()) << "the box offers its video";
     game.advance(0.5f);
+    EXPECT_EQ(game.text("label", game.find("movieButton")), DataLoader::getInstance()->getTextkeyData("#Get3X"));
     game.tap("movieButton");
     ASSERT_EQ(host.shown, 1);
     ANative::getInstance()->unityAdsDidFinish(host.lastPlacement, ANative::completedFinish);
     ASSERT_TRUE(
-        game.advanceUntil([before] { return MainScene::layer->guildSummary.skull.get() != before; }, replyLimit));
-    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), before + 8);
-    EXPECT_EQ(game.text("value", game.find("skullBack")), std::to_string(before + 8));
+        game.advanceUntil([opened] { return MainScene::layer->guildSummary.skull.get() != opened; }, replyLimit));
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), opened + 2 * box);
+    EXPECT_EQ(game.text("value", game.find("skullBack")), std::to_string(opened + 2 * box));
+
+    // The same video once more, as a replayed reward would ask, pays nothing.
+    MainScene::layer->rewardTouchMovieStrongBox();
+    game.advance(1);
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), opened + 2 * box);
 }
 
 TEST(Overlays, TheKillCounterReportsEveryThousandKills)

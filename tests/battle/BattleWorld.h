@@ -25,6 +25,8 @@ struct CountingHost : BattleHost {
     std::vector<int> warSteps;
     int fallenShown = 0;
     int kindOfWar = 0;
+    /// Where the battle stands while the rounds run; unknown until a full-screen fight moves it.
+    float bandY = -1;
 
     void readyFight(int mode) override { readied.push_back(mode); }
     void endFight(int mode, int won) override { ended.emplace_back(mode, won); }
@@ -36,6 +38,17 @@ struct CountingHost : BattleHost {
     int warKind() const override { return kindOfWar; }
     void nextWarWave(int step, const stWarWave&) override { warSteps.push_back(step); }
     void setDeathGangsterInfo(stGangsterData*) override { ++fallenShown; }
+    /// The full-screen fights stand the battle on the screen's bottom, as the main scene does, and the rounds back on
+    /// the list's top.
+    void setGroupExitUI(bool shown) override
+    {
+        if (!ActionLayer::layer)
+            return;
+        if (!shown && bandY < 0)
+            bandY = ActionLayer::layer->getPositionY();
+        if (bandY >= 0)
+            ActionLayer::layer->setPositionY(shown ? bandY : 0);
+    }
     void startRoundComplete() override { ++roundsCompleted; }
     void startRound() override { ++roundsStarted; }
     void dataSetGold() override { ++goldRedraws; }

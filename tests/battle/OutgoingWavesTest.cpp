@@ -225,3 +225,23 @@ TEST(OutgoingFight, ABeatenWaveIsAnnouncedAndTheNextComesAfterAPauseThatIsLonger
     for (std::size_t i = startBanners; i < world.host.banners.size(); ++i)
         EXPECT_EQ(world.host.banners[i], battleMode::outgoingClub);
 }
+
+TEST(OutgoingFight, GivingUpDuringThePauseBeforeTheNextWaveLeavesTheRoundsTheirOwnEnemies)
+{
+    BattleWorld world;
+    ScriptedLevel level(3);
+    RecordingOverlay overlay;
+    world.battle->startOutgoing(&level.club);
+    const std::size_t startBanners = world.host.banners.size();
+    ASSERT_TRUE(world.runUntil([&] { return world.host.banners.size() > startBanners; }, 120))
+        << "the first wave is beaten and the next announced";
+    world.battle->startOutgoingComplete();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::rounds);
+    const std::vector<stGangsterData*> roundEnemies = ActionLayer::vecActionGster[1];
+    world.run(4);
+    EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+    EXPECT_EQ(ActionLayer::vecActionGster[1], roundEnemies) << "no wave replaces the round's enemies";
+    EXPECT_EQ(std::count(overlay.events.begin(), overlay.events.end(), "wave 1"), 0);
+    EXPECT_EQ(level.wins, 0);
+}

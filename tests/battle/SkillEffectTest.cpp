@@ -9,6 +9,9 @@ using namespace fighter;
 
 namespace {
 
+/// The marker over a drained fighter.
+constexpr int drainMarkerTag = 41008;
+
 /// The searcher alone on its side, standing still, facing three enemies in a line ahead that cannot be killed.
 struct Range : Field {
     std::vector<std::int64_t> startHp;
@@ -227,7 +230,9 @@ TEST(SkillEffects, ADrainMovesStrengthFromTheVictim)
     const std::int64_t victimAttack = victim->getData()->attackPlain;
     const std::int64_t ownAttack = range.searcher->getData()->attackPlain;
     range.searcher->objecBloodSchedule(victim);
+    EXPECT_NE(victim->getLabelNode()->getChildByTag(drainMarkerTag), nullptr) << "the victim is marked";
     range.world.run(4.5f);
+    EXPECT_EQ(victim->getLabelNode()->getChildByTag(drainMarkerTag), nullptr) << "for the drain's four seconds";
     const std::int64_t taken = victimAttack - victim->getData()->attackPlain;
     EXPECT_GT(taken, 0);
     EXPECT_EQ(range.searcher->getData()->attackPlain - ownAttack, taken) << "what the victim loses the drainer gains";
@@ -329,4 +334,33 @@ TEST(SkillEffects, AnAreaBuffReachesAlliesNearTheCaster)
         kinds.push_back(foe->getBuffKind(buff::attack));
     const auto buffed = static_cast<std::int64_t>(skillType::AtkBuff);
     EXPECT_EQ(kinds, (std::vector<std::int64_t>{buffed, buffed, 0}));
+}
+
+TEST(SkillEffects, AStunAndASleepShowTheirSignsOverTheHeadUntilTheyEnd)
+{
+    BattleWorld world;
+    AObject& gangster = *AObject::objects[0].front();
+    const struct {
+        const char* what;
+        int state;
+        int end;
+    } cases[] = {{"stars circle a stunned head", STATE_FAINT, EVENT_FAINT_END},
+                 {"a sleeper shows its sleep", STATE_SLEEP, EVENT_SLEEP_END}};
+    for (const bool animated : {true, false}) {
+        UserDataManager::getInstance()->setShowEffectAnimation(animated ? 1 : 0);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(animated ? "animated" : "still");
+            gangster.SetInitialState(STATE_IDLE);
+            gangster.send(c.state);
+            EXPECT_EQ(gangster.getDebuffIconNode()->getChildren().size(), 1u) << c.what;
+            if (animated && c.state == STATE_FAINT) {
+                gangster.setPosition(300, 80);
+                world.step();
+                world.picture("battle-stun");
+            }
+            gangster.send(c.end);
+            EXPECT_TRUE(gangster.getDebuffIconNode()->getChildren().empty()) << "and go with it";
+        }
+    }
+    UserDataManager::getInstance()->setShowEffectAnimation(1);
 }

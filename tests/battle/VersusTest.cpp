@@ -1,7 +1,9 @@
 #include "BattleWorld.h"
+#include "battle/AObject.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
+#include "engine/scene/Director.h"
 #include "state/PlayerRecords.h"
 
 #include "tests/support/TestPaths.h"
@@ -276,4 +278,121 @@ TEST(GuildWar, CaptivesStayOutTheMostEnhancedLeadsAndGivingUpBetweenDefendersLos
     world.run(2);
     EXPECT_TRUE(world.host.warSteps.empty()) << "the next defender never comes into the rounds";
     EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
+}
+
+TEST(GuildWar, TheNextDefendersFiguresSetTheGangUpAgainWhileARunningSlowAndWornMedalsStillCount)
+{
+    using User = UserDataManager;
+    BattleWorld world;
+    clearTeams();
+    stMedal coolRow;
+    coolRow.medalType = MedalType::CoolTime;
+    stMedal buffRow;
+    buffRow.medalType = MedalType::BuffDebuffUp;
+    stMedalData cool;
+    cool.row = &coolRow;
+    cool.value.set(20);
+    stMedalData buffTime;
+    buffTime.row = &buffRow;
+    buffTime.value.set(10);
+    FightTeams::vWarWave.push_back(defender(1, 0.01f));
+    stWarWave second = defender(1, 0.05f);
+    second.figures.lr = 0.2f;
+    second.figures.add = 0.5f;
+    second.figures.tctd = 0.1f;
+    FightTeams::vWarWave.push_back(std::move(second));
+
+    world.battle->startWar(DataLoader::getInstance()->warRegionList.front());
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_TRUE(world.runUntil([&] { return world.host.bannerValues.back() == 1; }, 60));
+    AObject* slowed = nullptr;
+    for (const AObject::Ref& fighter : AObject::objects[0])
+        if (fighter->isAlive() && !slowed)
+            slowed = fighter.get();
+    ASSERT_NE(slowed, nullptr);
+    slowed->getData()->medals = {&cool, &buffTime, nullptr};
+    slowed->objectSpeedDebuff(nullptr, 3, 1);
+    const float bonusBefore = slowed->getBuffTimeBonus();
+    ASSERT_TRUE(world.runUntil([&] { return world.host.warSteps.size() == 1; }, 3));
+
+    // The second defender's figures: range 20 % shorter beyond 140, half the delay again, a tenth more cool time.
+    const stGangster& row = *slowed->getGangster();
+    EXPECT_FLOAT_EQ(slowed->getRange(), row.range > 140 ? row.range * 0.8f : row.range);
+    EXPECT_FLOAT_EQ(slowed->getAttackDelay(),
+                    row.atkDelay - row.atkDelay * static_cast<float>(User::atkDelayBuffValue) +
+                        row.atkDelay * (0.5f - static_cast<float>(User::atkDelayDebuffValue)));
+    EXPECT_NEAR(slowed->getCoolRate(), User::cooltimeToolBuffRate + 0.1 - 0.2, 1e-6) << "the cool-time medal";
+    EXPECT_FLOAT_EQ(slowed->getBuffTimeBonus(), bonusBefore + 0.7f) << "the buff-time medal adds 10 % of 7 s";
+    const double fullSpeed = std::max(User::speedToolBuffRate, 1.0);
+    EXPECT_DOUBLE_EQ(slowed->getTimeScale(), fullSpeed - 0.5) << "the slow holds the new speed down";
+    ASSERT_TRUE(world.runUntil([&] { return slowed->getTimeScale() != fullSpeed - 0.5; }, 10));
+    EXPECT_DOUBLE_EQ(slowed->getTimeScale(), fullSpeed) << "and its end gives back no more than it took";
+}
+
+TEST(GuildWar, TheEliteWarFieldsOneOfEachGangsterOnBothSidesAndNoLeader)
+{
+    const struct {
+        int kind;
+        int ownCopies;
+        std::size_t defenders;
+        bool led;
+    } cases[] = {{1, 2, 3, true}, {ActionLayer::eliteWarKind, 1, 2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        BattleWorld world;
+        clearTeams();
+        world.host.kindOfWar = c.kind;
+        auto* user = UserDataManager::getInstance();
+        const stGangster* row = &DataLoader::getInstance()->gangsterTable.begin()->second;
+        user->addGangsterData(row)->enhance.set(5);
+        user->addGangsterData(row)->enhance.set(9);
+        // Each defender fields its first gangster twice; the first falls at once.
+        for (float strength : {0.01f, 1.0f}) {
+            FightTeams::vWarWave.push_back(defender(2, strength));
+            FightTeams::vWarWave.back().gster.push_back(FightTeams::vWarWave.back().gster[0]);
+        }
+
+        world.battle->startWar(DataLoader::getInstance()->warRegionList.front());
+        world.run(1.0f + BattleWorld::frame * 2);
+        ASSERT_EQ(ActionLayer::gameMode, battleMode::war);
+        int copies = 0;
+        for (const stGangsterData* record : ActionLayer::vecActionGster[0])
+            copies += record->row == row ? 1 : 0;
+        EXPECT_EQ(copies, c.ownCopies);
+        EXPECT_EQ(world.battle->warLeader != nullptr, c.led);
+        EXPECT_EQ(ActionLayer::vecActionGster[1].size(), c.defenders);
+        ASSERT_TRUE(world.runUntil([&] { return world.host.warSteps.size() == 1; }, 60));
+        EXPECT_EQ(ActionLayer::vecActionGster[1].size(), c.defenders) << "the next defender is built alike";
+        world.battle->startWarComplete();
+        world.run(1.0f + BattleWorld::frame * 2);
+    }
+}
+
+TEST(Versus, TheTrainingBackgroundDriftsByAndItsTilesKeepCoveringTheScreen)
+{
+    BattleWorld world;
+    clearTeams();
+    stMatchTrain member;
+    member.players = opponent(4, 50);
+    FightTeams::vMatchTrain.push_back(std::move(member));
+    world.battle->startTrain();
+    world.run(1.0f + BattleWorld::frame * 2);
+    ASSERT_EQ(ActionLayer::gameMode, battleMode::train);
+    engine::Node* back = world.battle->getBackLayer();
+    const float width = engine::Director::getInstance()->getVisibleSize().width;
+    float x = back->getPositionX();
+    // The gang's fight ends after some twenty seconds.
+    for (int second = 0; second < 20; ++second) {
+        world.run(1);
+        ASSERT_EQ(ActionLayer::gameMode, battleMode::train);
+        EXPECT_LT(back->getPositionX(), x - 0.5f * 64 + 1) << "at least half a point a frame, second " << second;
+        x = back->getPositionX();
+        float right = -1e9f;
+        for (const engine::Ref<engine::Node>& tile : back->getChildren())
+            right = std::max(right, tile->getPositionX() + tile->getContentSize().width);
+        EXPECT_GE(right + x, width) << "the background reaches the right edge, second " << second;
+    }
+    world.battle->startTrainComplete();
+    world.run(1.0f + BattleWorld::frame * 2);
+    EXPECT_FLOAT_EQ(back->getPositionX(), 0) << "the rounds' background stands still again";
 }
