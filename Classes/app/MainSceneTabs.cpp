@@ -10,6 +10,8 @@
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
+#include <limits>
+
 namespace {
 
 constexpr std::string_view tabActivePicture = "button_gold.png";
@@ -350,7 +352,20 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const engine::Size size = node->getContentSize();
     const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
     frame->setContentSize(framed);
-    talkBox->setPosition(side == 1 ? framed.width : 0, framed.height + tutorialMargin - boxDrop);
+    // Above a target just under the counters the box would hide them: it drops into its gap where that is enough,
+    // else hangs below the target, its tail upwards.
+    const float gap = tutorialMargin - boxDrop;
+    const float boxHeight = talkBox->getContentSize().height;
+    const float frameTop = frame->convertToWorldSpace({0, framed.height}).y;
+    const engine::Node* counters = MainScene::layer ? MainScene::layer->listNode->getChildByName("goldBack") : nullptr;
+    const float countersBottom = counters ? counters->convertToWorldSpace({0, 0}).y : std::numeric_limits<float>::max();
+    const float overlap = frameTop + gap + boxHeight - countersBottom;
+    const bool under = frameTop <= countersBottom && overlap > 0;
+    const bool below = under && overlap > gap;
+    const float dropped = under && !below ? overlap : 0;
+    talkBox->setScaleY(below ? -1.0f : 1.0f);
+    text->setScaleY(below ? -1.0f : 1.0f);
+    talkBox->setPosition(side == 1 ? framed.width : 0, below ? -gap : framed.height + gap - dropped);
     // Beside a widget at the screen's edge the box slides back onto the screen.
     const float boxWidth = talkBox->getContentSize().width * talkBox->getScaleX();
     const float boxLeft = frame->convertToWorldSpace(talkBox->getPosition()).x - talkBox->getAnchorPoint().x * boxWidth;
@@ -399,6 +414,8 @@ void MainScene::lowerBottomPanel(bool lowered)
 
 void MainScene::hideTopMenu()
 {
+    // A fight covers what the hints point at.
+    hideTutorials();
     for (int index = 1; index <= 6; ++index)
         if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
             button->setVisible(false);

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
@@ -11,6 +12,9 @@
 #include "net/ANetManager.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,6 +67,29 @@ bool speaks(const std::array<int, N>& languages, int language)
 bool speaks(std::initializer_list<int> languages, int language)
 {
     return std::ranges::find(languages, language) != languages.end();
+}
+
+/// Buttons closer than this in height stand on one row of the top bar.
+constexpr float sameRow = 20;
+/// The least space between two neighbouring labels of a row.
+constexpr float labelGap = 2;
+
+/// Shrinks each one-line label of the top bar's buttons under `bar` until it clears its neighbours' labels on its row,
+/// however long the language's word.
+void fitLabelRows(const engine::Node* bar, const std::function<engine::Text*(std::string_view)>& labelOf)
+{
+    for (const auto& button : bar->getChildren()) {
+        engine::Text* label = labelOf(button->getName());
+        if (!label || label->isWrapping())
+            continue;
+        float room = std::numeric_limits<float>::max();
+        for (const auto& other : bar->getChildren())
+            if (other != button && labelOf(other->getName()) &&
+                std::abs(other->getPositionY() - button->getPositionY()) < sameRow)
+                room = std::min(room, std::abs(other->getPositionX() - button->getPositionX()));
+        if (room < std::numeric_limits<float>::max())
+            AUtil::fitTextCustomSizeWidth(label, room - labelGap, minimumTopLabel);
+    }
 }
 
 } // namespace
@@ -225,10 +252,15 @@ void MainScene::nudgeLabelledTopMenu()
         if (engine::Text* label = topBarLabel(name))
             edit(*label);
     };
+    // A label given a box of lines keeps its first line where the one line stood, under the middle of its button.
     const auto box = [](float width, float height) {
         return [width, height](engine::Text& label) {
+            const float rise = 1 - label.getAnchorPoint().y;
+            const float top = label.getPositionY() + label.getContentSize().height * rise;
             label.setContentSize({width, height});
             label.setWrapping(true);
+            label.setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
+            label.setPositionY(top - height * rise);
         };
     };
     const auto shift = [](float by) {
@@ -330,6 +362,9 @@ void MainScene::nudgeLabelledTopMenu()
         break;
     default: break;
     }
+    const auto labelOf = [this](std::string_view name) { return topBarLabel(name); };
+    fitLabelRows(topLNode, labelOf);
+    fitLabelRows(topRNode, labelOf);
 }
 
 void MainScene::fitBottomMenuLabels()

@@ -131,6 +131,11 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_NE(support, nullptr);
         EXPECT_GT(banner->convertToWorldSpace({0, banner->getContentSize().height / 2}).y,
                   support->convertToWorldSpace({0, support->getContentSize().height}).y);
+        // and its top keeps clear of the top bar's lowest labels.
+        const engine::Node* medals = game.find("label", game.find("medalButton"));
+        ASSERT_NE(medals, nullptr);
+        EXPECT_LT(banner->convertToWorldSpace({0, banner->getContentSize().height}).y,
+                  medals->convertToWorldSpace({0, 0}).y);
         // The gang is out on the street.
         game.advance(1);
         game.savePicture("main" + suffix);
