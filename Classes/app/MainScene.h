@@ -481,6 +481,8 @@ private:
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
+    /// The buff icons and the support call, hidden while the list is raised.
+    std::vector<engine::Ref<engine::Node>> hiddenOverList;
     engine::Node* popupNode = nullptr;
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;

@@ -32,6 +32,9 @@ constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
 /// A hint box keeps this far from the screen's sides.
 constexpr float tutorialScreenMargin = 6;
+/// What the list keeps over its line, which would climb into the top bar with a raised list.
+constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
+                                        "buffGameSpeed", "supportPanel",  "noNetwork"};
 
 bool tabHasQuickMenu(int tab)
 {
@@ -319,6 +322,19 @@ void MainScene::setListNodeHeight(float height)
     const float y = listNode->getPositionY() + height;
     for (engine::Node* node : {listNode, popupNode, modalNode})
         node->setPositionY(y);
+    // Raised, the list would carry what stands over its line into the top bar: that waits hidden until it is down.
+    const bool raised = y > GameMaster::getInstance()->getListPos().y;
+    if (raised && hiddenOverList.empty()) {
+        for (const char* name : overListLine)
+            if (engine::Node* icon = listNode->getChildByName(name); icon && icon->isVisible()) {
+                icon->setVisible(false);
+                hiddenOverList.emplace_back(icon);
+            }
+    } else if (!raised) {
+        for (const engine::Ref<engine::Node>& icon : hiddenOverList)
+            icon->setVisible(true);
+        hiddenOverList.clear();
+    }
 }
 
 void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
