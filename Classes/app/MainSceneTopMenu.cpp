@@ -74,21 +74,31 @@ constexpr float sameRow = 20;
 /// The least space between two neighbouring labels of a row.
 constexpr float labelGap = 2;
 
-/// Shrinks each one-line label of the top bar's buttons under `bar` until it clears its neighbours' labels on its row,
-/// however long the language's word.
-void fitLabelRows(const engine::Node* bar, const std::function<engine::Text*(std::string_view)>& labelOf)
+/// Shrinks each one-line label of the top bar's buttons under `bar` until it clears its neighbours' labels on its row
+/// and the screen's sides, however long the language's word.
+void fitLabelRows(const engine::Node* bar, const std::function<engine::Text*(std::string_view)>& labelOf,
+                  float screenWidth)
 {
+    const auto middleOf = [](const engine::Text& label) {
+        return label.convertToWorldSpace({label.getContentSize().width / 2, 0}).x;
+    };
+    // A label with a box of lines stands in the middle of it, as wide as its longest line.
+    const auto halfOf = [](const engine::Text& label) {
+        const float width = label.getContentSize().width;
+        return (label.hasBox() ? std::min(width, label.getNeededSize().width) : width) / 2;
+    };
     for (const auto& button : bar->getChildren()) {
         engine::Text* label = labelOf(button->getName());
         if (!label || label->isWrapping())
             continue;
-        float room = std::numeric_limits<float>::max();
-        for (const auto& other : bar->getChildren())
-            if (other != button && labelOf(other->getName()) &&
-                std::abs(other->getPositionY() - button->getPositionY()) < sameRow)
-                room = std::min(room, std::abs(other->getPositionX() - button->getPositionX()));
-        if (room < std::numeric_limits<float>::max())
-            AUtil::fitTextCustomSizeWidth(label, room - labelGap, minimumTopLabel);
+        const float middle = middleOf(*label);
+        float half = std::min(middle, screenWidth - middle) - labelGap;
+        for (const auto& other : bar->getChildren()) {
+            const engine::Text* beside = other == button ? nullptr : labelOf(other->getName());
+            if (beside && std::abs(other->getPositionY() - button->getPositionY()) < sameRow)
+                half = std::min(half, std::abs(middleOf(*beside) - middle) - halfOf(*beside) - labelGap);
+        }
+        AUtil::fitTextCustomSizeWidth(label, 2 * half, minimumTopLabel);
     }
 }
 
@@ -363,8 +373,8 @@ void MainScene::nudgeLabelledTopMenu()
     default: break;
     }
     const auto labelOf = [this](std::string_view name) { return topBarLabel(name); };
-    fitLabelRows(topLNode, labelOf);
-    fitLabelRows(topRNode, labelOf);
+    fitLabelRows(topLNode, labelOf, visibleSize.width);
+    fitLabelRows(topRNode, labelOf, visibleSize.width);
 }
 
 void MainScene::fitBottomMenuLabels()
