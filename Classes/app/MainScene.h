@@ -394,6 +394,10 @@ public:
         engine::Vec2 boxPosition;
         /// From the box's y to the frame's top, as laid out.
         float boxDrop = 0;
+        /// The box and its text as laid out, which a longer hint widens.
+        engine::Size boxSize;
+        engine::Size textSize;
+        float fontSize = 0;
         /// 0: the box at the frame's left edge; 1: at its right edge.
         int side = 0;
 

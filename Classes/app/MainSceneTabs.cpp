@@ -10,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -32,6 +33,9 @@ constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
 /// A hint box keeps this far from the screen's sides.
 constexpr float tutorialScreenMargin = 6;
+/// The widest a hint's text grows before it takes a second line, and the room it keeps beside its letters.
+constexpr float widestTutorialText = 420;
+constexpr float tutorialTextSlack = 8;
 /// What the list keeps over its line, which would climb into the top bar with a raised list.
 constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
@@ -351,6 +355,9 @@ void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
     frameSize = frame->getContentSize();
     boxPosition = talkBox->getPosition();
     boxDrop = frameSize.height - boxPosition.y;
+    boxSize = talkBox->getContentSize();
+    textSize = text->getContentSize();
+    fontSize = text->getFontSize();
     localFontTTF(text);
     frame->setVisible(false);
 }
@@ -368,6 +375,15 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const engine::Size size = node->getContentSize();
     const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
     frame->setContentSize(framed);
+    // A hint longer than the laid-out box widens it, up to a limit, so that a short sentence keeps to one line.
+    text->setFontSize(fontSize);
+    text->setWrapping(false);
+    text->setString(textOf(textKey));
+    const float textWidth =
+        std::clamp(text->getNeededSize().width + tutorialTextSlack, textSize.width, widestTutorialText);
+    text->setContentSize({textWidth, textSize.height});
+    talkBox->setContentSize({boxSize.width + textWidth - textSize.width, boxSize.height});
+    text->setPositionX(talkBox->getContentSize().width / 2);
     // Above a target just under the counters the box would hide them: it drops into its gap where that is enough,
     // else hangs below the target, its tail upwards.
     const float gap = tutorialMargin - boxDrop;
@@ -392,7 +408,6 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     if (boxLeft + shift < tutorialScreenMargin)
         shift = tutorialScreenMargin - boxLeft;
     talkBox->setPositionX(talkBox->getPositionX() + shift);
-    text->setString(textOf(textKey));
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
     if (autoHide)
         frame->runAction(engine::act::sequence(
