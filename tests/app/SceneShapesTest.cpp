@@ -10,6 +10,7 @@
 #include "social/TopOptionPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -85,19 +86,13 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] { return TopGsterSimulIngamePopup::layer && TopGsterSimulIngamePopup::layer->isVisible(); },
          {}},
     };
-    struct Shape {
-        const char* name;
-        engine::Size frame;
-    };
-    const Shape shapes[] = {{"768x1024", {768, 1024}}, {"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}};
-    for (const Shape& shape : shapes) {
+    for (const test::ScreenShape& shape : test::screenShapes) {
         SCOPED_TRACE(shape.name);
         GameDriver game(shape.frame, language, GameDriver::Network::LocalServer);
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
-        ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->isEnableNet(); }, startLimit));
+        test::standNamedOnTheServer(game, startLimit);
+        if (testing::Test::HasFatalFailure())
+            return;
         UserDataManager* user = UserDataManager::getInstance();
-        user->setNickName("Vinnie");
-        user->setRenameCount(1);
         *user->simulInfo1 = practiceTeam();
         *user->simulInfo2 = practiceTeam();
         for (const Scene& scene : scenes) {

@@ -5,6 +5,7 @@
 #include "core/GameMaster.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,7 @@ TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
 /// scenes.
 void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    struct Shape {
-        const char* name;
-        engine::Size frame;
-    };
-    const Shape shapes[] = {{"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}, {"768x1024", {768, 1024}}};
-    for (const Shape& shape : shapes) {
+    for (const test::ScreenShape& shape : test::screenShapes) {
         SCOPED_TRACE(shape.name);
         GameDriver game(shape.frame, language);
         const std::string suffix = std::string("-") + shape.name + "-" + tongue;
