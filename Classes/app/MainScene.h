@@ -396,6 +396,10 @@ public:
         engine::Vec2 boxPosition;
         /// From the box's y to the frame's top, as laid out.
         float boxDrop = 0;
+        /// The box and its text as laid out, which a longer hint widens.
+        engine::Size boxSize;
+        engine::Size textSize;
+        float fontSize = 0;
         /// 0: the box at the frame's left edge; 1: at its right edge.
         int side = 0;
 
@@ -483,6 +487,8 @@ private:
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
+    /// The buff icons and the support call, hidden while the list is raised.
+    std::vector<engine::Ref<engine::Node>> hiddenOverList;
     engine::Node* popupNode = nullptr;
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;

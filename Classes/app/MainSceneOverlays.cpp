@@ -30,6 +30,9 @@ constexpr int bannerDimOpacity = 100;
 constexpr float bannerLowered = 8;
 /// The banner stands at most this share of the battle band below the screen's top.
 constexpr float bannerBandShare = 0.62f;
+/// The banner's top stays this far under the top bar's labels, and shrinks to no less than this share to fit.
+constexpr float bannerClearance = 6;
+constexpr float bannerSmallest = 0.7f;
 constexpr float bannerGrownFont = 10;
 constexpr engine::Color bannerRed{255, 0, 0, 255};
 constexpr engine::Color bannerGreen{150, 255, 150, 255};
@@ -114,6 +117,27 @@ void MainScene::bindOverlays()
     const float lift = std::max(0.0f, -band * bannerBandShare - startBackImage->getPositionY());
     bannerBackHome = startBackImage->getPosition() + engine::Vec2{0, lift};
     bannerLabelHome = startLabel->getPosition() + engine::Vec2{0, lift};
+    // It also keeps under the top bar's lowest labels; where the band leaves it too little room it stands lower
+    // and thinner.
+    const engine::Node* lowestButton = topRNode->getChildByName("medalButton");
+    const engine::Node* lowestLabel = lowestButton ? lowestButton->findChild<engine::Text>("label") : nullptr;
+    const engine::Node* support = listNode->getChildByName("supportPanel");
+    if (lowestLabel && support) {
+        const float height = startBackImage->getContentSize().height;
+        const float ceiling =
+            topCNode->convertToNodeSpace(lowestLabel->convertToWorldSpace({0, 0})).y - bannerClearance;
+        const float floor =
+            topCNode->convertToNodeSpace(support->convertToWorldSpace({0, support->getContentSize().height})).y;
+        if (bannerBackHome.y + height / 2 > ceiling) {
+            const float scale = std::clamp((ceiling - floor) / height, bannerSmallest, 1.0f);
+            const float middle = ceiling - height * scale / 2;
+            bannerLabelHome.y = middle + (bannerLabelHome.y - bannerBackHome.y) * scale;
+            bannerBackHome.y = middle;
+            // The back still crosses the whole street; only its height and the text shrink.
+            startBackImage->setContentSize({startBackImage->getContentSize().width, height * scale});
+            startLabel->setScale(scale);
+        }
+    }
     startBackImage->setPosition(bannerBackHome);
     startLabel->setPosition(bannerLabelHome);
     bannerFontSize = startLabel->getFontSize();

@@ -10,6 +10,9 @@
 #include "engine/ui/Button.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr std::string_view tabActivePicture = "button_gold.png";
@@ -30,6 +33,12 @@ constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
 /// A hint box keeps this far from the screen's sides.
 constexpr float tutorialScreenMargin = 6;
+/// The widest a hint's text grows before it takes a second line, and the room it keeps beside its letters.
+constexpr float widestTutorialText = 420;
+constexpr float tutorialTextSlack = 8;
+/// What the list keeps over its line, which would climb into the top bar with a raised list.
+constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
+                                        "buffGameSpeed", "supportPanel",  "noNetwork"};
 
 bool tabHasQuickMenu(int tab)
 {
@@ -317,6 +326,19 @@ void MainScene::setListNodeHeight(float height)
     const float y = listNode->getPositionY() + height;
     for (engine::Node* node : {listNode, popupNode, modalNode})
         node->setPositionY(y);
+    // Raised, the list would carry what stands over its line into the top bar: that waits hidden until it is down.
+    const bool raised = y > GameMaster::getInstance()->getListPos().y;
+    if (raised && hiddenOverList.empty()) {
+        for (const char* name : overListLine)
+            if (engine::Node* icon = listNode->getChildByName(name); icon && icon->isVisible()) {
+                icon->setVisible(false);
+                hiddenOverList.emplace_back(icon);
+            }
+    } else if (!raised) {
+        for (const engine::Ref<engine::Node>& icon : hiddenOverList)
+            icon->setVisible(true);
+        hiddenOverList.clear();
+    }
 }
 
 void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
@@ -333,6 +355,9 @@ void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
     frameSize = frame->getContentSize();
     boxPosition = talkBox->getPosition();
     boxDrop = frameSize.height - boxPosition.y;
+    boxSize = talkBox->getContentSize();
+    textSize = text->getContentSize();
+    fontSize = text->getFontSize();
     localFontTTF(text);
     frame->setVisible(false);
 }
@@ -350,7 +375,29 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const engine::Size size = node->getContentSize();
     const engine::Size framed{size.width + tutorialMargin, size.height + tutorialMargin};
     frame->setContentSize(framed);
-    talkBox->setPosition(side == 1 ? framed.width : 0, framed.height + tutorialMargin - boxDrop);
+    // A hint longer than the laid-out box widens it, up to a limit, so that a short sentence keeps to one line.
+    text->setFontSize(fontSize);
+    text->setWrapping(false);
+    text->setString(textOf(textKey));
+    const float textWidth =
+        std::clamp(text->getNeededSize().width + tutorialTextSlack, textSize.width, widestTutorialText);
+    text->setContentSize({textWidth, textSize.height});
+    talkBox->setContentSize({boxSize.width + textWidth - textSize.width, boxSize.height});
+    text->setPositionX(talkBox->getContentSize().width / 2);
+    // Above a target just under the counters the box would hide them: it drops into its gap where that is enough,
+    // else hangs below the target, its tail upwards.
+    const float gap = tutorialMargin - boxDrop;
+    const float boxHeight = talkBox->getContentSize().height;
+    const float frameTop = frame->convertToWorldSpace({0, framed.height}).y;
+    const engine::Node* counters = MainScene::layer ? MainScene::layer->listNode->getChildByName("goldBack") : nullptr;
+    const float countersBottom = counters ? counters->convertToWorldSpace({0, 0}).y : std::numeric_limits<float>::max();
+    const float overlap = frameTop + gap + boxHeight - countersBottom;
+    const bool under = frameTop <= countersBottom && overlap > 0;
+    const bool below = under && overlap > gap;
+    const float dropped = under && !below ? overlap : 0;
+    talkBox->setScaleY(below ? -1.0f : 1.0f);
+    text->setScaleY(below ? -1.0f : 1.0f);
+    talkBox->setPosition(side == 1 ? framed.width : 0, below ? -gap : framed.height + gap - dropped);
     // Beside a widget at the screen's edge the box slides back onto the screen.
     const float boxWidth = talkBox->getContentSize().width * talkBox->getScaleX();
     const float boxLeft = frame->convertToWorldSpace(talkBox->getPosition()).x - talkBox->getAnchorPoint().x * boxWidth;
@@ -361,7 +408,6 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     if (boxLeft + shift < tutorialScreenMargin)
         shift = tutorialScreenMargin - boxLeft;
     talkBox->setPositionX(talkBox->getPositionX() + shift);
-    text->setString(textOf(textKey));
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
     if (autoHide)
         frame->runAction(engine::act::sequence(
@@ -399,6 +445,8 @@ void MainScene::lowerBottomPanel(bool lowered)
 
 void MainScene::hideTopMenu()
 {
+    // A fight covers what the hints point at.
+    hideTutorials();
     for (int index = 1; index <= 6; ++index)
         if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
             button->setVisible(false);

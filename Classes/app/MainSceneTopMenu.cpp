@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
@@ -11,6 +12,9 @@
 #include "net/ANetManager.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -63,6 +67,39 @@ bool speaks(const std::array<int, N>& languages, int language)
 bool speaks(std::initializer_list<int> languages, int language)
 {
     return std::ranges::find(languages, language) != languages.end();
+}
+
+/// Buttons closer than this in height stand on one row of the top bar.
+constexpr float sameRow = 20;
+/// The least space between two neighbouring labels of a row.
+constexpr float labelGap = 2;
+
+/// Shrinks each one-line label of the top bar's buttons under `bar` until it clears its neighbours' labels on its row
+/// and the screen's sides, however long the language's word.
+void fitLabelRows(const engine::Node* bar, const std::function<engine::Text*(std::string_view)>& labelOf,
+                  float screenWidth)
+{
+    const auto middleOf = [](const engine::Text& label) {
+        return label.convertToWorldSpace({label.getContentSize().width / 2, 0}).x;
+    };
+    // A label with a box of lines stands in the middle of it, as wide as its longest line.
+    const auto halfOf = [](const engine::Text& label) {
+        const float width = label.getContentSize().width;
+        return (label.hasBox() ? std::min(width, label.getNeededSize().width) : width) / 2;
+    };
+    for (const auto& button : bar->getChildren()) {
+        engine::Text* label = labelOf(button->getName());
+        if (!label || label->isWrapping())
+            continue;
+        const float middle = middleOf(*label);
+        float half = std::min(middle, screenWidth - middle) - labelGap;
+        for (const auto& other : bar->getChildren()) {
+            const engine::Text* beside = other == button ? nullptr : labelOf(other->getName());
+            if (beside && std::abs(other->getPositionY() - button->getPositionY()) < sameRow)
+                half = std::min(half, std::abs(middleOf(*beside) - middle) - halfOf(*beside) - labelGap);
+        }
+        AUtil::fitTextCustomSizeWidth(label, 2 * half, minimumTopLabel);
+    }
 }
 
 } // namespace
@@ -225,10 +262,15 @@ void MainScene::nudgeLabelledTopMenu()
         if (engine::Text* label = topBarLabel(name))
             edit(*label);
     };
+    // A label given a box of lines keeps its first line where the one line stood, under the middle of its button.
     const auto box = [](float width, float height) {
         return [width, height](engine::Text& label) {
+            const float rise = 1 - label.getAnchorPoint().y;
+            const float top = label.getPositionY() + label.getContentSize().height * rise;
             label.setContentSize({width, height});
             label.setWrapping(true);
+            label.setAlignment(engine::HorizontalAlignment::Center, engine::VerticalAlignment::Top);
+            label.setPositionY(top - height * rise);
         };
     };
     const auto shift = [](float by) {
@@ -330,6 +372,9 @@ void MainScene::nudgeLabelledTopMenu()
         break;
     default: break;
     }
+    const auto labelOf = [this](std::string_view name) { return topBarLabel(name); };
+    fitLabelRows(topLNode, labelOf, visibleSize.width);
+    fitLabelRows(topRNode, labelOf, visibleSize.width);
 }
 
 void MainScene::fitBottomMenuLabels()

@@ -284,7 +284,7 @@ void ActionLayer::returnToRounds(float fadeSeconds, int endMode)
     stopActionByTag(fadeTag);
     runAction(act::after(fadeSeconds,
                          [this, endMode] {
-                             if (isOutgoing())
+                             if (isOutgoing() || gameMode == battleMode::practice)
                                  host.showTopMenu();
                              if (gameMode == battleMode::outgoingClub) {
                                  host.lowerBottomPanel(false);

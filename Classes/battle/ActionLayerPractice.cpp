@@ -56,6 +56,7 @@ void ActionLayer::startSimul()
     resetActionLayer();
     gameMode = battleMode::practice;
     outgoingEnded = false;
+    host.hideTopMenu();
     FightFigures::current = stFightFigures{};
     dataSetSimul();
     engine::ColorLayer* black = addFadeLayer(1.0f);

@@ -22,7 +22,8 @@ constexpr float labelMinimum = 12;
 constexpr float giveUpHeight = 350;
 constexpr float resultFade = 0.1f;
 constexpr float resultStay = 0.3f;
-constexpr float mostPanelHeight = 470;
+/// The give-up button keeps this far from the teams' slots and the panel's foot.
+constexpr float closeGap = 8;
 
 engine::Node* practiceList()
 {
@@ -77,13 +78,32 @@ bool TopGsterSimulIngamePopup::init()
     if (modalBack)
         modalBack->setVisible(false);
     localText(dynamic_cast<engine::Text*>(result));
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-    const float height = std::min(available, mostPanelHeight);
-    panel->setContentSize({panel->getContentSize().width, height});
-    main->setPositionY(height);
+    fitPanel(close);
     setVisible(false);
     dataSet();
     return true;
+}
+
+void TopGsterSimulIngamePopup::fitPanel(engine::Node* close)
+{
+    // The panel reaches down to the tab bar and hides what lies under the fight; the give-up button stands just under
+    // the teams' slots, and where the band is short the slots shrink to leave it room.
+    const float height = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    const engine::Size laid = panel->getContentSize();
+    panel->setContentSize({laid.width, height});
+    float depth = 0;
+    for (const auto& slot : main->getChildren())
+        depth = std::max(depth, main->getContentSize().height - slot->getBoundingBox().origin.y);
+    const float button = close->getContentSize().height;
+    const float scale = std::min(1.0f, (height - button - 2 * closeGap) / depth);
+    main->setScale(scale);
+    main->setPosition(laid.width * (1 - scale) / 2, height);
+    close->setPositionY(std::max(closeGap + button / 2, height - depth * scale - closeGap - button / 2));
+    if (engine::Node* sep = panel->getChildByName("sep")) {
+        sep->setPositionY(height - (laid.height - sep->getPositionY()) * scale);
+        sep->setScaleY(scale);
+    }
+    result->setPositionY(height / 2);
 }
 
 void TopGsterSimulIngamePopup::dataSet()

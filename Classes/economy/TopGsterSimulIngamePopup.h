@@ -41,6 +41,8 @@ public:
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
 
 private:
+    /// Sizes the panel to the room under the list line and lays the teams and the give-up button out in it.
+    void fitPanel(engine::Node* close);
     void tick();
 
     std::array<std::vector<Team>, 2> teams;

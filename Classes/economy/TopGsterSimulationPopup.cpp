@@ -21,6 +21,8 @@
 #include "engine/ui/Text.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 TopGsterSimulationPopup* TopGsterSimulationPopup::layer = nullptr;
 std::function<void(const stGangster&)> TopGsterSimulationPopup::openDetail;
 
@@ -91,6 +93,11 @@ bool TopGsterSimulationPopup::init()
     PracticeTeams::team = [](int team) {
         return layer ? layer->unitsOf(team) : std::vector<const stSimulationInfo*>{};
     };
+    // The panel ends where the list does, over the tab bar: on a short screen the bar stays in sight below it.
+    if (engine::Node* back = listNode->getChildByName("popupBack")) {
+        const float room = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+        back->setContentSize({back->getContentSize().width, std::min(back->getContentSize().height, room)});
+    }
     engine::Node* topMenu = listNode->child("topMenu");
     for (int team = 0; team < teamCount; ++team) {
         auto* tab = topMenu->child<engine::Button>("menu" + std::to_string(team + 1));

@@ -35,6 +35,8 @@ constexpr float questionHeight = 350;
 constexpr float cjkSkillFontSize = 22;
 /// The space between a skill label and the name beside it, as in the layout.
 constexpr float skillNameGap = 8;
+/// What a skill's name leaves free at the right end of its back.
+constexpr float skillBackInset = 10;
 constexpr float slotDescFontSize = 22;
 constexpr int bossTint = 200;
 constexpr float figureScale = 4.0f / 3;
@@ -60,6 +62,17 @@ void recentreInBack(engine::Text* label, engine::Text* name)
     if (const engine::Node* back = label->getParent())
         label->setPositionY(back->getContentSize().height / 2);
     name->setPosition(label->getContentSize().width + skillNameGap, label->getContentSize().height / 2);
+}
+
+/// Sits the name just right of its label, in the room that the back leaves it after the label's word in this language.
+void fitBesideLabel(engine::Text* label, engine::Text* name)
+{
+    recentreInBack(label, name);
+    if (const engine::Node* back = label->getParent()) {
+        const float room = back->getContentSize().width - label->getPositionX() - label->getContentSize().width -
+                           skillNameGap - skillBackInset;
+        name->setContentSize({std::max(room, 0.0f), name->getContentSize().height});
+    }
 }
 
 void playSound(std::string_view name)
@@ -261,12 +274,11 @@ void BottomGsterInfoELayer::dataSet(stGangsterData* shown)
     }
     showPassiveLine(true);
 
-    if (speaksCjk()) {
+    if (speaksCjk())
         for (engine::Text* label : {skillLabel, skillName, passiveLabel, passiveName})
             label->setFontSize(cjkSkillFontSize);
-        recentreInBack(skillLabel, skillName);
-        recentreInBack(passiveLabel, passiveName);
-    }
+    fitBesideLabel(skillLabel, skillName);
+    fitBesideLabel(passiveLabel, passiveName);
     for (engine::Text* text :
          {card.gsterName, card.jobValue, skillName, passiveName, card.atkValue, card.hpValue, card.skillValue})
         AUtil::fitTextCustomSizeWidth(text, minimumValueSize);

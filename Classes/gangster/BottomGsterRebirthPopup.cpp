@@ -316,8 +316,17 @@ void BottomGsterRebirthPopup::dataSet()
         if (exec2xButton)
             exec2xButton->setEnabled(false);
     }
-    if (execExpButton && user->login.changeAllTool <= 0)
+    if (execExpButton && user->login.changeAllTool <= 0) {
         execExpButton->setVisible(false);
+        // Without the third choice the other two stand in the middle of the panel.
+        if (execButton && exec2xButton && execButton->getParent()) {
+            const float middle = (execButton->getPositionX() + exec2xButton->getPositionX()) / 2;
+            const float by = execButton->getParent()->getContentSize().width / 2 - middle;
+            for (engine::Node* button :
+                 {static_cast<engine::Node*>(execButton), static_cast<engine::Node*>(exec2xButton)})
+                button->setPositionX(button->getPositionX() + by);
+        }
+    }
 }
 
 void BottomGsterRebirthPopup::touchRebirth2XButton()

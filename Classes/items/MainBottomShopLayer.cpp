@@ -24,12 +24,12 @@ constexpr float minimumLabelSize = 12;
 constexpr float minimumDataSize = 14;
 constexpr float fullPercent = 100;
 constexpr int russian = 7;
-/// Russian names the gem tab at length: its button widens and the skull tab moves aside.
+/// Russian names the gem tab at length: its button widens and its neighbours move aside by as much, so that the
+/// three tabs keep their gaps and stay on the screen.
 constexpr engine::Size russianGemTab{230, 56};
 constexpr engine::Size russianGemLabel{230, 35};
 constexpr float russianGemLabelX = 115;
 constexpr float russianGemLabelSize = 24;
-constexpr float russianSkullShift = 80;
 
 } // namespace
 
@@ -84,6 +84,7 @@ bool MainBottomShopLayer::init()
     }
     if (DataLoader::getInstance()->language == russian) {
         engine::Button* gems = menuButtons[tabGems];
+        const float aside = (russianGemTab.width - gems->getContentSize().width) / 2;
         gems->setContentSize(russianGemTab);
         if (auto* label = gems->findChild<engine::Text>("label")) {
             label->setContentSize(russianGemLabel);
@@ -91,7 +92,8 @@ bool MainBottomShopLayer::init()
             label->setFontSize(russianGemLabelSize);
             localFitWidthText(label, minimumDataSize);
         }
-        menuButtons[tabSkulls]->setPositionX(menuButtons[tabSkulls]->getPositionX() + russianSkullShift);
+        menuButtons[tabItems]->setPositionX(menuButtons[tabItems]->getPositionX() - aside);
+        menuButtons[tabSkulls]->setPositionX(menuButtons[tabSkulls]->getPositionX() + aside);
     }
 
     for (int tab = tabItems; tab < shopTabCount; ++tab) {

@@ -9,14 +9,6 @@
 
 #include <cmath>
 
-namespace {
-
-/// What the main scene keeps above the list line, which would climb into the top bar with a raised list.
-constexpr const char* aboveListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
-                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
-
-} // namespace
-
 engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
 {
     listNode->child<engine::Button>("closeButton")->onTap([screen] {
@@ -42,14 +34,8 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
         return false;
     raised = -spare;
     spare = 0;
-    if (scene) {
+    if (scene)
         scene->setListNodeHeight(raised);
-        for (const char* name : aboveListLine)
-            if (engine::Node* icon = findNamed(scene, name); icon && icon->isVisible()) {
-                icon->setVisible(false);
-                hiddenIcons.push_back(icon);
-            }
-    }
     if (modalBack)
         modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + raised});
     return true;
@@ -63,9 +49,6 @@ void TopMenuFrame::leave(std::string_view newMark, bool spent)
     if (raised != 0)
         scene->setListNodeHeight(-raised);
     raised = 0;
-    for (const engine::Ref<engine::Node>& icon : hiddenIcons)
-        icon->setVisible(true);
-    hiddenIcons.clear();
     MainScene::uncoverCurrentTab();
     if (spent)
         if (engine::Node* mark = findNamed(scene, newMark))

@@ -1,10 +1,8 @@
 #pragma once
 
-#include "engine/base/Ref.h"
 #include "engine/scene/Node.h"
 
 #include <string_view>
-#include <vector>
 
 /// What the post box and the ticket screen do as they open over the tab area and close again: the tab's body goes
 /// and comes back, and a panel taller than the area raises the area until it fits.
@@ -23,7 +21,5 @@ public:
 
 private:
     float raised = 0;
-    /// The main scene's buff icons and support call, hidden while the list is raised.
-    std::vector<engine::Ref<engine::Node>> hiddenIcons;
     float spare = 0;
 };

@@ -5,6 +5,7 @@
 #include "core/GameMaster.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -103,12 +104,7 @@ TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
 /// scenes.
 void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    struct Shape {
-        const char* name;
-        engine::Size frame;
-    };
-    const Shape shapes[] = {{"750x1334", {750, 1334}}, {"1080x2340", {1080, 2340}}, {"768x1024", {768, 1024}}};
-    for (const Shape& shape : shapes) {
+    for (const test::ScreenShape& shape : test::screenShapes) {
         SCOPED_TRACE(shape.name);
         GameDriver game(shape.frame, language);
         const std::string suffix = std::string("-") + shape.name + "-" + tongue;
@@ -131,6 +127,11 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_NE(support, nullptr);
         EXPECT_GT(banner->convertToWorldSpace({0, banner->getContentSize().height / 2}).y,
                   support->convertToWorldSpace({0, support->getContentSize().height}).y);
+        // and its top keeps clear of the top bar's lowest labels.
+        const engine::Node* medals = game.find("label", game.find("medalButton"));
+        ASSERT_NE(medals, nullptr);
+        EXPECT_LT(banner->convertToWorldSpace({0, banner->getContentSize().height}).y,
+                  medals->convertToWorldSpace({0, 0}).y);
         // The gang is out on the street.
         game.advance(1);
         game.savePicture("main" + suffix);

@@ -77,6 +77,9 @@ TEST(Practice, TeamsBelowThirtyCannotStartAndAFullPairFightsForAHeart)
     EXPECT_EQ(ActionLayer::gameMode, battleMode::practice);
     EXPECT_EQ(game.text("countValue1"), "30/30");
     EXPECT_EQ(game.text("countValue2"), "30/30");
+    // The fight takes the top menu and the first start's hint away.
+    for (const char* hidden : {"topButton1", "chatButton", "tutorial1"})
+        EXPECT_EQ(game.find(hidden), nullptr) << hidden;
     game.advance(3);
     game.savePicture("practice-fight");
 
@@ -84,6 +87,8 @@ TEST(Practice, TeamsBelowThirtyCannotStartAndAFullPairFightsForAHeart)
     game.tap("yesButton");
     ASSERT_TRUE(game.advanceUntil([] { return TopGsterSimulIngamePopup::layer == nullptr; }, 3));
     ASSERT_NE(TopGsterSimulationPopup::layer, nullptr) << "the practice screen stays with its teams";
+    EXPECT_TRUE(game.advanceUntil([&game] { return game.find("topButton1") != nullptr; }, 3))
+        << "the top menu comes back with the rounds";
 
     // Closing saves the teams as they stand.
     TopGsterSimulationPopup::layer->removeFromParent();

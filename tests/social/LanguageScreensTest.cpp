@@ -50,6 +50,42 @@ void pictureOf(GameDriver& game, const std::string& name)
     game.savePicture(name);
 }
 
+/// Where a node stands across the screen; for a text, where its letters stand, which a box too narrow draws smaller.
+std::pair<float, float> spanOf(const engine::Node& node)
+{
+    const float width = node.getContentSize().width;
+    float left = 0;
+    float drawn = width;
+    if (const auto* text = dynamic_cast<const engine::Text*>(&node); text && text->hasBox()) {
+        drawn = std::min(width, text->getNeededSize().width);
+        const engine::HorizontalAlignment align = text->getStyle().horizontal;
+        left = align == engine::HorizontalAlignment::Center  ? (width - drawn) / 2
+               : align == engine::HorizontalAlignment::Right ? width - drawn
+                                                             : 0;
+    }
+    return {node.convertToWorldSpace({left, 0}).x, node.convertToWorldSpace({left + drawn, 0}).x};
+}
+
+/// The shown nodes of one row, named "holder/name" or by name, stand apart from each other and on the screen.
+void expectApart(GameDriver& game, std::initializer_list<const char*> row)
+{
+    std::vector<std::pair<float, float>> spans;
+    for (const char* name : row)
+        if (const engine::Node* node = game.find(name))
+            spans.push_back(spanOf(*node));
+    std::ranges::sort(spans);
+    const float screen = engine::Director::getInstance()->getVisibleSize().width;
+    const std::string what = std::string("the row of ") + *row.begin();
+    ASSERT_EQ(spans.size(), row.size()) << what << ": not all shown";
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        EXPECT_GE(spans[i].first, 0) << what << ": off the left";
+        EXPECT_LE(spans[i].second, screen) << what << ": off the right";
+        if (i > 0) {
+            EXPECT_LT(spans[i - 1].second, spans[i].first) << what << ": two meet";
+        }
+    }
+}
+
 /// A language that the test plays in, with a text of the roster tab there, which shows that its own file is read.
 struct Tongue {
     int code;
@@ -84,6 +120,11 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
 
     game.tap("bottomMenu1");
     pictureOf(game, prefix + "roster");
+    // The top bar's labels keep to their own buttons, however long the words.
+    expectApart(game,
+                {"topButton6/label", "topButton5/label", "topButton4/label", "topButton3/label", "topButton1/label"});
+    expectApart(game, {"topButton2/label", "chatButton/chatLabel", "medalButton/label"});
+    expectApart(game, {"eventButton/eventLabel", "outgoingButton/label", "noteButton/label", "subeButton/label"});
     EXPECT_EQ(game.text("levelupButton/label"), tongue.levelUp);
 
     const auto& rows = MainBottomGsterELayer::layer->getRows();
@@ -92,12 +133,14 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     game.advance(0.5f);
     ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
     pictureOf(game, prefix + "details");
+    expectApart(game, {"skillLabel", "skillName"});
     game.tap("closeButton");
 
     game.tap("bottomMenu2");
     pictureOf(game, prefix + "business");
     game.tap("bottomMenu6");
     pictureOf(game, prefix + "shop");
+    expectApart(game, {"topMenu/menu2", "topMenu/menu3", "topMenu/menu4"});
     game.tap("topButton1");
     game.advance(0.5f);
     ASSERT_NE(TopOptionPopup::layer, nullptr);

@@ -1,0 +1,128 @@
+#include "app/MainScene.h"
+#include "battle/ActionLayer.h"
+#include "economy/TopGsterSimulIngamePopup.h"
+#include "economy/TopGsterSimulationPopup.h"
+#include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/TopGsterCollectionLayer.h"
+#include "guild/BottomChatPopup.h"
+#include "net/ANetManager.h"
+#include "social/OptionCloudPopups.h"
+#include "social/TopOptionPopup.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float startLimit = 60;
+constexpr float replyLimit = 10;
+constexpr float settle = 0.6f;
+constexpr int firstGangster = 100010001;
+constexpr int teamSize = 30;
+
+/// A full practice team of the table's first gangsters.
+engine::ValueVector practiceTeam()
+{
+    engine::ValueVector team;
+    for (int i = 0; i < teamSize; ++i)
+        team.emplace_back(engine::ValueMap{{"id", firstGangster + i % 20}, {"p", 0}});
+    return team;
+}
+
+/// A screen of the main scene: what the player taps to open it, how to tell it stands, and what closes it again.
+struct Scene {
+    const char* picture;
+    std::function<void(GameDriver&)> open;
+    std::function<bool()> shown;
+    std::function<void(GameDriver&)> close;
+};
+
+std::function<void(GameDriver&)> tapping(std::string name)
+{
+    return [name = std::move(name)](GameDriver& game) { game.tap(name); };
+}
+
+} // namespace
+
+/// Opens the options, a cloud save, the chat, the rebirth and a practice fight on each of the three screen shapes
+/// and leaves a picture of each. The game keeps its first language for the whole process, so each language has a
+/// test of its own.
+static void visitEveryScene(GameDriver::Speaks language, const std::string& tongue)
+{
+    const Scene scenes[] = {
+        {"options", tapping("topButton1"), [] { return TopOptionPopup::layer != nullptr; }, {}},
+        {"cloud-save", tapping("optionButton4"), [] { return OptionSavePopup::layer != nullptr; },
+         [](GameDriver& game) {
+             game.tap(game.find("closeButton", OptionSavePopup::layer));
+             game.advance(settle);
+             game.tap(game.find("closeButton", TopOptionPopup::layer));
+         }},
+        {"chat", tapping("chatButton"), [] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); },
+         tapping("topMenu/closeButton")},
+        {"rebirth",
+         [](GameDriver& game) {
+             UserDataManager::getInstance()->setRoundValue(80);
+             game.tap("rebirthButton");
+         },
+         [] { return BottomGsterRebirthPopup::layer != nullptr; },
+         [](GameDriver& game) { game.tap(game.find("closeButton", BottomGsterRebirthPopup::layer)); }},
+        {"practice",
+         [](GameDriver& game) {
+             game.tap("topButton6");
+             ASSERT_TRUE(game.advanceUntil([] { return TopGsterCollectionLayer::layer != nullptr; }, 5));
+             game.advance(settle);
+             game.tap("freeButton");
+         },
+         [] { return TopGsterSimulationPopup::layer != nullptr; },
+         {}},
+        {"practice-fight",
+         tapping("startButton"),
+         [] { return TopGsterSimulIngamePopup::layer && TopGsterSimulIngamePopup::layer->isVisible(); },
+         {}},
+    };
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, startLimit);
+        if (testing::Test::HasFatalFailure())
+            return;
+        UserDataManager* user = UserDataManager::getInstance();
+        *user->simulInfo1 = practiceTeam();
+        *user->simulInfo2 = practiceTeam();
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(scene.picture);
+            scene.open(game);
+            ASSERT_TRUE(game.advanceUntil(scene.shown, replyLimit));
+            game.advance(settle);
+            // Nothing over the list line climbs into the top bar with a raised list.
+            const engine::Node* support = game.find("supportPanel");
+            engine::Node* medalButton = game.find("medalButton");
+            const engine::Node* medals = medalButton ? game.find("label", medalButton) : nullptr;
+            if (support && medals) {
+                EXPECT_LT(support->convertToWorldSpace({0, support->getContentSize().height}).y,
+                          medals->convertToWorldSpace({0, 0}).y);
+            }
+            game.savePicture(std::string(scene.picture) + "-" + shape.name + "-" + tongue);
+            if (scene.close) {
+                scene.close(game);
+                game.advance(settle);
+            }
+        }
+    }
+}
+
+TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInEnglish)
+{
+    visitEveryScene(GameDriver::Speaks::English, "en");
+}
+
+TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInKorean)
+{
+    visitEveryScene(GameDriver::Speaks::Korean, "ko");
+}
