@@ -9,6 +9,7 @@ namespace {
 constexpr int levelRequest = 6204;
 constexpr int videoRequest = 59;
 constexpr int skullRequest = 72;
+constexpr int boxShownRequest = 94;
 
 /// The rows of a shipped table source.
 std::vector<assets::SheetRow> shippedRows(std::string_view table)
@@ -59,6 +60,7 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
     box["get"] = "touch";
     box["boxSkull"] = 0;
     clock += 10;
+    request(boxShownRequest, account, Json());
     const std::int64_t before = request(videoRequest, account, box).reply["skull"].int_value();
     EXPECT_EQ(request(videoRequest, account, video).reply["skull"].int_value() - before, videoPay);
 
@@ -66,6 +68,7 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
         if (row.get("rewardType") == "GameSpeed3Hour" && row.get("buyType") == "Skull") {
             const std::int64_t price = std::stoll(row.get("buyPrice").value_or("0"));
             clock += 10;
+            request(boxShownRequest, account, Json());
             const std::int64_t skulls = request(videoRequest, account, box).reply["skull"].int_value();
             ASSERT_GE(skulls, price) << "a box pays enough for the test";
             Json buy;
