@@ -132,6 +132,7 @@ std::uint32_t TileMap::getTile(std::string_view layer, int column, int row) cons
 
 void TileMap::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
+    constexpr float halfTexel = 0.5f;
     const float mapHeight = static_cast<float>(rows) * tileSize.height;
     std::vector<Quad> quads;
     for (const Layer& layer : layers) {
@@ -162,10 +163,11 @@ void TileMap::draw(Renderer& renderer, const Transform& toWorld, Color color)
                         (index % set.columns) * static_cast<int>(set.tileSize.width + static_cast<float>(set.spacing)));
                     const float top = static_cast<float>(
                         set.margin + row * static_cast<int>(set.tileSize.height + static_cast<float>(set.spacing)));
-                    float u0 = left / textureSize.width;
-                    float u1 = (left + set.tileSize.width) / textureSize.width;
-                    float v0 = (top + set.tileSize.height) / textureSize.height;
-                    float v1 = top / textureSize.height;
+                    // Half a texel in from each edge, so that filtering never reaches into the next tile.
+                    float u0 = (left + halfTexel) / textureSize.width;
+                    float u1 = (left + set.tileSize.width - halfTexel) / textureSize.width;
+                    float v0 = (top + set.tileSize.height - halfTexel) / textureSize.height;
+                    float v1 = (top + halfTexel) / textureSize.height;
                     if (raw & flippedHorizontally)
                         std::swap(u0, u1);
                     if (raw & flippedVertically)
