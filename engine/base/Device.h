@@ -45,4 +45,7 @@ Language language();
 /// The two-letter code of a language: "en", "ko", "zh" for both Chinese scripts.
 std::string_view languageCode(Language language);
 
+/// The memory this process holds in RAM, in MiB, from the kernel's own account; 0 where it gives none.
+double residentMiB();
+
 } // namespace engine::device
