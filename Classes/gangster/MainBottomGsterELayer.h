@@ -243,8 +243,6 @@ public:
 
     const std::vector<std::unique_ptr<Container>>& getRows() const { return rows; }
     int getSortMode() const { return sortMode; }
-    bool isShowRoundPosition() const { return showRoundPosition; }
-    float getListScrollPercent() const { return listScrollPercent; }
 
     Container* detailRow = nullptr;
     Container* menuRow = nullptr;

@@ -145,7 +145,6 @@ private:
     engine::Scheduler& scheduler() const;
     void setBuffTime(GlobalBuff buff, std::int64_t seconds, bool onlyOnline);
     void expireBuff(GlobalBuff buff);
-    void setBuffActive(GlobalBuff buff);
 
     bool isChecking = false;
     bool isUTCTime = false;
