@@ -23,7 +23,6 @@ constexpr float refreshSeconds = 1;
 constexpr float minimumLabelSize = 12;
 constexpr float minimumDataSize = 14;
 constexpr float fullPercent = 100;
-constexpr int russian = 7;
 /// Russian names the gem tab at length: its button widens and the skull tab moves aside.
 constexpr engine::Size russianGemTab{230, 56};
 constexpr engine::Size russianGemLabel{230, 35};
@@ -82,7 +81,7 @@ bool MainBottomShopLayer::init()
         });
         menuButtons[static_cast<std::size_t>(tab)] = button;
     }
-    if (DataLoader::getInstance()->language == russian) {
+    if (DataLoader::getInstance()->language == Language::Russian) {
         engine::Button* gems = menuButtons[tabGems];
         gems->setContentSize(russianGemTab);
         if (auto* label = gems->findChild<engine::Text>("label")) {
