@@ -19,7 +19,7 @@ class Scheduler;
 }
 
 /// Seconds since 1970 of a UTC broken-down time; -1 before 1970. Months outside 0 to 11 borrow from the year.
-std::int64_t _mkgmtime(const std::tm& time);
+std::int64_t _mkgmtime(const std::tm& time); // NOLINT(bugprone-reserved-identifier): its spelled name
 
 /// Orders the business list by slot.
 struct GsterBussinessComparatorV {
