@@ -12,6 +12,8 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float firstRebirthHeight = 300;

@@ -21,6 +21,8 @@
 #include "engine/ui/Text.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 TopGsterSimulationPopup* TopGsterSimulationPopup::layer = nullptr;
 std::function<void(const stGangster&)> TopGsterSimulationPopup::openDetail;
 

@@ -6,6 +6,7 @@
 #include "tests/driver/GameDriver.h"
 #include "tests/support/CannedHttpServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;

@@ -7,6 +7,7 @@
 
 #include "TapHelper.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;

@@ -11,6 +11,7 @@
 #include "tests/driver/GameDriver.h"
 #include "tests/support/ChatPeer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::ChatPeer;
