@@ -1,6 +1,7 @@
 #include "host/StartReport.h"
 
 #include "app/MainScene.h"
+#include "engine/base/Device.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Director.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr double watchFrom = 1;
 /// ...until this long after.
 constexpr double watchUntil = 6;
-constexpr double kibPerMib = 1024;
 /// The field of /proc/self/stat that holds the process's start, in clock ticks since boot.
 constexpr int startTimeField = 22;
 
@@ -38,16 +38,6 @@ double secondsSinceProcessStart()
     clock_gettime(CLOCK_BOOTTIME, &now);
     const double started = std::stod(field) / static_cast<double>(sysconf(_SC_CLK_TCK));
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - started;
-}
-
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(line.find_first_of("0123456789"))) / kibPerMib;
-    return 0;
 }
 
 } // namespace
@@ -86,7 +76,7 @@ void StartReport::afterFrame()
         if (since < watchUntil)
             break;
         std::printf("main screen: at most %d draw calls a frame (%d quads), %.1f MiB resident\n", mostDrawCalls,
-                    quadsThen, residentMiB());
+                    quadsThen, engine::device::residentMiB());
         std::fflush(stdout);
         stage = Stage::Done;
         break;

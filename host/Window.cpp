@@ -107,7 +107,8 @@ engine::Vec2 Window::pixelsPerPoint() const
     int height = 0;
     SDL_GetWindowSize(window, &width, &height);
     const engine::Size pixels = drawableSize();
-    return {width > 0 ? pixels.width / width : 1, height > 0 ? pixels.height / height : 1};
+    return {width > 0 ? pixels.width / static_cast<float>(width) : 1,
+            height > 0 ? pixels.height / static_cast<float>(height) : 1};
 }
 
 void Window::present()

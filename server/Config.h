@@ -81,9 +81,9 @@ struct ServerConfig {
     std::vector<Coupon> coupons{{"CORNERKINGS", 50}};
 
     /// Largest request body, in bytes.
-    std::size_t maxRequestBytes = 8 * 1024 * 1024;
+    std::size_t maxRequestBytes = std::size_t{8} * 1024 * 1024;
     /// Largest socket message, in bytes.
-    std::size_t maxSocketMessageBytes = 1024 * 1024;
+    std::size_t maxSocketMessageBytes = std::size_t{1024} * 1024;
     /// Seconds a connection may take to send a request or to read a reply before it is dropped.
     int connectionTimeoutSeconds = 30;
     /// Chat capacity that the presence reply reports.

@@ -114,6 +114,13 @@ Json declined()
     return reply;
 }
 
+Json emptySave()
+{
+    Json reply = declined();
+    reply["empty"] = 1;
+    return reply;
+}
+
 std::int64_t requireInteger(const Json& payload, const char* key)
 {
     const Json& value = payload[key];

@@ -90,6 +90,8 @@ void addProfileRequests(HandlerTable& table);
 Json accepted();
 /// The reply that turns a request down in the game's terms ("ret" 0), as opposed to refusing it outright.
 Json declined();
+/// The reply to a load that finds no save: declined, and marked empty.
+Json emptySave();
 
 /// Reads a payload member that must be an integer, or refuses the request.
 std::int64_t requireInteger(const Json& payload, const char* key);

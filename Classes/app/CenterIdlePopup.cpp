@@ -11,6 +11,8 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float minimumLabelSize = 12;

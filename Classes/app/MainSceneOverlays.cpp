@@ -233,7 +233,8 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
     } else if (kind == 27 || kind == 28) {
         const int last = maxSelectOutgoingWave ? maxSelectOutgoingWave() : 0;
         const bool boss = variant + 1 >= last;
-        const char* format = DataLoader::getInstance()->language == 22 ? "GELOMBANG %d/%d" : "WAVE %d/%d";
+        const char* format =
+            DataLoader::getInstance()->language == Language::Indonesian ? "GELOMBANG %d/%d" : "WAVE %d/%d";
         startLabel->setString(boss ? std::string("BOSSES") : formatText(format, {variant + 1, last}));
         startLabel->setTextColor(boss ? bannerRed : bannerPink);
         startLabel->setFontSize(bannerFontSize + bannerGrownFont);

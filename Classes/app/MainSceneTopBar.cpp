@@ -131,7 +131,8 @@ engine::Text* MainScene::allocValueUpText()
         valueUpTextPool.pop_back();
     } else {
         DataLoader* data = DataLoader::getInstance();
-        const bool enlarged = data->language == 1 || data->language == 19;
+        const bool enlarged =
+            data->language == Language::ChineseSimplified || data->language == Language::ChineseTraditional;
         text = engine::make<engine::Text>("", data->languageFontName, enlarged ? enlargedValueTextSize : valueTextSize);
         text->setAlignment(engine::HorizontalAlignment::Center);
         text->setAnchorPoint({0.5f, 0});

@@ -13,6 +13,7 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 

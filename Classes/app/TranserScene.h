@@ -58,7 +58,6 @@ public:
     static engine::ValueMap loginBody();
     /// Applies a good login reply to the player; false when the reply puts the game offline.
     void applyLoginReply(const engine::ValueMap& reply, bool countryWasEmpty);
-    bool isLoginFinished() const { return loginFinished; }
     /// Shows a message with OK in the centre, over everything; `then` runs on OK.
     void showMessage(const std::string& text, const std::string& desc, float height, std::function<void()> then);
 

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 ASpriteCache ASpriteCache::cacheGlobal;
 ASpriteCache ASpriteCache::cacheTransScene;

@@ -53,7 +53,6 @@ public:
     void dumpPrint() const;
 
     const std::vector<std::string>& getSpriteFrames() const { return spriteFrames; }
-    const std::vector<std::string>& getSprites() const { return sprites; }
     const std::vector<std::string>& getAnimations() const { return animations; }
 
     /// The frame names of a sheet: "fire_5.plist" gives "fire_5_01.png" on.

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "state/PlayerRecords.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 

@@ -125,7 +125,6 @@ public:
     /// The scroll node, hidden while a picker or the counter popup covers the tab.
     engine::Node* getScrollNode() const { return scrollNode; }
     engine::Node* getGirlHolder() const { return girlHolder; }
-    Container* getTemplateRow() const { return templateRow; }
 
     /// The quick menu's entries.
     enum QuickItem { quickTop = 0, quickBottom = 1, quickReleaseAll = 2, quickAllocAll = 3 };

@@ -73,7 +73,6 @@ public:
         void hideLevelupMenu(bool resetTaps);
         /// Renews the level, price and income texts after levelling.
         void showLevelTexts();
-        bool hasArea() const { return area != nullptr; }
 
         engine::Node* widget = nullptr;
         engine::Node* main = nullptr;

@@ -37,7 +37,6 @@ public:
     void readyFight(int) override { readySimul(); }
     void endFight(bool won) override { endSimul(won); }
 
-    bool hasEnded() const { return ended; }
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
 
 private:

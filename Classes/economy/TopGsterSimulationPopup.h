@@ -97,8 +97,6 @@ public:
     void touchResetButton();
     void touchTopMenuButton(int team);
 
-    int getCurrentTeam() const { return currentTeam; }
-    int getMaximum() const { return maximum; }
     const Team& getTeam(int team) const { return teams[static_cast<std::size_t>(team)]; }
     engine::Node* getScrollNode() const { return scrollNode; }
     /// The practice units of a team, for the battle.

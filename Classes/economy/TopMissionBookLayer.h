@@ -61,7 +61,6 @@ public:
     void onEnterFinished() override;
     void onExit() override;
     void dataSet();
-    Container* getClaimableEntry() const { return claimableEntry; }
     void touchCloseButton();
     /// Whether any quest pays now; the main scene's mission mark shows while one does.
     static bool anyClaimable();

@@ -24,6 +24,7 @@
 #include "net/ValueJson.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 TopOutgoingPopup* TopOutgoingPopup::layer = nullptr;

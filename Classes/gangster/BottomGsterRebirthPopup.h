@@ -29,7 +29,6 @@ public:
     void touchRebirthButton();
 
     std::int64_t getReward() const { return reward.get(); }
-    std::int64_t getDonation() const { return donation.get(); }
     bool isBusy() const { return busy; }
 
 protected:

@@ -235,7 +235,7 @@ public:
     void writePositionsEntry() const;
     /// The list and the buttons above it come back when a screen opened from them closes.
     void showListAgain();
-    virtual void resizeScrollView2() {}
+    virtual void resizeScrollView2() {} // NOLINT(bugprone-virtual-near-miss): a slot of its own, left empty
     /// Moves the list to `percent` and refreshes its rows.
     void jumpToPercent(float percent);
     /// The row showing `g`, or null.
@@ -243,8 +243,6 @@ public:
 
     const std::vector<std::unique_ptr<Container>>& getRows() const { return rows; }
     int getSortMode() const { return sortMode; }
-    bool isShowRoundPosition() const { return showRoundPosition; }
-    float getListScrollPercent() const { return listScrollPercent; }
 
     Container* detailRow = nullptr;
     Container* menuRow = nullptr;

@@ -111,7 +111,6 @@ public:
     /// The write panel goes when the keyboard leaves the field.
     void textFieldFeedEvent(engine::TextField::Event event);
 
-    int getCommentPage() const { return commentPage; }
     const std::vector<stCommentData>& records() const { return comments; }
     /// The pages of a board with so many comments.
     static int pageCount(int total);

@@ -132,7 +132,6 @@ private:
     /// Shows the room's tab, list and count, and makes it the current room.
     void selectTab(int which);
     void showCount(int which);
-    void scrollAfterArrival(int which);
     void hide();
     /// Every row of the sender, in both rooms, shows its text or the mute mark.
     void showMutedRows(int uid, bool muted);

@@ -53,7 +53,6 @@ public:
     void touchCloseButton();
 
     int chosenCount() const { return count.get(); }
-    int largestCount() const { return largest.get(); }
 
 private:
     void drawCount();

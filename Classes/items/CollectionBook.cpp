@@ -43,6 +43,12 @@ bool CollectionBook::init()
     return true;
 }
 
+void CollectionBook::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    dataSet();
+}
+
 void CollectionBook::touchCloseButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");

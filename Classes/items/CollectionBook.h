@@ -30,7 +30,11 @@ public:
     };
 
     bool init() override;
+    /// Fills the book as it comes in.
+    void onEnterFinished() override;
     void touchCloseButton();
+    /// Shows every kind of the table with the number the player owns.
+    virtual void dataSet() = 0;
 
 protected:
     /// Grows `cells` to one for each kind of `table` and shows, in table order, every kind that has a rarity with the

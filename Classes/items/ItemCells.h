@@ -95,9 +95,3 @@ struct ListGrid {
     /// Places the nodes in turn and shows them.
     void place(const std::vector<engine::Node*>& nodes) const;
 };
-
-/// The number of lines that `count` cells fill in the item grid.
-inline int gridLines(int count)
-{
-    return (count + gridColumns - 1) / gridColumns;
-}

@@ -23,7 +23,6 @@ constexpr float refreshSeconds = 1;
 constexpr float minimumLabelSize = 12;
 constexpr float minimumDataSize = 14;
 constexpr float fullPercent = 100;
-constexpr int russian = 7;
 /// Russian names the gem tab at length: its button widens and its neighbours move aside by as much, so that the
 /// three tabs keep their gaps and stay on the screen.
 constexpr engine::Size russianGemTab{230, 56};
@@ -82,7 +81,7 @@ bool MainBottomShopLayer::init()
         });
         menuButtons[static_cast<std::size_t>(tab)] = button;
     }
-    if (DataLoader::getInstance()->language == russian) {
+    if (DataLoader::getInstance()->language == Language::Russian) {
         engine::Button* gems = menuButtons[tabGems];
         const float aside = (russianGemTab.width - gems->getContentSize().width) / 2;
         gems->setContentSize(russianGemTab);

@@ -94,7 +94,6 @@ public:
         void grantBuff();
         void grantMarks();
         void grantGameSpeed3Hour();
-        void buyAfterChecks();
     };
 
     /// A row of the gem tab.

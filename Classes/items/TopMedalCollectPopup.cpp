@@ -54,12 +54,6 @@ bool TopMedalCollectPopup::init()
     return true;
 }
 
-void TopMedalCollectPopup::onEnterFinished()
-{
-    CollectionBook::onEnterFinished();
-    dataSet();
-}
-
 void TopMedalCollectPopup::onExitStarted()
 {
     CollectionBook::onExitStarted();

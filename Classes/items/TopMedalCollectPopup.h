@@ -36,9 +36,8 @@ public:
     TopMedalCollectPopup();
     ~TopMedalCollectPopup() override;
     bool init() override;
-    void onEnterFinished() override;
     void onExitStarted() override;
-    void dataSet();
+    void dataSet() override;
 
 private:
     std::map<const stMedal*, int> owned;

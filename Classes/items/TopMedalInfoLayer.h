@@ -24,7 +24,6 @@ public:
     bool init() override;
     /// Stretches the dim back over the whole screen and puts the card at its centre.
     void setFullModal();
-    const stMedalData* shownMedal() const { return medal; }
 
 protected:
     void showMedal(const stMedalData& shown);

@@ -42,12 +42,6 @@ bool TopToolCollectionLayer::init()
     return true;
 }
 
-void TopToolCollectionLayer::onEnterFinished()
-{
-    CollectionBook::onEnterFinished();
-    dataSet();
-}
-
 void TopToolCollectionLayer::onExitStarted()
 {
     CollectionBook::onExitStarted();

@@ -35,9 +35,8 @@ public:
     TopToolCollectionLayer();
     ~TopToolCollectionLayer() override;
     bool init() override;
-    void onEnterFinished() override;
     void onExitStarted() override;
-    void dataSet();
+    void dataSet() override;
 
 private:
     std::map<const stTool*, int> owned;

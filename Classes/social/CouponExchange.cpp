@@ -46,11 +46,6 @@ std::int64_t wholeOf(double value)
 
 } // namespace
 
-bool CouponExchange::isCode(const std::string& text)
-{
-    return text.starts_with(codePrefix);
-}
-
 CouponGift CouponExchange::giftOf(double gem, double skull, double fame, double totalSkull, double totalFame)
 {
     if (const std::int64_t gems = wholeOf(gem); gems >= 1)

@@ -23,8 +23,6 @@ public:
     static constexpr char codePrefix[] = "##";
     static constexpr float messageHeight = 350;
 
-    /// Whether a typed text is a coupon code.
-    static bool isCode(const std::string& text);
     /// The gift of an accepted reply.
     static CouponGift giftOf(double gem, double skull, double fame, double totalSkull, double totalFame);
     /// Adds gems to a balance, held within the counter's range.

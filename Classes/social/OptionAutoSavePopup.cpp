@@ -19,8 +19,6 @@ constexpr float minimumDaySize = 14;
 constexpr float questionHeight = 350;
 constexpr float shortMessageHeight = 300;
 constexpr float longMessageHeight = 400;
-constexpr int german = 4;
-constexpr int russian = 7;
 constexpr float longWordsReduction = 6;
 
 } // namespace
@@ -82,7 +80,7 @@ bool OptionAutoSavePopup::init()
     for (List& row : rows) {
         localText(row.loadLabel);
         localFontTTF(row.day);
-        if (language == german || language == russian)
+        if (language == Language::German || language == Language::Russian)
             row.loadLabel->setFontSize(row.loadLabel->getFontSize() - longWordsReduction);
     }
     localFitHeightText(popup, "desc", minimumLabelSize);

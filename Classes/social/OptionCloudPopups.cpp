@@ -23,9 +23,7 @@ constexpr char playLoginedNotice[] = "onPlayLogined";
 constexpr float shortMessageHeight = 300;
 constexpr float longMessageHeight = 400;
 constexpr float loadQuestionHeight = 380;
-/// Languages whose words run long: their row texts are set smaller.
-constexpr int german = 4;
-constexpr int russian = 7;
+/// German and Russian words run long: their row texts are set this much smaller.
 constexpr float longWordsReduction = 6;
 constexpr int preLoadMark = 2;
 
@@ -272,7 +270,7 @@ bool OptionLoadPopup::init()
     if (!CloudRowsPopup::init())
         return false;
     const int language = DataLoader::getInstance()->language;
-    if (language == german || language == russian)
+    if (language == Language::German || language == Language::Russian)
         for (const int slot : {rowAccount, rowSocial})
             for (engine::Text* text :
                  {rows[static_cast<std::size_t>(slot)].title, rows[static_cast<std::size_t>(slot)].buttonLabel})

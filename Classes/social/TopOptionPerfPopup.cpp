@@ -16,8 +16,6 @@ constexpr float switchZoom = -0.025f;
 constexpr float minimumLabelSize = 12;
 constexpr char savingOffLook[] = "button_main.png";
 constexpr char savingOnLook[] = "button_middle.png";
-constexpr int highFrameRate = 60;
-constexpr int lowFrameRate = 30;
 /// Rows that carry a recommendation.
 constexpr int recommendedRows = 2;
 
@@ -128,7 +126,7 @@ void TopOptionPerfPopup::toggle(Setting setting)
         break;
     case highAnimationInterval:
         user->highAnimationInterval = value == 1;
-        engine::Director::getInstance()->setFramesPerSecond(value == 1 ? highFrameRate : lowFrameRate);
+        engine::Director::getInstance()->setFramesPerSecond(user->framesPerSecond());
         user->setHighAnimationInterval(value);
         break;
     case enableAds:

@@ -36,8 +36,6 @@ constexpr int signedOutStatus = 1001;
 constexpr int playLoginAsked = 1;
 constexpr int playLoginDone = 2;
 constexpr float blinkSeconds = 1;
-constexpr int japanese = 9;
-constexpr int chineseTraditional = 19;
 constexpr int firstServer = 2;
 constexpr int secondServer = 3;
 
@@ -407,9 +405,9 @@ void TopOptionPopup::sendMail()
 void TopOptionPopup::touchFacebook()
 {
     const int language = DataLoader::getInstance()->language;
-    const char* address = language == japanese             ? settings::socialAddressJapanese
-                          : language == chineseTraditional ? settings::socialAddressTaiwan
-                                                           : settings::socialAddress;
+    const char* address = language == Language::Japanese             ? settings::socialAddressJapanese
+                          : language == Language::ChineseTraditional ? settings::socialAddressTaiwan
+                                                                     : settings::socialAddress;
     engine::Director::getInstance()->openAddress(address);
 }
 

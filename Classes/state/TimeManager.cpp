@@ -50,7 +50,7 @@ std::string localText(std::string_view text, const char* format)
 
 } // namespace
 
-std::int64_t _mkgmtime(const std::tm& time)
+std::int64_t _mkgmtime(const std::tm& time) // NOLINT(bugprone-reserved-identifier): its spelled name
 {
     const std::int64_t month = floorDiv(time.tm_mon, 12) * -12 + time.tm_mon;
     const std::int64_t year = time.tm_year + floorDiv(time.tm_mon, 12);

@@ -19,7 +19,7 @@ class Scheduler;
 }
 
 /// Seconds since 1970 of a UTC broken-down time; -1 before 1970. Months outside 0 to 11 borrow from the year.
-std::int64_t _mkgmtime(const std::tm& time);
+std::int64_t _mkgmtime(const std::tm& time); // NOLINT(bugprone-reserved-identifier): its spelled name
 
 /// Orders the business list by slot.
 struct GsterBussinessComparatorV {
@@ -145,7 +145,6 @@ private:
     engine::Scheduler& scheduler() const;
     void setBuffTime(GlobalBuff buff, std::int64_t seconds, bool onlyOnline);
     void expireBuff(GlobalBuff buff);
-    void setBuffActive(GlobalBuff buff);
 
     bool isChecking = false;
     bool isUTCTime = false;

@@ -111,8 +111,8 @@ public:
     bool showGoldDrop = true;
     bool showEffectAnimation = true;
     bool highAnimationInterval = true;
-    /// The frame interval the settings ask for, in seconds.
-    double frameInterval() const;
+    /// The frame rate the settings ask for.
+    int framesPerSecond() const;
 
     /// The map of a store; null before it is loaded.
     engine::ValueMap* storeMap(settings::Store store);

@@ -46,9 +46,9 @@ void UserDataManager::waitForSaves()
     engine::backgroundQueue::drain();
 }
 
-double UserDataManager::frameInterval() const
+int UserDataManager::framesPerSecond() const
 {
-    return 1.0 / (highAnimationInterval ? highFrameRate : lowFrameRate);
+    return highAnimationInterval ? highFrameRate : lowFrameRate;
 }
 
 void UserDataManager::initValue()
@@ -86,7 +86,7 @@ void UserDataManager::initValue()
             showGoldDrop = getShowGoldDrop() == 1;
             showEffectAnimation = getShowEffectAnimation() == 1;
             highAnimationInterval = getHighAnimationInterval() == 1;
-            engine::Director::getInstance()->setFramesPerSecond(highAnimationInterval ? highFrameRate : lowFrameRate);
+            engine::Director::getInstance()->setFramesPerSecond(framesPerSecond());
         }
     }
 

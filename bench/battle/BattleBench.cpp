@@ -2,6 +2,7 @@
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
+#include "engine/base/Device.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
@@ -11,8 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <fstream>
-#include <unistd.h>
 
 namespace {
 
@@ -80,15 +79,7 @@ BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->UseManualTime()->
 
 namespace {
 
-/// Resident memory of the process in kilobytes.
-double residentKilobytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0;
-    long resident = 0;
-    statm >> pages >> resident;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024;
-}
+constexpr double kibPerMib = 1024;
 
 /// Two hundred stretches of ordinary rounds, each fought for forty seconds and ended if undecided: the memory the game
 /// holds after the first twenty rounds and after the last, which should be the same once the pools have grown.
@@ -107,10 +98,10 @@ void RoundsMemory(benchmark::State& state)
                 battle.startRoundComplete();
             world.run(ActionLayer::roundEndFade + 0.1f);
             if (round == warmUp)
-                afterWarmUp = residentKilobytes();
+                afterWarmUp = engine::device::residentMiB() * kibPerMib;
         }
         state.counters["kbAfter20"] = afterWarmUp;
-        state.counters["kbGrowth20to200"] = residentKilobytes() - afterWarmUp;
+        state.counters["kbGrowth20to200"] = engine::device::residentMiB() * kibPerMib - afterWarmUp;
         state.counters["roundsPlayed"] = world.host.roundsStarted;
         state.counters["gold"] = static_cast<double>(world.gold());
     }

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float settleSeconds = 1;
 constexpr int tables = 80;
 constexpr int crew = 3;
@@ -24,7 +23,7 @@ constexpr int crew = 3;
 std::unique_ptr<test::GameDriver> fullGame()
 {
     auto game = std::make_unique<test::GameDriver>();
-    game->advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit);
+    game->waitForMainScene();
     auto* user = UserDataManager::getInstance();
     auto* clock = TimeManager::getInstance();
     DataLoader* data = DataLoader::getInstance();

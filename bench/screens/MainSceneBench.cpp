@@ -1,4 +1,5 @@
 #include "app/MainScene.h"
+#include "engine/base/Device.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
@@ -8,28 +9,15 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <fstream>
 #include <string>
 
 namespace {
 
 constexpr float startLimit = 40;
-constexpr double kibPerMib = 1024;
 
 bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning() && MainScene::gameEntered;
-}
-
-/// The resident memory of this process in MiB, from the kernel's own account.
-double residentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(line.find_first_of("0123456789"))) / kibPerMib;
-    return 0;
 }
 
 /// From a fresh start with the local server up to the entered main scene: the time the work takes, the game time
@@ -67,7 +55,7 @@ void StartToMainScene(benchmark::State& state)
                 renderer.finishFrame();
             }
         }
-        resident = residentMiB();
+        resident = engine::device::residentMiB();
         state.ResumeTiming();
     }
     state.counters["gameSeconds"] = gameSeconds;

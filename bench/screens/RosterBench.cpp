@@ -13,7 +13,6 @@ namespace {
 
 /// The most gangsters a roster holds.
 constexpr int fullRoster = 400;
-constexpr float startLimit = 40;
 /// The budget of the game thread in one frame, in milliseconds.
 constexpr double frameBudget = 8;
 
@@ -23,7 +22,7 @@ struct FullRoster {
 
     FullRoster()
     {
-        game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit);
+        game.waitForMainScene();
         if (ActionLayer::layer)
             ActionLayer::layer->pause();
         UserDataManager* user = UserDataManager::getInstance();

@@ -417,12 +417,6 @@ act::Timed act::moveBy(float seconds, Vec2 offset)
         seconds, [offset](Motion& m, Node*) { m.offset = offset; }, straight);
 }
 
-act::Timed act::jumpBy(float seconds, Vec2 offset, float height, int jumps)
-{
-    return motion(
-        seconds, [offset](Motion& m, Node*) { m.offset = offset; }, jumping(height, jumps));
-}
-
 act::Timed act::jumpTo(float seconds, Vec2 position, float height, int jumps)
 {
     return motion(
@@ -443,19 +437,6 @@ act::Timed act::scaleTo(float seconds, float x, float y)
             *from = {node->getScaleX(), node->getScaleY()};
         },
         [from, x, y](Node* node, float t) { node->setScale(lerp(from->x, x, t), lerp(from->y, y, t)); });
-}
-
-act::Timed act::scaleBy(float seconds, float factor)
-{
-    auto from = std::make_shared<Vec2>();
-    return tweenOf(
-        seconds,
-        [from](Node* node) {
-            *from = {node->getScaleX(), node->getScaleY()};
-        },
-        [from, factor](Node* node, float t) {
-            node->setScale(lerp(from->x, from->x * factor, t), lerp(from->y, from->y * factor, t));
-        });
 }
 
 act::Timed act::rotateTo(float seconds, float degrees)
@@ -552,11 +533,6 @@ act::Timed act::animate(std::vector<Ref<SpriteFrame>> frames, float secondsPerFr
                 sprite->setFrame(frames[index]);
             }
         });
-}
-
-act::Timed act::tween(float seconds, std::function<void(float t)> apply)
-{
-    return tweenOf(seconds, nullptr, [apply = std::move(apply)](Node*, float t) { apply(t); });
 }
 
 act::Timed act::delay(float seconds)

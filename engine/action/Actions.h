@@ -41,11 +41,9 @@ using Timed = Ref<IntervalAction>;
 /// Moves add up with other moves that run at the same time.
 Timed moveTo(float seconds, Vec2 position);
 Timed moveBy(float seconds, Vec2 offset);
-Timed jumpBy(float seconds, Vec2 offset, float height, int jumps);
 Timed jumpTo(float seconds, Vec2 position, float height, int jumps);
 Timed scaleTo(float seconds, float scale);
 Timed scaleTo(float seconds, float x, float y);
-Timed scaleBy(float seconds, float factor);
 Timed rotateTo(float seconds, float degrees);
 Timed rotateBy(float seconds, float degrees);
 Timed fadeTo(float seconds, int opacity);
@@ -57,8 +55,6 @@ Timed blink(float seconds, int times);
 Timed animate(std::vector<Ref<SpriteFrame>> frames, float secondsPerFrame);
 /// Plays a shared animation on a Sprite, once or until stopped, at the animation's delay of the moment.
 Ref<Action> play(Ref<Animation> animation, bool loop);
-/// Calls `apply` with the progress from 0 to 1.
-Timed tween(float seconds, std::function<void(float t)> apply);
 Timed delay(float seconds);
 
 Timed place(Vec2 position);

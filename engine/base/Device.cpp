@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <utility>
 
 namespace engine::device {
@@ -22,6 +24,8 @@ constexpr std::array<std::pair<Language, std::string_view>, 23> codes{{
     {Language::Thai, "th"},       {Language::Vietnamese, "vi"},
     {Language::Indonesian, "id"},
 }};
+
+constexpr double kibPerMib = 1024;
 
 } // namespace
 
@@ -60,6 +64,16 @@ std::string_view languageCode(Language language)
             return code;
     }
     return "en";
+}
+
+double residentMiB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(line.find_first_of("0123456789"))) / kibPerMib;
+    return 0;
 }
 
 } // namespace engine::device

@@ -6,8 +6,9 @@
 /// What the game may ask of the device it runs on.
 namespace engine::device {
 
-/// The device languages, numbered as the game stores and sends them.
-enum class Language {
+/// The device languages, numbered as the game stores and sends them; the game names them as plain numbers too.
+namespace languages {
+enum Language : int {
     English = 0,
     ChineseSimplified = 1,
     French = 2,
@@ -32,6 +33,8 @@ enum class Language {
     Vietnamese = 21,
     Indonesian = 22,
 };
+} // namespace languages
+using languages::Language;
 
 /// The desktop's number among the platforms that the server knows.
 inline constexpr int platform = 3;
@@ -44,5 +47,8 @@ Language language();
 
 /// The two-letter code of a language: "en", "ko", "zh" for both Chinese scripts.
 std::string_view languageCode(Language language);
+
+/// The memory this process holds in RAM, in MiB, from the kernel's own account; 0 where it gives none.
+double residentMiB();
 
 } // namespace engine::device

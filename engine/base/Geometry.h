@@ -24,14 +24,6 @@ struct Vec2 {
     constexpr bool operator==(const Vec2&) const = default;
 
     double length() const { return std::sqrt(double{x} * x + double{y} * y); }
-    double distanceTo(Vec2 other) const { return (other - *this).length(); }
-
-    /// The same direction at length 1; zero stays zero.
-    Vec2 normalized() const
-    {
-        const double size = length();
-        return size > 0 ? Vec2(x / size, y / size) : *this;
-    }
 };
 
 struct Size {
@@ -57,10 +49,6 @@ struct Rect {
     constexpr float top() const { return origin.y + size.height; }
     constexpr Vec2 center() const { return origin + size.center(); }
     constexpr bool contains(Vec2 p) const { return p.x >= left() && p.x <= right() && p.y >= bottom() && p.y <= top(); }
-    constexpr bool intersects(const Rect& other) const
-    {
-        return left() <= other.right() && other.left() <= right() && bottom() <= other.top() && other.bottom() <= top();
-    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

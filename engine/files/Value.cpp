@@ -1,5 +1,6 @@
 #include "engine/files/Value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>

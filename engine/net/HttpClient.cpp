@@ -211,11 +211,6 @@ void HttpClient::setTimeoutForRead(int milliseconds)
     transfers().readTimeout = milliseconds;
 }
 
-int HttpClient::getTimeoutForConnect() const
-{
-    return transfers().connectTimeout;
-}
-
 int HttpClient::getTimeoutForRead() const
 {
     return transfers().readTimeout;

@@ -44,7 +44,6 @@ public:
     void setTimeoutForConnect(int milliseconds);
     /// Milliseconds that a connected request may go without a byte, for requests sent from now on.
     void setTimeoutForRead(int milliseconds);
-    int getTimeoutForConnect() const;
     int getTimeoutForRead() const;
 
     /// Tests stand in for a faulty network here: the filter sees each reply on the transfer's own thread before the

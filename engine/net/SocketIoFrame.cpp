@@ -23,7 +23,7 @@ constexpr char socketConnectError = '4';
 
 /// A server's time can be anything on the wire; the client keeps it to what its timers can add up.
 constexpr std::int64_t shortestWait = 1;
-constexpr std::int64_t longestWait = 24 * 3600 * 1000;
+constexpr std::int64_t longestWait = std::int64_t{24} * 3600 * 1000;
 
 std::chrono::milliseconds waitIn(const Json& handshake, const char* key, std::chrono::milliseconds fallback)
 {

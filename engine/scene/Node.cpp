@@ -158,12 +158,6 @@ void Node::removeChildByTag(int childTag, bool cleanUp)
         found->removeFromParent(cleanUp);
 }
 
-void Node::removeChildByName(std::string_view childName, bool cleanUp)
-{
-    if (Node* found = getChildByName(childName))
-        found->removeFromParent(cleanUp);
-}
-
 void Node::removeAllChildren(bool cleanUp)
 {
     Node* holder = childHolder();
@@ -671,11 +665,6 @@ bool Node::isTouchEnabled() const
 void Node::setTouchEnabled(bool enabled)
 {
     touchEnabled = enabled;
-}
-
-void Node::setSwallowTouches(bool swallow)
-{
-    swallowTouches = swallow;
 }
 
 void Node::setKeypadEnabled(bool enabled)

@@ -44,7 +44,6 @@ public:
     void removeChild(Node* child, bool cleanUp = true);
     /// Removes one such child, or none.
     void removeChildByTag(int tag, bool cleanUp = true);
-    void removeChildByName(std::string_view name, bool cleanUp = true);
     void removeAllChildren(bool cleanUp = true);
 
     Node* getParent() const;
@@ -109,7 +108,6 @@ public:
     void setScale(float scale) { setScale(scale, scale); }
     void setScale(float x, float y);
     void setScaleX(float x) { setScale(x, getScaleY()); }
-    void setScaleY(float y) { setScale(getScaleX(), y); }
     /// Degrees, clockwise.
     float getRotation() const;
     void setRotation(float degrees);
@@ -185,8 +183,6 @@ public:
     virtual void onTouchMoved(const Touch& /*touch*/) {}
     virtual void onTouchEnded(const Touch& /*touch*/) {}
     virtual void onTouchCancelled(const Touch& /*touch*/) {}
-    /// Whether a taken touch is kept from the nodes below; it is unless turned off.
-    void setSwallowTouches(bool swallow);
     /// Offered like a touch; `steps` is positive away from the user. True takes it.
     virtual bool onWheel(Vec2 /*location*/, float /*steps*/) { return false; }
 

@@ -1,6 +1,7 @@
 #include "engine/skeleton/Rig.h"
 
 #include <cmath>
+#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 namespace engine {
@@ -238,7 +239,7 @@ RigAnimation parseAnimation(const std::string& name, const Json& animation, floa
     for (const auto& [boneName, timelines] : member(animation, "bones").items()) {
         const int bone = rig.findBone(boneName);
         if (bone < 0)
-            throw RigError{"animation \"" + name + "\" names an unknown bone \"" + boneName + "\""};
+            throw RigError{fmt::format(R"(animation "{}" names an unknown bone "{}")", name, boneName)};
         for (const auto& [kindName, keys] : timelines.items()) {
             if (kindName == "rotate") {
                 parsed.timelines.push_back(parseKeys(Kind::Rotate, bone, keys, [](const Json& key, RigKey& out) {
@@ -257,14 +258,14 @@ RigAnimation parseAnimation(const std::string& name, const Json& animation, floa
                     out.values[1] = number(key, "y", 1);
                 }));
             } else {
-                throw RigError{"animation \"" + name + "\" keys an unknown bone property \"" + kindName + "\""};
+                throw RigError{fmt::format(R"(animation "{}" keys an unknown bone property "{}")", name, kindName)};
             }
         }
     }
     for (const auto& [slotName, timelines] : member(animation, "slots").items()) {
         const int slot = rig.findSlot(slotName);
         if (slot < 0)
-            throw RigError{"animation \"" + name + "\" names an unknown slot \"" + slotName + "\""};
+            throw RigError{fmt::format(R"(animation "{}" names an unknown slot "{}")", name, slotName)};
         for (const auto& [kindName, keys] : timelines.items()) {
             if (kindName == "attachment") {
                 parsed.timelines.push_back(parseKeys(Kind::Attachment, slot, keys, [](const Json& key, RigKey& out) {
@@ -277,7 +278,7 @@ RigAnimation parseAnimation(const std::string& name, const Json& animation, floa
                                   static_cast<float>(color.b) / 255.0F, static_cast<float>(color.a) / 255.0F};
                 }));
             } else {
-                throw RigError{"animation \"" + name + "\" keys an unknown slot property \"" + kindName + "\""};
+                throw RigError{fmt::format(R"(animation "{}" keys an unknown slot property "{}")", name, kindName)};
             }
         }
     }

@@ -31,8 +31,6 @@ public:
     /// Rasterises the glyph, outlined by `outline` pixels when that is above 0, the first time it is asked for.
     const Entry& find(std::uint32_t font, std::uint32_t glyph, float outline);
 
-    int getPageCount() const { return static_cast<int>(pages.size()); }
-
 private:
     struct Page {
         Ref<Texture> texture;

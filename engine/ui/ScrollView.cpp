@@ -198,32 +198,6 @@ void ScrollView::jumpToPercentHorizontal(float percent)
     setInnerContainerPosition({lowestPosition().x * share, getInnerContainerPosition().y});
 }
 
-void ScrollView::scrollToPercentVertical(float percent, float seconds)
-{
-    const float share = std::clamp(percent, 0.0f, fullPercent) / fullPercent;
-    autoTo = {getInnerContainerPosition().x, lowestPosition().y * (1 - share)};
-    autoFrom = getInnerContainerPosition();
-    autoDuration = seconds;
-    autoElapsed = 0;
-    decelerating = false;
-    autoScrolling = true;
-    if (seconds <= 0)
-        update(0);
-}
-
-void ScrollView::scrollToPercentHorizontal(float percent, float seconds)
-{
-    const float share = std::clamp(percent, 0.0f, fullPercent) / fullPercent;
-    autoTo = {lowestPosition().x * share, getInnerContainerPosition().y};
-    autoFrom = getInnerContainerPosition();
-    autoDuration = seconds;
-    autoElapsed = 0;
-    decelerating = false;
-    autoScrolling = true;
-    if (seconds <= 0)
-        update(0);
-}
-
 float ScrollView::getScrolledPercentVertical() const
 {
     const float low = lowestPosition().y;
@@ -232,17 +206,8 @@ float ScrollView::getScrolledPercentVertical() const
     return std::clamp((1 - getInnerContainerPosition().y / low) * fullPercent, 0.0f, fullPercent);
 }
 
-float ScrollView::getScrolledPercentHorizontal() const
-{
-    const float low = lowestPosition().x;
-    if (low == 0)
-        return 0;
-    return std::clamp(getInnerContainerPosition().x / low * fullPercent, 0.0f, fullPercent);
-}
-
 void ScrollView::stopAutoScroll()
 {
-    autoScrolling = false;
     decelerating = false;
 }
 
@@ -382,7 +347,6 @@ bool ScrollView::interceptTouch(TouchPhase phase, const Touch& touch)
     case TouchPhase::Began:
         tracking = true;
         dragging = false;
-        autoScrolling = false;
         decelerating = false;
         startPoint = lastPoint = point;
         samples.clear();
@@ -430,18 +394,6 @@ void ScrollView::update(float dt)
     const Ref<ScrollView> keepAlive(this);
     clock += dt;
     barIdle += dt;
-    if (autoScrolling) {
-        autoElapsed += dt;
-        const float t = autoDuration > 0 ? std::min(1.0f, autoElapsed / autoDuration) : 1.0f;
-        const float eased = 1 - std::pow(1 - t, 3.0f);
-        scrollTo(autoFrom + (autoTo - autoFrom) * eased);
-        if (t >= 1) {
-            autoScrolling = false;
-            restPending = true;
-            comeToRest();
-        }
-        return;
-    }
     if (dragging)
         return;
     if (decelerating) {
@@ -589,11 +541,6 @@ void ListView::setItemsMargin(float newMargin)
 {
     margin = newMargin;
     refresh();
-}
-
-float ListView::getItemsMargin() const
-{
-    return margin;
 }
 
 void ListView::refresh()

@@ -35,10 +35,8 @@ public:
     void jumpToBottom();
     void jumpToPercentVertical(float percent);
     void jumpToPercentHorizontal(float percent);
-    void scrollToPercentVertical(float percent, float seconds);
-    void scrollToPercentHorizontal(float percent, float seconds);
     float getScrolledPercentVertical() const;
-    float getScrolledPercentHorizontal() const;
+    /// Stops the glide that a released drag leaves going.
     void stopAutoScroll();
 
     void setDirection(Direction direction);
@@ -110,12 +108,6 @@ private:
     bool decelerating = false;
     Vec2 velocity;
 
-    bool autoScrolling = false;
-    Vec2 autoFrom;
-    Vec2 autoTo;
-    float autoDuration = 0;
-    float autoElapsed = 0;
-
     bool restPending = false;
     float barIdle = 0;
 };
@@ -132,7 +124,6 @@ public:
     Widget* getItem(std::size_t index) const;
     std::size_t getItemCount() const;
     void setItemsMargin(float margin);
-    float getItemsMargin() const;
     /// Stacks the items anew after one has changed its size.
     void refresh();
 

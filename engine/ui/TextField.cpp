@@ -111,11 +111,6 @@ void TextField::setEventHandler(Handler newHandler)
     handler = std::move(newHandler);
 }
 
-const std::string& TextField::getComposition() const
-{
-    return composition;
-}
-
 void TextField::raise(Event event)
 {
     if (handler) {

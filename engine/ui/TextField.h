@@ -28,8 +28,6 @@ public:
     void detachKeyboard();
     bool hasKeyboard() const;
     void setEventHandler(Handler handler);
-    /// What the input method is still composing, shown after the text but not part of it.
-    const std::string& getComposition() const;
 
     void insertText(std::string_view text) override;
     void setComposition(std::string_view text) override;

@@ -24,7 +24,7 @@ Widget::Widget()
     setAnchorPoint(centerAnchor);
 }
 
-Widget::Widget(const Widget& other) : Node(other), enabled(other.enabled), bright(other.bright) {}
+Widget::Widget(const Widget& other) : Node(other), enabled(other.enabled) {}
 
 Ref<Node> Widget::copy() const
 {
@@ -60,16 +60,6 @@ void Widget::setEnabled(bool on)
     enabled = on;
     if (!on)
         setHighlighted(false);
-}
-
-bool Widget::isBright() const
-{
-    return bright;
-}
-
-void Widget::setBright(bool on)
-{
-    bright = on;
 }
 
 bool Widget::isHighlighted() const

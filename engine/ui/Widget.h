@@ -26,9 +26,6 @@ public:
     /// A disabled widget takes no touches, nor do its descendants.
     bool isEnabled() const;
     void setEnabled(bool enabled);
-    /// False shows the disabled look, whether or not the widget is enabled.
-    bool isBright() const;
-    void setBright(bool bright);
     /// Pressed: a touch began on it and is still inside.
     bool isHighlighted() const;
     /// Whether a point of the world lies in the touch area and in the box of every clipping ancestor.
@@ -53,8 +50,8 @@ protected:
     bool isEnabledInTree() const;
     /// A disabled widget keeps touches from its descendants.
     bool passesTouchesOn() const override { return enabled; }
-    /// Shown in the disabled look: not bright, or not enabled.
-    bool showsDisabled() const { return !bright || !enabled; }
+    /// Shown in the disabled look.
+    bool showsDisabled() const { return !enabled; }
 
 private:
     void setHighlighted(bool on);
@@ -67,7 +64,6 @@ private:
     TouchHandler handler;
     Touch touch;
     bool enabled = true;
-    bool bright = true;
     bool highlighted = false;
     /// The scroll view that has taken the touch under way as its drag; the rest of the touch only goes to it.
     Weak<ScrollView> touchOwner;

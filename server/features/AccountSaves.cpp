@@ -81,13 +81,9 @@ Json saveBySocialId(RequestContext& context)
 /// A preview of the stored save: no cool-down starts here, only the applied load starts one on the device.
 Json describeSave(RequestContext& context, std::unique_ptr<Query> save, bool withUploader)
 {
-    Json reply;
-    if (!save->next()) {
-        reply["ret"] = 0;
-        reply["empty"] = 1;
-        return reply;
-    }
-    reply = accepted();
+    if (!save->next())
+        return emptySave();
+    Json reply = accepted();
     reply["data"] = save->text(0);
     reply["min"] = std::max<std::int64_t>(0, (context.now - save->integer(1)) / secondsPerMinute);
     reply["tm"] = utcText(save->integer(1));

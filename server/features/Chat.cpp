@@ -2,6 +2,9 @@
 
 #include "server/features/Shared.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace server {
 
 namespace {

@@ -64,13 +64,9 @@ Json loadByKey(RequestContext& context)
     const std::string& key = requireText(context.payload, "key");
     optionalInteger(context.payload, "force");
     auto save = context.db.query("SELECT data FROM saves WHERE save_key = ? AND uid = ?", {key, context.player.uid});
-    Json reply;
-    if (!save->next()) {
-        reply["ret"] = 0;
-        reply["empty"] = 1;
-        return reply;
-    }
-    reply = accepted();
+    if (!save->next())
+        return emptySave();
+    Json reply = accepted();
     reply["data"] = save->text(0);
     return reply;
 }

@@ -18,7 +18,7 @@ struct PostSeed {
     /// The picture the post shows; the kind's own when 0.
     std::int64_t icon = 0;
     /// Seconds until it expires, counted from `now`.
-    std::int64_t lifetime = 30 * 86400;
+    std::int64_t lifetime = std::int64_t{30} * 86400;
     std::int64_t leagueRank = 0;
     /// Marks the notice that asks the player to update; it is never claimed.
     bool updateNotice = false;

@@ -79,7 +79,7 @@ TEST(Login, ANewPlayerTakesTheChosenServerAndTheServersPlayerId)
     server.loginReply = {{"uid", 4242}, {"sskey", "s1"},   {"uuid", "u-4242"}, {"tm", "2026-12-28T12:00:00"},
                          {"idle_r", 0}, {"name", "Vinnie"}};
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager* user = UserDataManager::getInstance();
     EXPECT_EQ(user->serverIndex.get(), 3);
     EXPECT_EQ(user->userId.get(), 4242);
@@ -126,7 +126,7 @@ TEST(Login, AReplyWithoutAPlayerIdChangesNothingAndPlaysOffline)
     ScriptedServer server;
     server.loginReply = {{"uuid", ""}, {"country", ""}, {"name", "Nobody"}};
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_TRUE(server.wentOffline);
     EXPECT_NE(UserDataManager::getInstance()->getNickName(), "Nobody");
     EXPECT_NE(game.find("noNetwork"), nullptr);
@@ -178,7 +178,7 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
     {
         // Offline, the guild button says so and sends nothing.
         GameDriver game;
-        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.tap("eventButton");
         EXPECT_EQ(game.text("title"), textOf("#ReqNetwork"));
         game.savePicture("main-offline-guild");
@@ -187,7 +187,7 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
     server.loginReply = {{"uid", 51}};
     server.replies[MainScene::enterRequest] = {{"guid", 12}, {"skull", 300}, {"fame", 40}};
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
     EXPECT_EQ(MainScene::layer->guildSummary.guid, 12);
     EXPECT_EQ(game.text("value", game.find("skullBack")), "300");
@@ -208,7 +208,7 @@ TEST(TopMenu, TheGuildNeedsTheServerARebirthAndAnAnswerWithMembers)
 TEST(LocalServer, AFirstStartLogsInAndEntersTheStreetOnline)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     UserDataManager* user = UserDataManager::getInstance();
     EXPECT_GT(user->userId.get(), 0);
@@ -226,7 +226,7 @@ TEST(TopMenu, AGuildAnswerThatDemandsAnUpdateEndsTheGameOnYesOnly)
     server.loginReply = {{"uid", 61}};
     server.replies[MainScene::guildRequest] = {{"version_c", 1}};
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager::getInstance()->setRebirth(1);
     UserDataManager::getInstance()->setRenameCount(1);
     game.tap("eventButton");
@@ -250,7 +250,7 @@ TEST(Login, ASignedInPlayerSendsTheGameServiceAccountAlong)
     host.name = "rocco";
     host.displayName = "Rocco the Quick";
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const engine::ValueMap* login = server.body(false);
     ASSERT_NE(login, nullptr);
     EXPECT_EQ(textIn(*login, "sid"), "g-1001");

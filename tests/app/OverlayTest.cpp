@@ -19,16 +19,10 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float replyLimit = 10;
 constexpr engine::Color red{255, 0, 0, 255};
 constexpr engine::Color green{150, 255, 150, 255};
 constexpr engine::Color yellow{255, 255, 0, 255};
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
 
 engine::Text* bannerLabel(GameDriver& game)
 {
@@ -40,7 +34,7 @@ engine::Text* bannerLabel(GameDriver& game)
 TEST(Overlays, TheBannerNamesTheRoundOrModeAndPreviewsTheMarksFromRoundFifty)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     struct Case {
         int kind;
         int variant;
@@ -78,7 +72,7 @@ TEST(Overlays, TheBannerNamesTheRoundOrModeAndPreviewsTheMarksFromRoundFifty)
 TEST(Overlays, TheMarkPreviewGrowsWithTheRoundAndStopsAtTheLargestFigure)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const double bonus = DataLoader::getInstance()->getStageData(100)->rebornBonus;
     EXPECT_EQ(MainScene::rebirthMarkPreviewFor(100), static_cast<std::int64_t>(std::trunc(100 * 500 * bonus)) * 5);
     const double saved = UserDataManager::rebornToolBuffRate;
@@ -90,7 +84,7 @@ TEST(Overlays, TheMarkPreviewGrowsWithTheRoundAndStopsAtTheLargestFigure)
 TEST(Overlays, TheSupportCallCoolsDownForAMinute)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->startRound();
     game.advance(0.2f);
     game.tap("supportButton");
@@ -110,7 +104,7 @@ TEST(Overlays, TheSupportCallCoolsDownForAMinute)
 TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     StandInHost host;
     MainScene::layer->showRewardStrongBox(RewardType::Gem, 10);
     game.advance(0.5f);
@@ -137,7 +131,7 @@ TEST(Overlays, AStrongBoxOffersAVideoOnceAndGoesBackUntouched)
 TEST(Overlays, AWatchedVideoTriplesTheSkullsOfTheBoxJustOpenedOnTheServer)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     StandInHost host;
     ActionLayer* battle = ActionLayer::layer;
@@ -177,7 +171,7 @@ TEST(Overlays, AWatchedVideoTriplesTheSkullsOfTheBoxJustOpenedOnTheServer)
 TEST(Overlays, TheKillCounterReportsEveryThousandKills)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     std::vector<int> reported;
     MainScene::defenceKillsReported = [&reported](int kills) { reported.push_back(kills); };
     MainScene::layer->showKillLabel();
@@ -229,7 +223,7 @@ TEST(Overlays, AnOpponentsToolFiguresAreHeldInTheirRanges)
 TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_TRUE(MainScene::layer->isTopMenuLabel);
     UserDataManager* user = UserDataManager::getInstance();
     user->setRebirth(3);
@@ -243,7 +237,7 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
         MainScene::layer->initStep(step);
         game.advance(GameDriver::frameSeconds);
     }
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(2);
     EXPECT_FALSE(MainScene::layer->isTopMenuLabel);
     EXPECT_EQ(user->getSimpleTopMenu(), 1);
@@ -289,7 +283,7 @@ public:
 TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     // After start-up, whose plug-ins set the real turf tab; the tab is made on its first tap.
     MainScene::tabPanels[MainScene::tabTurf] = [] {
         return engine::Ref<MainBottomLayer>(engine::make<RecordingPanel>());
@@ -314,7 +308,7 @@ TEST(QuickMenu, ATabsMenuOpensFromTheQuickButtonAndHandsItsEntriesToThePanel)
 TEST(TopBar, TheRebirthsMarksFlyIntoTheirCounterOnceAndGoldRollsUp)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager* user = UserDataManager::getInstance();
     user->setMarkValue(1500);
     MainScene::rebirthMarkValue = 500;
@@ -340,7 +334,7 @@ TEST(TopBar, TheRebirthsMarksFlyIntoTheirCounterOnceAndGoldRollsUp)
 TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     auto& quests = UserDataManager::mapQuestData;
     ASSERT_TRUE(quests.contains(4));
     stQuestData& daily = quests.at(4);
@@ -360,7 +354,7 @@ TEST(TopBar, ADailyQuestOfAnotherDayStartsAgainAndNoLongerLightsTheMissions)
 TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     // In place of the chat that the game plugs in as it starts.
     int made = 0;
     MainScene::topMenuScreens[MainScene::topMenuChat] = [&made] {
@@ -389,7 +383,7 @@ TEST(TopMenu, TheChatConnectsItsChannelOnceAndIsKept)
 TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     engine::Node* target = game.find("supportButton");
     ASSERT_NE(target, nullptr);
     MainScene::Tutorial& tutorial = MainScene::layer->tutorials[0];
@@ -411,7 +405,7 @@ TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
 TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     engine::Node* modal = MainScene::layer->getModalNode();
     int opened = 0;
     MainScene::realTimeMainScreen = [&opened](const Json&) {
@@ -444,7 +438,7 @@ TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
 TEST(TopBar, AChatMessageShowsInTheBubbleAndTheBubbleGoesAgain)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->setMessage(0, "Rocco: meet me at the docks", 0);
     game.advance(1);
     EXPECT_EQ(game.text("chatText"), "Rocco: meet me at the docks");

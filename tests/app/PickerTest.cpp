@@ -8,13 +8,13 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr float settleSeconds = 0.2f;
 constexpr engine::Color leftOut{75, 75, 75, 255};
 
@@ -35,11 +35,7 @@ struct Recorder : SelectDelegate {
 
 class Pickers : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     /// Opens a picker as the game's openers do: made, set, then put on the main scene.
     template <class Picker>
@@ -205,7 +201,7 @@ TEST_F(Pickers, TheSliderSetsTheLastEntrysCountAndTheListComesBackWhereItWasLeft
 TEST(PickersInKorean, TheGridAndItsButtonsReadInKorean)
 {
     GameDriver game({768, 1024}, GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     auto picker = FullSelectPopup::create();
     FullSelectPopup::selectType = TablePicker::kindTool;
     MainScene::layer->addChildBase(picker, TablePicker::sceneZ);

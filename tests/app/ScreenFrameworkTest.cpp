@@ -11,40 +11,23 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/InLanguage.h"
 
 #include <gtest/gtest.h>
 
 using test::GameDriver;
+using test::InLanguage;
 
 namespace {
-
-constexpr float offlineStartLimit = 40;
 
 /// A started game on its main scene, where the screens under test are hosted.
 class OnMainScene : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     engine::Node* modalNode() const { return MainScene::layer->getModalNode(); }
 
     GameDriver game;
-};
-
-/// Sets the text language for one test.
-class InLanguage {
-public:
-    explicit InLanguage(int language) : saved(DataLoader::getInstance()->language)
-    {
-        DataLoader::getInstance()->language = language;
-    }
-    ~InLanguage() { DataLoader::getInstance()->language = saved; }
-
-private:
-    int saved;
 };
 
 } // namespace

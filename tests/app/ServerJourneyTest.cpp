@@ -6,6 +6,7 @@
 #include "tests/driver/GameDriver.h"
 #include "tests/support/CannedHttpServer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
@@ -45,7 +46,7 @@ bool heard(const GameDriver& game, int number)
 TEST(ServerJourney, AnOnlineStartLeavesAndReturnsWithItsSessionAndAnOutageTakesTheGameOffline)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     ASSERT_TRUE(game.advanceUntil([&] { return heard(game, enter); }, replyLimit));
     game.background();
     // The player stays away long enough for the leave to arrive before the return.
@@ -86,7 +87,7 @@ TEST(ServerJourney, LeavingByTheBackKeyUploadsTheSaveBeforeTheGameEndsWhenAutoma
     for (const bool autoSave : {true, false}) {
         SCOPED_TRACE(autoSave ? "automatic saves on" : "automatic saves off");
         GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         ASSERT_TRUE(game.advanceUntil([&] { return heard(game, enter); }, replyLimit));
         UserDataManager::getInstance()->isAutoSaveUser = autoSave;
         game.back();
@@ -105,7 +106,7 @@ TEST(ServerJourney, ALoginAnsweredWithAPageStartsOfflineAndKeepsTheAccount)
     test::CannedHttpServer canned;
     canned.answer(200, "<html><body>Down for maintenance</body></html>");
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     ASSERT_TRUE(game.advanceUntil([&] { return heard(game, enter); }, replyLimit));
     UserDataManager* user = UserDataManager::getInstance();
     const std::int64_t uid = user->getUid();

@@ -13,9 +13,6 @@ using test::GameDriver;
 
 namespace {
 
-/// Long enough for the title's time-outs and the loading scene's fallback without a server.
-constexpr float offlineStartLimit = 40;
-
 bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning();
@@ -33,7 +30,7 @@ TEST(StartUp, AFirstStartWithoutAServerReachesTheMainSceneOnTheDefaultServer)
     game.savePicture("title");
     ASSERT_TRUE(game.advanceUntil([] { return TranserScene::layer && TranserScene::layer->isRunning(); }, 30));
     game.savePicture("loading");
-    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
     EXPECT_EQ(UserDataManager::getInstance()->serverIndex.get(), TitleScene::defaultServer);
     EXPECT_EQ(game.text("roundLabel"), "ROUND 1");
@@ -44,7 +41,7 @@ TEST(StartUp, AFirstStartWithoutAServerReachesTheMainSceneOnTheDefaultServer)
 TEST(StartUp, BackAsksToLeaveAnotherBackClosesTheQuestionAndLeavingSavesFirst)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.back();
     EXPECT_NE(game.find("yesButton"), nullptr);
     game.savePicture("main-exit-question");
@@ -65,7 +62,7 @@ TEST(StartUp, BackAsksToLeaveAnotherBackClosesTheQuestionAndLeavingSavesFirst)
 TEST(StartUp, MinimisingWritesThePlayersFileAndTheRoundsGoOnAfterwards)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const std::filesystem::path userFile = UserDataManager::getInstance()->filePath(SaveFile::UserInfo);
     std::filesystem::remove(userFile);
     game.background();
@@ -79,7 +76,7 @@ TEST(StartUp, MinimisingWritesThePlayersFileAndTheRoundsGoOnAfterwards)
 TEST(StartUp, TabsSwitchByTouchAndTheLeagueWaitsForTheFirstRebirth)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.tap("bottomMenu5");
     EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabRoster);
     EXPECT_EQ(game.text("title"), textOf("#FirstRebirth"));
@@ -114,7 +111,7 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_TRUE(game.advanceUntil([] { return TranserScene::layer && TranserScene::layer->isRunning(); }, 30));
         game.advance(0.6f);
         game.savePicture("loading" + suffix);
-        ASSERT_TRUE(game.advanceUntil(onMainScene, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         // The tab bar stays whole on screen, under the list line.
         const engine::Node* tab = game.find("bottomMenu6");
         ASSERT_NE(tab, nullptr);

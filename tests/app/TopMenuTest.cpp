@@ -12,8 +12,6 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
-
 bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning();
@@ -27,7 +25,7 @@ void rebuildMainScene(GameDriver& game)
         MainScene::layer->initStep(step);
         game.advance(GameDriver::frameSeconds);
     }
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
 }
 
 engine::Text* label(GameDriver& game, std::string_view path)
@@ -47,7 +45,7 @@ float screenX(engine::Node* node)
 TEST(TopMenu, TheEventButtonsShowWhileTheLoginSaysSoAndOpenTheirEventsScreens)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     for (const char* name : {"chusukButton", "ostButton", "giftButton"})
         EXPECT_EQ(game.find(name), nullptr) << name << " without an event";
 
@@ -110,7 +108,7 @@ TEST(TopMenu, TheEventButtonsShowWhileTheLoginSaysSoAndOpenTheirEventsScreens)
 TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager* user = UserDataManager::getInstance();
     user->login.chusukEvent = 1;
     rebuildMainScene(game);

@@ -19,7 +19,6 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr float settleSeconds = 0.3f;
 
 /// The business tab open, its first table free, and the picker one tap away.
@@ -27,8 +26,7 @@ class AllocPicker : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.tap("bottomMenu2");
         game.advance(settleSeconds);
         ASSERT_NE(MainBottomBussLayer::layer, nullptr);

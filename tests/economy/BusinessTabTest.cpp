@@ -19,7 +19,6 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr float settleSeconds = 0.3f;
 
 /// A gangster row of the table with the given start rarity.
@@ -36,8 +35,7 @@ class BusinessTab : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         user = UserDataManager::getInstance();
     }
 
@@ -109,7 +107,7 @@ TEST_F(BusinessTab, AGangsterAtATableEarnsMarksAndIsStillThereAfterARestart)
 
     // The worker is still at the table when the game starts again.
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     openTab();
     EXPECT_EQ(game.text("businessCnt"), "1/1");
     ASSERT_EQ(TimeManager::getInstance()->businessList.size(), 1u);
@@ -160,7 +158,7 @@ TEST_F(BusinessTab, TheCounterGirlUpgradeTakesTheGemsAndRaisesThePayout)
     EXPECT_FALSE(girl->getChildByPath("star1/star3")->isVisible());
     game.savePicture("business-girl-upgraded");
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(UserDataManager::getInstance()->businessGirl.get(), 2);
     EXPECT_EQ(UserDataManager::getInstance()->getGem(), 0);
     openTab();

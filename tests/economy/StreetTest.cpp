@@ -6,35 +6,22 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/InLanguage.h"
 
 #include <gtest/gtest.h>
 
 using test::GameDriver;
+using test::InLanguage;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr float settleSeconds = 0.3f;
-
-/// Sets the text language for one test.
-class InLanguage {
-public:
-    explicit InLanguage(int language) : saved(DataLoader::getInstance()->language)
-    {
-        DataLoader::getInstance()->language = language;
-    }
-    ~InLanguage() { DataLoader::getInstance()->language = saved; }
-
-private:
-    int saved;
-};
 
 class Street : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.tap("bottomMenu2");
         game.advance(settleSeconds);
         ASSERT_NE(MainBottomBussLayer::layer, nullptr);

@@ -16,7 +16,6 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
 constexpr float settleSeconds = 0.3f;
 
 /// The game on its main scene; the turf tab opens on demand.
@@ -24,8 +23,7 @@ class TurfTab : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         user = UserDataManager::getInstance();
         ASSERT_FALSE(UserDataManager::mapAreaData.empty()) << "a new player holds the first area";
         area = &UserDataManager::mapAreaData.begin()->second;
@@ -123,7 +121,7 @@ TEST_F(TurfTab, ThreeLevelTapsOpenTheQuickLevelMenu)
 
     const int key = area->key;
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(UserDataManager::mapAreaData.at(key).level.get(), level + 7) << "the levels are saved";
 }
 
@@ -145,7 +143,7 @@ TEST_F(TurfTab, BuyingTheNextAreaAsksThenOffersTheOneAfter)
     // The new area is not waiting on a zero-length cycle.
     EXPECT_EQ(UserDataManager::mapAreaData.at(next->seq).cycleTime, next->cool);
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(UserDataManager::mapAreaData.count(next->seq), 1u) << "the bought area is saved";
     EXPECT_EQ(UserDataManager::getInstance()->getGem(), 0);
     openTab();
@@ -162,7 +160,7 @@ TEST_F(TurfTab, BuyingTheNextAreaAsksThenOffersTheOneAfter)
 TEST(TurfInKorean, TheRowsSpeakThePlayersLanguage)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.tap("bottomMenu4");
     game.advance(settleSeconds);
     ASSERT_NE(MainBottomNawabariLayer::layer, nullptr);

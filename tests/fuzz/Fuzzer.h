@@ -30,7 +30,7 @@ inline std::string_view bytesOf(const std::uint8_t* data, std::size_t size)
 /// A folder of its own under /tmp for a fuzzer's database, removed at exit.
 class ScratchFolder {
 public:
-    explicit ScratchFolder(std::string prefix)
+    explicit ScratchFolder(const std::string& prefix)
     {
         std::string name = "/tmp/" + prefix + "-XXXXXX";
         if (mkdtemp(name.data()))

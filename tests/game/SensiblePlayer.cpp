@@ -28,6 +28,7 @@
 #include <array>
 #include <fmt/format.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace balance {
 

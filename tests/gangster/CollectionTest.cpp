@@ -29,10 +29,7 @@ protected:
         : game({750, 1334}, GameDriver::Speaks::English, network)
     {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     void openBook()
     {

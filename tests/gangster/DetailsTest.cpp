@@ -31,7 +31,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         ASSERT_NE(MainBottomGsterELayer::layer, nullptr);
     }
 
@@ -369,7 +369,7 @@ TEST_F(OnDetailsOnline, AFaceOffChangesTheKindAndKeepsTheGrowth)
 TEST(DetailsInKorean, TheFaceOffAsksNoQuestion)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const auto& rows = MainBottomGsterELayer::layer->getRows();
     ASSERT_FALSE(rows.empty());
     game.tap(rows.front()->iconButton);
@@ -433,7 +433,7 @@ TEST_F(OnDetails, TheLastEnhanceStepsShowMaxAndCloseTheButton)
 TEST(DetailsOnAShortScreen, ThePanelStaysBelowTheListLine)
 {
     GameDriver game({750, 1100});
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const auto& rows = MainBottomGsterELayer::layer->getRows();
     ASSERT_FALSE(rows.empty());
     game.tap(rows.front()->iconButton);

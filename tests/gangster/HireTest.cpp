@@ -10,20 +10,20 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float settle = 0.5f;
 
 class Hiring : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         if (ActionLayer::layer)
             ActionLayer::layer->pause();
     }
@@ -75,7 +75,7 @@ TEST_F(Hiring, TheFirstHireIsFreeAndLeavesFiveOffersThatStayAfterReopening)
     EXPECT_EQ(offersShown(), 5);
     EXPECT_NE(BottomGsterHireLayer::vContainer.front()->hireValue->getString(), "0") << "the house pays once";
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     openHire();
     EXPECT_EQ(offersShown(), 5) << "the shorter list is saved";
     tapNode(game, BottomGsterHireLayer::vContainer.front()->iconButton);

@@ -25,7 +25,7 @@ protected:
 
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         ASSERT_TRUE(game.advanceUntil([] { return UserDataManager::getInstance()->isEnableNet(); }, startLimit));
         const auto& rows = MainBottomGsterELayer::layer->getRows();
         ASSERT_FALSE(rows.empty());

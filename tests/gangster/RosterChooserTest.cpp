@@ -7,21 +7,18 @@
 
 #include "TapHelper.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float settle = 0.5f;
 
 class MainChooser : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     void open()
     {

@@ -9,13 +9,13 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float settle = 0.5f;
 
 /// A started game on the roster, with the street fight held so that no loot changes the purse.
@@ -23,7 +23,7 @@ class OnRoster : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         ASSERT_NE(MainBottomGsterELayer::layer, nullptr);
         if (ActionLayer::layer)
             ActionLayer::layer->pause();
@@ -113,7 +113,7 @@ TEST_F(OnRoster, LevellingThreeTimesOpensTheMenuAndTenLevelsCostTheirSum)
 
     const std::string uid = g->uidText;
     game.restart();
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(UserDataManager::mapGangsterData.at(uid)->getLevel(), 14) << "the levels survive a restart";
 }
 
@@ -303,7 +303,7 @@ TEST_F(OnRoster, TheRoundEndLevelsTheFreeGangstersEvenlyAndMarksTheFileChanged)
 TEST(RosterLook, TheRosterAndItsPopupsReadInKoreanAndOnAShortScreen)
 {
     GameDriver game({750, 1000}, GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(game.text("gsterCnt"), "7/16");
     game.savePicture("roster-korean-short");
     game.tap("hireButton");

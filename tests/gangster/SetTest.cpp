@@ -7,21 +7,18 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float settle = 0.5f;
 
 class GangsterSets : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     /// Owns `copies` more of the table gangster `id`.
     static void own(int id, int copies)

@@ -6,6 +6,7 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;

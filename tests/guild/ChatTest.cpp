@@ -11,6 +11,7 @@
 #include "tests/driver/GameDriver.h"
 #include "tests/support/ChatPeer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::ChatPeer;
@@ -18,14 +19,8 @@ using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float replyLimit = 10;
 constexpr int loadingTag = 7777;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
 
 std::string text(std::string_view key)
 {
@@ -86,7 +81,7 @@ void talkInTheWorldRoom(engine::Size frame, GameDriver::Speaks language, const s
 {
     {
         GameDriver game(frame, language, GameDriver::Network::LocalServer);
-        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.advance(1);
         ChatPeer bruno(portOf(address(ANetManager::httpAddresses)), "Bruno");
         bruno.join(address(ANetManager::mainAddresses));
@@ -172,7 +167,7 @@ TEST(Chat, TheChatSpeaksKoreanAndFillsALongScreen)
 TEST(Chat, AMutedSenderDisappearsFromTheRoomsUntilHeIsHeardAgain)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     ChatPeer bruno(portOf(address(ANetManager::httpAddresses)), "Bruno");
     bruno.join(address(ANetManager::mainAddresses));
@@ -217,7 +212,7 @@ TEST(Chat, AMutedSenderDisappearsFromTheRoomsUntilHeIsHeardAgain)
 TEST(Chat, TheFiftyFirstMessageDropsTheOldestAndAReplacedChannelClosesTheChat)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     UserDataManager::getInstance()->setRenameCount(1);
     game.tap("chatButton");

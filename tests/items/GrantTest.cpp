@@ -88,7 +88,7 @@ TEST_F(Grant, RandomToolsCountAgainstTheFreeSlotsAndATableIdIsOne)
 TEST(LocalServerPosts, TheWelcomePostsPayANewPlayerThroughTheRealServer)
 {
     test::GameDriver game({750, 1334}, test::GameDriver::Speaks::English, test::GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     UserDataManager* user = UserDataManager::getInstance();
     game.tap("topButton2");

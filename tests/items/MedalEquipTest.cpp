@@ -9,13 +9,12 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
-
-constexpr float offlineStartLimit = 40;
 
 /// A medal of the given kind, added to the player.
 stMedalData* medalOfKind(int medalType)
@@ -38,8 +37,7 @@ class MedalEquip : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         ASSERT_FALSE(UserDataManager::mapGangsterData.empty());
         gangster = UserDataManager::mapGangsterData.begin()->second.get();
         gangster->setRarity(9);

@@ -15,22 +15,17 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float offlineStartLimit = 40;
-
 /// A started game on its main scene.
 class OnMainScene : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
-    }
+    void SetUp() override { ASSERT_TRUE(game.waitForMainScene()); }
 
     static UserDataManager* user() { return UserDataManager::getInstance(); }
 
@@ -220,7 +215,7 @@ TEST_F(OnMainScene, TheCollectionLightsOwnedKindsAndCountsEachKindOnce)
 TEST(MedalDropHistory, AReportedDropShowsInTheRaidsHistoryWithThePlayersNameInYellow)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     stMedalData* medal = GameMaster::genMedalRarity(4, true, false);
     ASSERT_NE(medal, nullptr);

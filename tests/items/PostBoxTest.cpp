@@ -208,7 +208,7 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pageSize);
         test::GameDriver game(c.shape);
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+        ASSERT_TRUE(game.waitForMainScene());
         shoptest::ScriptedPort server;
         UserDataManager::getInstance()->setRequestPort(&server);
         engine::ValueVector list;
@@ -237,7 +237,7 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
 TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
 {
     test::GameDriver game({1080, 2340}, test::GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, 40));
+    ASSERT_TRUE(game.waitForMainScene());
     shoptest::ScriptedPort server;
     UserDataManager::getInstance()->setRequestPort(&server);
     engine::ValueVector list;

@@ -66,11 +66,9 @@ public:
 /// A started game on its main scene, talking to a scripted server.
 class OnMainScene : public testing::Test {
 protected:
-    static constexpr float startLimit = 40;
-
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, startLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         UserDataManager::getInstance()->setRequestPort(&server);
         ANative::getInstance()->setPlatform(&platform);
     }

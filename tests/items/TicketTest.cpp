@@ -138,7 +138,7 @@ TEST(TicketsInKorean, TheTicketsAndOpeningAllWorkInTheLanguageOfTheLayouts)
     game.tap("topButton3");
     game.advance(0.2f);
     ASSERT_NE(TopTicketPopup::layer, nullptr);
-    EXPECT_NE(game.text("ticketCount").find("3"), std::string::npos) << game.text("ticketCount");
+    EXPECT_NE(game.text("ticketCount").find('3'), std::string::npos) << game.text("ticketCount");
     game.tap("allButton");
     ASSERT_NE(TopTicketAllOpenPopup::layer, nullptr);
     EXPECT_EQ(user->ticketCount.get(), 0);

@@ -8,6 +8,7 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::OnToolsTab;

@@ -15,12 +15,9 @@ namespace test {
 /// A new player's game on the tools tab.
 class OnToolsTab : public testing::Test {
 protected:
-    static constexpr float offlineStartLimit = 40;
-
     void SetUp() override
     {
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.tap("bottomMenu3");
         ASSERT_NE(MainBottomTool2Layer::layer, nullptr);
     }

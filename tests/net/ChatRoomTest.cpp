@@ -5,6 +5,7 @@
 #include "server/Database.h"
 #include "tests/support/ChatPeer.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::ChatPeer;

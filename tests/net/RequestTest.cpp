@@ -4,6 +4,7 @@
 #include "engine/base/Tasks.h"
 #include "net/wire/Envelope.h"
 
+#include <fmt/core.h>
 #include <gtest/gtest.h>
 
 using test::Heard;

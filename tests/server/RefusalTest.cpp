@@ -17,23 +17,6 @@ constexpr int enterRequest = 7100;
 constexpr int countsRequest = 71;
 constexpr int autoSaveRequest = 33;
 
-Json autoSaveBody(std::int64_t counter)
-{
-    Json body;
-    body["data"] = R"({"v2":33})";
-    body["value"] = "server5";
-    body["gster"] = 9;
-    body["tool"] = 3;
-    body["gem"] = 1234;
-    body["gsterSlot"] = 20;
-    body["toolSlot"] = 20;
-    body["power"] = 5500.0;
-    body["saveUser"] = counter;
-    body["saveGang"] = counter;
-    body["saveTool"] = counter;
-    return body;
-}
-
 Json countsBody()
 {
     Json body;

@@ -12,23 +12,6 @@ constexpr int statusRequest = 6103;
 constexpr int enterRequest = 7100;
 constexpr int countsRequest = 71;
 
-Json saveBody(std::int64_t counter, const std::string& marker)
-{
-    Json body;
-    body["data"] = R"({"v2":33,"marker":")" + marker + R"("})";
-    body["value"] = "server5";
-    body["gster"] = 9;
-    body["tool"] = 3;
-    body["gem"] = 1234;
-    body["gsterSlot"] = 20;
-    body["toolSlot"] = 20;
-    body["power"] = 5500.0;
-    body["saveUser"] = counter;
-    body["saveGang"] = counter;
-    body["saveTool"] = counter;
-    return body;
-}
-
 Json leaveBody(std::int64_t round, double businessMarks)
 {
     Json body;
@@ -45,7 +28,7 @@ protected:
     std::string upload(const Account& account, std::int64_t counter, const std::string& marker,
                        int number = autoSaveRequest)
     {
-        Json body = saveBody(counter, marker);
+        Json body = autoSaveBody(counter, marker);
         if (number == exitSaveRequest)
             body["r"] = 50;
         const Answer answer = request(number, account, body);

@@ -26,6 +26,24 @@ struct Answer {
     Json reply;
 };
 
+/// An auto save of the described player's counts under save counter `counter`; the save's data names `marker`.
+inline Json autoSaveBody(std::int64_t counter, const std::string& marker = "")
+{
+    Json body;
+    body["data"] = marker.empty() ? R"({"v2":33})" : R"({"v2":33,"marker":")" + marker + R"("})";
+    body["value"] = "server5";
+    body["gster"] = 9;
+    body["tool"] = 3;
+    body["gem"] = 1234;
+    body["gsterSlot"] = 20;
+    body["toolSlot"] = 20;
+    body["power"] = 5500.0;
+    body["saveUser"] = counter;
+    body["saveGang"] = counter;
+    body["saveTool"] = counter;
+    return body;
+}
+
 /// A game server running in this process on free ports, over a fresh data folder, with a clock the test moves.
 class ServerTest : public ::testing::Test {
 public:

@@ -9,18 +9,10 @@
 
 namespace test {
 
-/// Long enough for the title's time-outs and the loading scene without a server.
-inline constexpr float startLimit = 40;
-
-inline bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
-
 /// Waits for the main scene, then opens the options from the top menu.
 inline void openOptions(GameDriver& game)
 {
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
     game.tap("topButton1");
     game.advance(0.5f);
@@ -31,7 +23,7 @@ inline void openOptions(GameDriver& game)
 inline void waitForRestart(GameDriver& game)
 {
     ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer != nullptr; }, 5));
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
 }
 

@@ -20,9 +20,7 @@
 #include <sstream>
 
 using test::GameDriver;
-using test::onMainScene;
 using test::openOptions;
-using test::startLimit;
 using test::waitForRestart;
 
 namespace {
@@ -121,7 +119,7 @@ TEST(Cloud, ASaveComesBackAfterALoadWhichHoldsTheNextLoadBack)
 TEST(Cloud, ADamagedSaveIsRefusedWithoutTouchingTheFilesOrTheCoolDown)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager* user = UserDataManager::getInstance();
     user->saveUserInfo(true, true, false);
     const std::filesystem::path userFile = user->filePath(SaveFile::UserInfo);
@@ -145,7 +143,7 @@ TEST(Cloud, ADamagedSaveIsRefusedWithoutTouchingTheFilesOrTheCoolDown)
 TEST(Cloud, TheLoadDescriptionShowsTheAgeOrTheTimeAndTheCounts)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     EXPECT_EQ(cloudSaveDescription(0, "", "day", 0, 9), "day");
     EXPECT_EQ(cloudSaveDescription(90, "", "day", 3, 4).substr(0, GameMaster::toStringTimeLeft(90).size()),
               GameMaster::toStringTimeLeft(90));

@@ -17,9 +17,7 @@
 #include <gtest/gtest.h>
 
 using test::GameDriver;
-using test::onMainScene;
 using test::openOptions;
-using test::startLimit;
 using test::waitForRestart;
 
 namespace {
@@ -78,7 +76,7 @@ TEST(Options, TheSupportMailEscapesWhatThePlayerTyped)
 TEST(Options, TheSocialBonusIsPaidOnceAfterFiveRebirths)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRebirth(4);
     game.tap("topButton1");
@@ -135,7 +133,7 @@ TEST(Language, ChoosingKoreanRestartsInKoreanAndKeepsProgressAndSwitches)
     ASSERT_TRUE(game.advanceUntil([] { return TitleScene::layer != nullptr; }, 2));
     EXPECT_EQ(TopOptionPopup::layer, nullptr);
     EXPECT_EQ(MainScene::layer, nullptr);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
 
     EXPECT_EQ(DataLoader::getInstance()->language, BaseLayer::layoutLanguage);

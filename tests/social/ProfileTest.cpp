@@ -21,16 +21,14 @@
 #include <limits>
 
 using test::GameDriver;
-using test::onMainScene;
 using test::openOptions;
-using test::startLimit;
 using test::waitForRestart;
 
 namespace {
 
 void openProfile(GameDriver& game)
 {
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
     game.tap("topLNode/iconButton");
     game.advance(0.5f);
@@ -175,7 +173,7 @@ TEST(Coupon, AGiftIsOneKindAndNeverWrapsTheGemCounter)
 TEST(Notice, TheServerNoticeTakesTheLoginTextAndHeightOrShowsOnlyTheFixedTexts)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     game.advance(0.5f);
     auto& login = UserDataManager::getInstance()->login;
     login.listTitle = "Double gold weekend";

@@ -6,19 +6,14 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
 
 namespace {
 
-constexpr float startLimit = 40;
 constexpr float replyLimit = 10;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
 
 std::string text(std::string_view key)
 {
@@ -99,7 +94,7 @@ TEST(Naming, WidthsCountLettersOnceAndOtherCharactersTwice)
 TEST(Naming, AFirstNameIsCheckedWithTheServerKeptAndShownOnTheTopBar)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     openNaming(game);
     EXPECT_FALSE(game.find("payTitle"));
     enterName(game, "Rocco");
@@ -121,7 +116,7 @@ TEST(Naming, AFirstNameIsCheckedWithTheServerKeptAndShownOnTheTopBar)
 TEST(Naming, TypingStopsAtTwentyColumnsAndTheCheckSaysWhyANameFails)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     NamingServer server;
     openNaming(game);
 
@@ -153,7 +148,7 @@ TEST(Naming, TypingStopsAtTwentyColumnsAndTheCheckSaysWhyANameFails)
 TEST(Naming, AnApprovedNameIsCheckedAgainAndARefusalIsNeitherKeptNorPaid)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     NamingServer server;
     server.answers[CommonRenamePopup::nameFreeRequest] = 1;
     server.answers[CommonRenamePopup::setNameRequest] = 0;
@@ -194,7 +189,7 @@ TEST(Naming, AnApprovedNameIsCheckedAgainAndARefusalIsNeitherKeptNorPaid)
 TEST(Naming, ARenameCostsTheBasePriceTimesOneMoreThanTheNamesBefore)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     const std::int64_t base = DataLoader::getInstance()->getEtcData(CommonRenamePopup::renamePriceKey)->buyGem.get();
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
@@ -222,7 +217,7 @@ TEST(Naming, ARenameCostsTheBasePriceTimesOneMoreThanTheNamesBefore)
 TEST(Naming, ACodeThatStartsWithTwoHashesGoesOutAsACouponNotAName)
 {
     GameDriver game;
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     NamingServer server;
     openNaming(game);
     enterName(game, "##ab");
@@ -238,7 +233,7 @@ TEST(Naming, ACodeThatStartsWithTwoHashesGoesOutAsACouponNotAName)
 TEST(Naming, ThePopupReadsInKorean)
 {
     GameDriver game({750, 1334}, GameDriver::Speaks::Korean);
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    ASSERT_TRUE(game.waitForMainScene());
     NamingServer server;
     openNaming(game);
     EXPECT_EQ(game.text("heading"), "닉네임");

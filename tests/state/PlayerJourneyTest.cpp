@@ -3,6 +3,7 @@
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace fs = std::filesystem;
@@ -12,6 +13,7 @@ namespace {
 std::vector<int> startRarities()
 {
     std::vector<int> rarities;
+    rarities.reserve(UserDataManager::mapGangsterData.size());
     for (const auto& [uid, gangster] : UserDataManager::mapGangsterData)
         rarities.push_back(gangster->row->startRarity);
     std::ranges::sort(rarities);

@@ -2,6 +2,7 @@
 #include "core/DataLoader.h"
 #include "state/DurableFile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 
@@ -219,8 +220,10 @@ TEST(RecordLoad, AMedalIsWornByOneGangsterAndAtMostThreeAtATime)
 {
     StateWorld world;
     ASSERT_TRUE(world.start());
+    constexpr int medalCount = 4;
     std::vector<std::string> medals;
-    for (int n = 0; n < 4; ++n)
+    medals.reserve(medalCount);
+    for (int n = 0; n < medalCount; ++n)
         medals.push_back(world.user.addMedalData(&DataLoader::getInstance()->medalTable[21], 1, false)->uidText);
     std::ranges::sort(medals);
     world.user.saveMedalInfo(false);

@@ -23,7 +23,10 @@ public:
     constexpr std::uint64_t lower() const { return low; }
 
     /// Significant bits: 0 for zero.
-    constexpr int bits() const { return high ? 64 + std::bit_width(high) : std::bit_width(low); }
+    constexpr int bits() const
+    {
+        return high ? 64 + static_cast<int>(std::bit_width(high)) : static_cast<int>(std::bit_width(low));
+    }
 
     constexpr explicit operator bool() const { return high || low; }
     constexpr explicit operator char() const { return static_cast<char>(low); }
@@ -36,7 +39,10 @@ public:
     constexpr explicit operator long long() const { return static_cast<long long>(low); }
     constexpr explicit operator long() const { return static_cast<long>(low); }
     /// Nearest double, for ratios and displays.
-    constexpr explicit operator double() const { return static_cast<double>(high) * 18446744073709551616.0 + low; }
+    constexpr explicit operator double() const
+    {
+        return static_cast<double>(high) * 18446744073709551616.0 + static_cast<double>(low);
+    }
 
     friend constexpr bool operator==(const uint128_t&, const uint128_t&) = default;
     friend constexpr auto operator<=>(const uint128_t& a, const uint128_t& b)

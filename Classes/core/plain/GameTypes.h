@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/base/Device.h"
 #include "engine/base/Geometry.h"
 
 #include <array>
@@ -285,33 +286,9 @@ extern const TextTable unitStateNames;
 /// The skeletal animation of each state that has one.
 extern const TextTable unitAnimationNames;
 
-/// The platform's language numbers, and four beyond its list.
+/// The device's language numbers, by name.
 namespace Language {
-enum : int {
-    English = 0,
-    ChineseSimplified = 1,
-    French = 2,
-    Italian = 3,
-    German = 4,
-    Spanish = 5,
-    Dutch = 6,
-    Russian = 7,
-    Korean = 8,
-    Japanese = 9,
-    Hungarian = 10,
-    Portuguese = 11,
-    Arabic = 12,
-    Norwegian = 13,
-    Polish = 14,
-    Turkish = 15,
-    Ukrainian = 16,
-    Romanian = 17,
-    Bulgarian = 18,
-    ChineseTraditional = 19,
-    Thai = 20,
-    Vietnamese = 21,
-    Indonesian = 22,
-};
+using namespace engine::device::languages;
 /// The language the game is written in.
 inline constexpr int base = Korean;
 /// Whether the language writes in Chinese characters or Hangul, whose texts say as much in fewer, wider letters.

@@ -17,7 +17,7 @@ namespace cloudsave {
 /// "v2" of the current format.
 inline constexpr int formatVersion = 33;
 /// The largest save file a received object may unpack to.
-inline constexpr std::int64_t maxFileSize = 16 * 1024 * 1024;
+inline constexpr std::int64_t maxFileSize = std::int64_t{16} * 1024 * 1024;
 
 /// Which files a load selects: 0 all of them, otherwise a sum of these.
 enum Parts : int { allParts = 0, userAreaQuest = 1, gangsterMedal = 2, toolPart = 4 };

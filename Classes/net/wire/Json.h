@@ -42,14 +42,12 @@ public:
     bool is_number() const { return type() == Type::Number; }
     /// A number written without a fraction or exponent, and small enough for 64 bits.
     bool is_integer() const { return std::holds_alternative<std::int64_t>(value); }
-    bool is_bool() const { return type() == Type::Bool; }
     bool is_string() const { return type() == Type::String; }
     bool is_array() const { return type() == Type::Array; }
     bool is_object() const { return type() == Type::Object; }
 
     /// Numbers convert between kinds; reals are truncated and saturate at the integer's range. Non-numbers read 0.
     double number_value() const;
-    double double_value() const { return number_value(); }
     float float_value() const { return static_cast<float>(number_value()); }
     int int_value() const;
     std::int64_t int64_value() const;
