@@ -108,6 +108,7 @@ public:
     void setScale(float scale) { setScale(scale, scale); }
     void setScale(float x, float y);
     void setScaleX(float x) { setScale(x, getScaleY()); }
+    void setScaleY(float y) { setScale(getScaleX(), y); }
     /// Degrees, clockwise.
     float getRotation() const;
     void setRotation(float degrees);

@@ -230,8 +230,7 @@ TEST(BusinessTabShapes, TheFirstTableTakesATapOnEveryScreenShape)
     for (const engine::Size& frame : frames) {
         SCOPED_TRACE(frame.height);
         GameDriver game(frame);
-        ASSERT_TRUE(
-            game.advanceUntil([] { return MainScene::layer && MainScene::layer->isRunning(); }, offlineStartLimit));
+        ASSERT_TRUE(game.waitForMainScene());
         game.tap("bottomMenu2");
         game.advance(settleSeconds);
         ASSERT_NE(MainBottomBussLayer::layer, nullptr);
