@@ -255,12 +255,12 @@ void RigPose::updateWorld(const Rig& rig, float rootScaleX)
     }
 }
 
-std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& region, const AtlasRegion* packed) const
+RegionPlacement::RegionPlacement(const RigRegion& region, const AtlasRegion* packed)
 {
-    float left = -region.width / 2 * region.scaleX;
-    float bottom = -region.height / 2 * region.scaleY;
-    float right = -left;
-    float top = -bottom;
+    left = -region.width / 2 * region.scaleX;
+    bottom = -region.height / 2 * region.scaleY;
+    right = -left;
+    top = -bottom;
     if (packed && packed->original.width > 0 && packed->original.height > 0) {
         // Only the kept part of a trimmed picture is drawn, where it sat in the whole.
         const float perPixelX = region.width / packed->original.width * region.scaleX;
@@ -271,10 +271,19 @@ std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& 
         top = bottom + packed->size.height * perPixelY;
     }
     const float turn = radians(region.rotation);
-    const Transform place{std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), region.x, region.y};
-    const Transform toSkeleton = bones[rig.slots[slot].bone].world * place;
+    place = {std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), region.x, region.y};
+}
+
+std::array<Vec2, 4> RegionPlacement::corners(const Transform& boneWorld) const
+{
+    const Transform toSkeleton = boneWorld * place;
     return {toSkeleton * Vec2(left, bottom), toSkeleton * Vec2(right, bottom), toSkeleton * Vec2(right, top),
             toSkeleton * Vec2(left, top)};
+}
+
+std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& region, const AtlasRegion* packed) const
+{
+    return RegionPlacement(region, packed).corners(bones[rig.slots[slot].bone].world);
 }
 
 } // namespace engine

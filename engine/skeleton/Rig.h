@@ -155,6 +155,21 @@ struct RigSkin {
     std::vector<std::map<std::string, const AtlasRegion*, std::less<>>> regions;
 };
 
+/// Where a region's picture lies on its bone: a rectangle in the region's own space, and the region's place on the
+/// bone.
+struct RegionPlacement {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    Transform place;
+
+    RegionPlacement() = default;
+    RegionPlacement(const RigRegion& region, const AtlasRegion* packed);
+    /// Bottom left, bottom right, top right, top left in the skeleton's space, for the bone's world transform.
+    std::array<Vec2, 4> corners(const Transform& boneWorld) const;
+};
+
 /// A rig's bones and slots at one moment.
 struct RigPose {
     struct Bone {
