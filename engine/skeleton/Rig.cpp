@@ -9,6 +9,10 @@ namespace engine {
 namespace {
 
 constexpr int bezierSteps = 24;
+constexpr int newtonSteps = 4;
+constexpr float minNewtonSlope = 1e-3f;
+/// Within what halving down to single precision reaches.
+constexpr float newtonTolerance = 1e-6f;
 
 float radians(float degrees)
 {
@@ -101,7 +105,18 @@ float RigCurve::ease(float t) const
         const float r = 1 - s;
         return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
     };
-    // x grows with s while both control points lie within the key's time, so halving finds s for t.
+    // x grows with s while both control points lie within the key's time. Newton's steps from s = t find s for t in
+    // a few steps; a curve too flat for them is halved down instead.
+    float s = t;
+    for (int step = 0; step < newtonSteps; ++step) {
+        const float r = 1 - s;
+        const float slope = 3 * r * r * x1 + 6 * r * s * (x2 - x1) + 3 * s * s * (1 - x2);
+        if (slope < minNewtonSlope)
+            break;
+        s = std::clamp(s - (at(s, x1, x2) - t) / slope, 0.0f, 1.0f);
+    }
+    if (std::abs(at(s, x1, x2) - t) <= newtonTolerance)
+        return at(s, y1, y2);
     float low = 0;
     float high = 1;
     for (int step = 0; step < bezierSteps; ++step) {
