@@ -56,25 +56,33 @@ std::array<float, 4> sample(const RigTimeline& timeline, float time)
     const RigKey& to = keys[before + 1];
     const float span = to.time - from.time;
     const float eased = from.curve.ease(span > 0 ? (time - from.time) / span : 1);
-    std::array<float, 4> values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const float change = timeline.kind == RigTimeline::Kind::Rotate ? shortestTurn(to.values[i] - from.values[i])
-                                                                        : to.values[i] - from.values[i];
-        values[i] = from.values[i] + change * eased;
+    std::array<float, 4> values{};
+    if (timeline.kind == RigTimeline::Kind::Rotate) {
+        values[0] = from.values[0] + shortestTurn(to.values[0] - from.values[0]) * eased;
+        return values;
     }
+    // Only colours key all four; the rest key two.
+    const std::size_t used = timeline.kind == RigTimeline::Kind::Color ? values.size() : 2;
+    for (std::size_t i = 0; i < used; ++i)
+        values[i] = from.values[i] + (to.values[i] - from.values[i]) * eased;
     return values;
 }
 
-Transform boneTransform(const RigPose::Bone& bone, float scaleX)
+Transform boneTransform(RigPose::Bone& bone, float scaleX)
 {
-    const float turnX = radians(bone.rotation + bone.shearX);
-    const float turnY = radians(bone.rotation + 90 + bone.shearY);
-    return {std::cos(turnX) * scaleX,
-            std::sin(turnX) * scaleX,
-            std::cos(turnY) * bone.scaleY,
-            std::sin(turnY) * bone.scaleY,
-            bone.x,
-            bone.y};
+    const float degreesX = bone.rotation + bone.shearX;
+    if (degreesX != bone.turnedX) {
+        bone.turnedX = degreesX;
+        bone.cosX = std::cos(radians(degreesX));
+        bone.sinX = std::sin(radians(degreesX));
+    }
+    const float degreesY = bone.rotation + 90 + bone.shearY;
+    if (degreesY != bone.turnedY) {
+        bone.turnedY = degreesY;
+        bone.cosY = std::cos(radians(degreesY));
+        bone.sinY = std::sin(radians(degreesY));
+    }
+    return {bone.cosX * scaleX, bone.sinX * scaleX, bone.cosY * bone.scaleY, bone.sinY * bone.scaleY, bone.x, bone.y};
 }
 
 /// The parent's transform with the length of each axis set to 1, keeping reflection when asked.
@@ -173,7 +181,16 @@ void RigPose::toSetup(const Rig& rig)
     bones.resize(rig.bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const RigBone& bone = rig.bones[i];
-        bones[i] = {bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, {}};
+        Bone& posed = bones[i];
+        // Field by field, keeping the turns worked out before.
+        posed.x = bone.x;
+        posed.y = bone.y;
+        posed.rotation = bone.rotation;
+        posed.scaleX = bone.scaleX;
+        posed.scaleY = bone.scaleY;
+        posed.shearX = bone.shearX;
+        posed.shearY = bone.shearY;
+        posed.world = {};
     }
     slots.resize(rig.slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {

@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 
 #include <array>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -182,6 +183,13 @@ struct RigPose {
         float shearY = 0;
         /// From the bone's space to the skeleton's; filled by `updateWorld`.
         Transform world;
+        /// The last angles of the two axes in degrees, and their cosines and sines: most bones turn seldom.
+        float turnedX = std::numeric_limits<float>::quiet_NaN();
+        float cosX = 1;
+        float sinX = 0;
+        float turnedY = std::numeric_limits<float>::quiet_NaN();
+        float cosY = 0;
+        float sinY = 1;
     };
     struct Slot {
         /// Empty for none. The name is the rig's own text, so that posing copies no strings.
