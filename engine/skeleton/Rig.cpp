@@ -9,6 +9,10 @@ namespace engine {
 namespace {
 
 constexpr int bezierSteps = 24;
+constexpr int newtonSteps = 4;
+constexpr float minNewtonSlope = 1e-3f;
+/// Within what halving down to single precision reaches.
+constexpr float newtonTolerance = 1e-6f;
 
 float radians(float degrees)
 {
@@ -52,25 +56,33 @@ std::array<float, 4> sample(const RigTimeline& timeline, float time)
     const RigKey& to = keys[before + 1];
     const float span = to.time - from.time;
     const float eased = from.curve.ease(span > 0 ? (time - from.time) / span : 1);
-    std::array<float, 4> values;
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        const float change = timeline.kind == RigTimeline::Kind::Rotate ? shortestTurn(to.values[i] - from.values[i])
-                                                                        : to.values[i] - from.values[i];
-        values[i] = from.values[i] + change * eased;
+    std::array<float, 4> values{};
+    if (timeline.kind == RigTimeline::Kind::Rotate) {
+        values[0] = from.values[0] + shortestTurn(to.values[0] - from.values[0]) * eased;
+        return values;
     }
+    // Only colours key all four; the rest key two.
+    const std::size_t used = timeline.kind == RigTimeline::Kind::Color ? values.size() : 2;
+    for (std::size_t i = 0; i < used; ++i)
+        values[i] = from.values[i] + (to.values[i] - from.values[i]) * eased;
     return values;
 }
 
-Transform boneTransform(const RigPose::Bone& bone, float scaleX)
+Transform boneTransform(RigPose::Bone& bone, float scaleX)
 {
-    const float turnX = radians(bone.rotation + bone.shearX);
-    const float turnY = radians(bone.rotation + 90 + bone.shearY);
-    return {std::cos(turnX) * scaleX,
-            std::sin(turnX) * scaleX,
-            std::cos(turnY) * bone.scaleY,
-            std::sin(turnY) * bone.scaleY,
-            bone.x,
-            bone.y};
+    const float degreesX = bone.rotation + bone.shearX;
+    if (degreesX != bone.turnedX) {
+        bone.turnedX = degreesX;
+        bone.cosX = std::cos(radians(degreesX));
+        bone.sinX = std::sin(radians(degreesX));
+    }
+    const float degreesY = bone.rotation + 90 + bone.shearY;
+    if (degreesY != bone.turnedY) {
+        bone.turnedY = degreesY;
+        bone.cosY = std::cos(radians(degreesY));
+        bone.sinY = std::sin(radians(degreesY));
+    }
+    return {bone.cosX * scaleX, bone.sinX * scaleX, bone.cosY * bone.scaleY, bone.sinY * bone.scaleY, bone.x, bone.y};
 }
 
 /// The parent's transform with the length of each axis set to 1, keeping reflection when asked.
@@ -101,7 +113,18 @@ float RigCurve::ease(float t) const
         const float r = 1 - s;
         return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
     };
-    // x grows with s while both control points lie within the key's time, so halving finds s for t.
+    // x grows with s while both control points lie within the key's time. Newton's steps from s = t find s for t in
+    // a few steps; a curve too flat for them is halved down instead.
+    float s = t;
+    for (int step = 0; step < newtonSteps; ++step) {
+        const float r = 1 - s;
+        const float slope = 3 * r * r * x1 + 6 * r * s * (x2 - x1) + 3 * s * s * (1 - x2);
+        if (slope < minNewtonSlope)
+            break;
+        s = std::clamp(s - (at(s, x1, x2) - t) / slope, 0.0f, 1.0f);
+    }
+    if (std::abs(at(s, x1, x2) - t) <= newtonTolerance)
+        return at(s, y1, y2);
     float low = 0;
     float high = 1;
     for (int step = 0; step < bezierSteps; ++step) {
@@ -158,7 +181,16 @@ void RigPose::toSetup(const Rig& rig)
     bones.resize(rig.bones.size());
     for (std::size_t i = 0; i < bones.size(); ++i) {
         const RigBone& bone = rig.bones[i];
-        bones[i] = {bone.x, bone.y, bone.rotation, bone.scaleX, bone.scaleY, bone.shearX, bone.shearY, {}};
+        Bone& posed = bones[i];
+        // Field by field, keeping the turns worked out before.
+        posed.x = bone.x;
+        posed.y = bone.y;
+        posed.rotation = bone.rotation;
+        posed.scaleX = bone.scaleX;
+        posed.scaleY = bone.scaleY;
+        posed.shearX = bone.shearX;
+        posed.shearY = bone.shearY;
+        posed.world = {};
     }
     slots.resize(rig.slots.size());
     for (std::size_t i = 0; i < slots.size(); ++i) {
@@ -255,12 +287,12 @@ void RigPose::updateWorld(const Rig& rig, float rootScaleX)
     }
 }
 
-std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& region, const AtlasRegion* packed) const
+RegionPlacement::RegionPlacement(const RigRegion& region, const AtlasRegion* packed)
 {
-    float left = -region.width / 2 * region.scaleX;
-    float bottom = -region.height / 2 * region.scaleY;
-    float right = -left;
-    float top = -bottom;
+    left = -region.width / 2 * region.scaleX;
+    bottom = -region.height / 2 * region.scaleY;
+    right = -left;
+    top = -bottom;
     if (packed && packed->original.width > 0 && packed->original.height > 0) {
         // Only the kept part of a trimmed picture is drawn, where it sat in the whole.
         const float perPixelX = region.width / packed->original.width * region.scaleX;
@@ -271,10 +303,19 @@ std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& 
         top = bottom + packed->size.height * perPixelY;
     }
     const float turn = radians(region.rotation);
-    const Transform place{std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), region.x, region.y};
-    const Transform toSkeleton = bones[rig.slots[slot].bone].world * place;
+    place = {std::cos(turn), std::sin(turn), -std::sin(turn), std::cos(turn), region.x, region.y};
+}
+
+std::array<Vec2, 4> RegionPlacement::corners(const Transform& boneWorld) const
+{
+    const Transform toSkeleton = boneWorld * place;
     return {toSkeleton * Vec2(left, bottom), toSkeleton * Vec2(right, bottom), toSkeleton * Vec2(right, top),
             toSkeleton * Vec2(left, top)};
+}
+
+std::array<Vec2, 4> RigPose::corners(const Rig& rig, int slot, const RigRegion& region, const AtlasRegion* packed) const
+{
+    return RegionPlacement(region, packed).corners(bones[rig.slots[slot].bone].world);
 }
 
 } // namespace engine

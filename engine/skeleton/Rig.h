@@ -4,6 +4,7 @@
 #include "engine/base/Ref.h"
 
 #include <array>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -155,6 +156,21 @@ struct RigSkin {
     std::vector<std::map<std::string, const AtlasRegion*, std::less<>>> regions;
 };
 
+/// Where a region's picture lies on its bone: a rectangle in the region's own space, and the region's place on the
+/// bone.
+struct RegionPlacement {
+    float left = 0;
+    float bottom = 0;
+    float right = 0;
+    float top = 0;
+    Transform place;
+
+    RegionPlacement() = default;
+    RegionPlacement(const RigRegion& region, const AtlasRegion* packed);
+    /// Bottom left, bottom right, top right, top left in the skeleton's space, for the bone's world transform.
+    std::array<Vec2, 4> corners(const Transform& boneWorld) const;
+};
+
 /// A rig's bones and slots at one moment.
 struct RigPose {
     struct Bone {
@@ -167,6 +183,13 @@ struct RigPose {
         float shearY = 0;
         /// From the bone's space to the skeleton's; filled by `updateWorld`.
         Transform world;
+        /// The last angles of the two axes in degrees, and their cosines and sines: most bones turn seldom.
+        float turnedX = std::numeric_limits<float>::quiet_NaN();
+        float cosX = 1;
+        float sinX = 0;
+        float turnedY = std::numeric_limits<float>::quiet_NaN();
+        float cosY = 0;
+        float sinY = 1;
     };
     struct Slot {
         /// Empty for none. The name is the rig's own text, so that posing copies no strings.

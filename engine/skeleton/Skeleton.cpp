@@ -6,6 +6,7 @@
 #include "engine/skeleton/Rig.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <map>
 
@@ -107,13 +108,42 @@ Blend blendFor(SlotBlend blend)
 
 } // namespace
 
-/// The bones and slots of the present moment, and the bounds of what they show.
-struct Skeleton::Pose {
+/// An attachment of a slot as it is drawn: nothing shows without a region, and nothing is drawn without a texture.
+struct SkeletonData::Shown {
+    std::string_view name;
+    const RigRegion* region = nullptr;
+    RegionPlacement placement;
+    Texture* texture = nullptr;
+    std::array<Vec2, 4> uvs;
+    Blend blend;
+};
+
+/// The bones and slots of one moment, and what they show. It is a function of its key alone.
+struct SkeletonData::Pose {
     RigPose rig;
-    std::optional<Rect> bounds;
+    PoseKey key;
+    /// Skeletons that hold it.
+    int users = 0;
+    /// Waiting among the spare poses.
+    bool spare = false;
     /// The bounds are worked out when first asked for, or by the drawing, which visits every slot anyway.
     bool boundsKnown = false;
+    std::optional<Rect> bounds;
 };
+
+namespace {
+
+std::size_t hashOf(const SkeletonData::PoseKey& key)
+{
+    const auto bits = [](float value) { return static_cast<std::size_t>(std::bit_cast<std::uint32_t>(value)); };
+    std::size_t hash = reinterpret_cast<std::uintptr_t>(key.current);
+    for (const std::size_t part : {bits(key.currentTime), reinterpret_cast<std::uintptr_t>(key.fading),
+                                   bits(key.fadingTime), bits(key.mix), bits(key.rootScaleX)})
+        hash = (hash ^ part) * 0x100000001b3ULL + (hash >> 29);
+    return hash ^ (hash >> 32);
+}
+
+} // namespace
 
 Ref<SkeletonData> SkeletonData::load(std::string_view jsonFile, std::string_view atlasFile, float scale)
 {
@@ -200,6 +230,115 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
     return defaultMix;
 }
 
+void SkeletonData::makePose(Pose& made, const PoseKey& key)
+{
+    RigPose& posed = made.rig;
+    posed.toSetup(*rig);
+    if (key.current)
+        posed.apply(*rig, *key.current, key.currentTime);
+    if (key.fading) {
+        if (!fadingScratch)
+            fadingScratch = std::make_unique<Pose>(Pose{RigPose(*rig), {}});
+        RigPose& from = fadingScratch->rig;
+        from.toSetup(*rig);
+        from.apply(*rig, *key.fading, key.fadingTime);
+        from.blendTowards(posed, key.mix);
+        std::swap(posed, from);
+    }
+    posed.updateWorld(*rig, key.rootScaleX);
+    made.key = key;
+    made.boundsKnown = false;
+}
+
+const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_view attachment)
+{
+    if (shownBySlot.size() != rig->slots.size())
+        shownBySlot.resize(rig->slots.size());
+    std::vector<Shown>& known = shownBySlot[slot];
+    // Every name a pose shows is the rig's own text, so its address tells it apart.
+    for (const Shown& shown : known)
+        if (shown.name.data() == attachment.data() && shown.name.size() == attachment.size())
+            return shown;
+    Shown& shown = known.emplace_back();
+    shown.name = attachment;
+    shown.region = rig->findAttachment(static_cast<int>(slot), attachment);
+    if (!shown.region)
+        return shown;
+    const AtlasRegion* packed = packedRegion(*skin, slot, attachment);
+    shown.placement = RegionPlacement(*shown.region, packed);
+    shown.blend = blendFor(rig->slots[slot].blend);
+    shown.texture = packed ? skin->pages[packed->page].get() : nullptr;
+    if (!shown.texture)
+        return shown;
+    Size page = skin->atlas.pages[packed->page].size;
+    if (page.width <= 0 || page.height <= 0)
+        page = shown.texture->getSize();
+    const Size held = packed->rotated ? Size(packed->size.height, packed->size.width) : packed->size;
+    const float u1 = packed->position.x / page.width;
+    const float v1 = packed->position.y / page.height;
+    const float u2 = (packed->position.x + held.width) / page.width;
+    const float v2 = (packed->position.y + held.height) / page.height;
+    // A region packed turned a quarter anticlockwise has its bottom left where the page area has its bottom right.
+    shown.uvs = packed->rotated ? std::array<Vec2, 4>{Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1), Vec2(u1, v2)}
+                                : std::array<Vec2, 4>{Vec2(u1, v2), Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1)};
+    return shown;
+}
+
+template <class Each>
+void SkeletonData::eachShown(Pose& pose, Each each)
+{
+    std::optional<Rect> bounds;
+    for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
+        const RigPose::Slot& posed = pose.rig.slots[slot];
+        const Shown& shown = shownFor(slot, posed.attachment);
+        if (!shown.region)
+            continue;
+        const std::array<Vec2, 4> corners = shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world);
+        const Rect box = around(corners);
+        bounds = bounds ? unite(*bounds, box) : box;
+        each(shown, posed, corners);
+    }
+    pose.bounds = bounds;
+    pose.boundsKnown = true;
+}
+
+SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key)
+{
+    // Room for each pose to find its own cell most of the time.
+    if (recentPoses.size() < poses.size() * 4 || recentPoses.empty())
+        recentPoses.assign(std::bit_ceil(std::max<std::size_t>(poses.size() * 8, 64)), nullptr);
+    Pose*& cell = recentPoses[hashOf(key) & (recentPoses.size() - 1)];
+    if (cell && cell->key == key) {
+        ++cell->users;
+        return cell;
+    }
+    Pose* made = nullptr;
+    while (!made && !sparePoses.empty()) {
+        Pose* spare = sparePoses.back();
+        sparePoses.pop_back();
+        spare->spare = false;
+        // A spare pose that was taken up again through its cell stays with its users.
+        if (spare->users == 0)
+            made = spare;
+    }
+    if (!made) {
+        poses.push_back(std::make_unique<Pose>(Pose{RigPose(*rig), {}}));
+        made = poses.back().get();
+    }
+    makePose(*made, key);
+    made->users = 1;
+    cell = made;
+    return made;
+}
+
+void SkeletonData::releasePose(Pose* pose)
+{
+    if (--pose->users == 0 && !pose->spare) {
+        pose->spare = true;
+        sparePoses.push_back(pose);
+    }
+}
+
 float Skeleton::Entry::poseTime() const
 {
     if (!animation || animation->duration <= 0)
@@ -218,7 +357,18 @@ Skeleton::Skeleton(const Skeleton& other)
       mixDuration(other.mixDuration), queue(other.queue), timeScale(other.timeScale), rootScaleX(other.rootScaleX)
 {}
 
-Skeleton::~Skeleton() = default;
+Skeleton::~Skeleton()
+{
+    releasePose();
+}
+
+void Skeleton::releasePose() const
+{
+    if (cachedPose)
+        data->releasePose(cachedPose);
+    cachedPose = nullptr;
+    poseIsStale = true;
+}
 
 Ref<Node> Skeleton::copy() const
 {
@@ -227,6 +377,7 @@ Ref<Node> Skeleton::copy() const
 
 void Skeleton::setData(SkeletonData* newData)
 {
+    releasePose();
     data = newData;
     clearAnimation();
 }
@@ -359,29 +510,32 @@ void Skeleton::onEnter()
     scheduleUpdate();
 }
 
+SkeletonData::PoseKey Skeleton::poseKey() const
+{
+    SkeletonData::PoseKey key;
+    key.current = current.animation;
+    key.currentTime = current.animation ? current.poseTime() : 0;
+    if (fading.animation && mixDuration > 0) {
+        key.fading = fading.animation;
+        key.fadingTime = fading.poseTime();
+        key.mix = std::clamp(mixTime / mixDuration, 0.0f, 1.0f);
+    }
+    key.rootScaleX = rootScaleX;
+    return key;
+}
+
 const Skeleton::Pose& Skeleton::pose() const
 {
     if (cachedPose && !poseIsStale)
         return *cachedPose;
-    const Rig& rig = *data->rig;
-    // Posed in place frame after frame: a fight poses hundreds of skeletons, and each would otherwise allocate.
-    if (!cachedPose)
-        cachedPose = std::make_unique<Pose>(Pose{RigPose(rig), {}});
-    RigPose& posed = cachedPose->rig;
-    posed.toSetup(rig);
-    if (current.animation)
-        posed.apply(rig, *current.animation, current.poseTime());
-    if (fading.animation && mixDuration > 0) {
-        if (!fadingPose)
-            fadingPose = std::make_unique<Pose>(Pose{RigPose(rig), {}});
-        RigPose& from = fadingPose->rig;
-        from.toSetup(rig);
-        from.apply(rig, *fading.animation, fading.poseTime());
-        from.blendTowards(posed, std::clamp(mixTime / mixDuration, 0.0f, 1.0f));
-        std::swap(posed, from);
+    const SkeletonData::PoseKey key = poseKey();
+    // Fighters that walk or strike in step show one pose, made once.
+    if (!cachedPose || !(cachedPose->key == key)) {
+        // Let go first, so that a pose nobody else shows is made again in place.
+        if (cachedPose)
+            data->releasePose(cachedPose);
+        cachedPose = data->acquirePose(key);
     }
-    posed.updateWorld(rig, rootScaleX);
-    cachedPose->boundsKnown = false;
     poseIsStale = false;
     return *cachedPose;
 }
@@ -397,22 +551,10 @@ std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const
 
 const std::optional<Rect>& Skeleton::poseBounds() const
 {
-    const Pose& present = pose();
-    if (present.boundsKnown)
-        return present.bounds;
-    const Rig& rig = *data->rig;
-    std::optional<Rect> bounds;
-    for (std::size_t slot = 0; slot < present.rig.slots.size(); ++slot) {
-        const std::string_view attachment = present.rig.slots[slot].attachment;
-        if (const RigRegion* region = rig.findAttachment(static_cast<int>(slot), attachment)) {
-            const Rect box = around(
-                present.rig.corners(rig, static_cast<int>(slot), *region, packedRegion(*data->skin, slot, attachment)));
-            bounds = bounds ? unite(*bounds, box) : box;
-        }
-    }
-    cachedPose->bounds = bounds;
-    cachedPose->boundsKnown = true;
-    return cachedPose->bounds;
+    Pose& present = const_cast<Pose&>(pose());
+    if (!present.boundsKnown)
+        data->eachShown(present, [](const SkeletonData::Shown&, const RigPose::Slot&, const std::array<Vec2, 4>&) {});
+    return present.bounds;
 }
 
 Rect Skeleton::getBoundingBox() const
@@ -429,9 +571,7 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
     if (!data || !renderer.isInView(toWorld * data->reach))
         return;
-    const Rig& rig = *data->rig;
-    const RigSkin& skin = *data->skin;
-    const Pose& present = pose();
+    Pose& present = const_cast<Pose&>(pose());
 
     // One buffer for every skeleton's quads, so that drawing allocates nothing once it has grown.
     static std::vector<Quad> batch;
@@ -442,45 +582,20 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
             renderer.drawQuads(material, batch);
         batch.clear();
     };
-    std::optional<Rect> bounds;
-    for (std::size_t slot = 0; slot < present.rig.slots.size(); ++slot) {
-        const RigPose::Slot& shown = present.rig.slots[slot];
-        const RigRegion* region = rig.findAttachment(static_cast<int>(slot), shown.attachment);
-        if (!region)
-            continue;
-        const AtlasRegion* packed = packedRegion(skin, slot, shown.attachment);
-        const auto corners = present.rig.corners(rig, static_cast<int>(slot), *region, packed);
-        const Rect box = around(corners);
-        bounds = bounds ? unite(*bounds, box) : box;
-        Texture* texture = packed ? skin.pages[packed->page].get() : nullptr;
-        if (!texture)
-            continue;
-        const Material wanted{texture, blendFor(rig.slots[slot].blend), getProgramState()};
-        if (wanted.texture != material.texture || wanted.blend != material.blend || wanted.program != material.program)
-            flush();
-        material = wanted;
-
-        Size page = skin.atlas.pages[packed->page].size;
-        if (page.width <= 0 || page.height <= 0)
-            page = texture->getSize();
-        const Size held = packed->rotated ? Size(packed->size.height, packed->size.width) : packed->size;
-        const float u1 = packed->position.x / page.width;
-        const float v1 = packed->position.y / page.height;
-        const float u2 = (packed->position.x + held.width) / page.width;
-        const float v2 = (packed->position.y + held.height) / page.height;
-        // A region packed turned a quarter anticlockwise has its bottom left where the page area has its bottom right.
-        const std::array<Vec2, 4> uvs =
-            packed->rotated ? std::array<Vec2, 4>{Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1), Vec2(u1, v2)}
-                            : std::array<Vec2, 4>{Vec2(u1, v2), Vec2(u2, v2), Vec2(u2, v1), Vec2(u1, v1)};
-        const Color tint = (color * shown.color * region->color).premultiplied();
-        Quad quad;
-        for (std::size_t i = 0; i < quad.size(); ++i)
-            quad[i] = {toWorld * corners[i], uvs[i], tint};
-        batch.push_back(quad);
-    }
+    ProgramState* const program = getProgramState();
+    data->eachShown(
+        present, [&](const SkeletonData::Shown& shown, const RigPose::Slot& posed, const std::array<Vec2, 4>& corners) {
+            if (!shown.texture)
+                return;
+            if (shown.texture != material.texture || shown.blend != material.blend || program != material.program)
+                flush();
+            material = {shown.texture, shown.blend, program};
+            const Color tint = (color * posed.color * shown.region->color).premultiplied();
+            Quad& quad = batch.emplace_back();
+            for (std::size_t i = 0; i < quad.size(); ++i)
+                quad[i] = {toWorld * corners[i], shown.uvs[i], tint};
+        });
     flush();
-    cachedPose->bounds = bounds;
-    cachedPose->boundsKnown = true;
 }
 
 } // namespace engine

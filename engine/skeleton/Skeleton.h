@@ -3,7 +3,9 @@
 #include "engine/scene/Node.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +16,21 @@ struct RigSkin;
 /// A skeleton file dressed with an atlas at a load scale. Any number of Skeleton nodes share one.
 class SkeletonData : public Counted {
 public:
+    struct Pose;
+    struct Shown;
+    /// What a pose is made of. Two skeletons of this data with equal keys show the same pose.
+    struct PoseKey {
+        const RigAnimation* current = nullptr;
+        float currentTime = 0;
+        /// Null unless an earlier animation is still blending out.
+        const RigAnimation* fading = nullptr;
+        float fadingTime = 0;
+        float mix = 0;
+        float rootScaleX = 1;
+
+        bool operator==(const PoseKey&) const = default;
+    };
+
     /// Null, and reported, when a file is missing or damaged. Each skeleton file is parsed once per scale.
     static Ref<SkeletonData> load(std::string_view jsonFile, std::string_view atlasFile, float scale = 1);
 
@@ -42,12 +59,32 @@ private:
     float mixBetween(const RigAnimation* from, const RigAnimation* to) const;
     const RigAnimation* findAnimation(std::string_view name) const;
 
+    /// The pose of `key`, shared with every skeleton that shows it; the caller holds it until `release`.
+    Pose* acquirePose(const PoseKey& key);
+    void releasePose(Pose* pose);
+    void makePose(Pose& pose, const PoseKey& key);
+    /// Calls `each` with every slot that shows a picture, and its corners in the skeleton's space; fills the bounds.
+    template <class Each>
+    void eachShown(Pose& pose, Each each);
+    const Shown& shownFor(std::size_t slot, std::string_view attachment);
+
     std::shared_ptr<const Rig> rig;
     std::unique_ptr<const RigSkin> skin;
     std::vector<Mix> mixes;
     float defaultMix = 0;
     /// Wider than any pose should reach, in the skeleton's space: what lies wholly outside the screen is not posed.
     Rect reach;
+
+    /// Every pose made for this data, in use or spare; a fight of many fighters makes a few each frame.
+    std::vector<std::unique_ptr<Pose>> poses;
+    /// Poses that nobody holds, to be made again for another key. They keep their key until then.
+    std::vector<Pose*> sparePoses;
+    /// Poses by the hash of their key, one to a cell: a lost match only costs the sharing.
+    std::vector<Pose*> recentPoses;
+    /// For each slot, its attachments as they are drawn, known by the address of their names in the rig.
+    std::vector<std::vector<Shown>> shownBySlot;
+    /// Where the blended-out animation is posed before it is mixed in.
+    std::unique_ptr<Pose> fadingScratch;
 };
 
 /// Plays skeletal animations, with its origin at the skeleton's. It is posed only when it is drawn or asked about.
@@ -111,11 +148,13 @@ private:
 
         float poseTime() const;
     };
-    struct Pose;
+    using Pose = SkeletonData::Pose;
 
     const RigAnimation* findAnimation(std::string_view name) const;
     void begin(Entry entry);
     const Pose& pose() const;
+    SkeletonData::PoseKey poseKey() const;
+    void releasePose() const;
     /// The present pose's bounds in the skeleton's own space, none when it shows nothing.
     const std::optional<Rect>& poseBounds() const;
 
@@ -129,9 +168,8 @@ private:
     Listener completeListener;
     float timeScale = 1;
     float rootScaleX = 1;
-    mutable std::unique_ptr<Pose> cachedPose;
-    /// The pose being faded out, kept for its storage.
-    mutable std::unique_ptr<Pose> fadingPose;
+    /// Shared with the skeletons of the same data that show the same moment; held through the data's count.
+    mutable Pose* cachedPose = nullptr;
     mutable bool poseIsStale = true;
 };
 

@@ -5,8 +5,10 @@
 #include "tests/support/TestPaths.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <vector>
 
 using namespace engine;
 
@@ -226,4 +228,51 @@ TEST(Skeleton, OnStageItPlaysWithTheGlobalTimeScaleAndStopsWhenPaused)
     director.step(0.05f);
     EXPECT_NEAR(skeleton->getAnimationTime(), 0.15f, 1e-5);
     director.reset();
+}
+
+TEST(Skeleton, SkeletonsInStepShareAPoseAndEachStillMovesAlone)
+{
+    const auto data = fighterData();
+    std::vector<Ref<Skeleton>> gang;
+    for (int i = 0; i < 3; ++i) {
+        gang.push_back(make<Skeleton>(data.get()));
+        gang.back()->setAnimation("Attack", false);
+        gang.back()->update(0.15f);
+    }
+    const float inStep = armAngle(*gang[0]);
+    EXPECT_NEAR(inStep, 135, 0.01);
+    // Each change of one fighter's moment, checked against a fighter alone that plays the same.
+    const struct {
+        const char* what;
+        std::function<void(Skeleton&)> change;
+    } cases[] = {
+        {"a later moment", [](Skeleton& s) { s.update(0.15f); }},
+        {"turned round", [](Skeleton& s) { s.setRootScaleX(-1); }},
+        {"another animation, mixed in",
+         [](Skeleton& s) {
+             s.getData()->setMix("Attack", "Idle", 0.2f);
+             s.setAnimation("Idle", true);
+             s.update(0.1f);
+         }},
+        {"the setup pose", [](Skeleton& s) { s.clearAnimation(); }},
+    };
+    for (const auto& c : cases) {
+        c.change(*gang[1]);
+        // Its own data, so that nothing is shared with the gang.
+        const auto alone = make<Skeleton>(fighterData().get());
+        alone->setAnimation("Attack", false);
+        alone->update(0.15f);
+        c.change(*alone);
+        EXPECT_NEAR(armAngle(*gang[1]), armAngle(*alone), 1e-4) << c.what;
+        EXPECT_NEAR(gang[1]->getBonePosition("bullet")->x, alone->getBonePosition("bullet")->x, 1e-4) << c.what;
+        EXPECT_NEAR(armAngle(*gang[0]), inStep, 1e-4) << c.what << ": the others keep their pose";
+        EXPECT_NEAR(armAngle(*gang[2]), inStep, 1e-4) << c.what;
+        // Back in step, and posed again over the poses that were let go.
+        gang[1]->setAnimation("Attack", false);
+        gang[1]->update(0.15f);
+        gang[1]->setRootScaleX(1);
+        EXPECT_NEAR(armAngle(*gang[1]), inStep, 1e-4) << c.what;
+    }
+    gang.erase(gang.begin());
+    EXPECT_NEAR(armAngle(*gang[1]), inStep, 1e-4) << "a pose outlives the skeletons that let it go";
 }
