@@ -59,6 +59,11 @@ public:
     /// Shrinks a one-line label until it fits 95% of its own width, or of `width`.
     static void fitTextCustomSizeWidth(engine::Text* label, float minimumFontSize);
     static void fitTextCustomSizeWidth(engine::Text* label, float width, float minimumFontSize);
+    /// Gives a boxed label `text` at the size that `fitTextCustomSizeWidth` reaches from `layoutSize`, but starts from
+    /// the size the label was last fitted to, so that a new value of about the same width is laid out a few times
+    /// rather than once for every point it shrinks.
+    static void refitTextCustomSizeWidth(engine::Text* label, std::string_view text, float layoutSize,
+                                         float minimumFontSize);
     /// Wraps a label at its width and shrinks it until it fits its height.
     static void fitTextCustomSizeHeight(engine::Text* label, float minimumFontSize);
 

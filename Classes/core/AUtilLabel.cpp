@@ -2,6 +2,8 @@
 
 #include "engine/ui/Text.h"
 
+#include <cmath>
+
 namespace {
 
 /// A label fits when its text needs at most this share of the width.
@@ -21,6 +23,35 @@ void AUtil::fitTextCustomSizeWidth(engine::Text* label, float width, float minim
         return;
     while (label->getNeededSize().width > width * fittingShare && label->getFontSize() > minimumFontSize)
         label->setFontSize(label->getFontSize() - 1);
+}
+
+void AUtil::refitTextCustomSizeWidth(engine::Text* label, std::string_view text, float layoutSize,
+                                     float minimumFontSize)
+{
+    if (!label)
+        return;
+    const auto fits = [label] { return label->getNeededSize().width <= label->getContentSize().width * fittingShare; };
+    // A label's text grows wider with its size, so the size that fits lies next to the one the last text fitted
+    // at, when that one lies on the same steps down from the layout's size.
+    const float steps = layoutSize - label->getFontSize();
+    if (steps <= 0 || steps != std::floor(steps)) {
+        label->setFontSize(layoutSize);
+        label->setString(text);
+        fitTextCustomSizeWidth(label, minimumFontSize);
+        return;
+    }
+    label->setString(text);
+    if (!fits()) {
+        fitTextCustomSizeWidth(label, minimumFontSize);
+        return;
+    }
+    while (label->getFontSize() < layoutSize) {
+        label->setFontSize(label->getFontSize() + 1);
+        if (!fits()) {
+            label->setFontSize(label->getFontSize() - 1);
+            return;
+        }
+    }
 }
 
 void AUtil::fitTextCustomSizeHeight(engine::Text* label, float minimumFontSize)

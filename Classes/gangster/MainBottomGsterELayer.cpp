@@ -147,10 +147,12 @@ void fitValue(engine::Text* text, const std::string& value, float layoutSize, fl
     // Each change lays the text out again: leave alone what is already so.
     if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
         return;
-    if (layoutSize > 0 && text->getFontSize() != layoutSize)
-        text->setFontSize(layoutSize);
-    text->setString(value);
-    AUtil::fitTextCustomSizeWidth(text, minimum);
+    if (layoutSize <= 0) {
+        text->setString(value);
+        AUtil::fitTextCustomSizeWidth(text, minimum);
+        return;
+    }
+    AUtil::refitTextCustomSizeWidth(text, value, layoutSize, minimum);
 }
 
 MainBottomGsterELayer* MainBottomGsterELayer::layer = nullptr;

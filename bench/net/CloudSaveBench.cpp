@@ -1,4 +1,5 @@
 #include "../support/BenchRoster.h"
+#include "../support/ThreadClock.h"
 #include "core/DataLoader.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -25,16 +26,20 @@ template <class Work>
 void measure(benchmark::State& state, Work work)
 {
     double worst = 0;
+    double worstCpu = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double startCpu = bench::threadMilliseconds();
         work();
         const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
         worst = std::max(worst, spent.count());
+        worstCpu = std::max(worstCpu, bench::threadMilliseconds() - startCpu);
     }
     state.counters["gangsters"] = static_cast<double>(UserDataManager::mapGangsterData.size());
     state.counters["worst_ms"] = worst;
-    // Above 1, the player sees a dropped frame.
-    state.counters["share_of_frame"] = worst / frameMilliseconds;
+    state.counters["worst_cpu_ms"] = worstCpu;
+    // Above 1, the game thread's own work takes longer than a frame: the player sees one dropped.
+    state.counters["share_of_frame"] = worstCpu / frameMilliseconds;
 }
 
 void PackTheCloudSave(benchmark::State& state)

@@ -38,4 +38,31 @@ TEST(AUtil, LabelsShrinkUntilTheyFit)
     EXPECT_EQ(label->getFontSize(), 12);
 }
 
+TEST(AUtil, ARefittedLabelTakesTheSizeOfAFreshFit)
+{
+    // One label given value after value, each time against a new label fitted down from the layout's size: the
+    // values shrink it, shrink it further, let it grow back, pin it at the least size and free it again.
+    constexpr float layoutSize = 30;
+    constexpr float minimum = 12;
+    const engine::Size box{120, 40};
+    auto refitted = engine::make<engine::Text>("", "", layoutSize);
+    refitted->setContentSize(box);
+    bool shrank = false;
+    bool pinned = false;
+    for (const char* value :
+         {"12", "999K999", "12M345K", "1K234", "7", "1234567890123456789012345", "55K", "", "12M345K"}) {
+        SCOPED_TRACE(value);
+        AUtil::refitTextCustomSizeWidth(refitted, value, layoutSize, minimum);
+        auto fresh = engine::make<engine::Text>(value, "", layoutSize);
+        fresh->setContentSize(box);
+        AUtil::fitTextCustomSizeWidth(fresh, minimum);
+        EXPECT_EQ(refitted->getString(), value);
+        EXPECT_EQ(refitted->getFontSize(), fresh->getFontSize());
+        shrank = shrank || (fresh->getFontSize() < layoutSize && fresh->getFontSize() > minimum);
+        pinned = pinned || fresh->getFontSize() == minimum;
+    }
+    EXPECT_TRUE(shrank);
+    EXPECT_TRUE(pinned);
+}
+
 } // namespace

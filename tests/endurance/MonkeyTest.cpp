@@ -17,25 +17,30 @@ struct Start {
 
 constexpr Start starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}, {"maxed", test::maxedPlayer}};
 
-void playFromEachStart(int moves, std::uint64_t firstSeed)
+void playFrom(const Start& start, int moves, std::uint64_t fallbackSeed)
 {
-    for (std::size_t index = 0; index < std::size(starts); ++index) {
-        SCOPED_TRACE(fmt::format("the {} player", starts[index].name));
-        const std::uint64_t seed = test::runSeed(firstSeed ? firstSeed + index : 0);
-        GameDriver game(starts[index].player(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
-        Monkey monkey(game, seed);
-        EXPECT_TRUE(monkey.play(moves));
-    }
+    SCOPED_TRACE(fmt::format("the {} player", start.name));
+    const std::uint64_t seed = test::runSeed(fallbackSeed);
+    GameDriver game(start.player(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
+    Monkey monkey(game, seed);
+    EXPECT_TRUE(monkey.play(moves));
 }
 
 } // namespace
 
 TEST(Monkey, AFewThousandRandomMovesFromANewAMiddleAndAMaxedPlayerBreakNothing)
 {
-    playFromEachStart(1500, 1);
+    for (std::size_t index = 0; index < std::size(starts); ++index)
+        playFrom(starts[index], 1500, 1 + index);
 }
 
-TEST(MonkeySoak, AHundredThousandRandomMovesFromEachPlayerBreakNothing)
+// One long run a start, so that the three play side by side.
+class MonkeySoak : public testing::TestWithParam<Start> {};
+
+TEST_P(MonkeySoak, AHundredThousandRandomMovesBreakNothing)
 {
-    playFromEachStart(100'000, 0);
+    playFrom(GetParam(), 100'000, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromEachPlayer, MonkeySoak, testing::ValuesIn(starts),
+                         [](const testing::TestParamInfo<Start>& start) { return std::string(start.param.name); });
