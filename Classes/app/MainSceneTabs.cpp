@@ -8,6 +8,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
@@ -393,7 +394,18 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     const float countersBottom = counters ? counters->convertToWorldSpace({0, 0}).y : std::numeric_limits<float>::max();
     const float overlap = frameTop + gap + boxHeight - countersBottom;
     const bool under = frameTop <= countersBottom && overlap > 0;
-    const bool below = under && overlap > gap;
+    // A target in a list keeps its box inside that list, over the rows rather than the list's title and close
+    // button, where the room below allows.
+    bool overList = false;
+    for (const engine::Node* up = node->getParent(); up; up = up->getParent())
+        if (dynamic_cast<const engine::ScrollView*>(up)) {
+            const float listTop = up->convertToWorldSpace({0, up->getContentSize().height}).y;
+            const float listBottom = up->convertToWorldSpace({0, 0}).y;
+            const float frameBottom = frame->convertToWorldSpace({0, 0}).y;
+            overList = frameTop + gap + boxHeight > listTop && frameBottom - gap - boxHeight >= listBottom;
+            break;
+        }
+    const bool below = (under && overlap > gap) || overList;
     const float dropped = under && !below ? overlap : 0;
     talkBox->setScaleY(below ? -1.0f : 1.0f);
     text->setScaleY(below ? -1.0f : 1.0f);
