@@ -24,10 +24,6 @@
 
 namespace {
 
-constexpr int worldCountPacket = 8104;
-constexpr int worldCountPacketAgain = 8106;
-constexpr int guildCountPacket = 8105;
-constexpr int guildCountPacketAgain = 8107;
 constexpr char packetEvent[] = "packet";
 
 constexpr float pressedZoom = -0.1f;
@@ -458,9 +454,10 @@ void BottomChatPopup::onPacket()
 void BottomChatPopup::jsonParse(const Json& packet, bool /*history*/)
 {
     const int number = packet["p"].int_value();
-    if (number == worldCountPacket || number == worldCountPacketAgain || number == guildCountPacket ||
-        number == guildCountPacketAgain) {
-        const int which = number == worldCountPacket || number == worldCountPacketAgain ? worldChannel : guildChannel;
+    if (number == wire::channel::worldJoined || number == wire::channel::worldLeft ||
+        number == wire::channel::guildJoined || number == wire::channel::guildLeft) {
+        const int which =
+            number == wire::channel::worldJoined || number == wire::channel::worldLeft ? worldChannel : guildChannel;
         user_count[static_cast<std::size_t>(which)] = packet["count"].int_value();
         showCount(which);
         return;

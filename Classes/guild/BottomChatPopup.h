@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "engine/ui/ScrollView.h"
+#include "net/wire/Channels.h"
 #include "net/wire/Json.h"
 
 #include <array>
@@ -42,8 +43,8 @@ public:
     static constexpr int channelCount = 2;
     static constexpr int worldChannel = 0;
     static constexpr int guildChannel = 1;
-    static constexpr int worldMessage = 8102;
-    static constexpr int guildMessage = 8103;
+    static constexpr int worldMessage = wire::channel::worldMessage;
+    static constexpr int guildMessage = wire::channel::guildMessage;
     static constexpr std::size_t maxRows = 50;
     /// Bytes a message may reach in the languages of wide characters, and in the others.
     static constexpr int wideMaxLength = 60;

@@ -1,6 +1,7 @@
 #include "net/ANetManager.h"
 
 #include "engine/scene/NotificationCenter.h"
+#include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
 #include "state/UserDataManager.h"
 
@@ -10,11 +11,6 @@ using engine::net::SocketIoClient;
 
 namespace {
 
-constexpr int presencePacket = 8101;
-constexpr int heartbeatPacket = 9002;
-constexpr int warEntryPacket = 9005;
-constexpr int warSEntryPacket = 9301;
-constexpr int realTimeEntryPacket = 9205;
 /// A war packet that leaves the waiting indicator up.
 constexpr int keepsLoadingPacket = 9010;
 
@@ -139,7 +135,7 @@ void ANetManager::handleEvent(const ChannelKind& kind, const std::string& event,
             sendPresence();
         } else if (event == handlerEvent) {
             const Json packet = parsePacket(text);
-            if (packet["p"].int_value() == presencePacket && listener && listener->hasMainScene())
+            if (packet["p"].int_value() == wire::channel::presence && listener && listener->hasMainScene())
                 listener->ioConnected(packet);
         } else if (event == packetEvent) {
             mainPackets.push_back(parsePacket(text));
@@ -158,7 +154,7 @@ void ANetManager::handleEvent(const ChannelKind& kind, const std::string& event,
             notify("ioWarConnect", client);
         } else {
             Json none;
-            emitWar(realTimeEntryPacket, handlerEvent, none);
+            emitWar(wire::channel::realTimeEntry, handlerEvent, none);
         }
     } else if (event == disconnectEvent) {
         warConnected = false;
@@ -168,18 +164,18 @@ void ANetManager::handleEvent(const ChannelKind& kind, const std::string& event,
         const int number = packet["p"].int_value();
         const Json value = decodeEmiteData(packet);
         if (war) {
-            if (number == warEntryPacket) {
+            if (number == wire::channel::warEntry) {
                 if (warListener)
                     warListener->ioWarEnter(value);
                 if (listener)
                     listener->removeLoadingPopup();
-            } else if (number == warSEntryPacket && warListener) {
+            } else if (number == wire::channel::warSEntry && warListener) {
                 warListener->ioWarSEnter(value);
             }
             warReconnecting = false;
         } else if (listener && listener->hasMainScene()) {
             listener->removeLoadingPopup();
-            if (number == realTimeEntryPacket)
+            if (number == wire::channel::realTimeEntry)
                 listener->popupBottomRealMainLayer(value);
         }
     } else if (event == packetEvent) {
@@ -200,7 +196,7 @@ void ANetManager::sendPresence()
     if (PowerFigures::myPower.get() == 0)
         PowerFigures::myPower.set(getGangsterPower());
     Json packet;
-    packet["p"] = presencePacket;
+    packet["p"] = wire::channel::presence;
     packet["name"] = user.getNickName();
     packet["id"] = listener ? listener->leaderGangsterId() : 0;
     packet["power"] = static_cast<double>(PowerFigures::myTotalPower.get());
@@ -245,7 +241,8 @@ void ANetManager::emitWar(int number, const std::string& event, Json& payload)
 {
     if (!warConnected || !warClient)
         return;
-    const bool carriesSession = number == warEntryPacket || number == warSEntryPacket || number == realTimeEntryPacket;
+    const bool carriesSession = number == wire::channel::warEntry || number == wire::channel::warSEntry ||
+                                number == wire::channel::realTimeEntry;
     const Json packet = wire::fightPacket(number, carriesSession ? sessionKey : std::string(), payload);
     warClient->emit(event, packet.dump());
 }
@@ -255,7 +252,7 @@ void ANetManager::emitHeartBeatWar(int deathCount)
     if (!warClient || !warConnected)
         return;
     Json packet;
-    packet["p"] = heartbeatPacket;
+    packet["p"] = wire::channel::heartbeat;
     packet["deathcount"] = deathCount;
     warClient->emit(heartbeatEvent, packet.dump());
 }

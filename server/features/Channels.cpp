@@ -1,19 +1,13 @@
 #include "server/Sockets.h"
 
+#include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
 
 namespace server {
 
 namespace {
 
-constexpr int presencePacket = 8101;
-constexpr int warEntryPacket = 9005;
-constexpr int warSEntryPacket = 9301;
-constexpr int realTimeEntryPacket = 9205;
-constexpr int heartbeatPacket = 9002;
-constexpr std::string_view handlerEvent = "handler";
-constexpr std::string_view heartbeatEvent = "heartbeat";
-constexpr std::string_view packetEvent = "packet";
+namespace channel = wire::channel;
 /// The people a guild's room holds: a guild's own size.
 constexpr int guildRoomSize = 50;
 
@@ -33,12 +27,12 @@ std::optional<Player> bindable(ChannelContext& context, const SocketPeer& peer, 
 void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
 {
     Json reply;
-    reply["p"] = presencePacket;
+    reply["p"] = channel::presence;
     std::optional<Player> player =
         context.db.transaction([&] { return bindable(context, peer, packet["s"].string_value()); });
     if (!player) {
         reply["ret"] = 0;
-        peer.emit(handlerEvent, reply.dump());
+        peer.emit(channel::handlerEvent, reply.dump());
         return;
     }
     const auto [guild, ban] = context.db.transaction([&] {
@@ -49,7 +43,7 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
     if (ban == 1) {
         reply["ret"] = 0;
         reply["ban"] = 1;
-        peer.emit(handlerEvent, reply.dump());
+        peer.emit(channel::handlerEvent, reply.dump());
         return;
     }
     peer.player = player;
@@ -63,7 +57,7 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
     reply["grade"] = 0;
     reply["arrTalk"] = guild > 0 ? context.presence.recent(player->world, guild) : Json(Json::array());
     reply["arrCountryTalk"] = context.presence.recent(player->world, 0);
-    peer.emit(handlerEvent, reply.dump());
+    peer.emit(channel::handlerEvent, reply.dump());
     chatJoined(context, peer);
 }
 
@@ -86,8 +80,8 @@ void keepWarProfile(ChannelContext& context, const Player& player, const Json& p
 void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& request)
 {
     const bool war = peer.channel == Channel::war;
-    const bool expected = war ? request.number == warEntryPacket || request.number == warSEntryPacket
-                              : request.number == realTimeEntryPacket;
+    const bool expected = war ? request.number == channel::warEntry || request.number == channel::warSEntry
+                              : request.number == channel::realTimeEntry;
     if (!expected)
         return;
     Json inner;
@@ -103,7 +97,7 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     Json reply;
     reply["p"] = request.number;
     reply["eData"] = wire::encipher(inner.dump());
-    peer.emit(handlerEvent, reply.dump());
+    peer.emit(channel::handlerEvent, reply.dump());
 }
 
 } // namespace
@@ -113,21 +107,21 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
     const std::optional<Json> packet = Json::tryParse(text);
     if (!packet || !packet->is_object())
         return;
-    if (event == heartbeatEvent) {
-        if (peer.player && (*packet)["p"].int_value() == heartbeatPacket) {
+    if (event == channel::heartbeatEvent) {
+        if (peer.player && (*packet)["p"].int_value() == channel::heartbeat) {
             peer.lastHeartbeat = context.now;
             peer.deathCount = (*packet)["deathcount"].int64_value();
         }
         return;
     }
-    if (peer.channel == Channel::main && event == packetEvent) {
+    if (peer.channel == Channel::main && event == channel::packetEvent) {
         onChatPacket(context, peer, *packet);
         return;
     }
-    if (event != handlerEvent)
+    if (event != channel::handlerEvent)
         return;
     if (peer.channel == Channel::main) {
-        if ((*packet)["p"].int_value() == presencePacket)
+        if ((*packet)["p"].int_value() == channel::presence)
             presence(context, peer, *packet);
         return;
     }

@@ -1,5 +1,7 @@
 #include "server/Sockets.h"
 
+#include "net/wire/Channels.h"
+
 #include "server/features/Shared.h"
 
 #include <algorithm>
@@ -9,13 +11,7 @@ namespace server {
 
 namespace {
 
-constexpr int worldMessage = 8102;
-constexpr int guildMessage = 8103;
-constexpr int worldJoined = 8104;
-constexpr int guildJoined = 8105;
-constexpr int worldLeft = 8106;
-constexpr int guildLeft = 8107;
-constexpr std::string_view packetEvent = "packet";
+using namespace wire::channel;
 /// Far beyond what the game's input line lets through, in bytes of UTF-8.
 constexpr std::size_t longestMessage = 512;
 constexpr std::size_t dateLength = 10;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string_view>
+
+/// The packet numbers and event names of the socket channels, which the game and the server speak alike.
+namespace wire::channel {
+
+inline constexpr int presence = 8101;
+inline constexpr int worldMessage = 8102;
+inline constexpr int guildMessage = 8103;
+inline constexpr int worldJoined = 8104;
+inline constexpr int guildJoined = 8105;
+inline constexpr int worldLeft = 8106;
+inline constexpr int guildLeft = 8107;
+inline constexpr int heartbeat = 9002;
+inline constexpr int warEntry = 9005;
+inline constexpr int realTimeEntry = 9205;
+inline constexpr int warSEntry = 9301;
+
+inline constexpr std::string_view handlerEvent = "handler";
+inline constexpr std::string_view packetEvent = "packet";
+inline constexpr std::string_view heartbeatEvent = "heartbeat";
+
+} // namespace wire::channel
