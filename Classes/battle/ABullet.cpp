@@ -309,7 +309,17 @@ void ABullet::arcStep(float dt)
 
 void ABullet::step(float dt)
 {
+    // A fast projectile in a slow frame (1,100 points a second at ten frames a second) would move more than twice the
+    // near distance at once, jump over its point and back every frame, and never arrive: such a frame flies in parts.
+    const float length = speed * dt;
+    const int parts = length > nearDistance ? static_cast<int>(std::ceil(length / nearDistance)) : 1;
     Ref keep = this;
+    for (int part = 0; part < parts && isScheduled("bulletSchedule"); ++part)
+        flyFor(dt / static_cast<float>(parts));
+}
+
+void ABullet::flyFor(float dt)
+{
     if (rotate && image)
         image->setRotation(image->getRotation() - 360 / spinPeriod * dt);
     if (kind & (bulletKind::penetration | bulletKind::levelPenetration)) {

@@ -101,7 +101,9 @@ public:
     bool isReturning() const { return returning; }
 
 private:
+    /// A frame of flight, in as many parts as keep each part's move within the near distance of the arrival test.
     void step(float dt);
+    void flyFor(float dt);
     void stepPenetration(float dt);
     void stepBoomerang(float dt);
     void stepLanding(float dt);

@@ -1,6 +1,7 @@
 #include "BattleField.h"
 #include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
+#include "engine/scene/Director.h"
 
 #include <gtest/gtest.h>
 
@@ -95,6 +96,33 @@ TEST(SkillEffects, EachKindOfShotHitsWhomItsFlightReaches)
         if (c.bits == bulletKind::boomerang) {
             EXPECT_LT(std::abs(shot->getPositionX() - range.searcher->getPositionX()), 60)
                 << "the boomerang comes back to its thrower";
+        }
+    }
+}
+
+TEST(SkillEffects, AFastShotInSlowFramesStillReachesItsTarget)
+{
+    // At ten frames a second a shot of 1,100 points a second moves 110 points a frame, more than twice the distance
+    // within which it may arrive: from some distances it would pass its target and come back every frame.
+    constexpr float slowFrame = 0.1f;
+    Range range;
+    AObject& target = *range.enemies[0];
+    const float standing = range.searcher->getPositionX();
+    for (const int kind : {bulletKind::bullet, bulletKind::throw_, bulletKind::boomerang, bulletKind::penetration}) {
+        for (float shift = 0; shift < 110; shift += 5) {
+            range.searcher->setPositionX(standing - shift);
+            const std::int64_t before = target.getHp();
+            ABullet* shot = ABullet::allocBullet("bullet_skill.png", false, 1, 1100, kind);
+            range.world.battle->addChildBullet(shot, range.searcher, {0, 0});
+            shot->fire(range.searcher, &target, 1000);
+            const auto flying = [&] {
+                return std::ranges::any_of(ABullet::bullets,
+                                           [&](const ABullet::Ref& live) { return live.get() == shot; });
+            };
+            for (int frame = 0; frame < 100 && flying(); ++frame)
+                engine::Director::getInstance()->step(slowFrame);
+            EXPECT_FALSE(flying()) << "kind " << kind << " shot from " << shift << " points further back";
+            EXPECT_LT(target.getHp(), before) << "kind " << kind << " shot from " << shift << " points further back";
         }
     }
 }

@@ -1,3 +1,4 @@
+#include "battle/ABullet.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -34,6 +35,8 @@ std::vector<std::size_t> playUntouched(int spans, float span)
         const UserDataManager& user = *UserDataManager::getInstance();
         EXPECT_GE(user.getGem(), 0);
         EXPECT_GE(user.getMarkValue(), 0);
+        // A street fight of two gangs has a few dozen shots in the air, not thousands.
+        EXPECT_LT(ABullet::bullets.size(), 200u) << "after " << index << " spans";
     }
     EXPECT_NE(UserDataManager::getInstance()->getRoundValue(), startRound) << "the gang never fought";
     return heap;
@@ -44,8 +47,9 @@ void expectFlat(const std::vector<std::size_t>& heap)
 {
     ASSERT_GE(heap.size(), 2u);
     const std::size_t settled = heap.front();
-    // Caches fill and lists grow a little as rounds pass; a leak grows without end.
-    const std::size_t margin = settled / 10 + (8u << 20);
+    // Caches fill and lists grow a little as rounds pass; a leak grows without end. Shots that never landed once
+    // added 4 MB to 8.6 in a day, and the margin was 8 MB.
+    const std::size_t margin = settled / 10 + (1u << 20);
     for (std::size_t index = 1; index < heap.size(); ++index)
         EXPECT_LE(heap[index], settled + margin) << "the heap grew by span " << index + 1;
 }

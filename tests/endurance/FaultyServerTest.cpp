@@ -40,35 +40,46 @@ void PrintTo(const Identity& identity, std::ostream* out)
 /// One reply in this many is spoiled.
 constexpr int spoiledOneIn = 3;
 
-void playThroughFaults(int moves, std::uint64_t firstSeed)
+struct Start {
+    const char* name;
+    Player (*player)();
+};
+
+constexpr Start starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}, {"maxed", test::maxedPlayer}};
+
+void playThroughFaults(const Start& start, int moves, std::uint64_t fallbackSeed)
 {
-    const std::pair<const char*, Player (*)()> starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}};
-    for (std::size_t index = 0; index < std::size(starts); ++index) {
-        SCOPED_TRACE(fmt::format("the {} player", starts[index].first));
-        const std::uint64_t seed = test::runSeed(firstSeed ? firstSeed + index : 0);
-        GameDriver game(starts[index].second(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
-        {
-            FaultyNetwork faults(seed, spoiledOneIn);
-            Monkey monkey(game, seed);
-            EXPECT_TRUE(monkey.play(moves));
-            EXPECT_GT(faults.spoiled(), 0) << "no reply was spoiled";
-        }
-        // With the server healthy again, the player quits and comes back to the same gang.
-        const Identity kept = Identity::now();
-        game.restart();
-        ASSERT_TRUE(game.waitForMainScene());
-        EXPECT_EQ(Identity::now(), kept) << "seed " << seed;
+    SCOPED_TRACE(fmt::format("the {} player", start.name));
+    const std::uint64_t seed = test::runSeed(fallbackSeed);
+    GameDriver game(start.player(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
+    {
+        FaultyNetwork faults(seed, spoiledOneIn);
+        Monkey monkey(game, seed);
+        EXPECT_TRUE(monkey.play(moves));
+        EXPECT_GT(faults.spoiled(), 0) << "no reply was spoiled";
     }
+    // With the server healthy again, the player quits and comes back to the same gang.
+    const Identity kept = Identity::now();
+    game.restart();
+    ASSERT_TRUE(game.waitForMainScene());
+    EXPECT_EQ(Identity::now(), kept) << "seed " << seed;
 }
 
 } // namespace
 
 TEST(FaultyServer, AMonkeyPlaysThroughSpoiledRepliesAndTheGameStartsAgainWithTheSamePlayer)
 {
-    playThroughFaults(1500, 11);
+    for (std::size_t index = 0; index < 2; ++index)
+        playThroughFaults(starts[index], 1500, 11 + index);
 }
 
-TEST(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer)
+// One long run a start, so that the three play side by side.
+class FaultyServerSoak : public testing::TestWithParam<Start> {};
+
+TEST_P(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer)
 {
-    playThroughFaults(100'000, 0);
+    playThroughFaults(GetParam(), 100'000, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(FromEachPlayer, FaultyServerSoak, testing::ValuesIn(starts),
+                         [](const testing::TestParamInfo<Start>& start) { return std::string(start.param.name); });
