@@ -442,7 +442,10 @@ void MainScene::hideTutorials()
 
 void MainScene::setGroupExitUI(bool visible)
 {
-    for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, popupNode, modalNode})
+    // A full-screen fight covers the lists that the quick button serves; a menu left open would come back after.
+    if (!visible)
+        hideQuickMenu();
+    for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, bottomRNode, popupNode, modalNode})
         if (node)
             node->setVisible(visible);
     actionNode->setPositionY(visible ? GameMaster::getInstance()->getListPos().y : 0);

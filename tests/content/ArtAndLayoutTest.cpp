@@ -201,11 +201,16 @@ TEST(TileMaps, AreCopiedOnceTheirTilesExistAndRefusedWhenTooNarrow)
     EXPECT_TRUE(built.contains("tiled/wide.tmx") && built.contains("tiled/ground.png"));
 
     write(folder.path() / "tiled" / "wide.tmx", map(15, 24, "stones.png", 14));
+    // The ground picture holds one tile; the last cell asks for a second.
+    std::string past = map(10, 12, "ground.png", 120);
+    past.replace(past.rfind(",1"), 2, ",2");
+    write(folder.path() / "tiled" / "past.tmx", past);
     buildTileMaps(folder.path() / "tiled", folder.path() / "out", problems);
     std::string described = problems.describe();
     for (std::string_view reason :
          {"the map is 833 points wide once scaled to the screen's height; it needs 1000 or more",
-          "the tile set's picture stones.png is not built", "a layer needs 360 tiles as CSV"})
+          "the tile set's picture stones.png is not built", "a layer needs 360 tiles as CSV",
+          "tile 2 at column 9, row 11 is past the last tile of the tile sets, 1"})
         EXPECT_NE(described.find(reason), std::string::npos) << reason << "\n" << described;
 }
 

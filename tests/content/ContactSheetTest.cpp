@@ -4,8 +4,10 @@
 #include "tools/assets/Sheet.h"
 #include "tools/assets/Sheets.h"
 
+#include <charconv>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <tinyxml2.h>
 
 namespace {
 
@@ -264,6 +266,78 @@ TEST(ContactSheets, EveryStreetStandsAsTheFightShowsIt)
         placements.push_back({&rows[i], 0, static_cast<int>(i) * viewHeight / 2});
     ASSERT_TRUE(assets::renderSheet(placements, tile, static_cast<int>(rows.size()) * viewHeight / 2,
                                     test::screenFile("assets_streets"), problems))
+        << problems.describe();
+}
+
+/// Every tiled map as its fight lays it: twice side by side, so that a seam shows, each layer over the one before.
+/// Half size, one map to a row.
+TEST(ContactSheets, EveryTiledMapStandsTwiceSideBySide)
+{
+    const fs::path tiled = test::assetFolder() / "tiled";
+    constexpr std::uint32_t mirrored = 0x80000000u, idBits = 0x1fffffffu;
+    std::vector<assets::Picture> rows;
+    int width = 0, height = 0;
+    for (const char* name : {"map", "road", "silmido", "guild_map"}) {
+        SCOPED_TRACE(name);
+        const std::string text = assets::readFile(tiled / (std::string(name) + ".tmx")).value_or("");
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(text.c_str(), text.size()), tinyxml2::XML_SUCCESS);
+        const tinyxml2::XMLElement* map = document.RootElement();
+        const tinyxml2::XMLElement* set = map->FirstChildElement("tileset");
+        const tinyxml2::XMLElement* image = set ? set->FirstChildElement("image") : nullptr;
+        ASSERT_NE(image, nullptr);
+        const int columns = map->IntAttribute("width"), tile = map->IntAttribute("tilewidth");
+        const int mapWidth = columns * tile, mapHeight = map->IntAttribute("height") * tile;
+        const int perRow = set->IntAttribute("columns", 1);
+        std::string inside = fmt::format(R"svg(<defs><image id="sheet" width="{}" height="{}" href="{}"/></defs>)svg",
+                                         image->IntAttribute("width"), image->IntAttribute("height"),
+                                         pngData(tiled / image->Attribute("source")));
+        for (auto* layer = map->FirstChildElement("layer"); layer; layer = layer->NextSiblingElement("layer")) {
+            const tinyxml2::XMLElement* data = layer->FirstChildElement("data");
+            const std::string_view csv = data && data->GetText() ? data->GetText() : "";
+            const char* at = csv.data();
+            for (int cell = 0; at < csv.data() + csv.size(); ++cell) {
+                at = std::find_if(at, csv.data() + csv.size(), [](char c) { return c >= '0' && c <= '9'; });
+                std::uint32_t id = 0;
+                at = std::from_chars(at, csv.data() + csv.size(), id).ptr;
+                if ((id & idBits) == 0)
+                    continue;
+                const std::uint32_t index = (id & idBits) - 1;
+                const int sheetX = static_cast<int>(index % perRow) * tile,
+                          sheetY = static_cast<int>(index / perRow) * tile;
+                for (int copy = 0; copy < 2; ++copy) {
+                    const int x = copy * mapWidth + cell % columns * tile, y = cell / columns * tile;
+                    // A mirrored tile turns about its own middle.
+                    const std::string mirror =
+                        id & mirrored ? fmt::format(R"svg( transform="translate({} 0) scale(-1 1)")svg", 2 * x + tile)
+                                      : std::string();
+                    inside += fmt::format(
+                        R"svg(<g{}><svg x="{}" y="{}" width="{}" height="{}" viewBox="{} {} {} {}"><use href="#sheet"/></svg></g>)svg",
+                        mirror, x, y, tile, tile, sheetX, sheetY, tile, tile);
+                }
+            }
+        }
+        width = std::max(width, mapWidth);
+        rows.push_back(
+            {name,
+             fmt::format(
+                 R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="{}" height="{}" viewBox="0 0 {} {}">{}</svg>)svg",
+                 mapWidth, mapHeight / 2, 2 * mapWidth, mapHeight, inside),
+             mapWidth,
+             mapHeight / 2,
+             {},
+             name,
+             0});
+        height += mapHeight / 2;
+    }
+    std::vector<assets::Placement> placements;
+    int y = 0;
+    for (const assets::Picture& row : rows) {
+        placements.push_back({&row, 0, y});
+        y += row.height;
+    }
+    assets::Problems problems;
+    ASSERT_TRUE(assets::renderSheet(placements, width, height, test::screenFile("assets_tiled"), problems))
         << problems.describe();
 }
 

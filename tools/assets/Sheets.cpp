@@ -11,6 +11,7 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
+#include <charconv>
 #include <sstream>
 
 namespace assets {
@@ -348,12 +349,24 @@ std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs
             problems.add(file, map->GetLineNum(),
                          "the map is {} points wide once scaled to the screen's height; it needs {} or more", scaled,
                          minimumWidth);
+        // The highest tile id that a tile set's picture holds: a map drawn against an older, larger picture
+        // would show pieces of the wrong tiles.
+        std::uint32_t lastTile = 0;
         for (auto* set = map->FirstChildElement("tileset"); set; set = set->NextSiblingElement("tileset")) {
             const tinyxml2::XMLElement* image = set->FirstChildElement("image");
             const char* source = image ? image->Attribute("source") : nullptr;
             if (!source || !built.contains("tiled/" + std::string(source)))
                 problems.add(file, set->GetLineNum(), "the tile set's picture {} is not built from tiled/",
                              source ? source : "(none)");
+            const int margin = set->IntAttribute("margin");
+            const int spacing = set->IntAttribute("spacing");
+            const auto across = [&](const char* size, const char* tile) {
+                const int step = set->IntAttribute(tile) + spacing;
+                return step > 0 && image ? std::max(0, image->IntAttribute(size) - 2 * margin + spacing) / step : 0;
+            };
+            lastTile = std::max(lastTile, set->UnsignedAttribute("firstgid", 1) - 1 +
+                                              static_cast<std::uint32_t>(across("width", "tilewidth") *
+                                                                         across("height", "tileheight")));
         }
         int cells = map->IntAttribute("width") * map->IntAttribute("height");
         for (auto* layer = map->FirstChildElement("layer"); layer; layer = layer->NextSiblingElement("layer")) {
@@ -361,8 +374,26 @@ std::set<std::string, std::less<>> buildTileMaps(const fs::path& tiled, const fs
             std::string csv = data && data->GetText() ? data->GetText() : "";
             if (!data || data->Attribute("encoding") == nullptr ||
                 std::string_view(data->Attribute("encoding")) != "csv" ||
-                std::count(csv.begin(), csv.end(), ',') + 1 != cells)
+                std::count(csv.begin(), csv.end(), ',') + 1 != cells) {
                 problems.add(file, layer->GetLineNum(), "a layer needs {} tiles as CSV", cells);
+                continue;
+            }
+            const char* at = csv.data();
+            const char* end = csv.data() + csv.size();
+            for (int cell = 0; at < end; ++cell) {
+                at = std::find_if(at, end, [](char c) { return c >= '0' && c <= '9'; });
+                std::uint32_t id = 0;
+                const auto [next, error] = std::from_chars(at, end, id);
+                // The top three bits say how a tile is mirrored.
+                if (error == std::errc{} && (id & 0x1fffffffu) > lastTile) {
+                    problems.add(file, layer->GetLineNum(),
+                                 "tile {} at column {}, row {} is past the last tile of the tile sets, {}",
+                                 id & 0x1fffffffu, cell % map->IntAttribute("width"), cell / map->IntAttribute("width"),
+                                 lastTile);
+                    break;
+                }
+                at = next;
+            }
         }
         if (problems.empty() && writeIfChanged(output / "tiled" / entry.path().filename(), text))
             built.insert("tiled/" + entry.path().filename().string());
