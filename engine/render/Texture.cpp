@@ -89,10 +89,12 @@ void Texture::setPixels(int x, int y, int width, int height, std::span<const Col
     for (int row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                     pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);
-    if (name && generation == contextGeneration()) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (changedBottom <= changedTop) {
+        changedTop = y;
+        changedBottom = y + height;
+    } else {
+        changedTop = std::min(changedTop, y);
+        changedBottom = std::max(changedBottom, y + height);
     }
 }
 
@@ -105,6 +107,20 @@ unsigned Texture::getName()
     }
     if (!name && !broken && !upload())
         broken = true;
+    return name;
+}
+
+unsigned Texture::getNameForDrawing()
+{
+    if (!getName() || changedBottom <= changedTop)
+        return name;
+    // Whole rows lie one after the other in the kept pixels, so the band goes in one call.
+    const int width = static_cast<int>(size.width);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, changedTop, width, changedBottom - changedTop, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels.data() + static_cast<std::ptrdiff_t>(changedTop) * width);
+    changedTop = changedBottom = 0;
     return name;
 }
 
@@ -134,6 +150,7 @@ bool Texture::upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    changedTop = changedBottom = 0;
     return name != 0;
 }
 

@@ -20,11 +20,16 @@ public:
     ~Texture() override;
 
     Size getSize() const;
-    /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels.
+    /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels. The GPU has them by the
+    /// next batch that draws with this texture.
     void setPixels(int x, int y, int width, int height, std::span<const Color> pixels);
 
     /// Engine side: the GL name, uploaded first when need be, or 0 when the picture cannot be had.
     unsigned getName();
+    /// Engine side: the same, once the pixels set since the last batch are on the GPU. A software GPU waits for
+    /// every draw in flight before a texture that they use may change, so the changes of a frame go along once per
+    /// batch, just before it draws, rather than once for each glyph.
+    unsigned getNameForDrawing();
 
 private:
     friend class TextureCache;
@@ -37,6 +42,9 @@ private:
     std::string path;
     /// What `setPixels` gave, kept so that a new GL context can have it again. Empty when all is transparent.
     std::vector<Color> pixels;
+    /// The rows that `setPixels` changed since they were last sent, from `changedTop` to below `changedBottom`.
+    int changedTop = 0;
+    int changedBottom = 0;
     unsigned name = 0;
     unsigned generation = 0;
     bool broken = false;
