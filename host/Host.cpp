@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <atomic>
 #include <chrono>
+#include <malloc.h>
 #include <thread>
 
 namespace host {
@@ -60,6 +61,7 @@ void Host::run()
         window.present();
         if (frameWatcher)
             frameWatcher(FramePoint::Shown);
+        releaseFreedMemory();
         // When the swap does not wait for the display, the frame rate is kept here.
         const auto frame = std::chrono::duration<double>(1.0 / std::max(1, director.getFramesPerSecond()));
         std::this_thread::sleep_until(start + std::chrono::duration_cast<Clock::duration>(frame));
@@ -185,6 +187,17 @@ void Host::followTextInput()
         SDL_StartTextInput();
     else
         SDL_StopTextInput();
+}
+
+void Host::releaseFreedMemory()
+{
+    const engine::Scene* running = director.getRunningScene();
+    if (running == shownScene)
+        return;
+    shownScene = running;
+    // The allocator keeps what was freed for later use, and between the scenes that is most of what the loading
+    // held: the tables as they were read, the pictures as they were decoded, the last scene.
+    malloc_trim(0);
 }
 
 void Host::windUp()

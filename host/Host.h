@@ -37,6 +37,9 @@ private:
     void enterForeground();
     /// Lets the keyboard's text through only while some field has it.
     void followTextInput();
+    /// Once a new scene has shown its first frame, hands the memory that the last one and the loading freed back
+    /// to the system.
+    void releaseFreedMemory();
     void windUp();
 
     Window& window;
@@ -45,6 +48,8 @@ private:
     bool touching = false;
     bool inBackground = false;
     bool textInput = false;
+    /// The scene whose first frame was last shown; only compared, never followed.
+    const engine::Scene* shownScene = nullptr;
     std::function<void(FramePoint)> frameWatcher;
 };
 

@@ -3,6 +3,7 @@
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 
+#include <GLES2/gl2.h>
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
@@ -114,6 +115,10 @@ engine::Vec2 Window::pixelsPerPoint() const
 void Window::present()
 {
     SDL_GL_SwapWindow(window);
+    // The next frame starts once this one is drawn. A GPU that has fallen behind queues frames instead, and then the
+    // first change to a texture that they use waits for the whole queue; a software GPU also holds each queued
+    // frame's memory.
+    glFinish();
 }
 
 } // namespace host

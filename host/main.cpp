@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <malloc.h>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -21,6 +22,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* title = "Corner Kings";
+/// Blocks from this size on come from the system and go back to it when freed. The allocator would otherwise raise
+/// the size after the first large block is freed, and keep every decoded picture and table afterwards.
+constexpr int largeBlockBytes = 1 << 20;
 constexpr const char* folderName = "corner-kings";
 
 /// $XDG_DATA_HOME/corner-kings, by default under ~/.local/share.
@@ -71,6 +75,7 @@ void printUsage()
 
 int main(int argc, char** argv)
 {
+    mallopt(M_MMAP_THRESHOLD, largeBlockBytes);
     std::optional<host::StartReport> startReport;
     for (int index = 1; index < argc; ++index) {
         const std::string_view argument = argv[index];

@@ -12,6 +12,7 @@
 #include "core/plain/GameTypes.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -434,6 +435,15 @@ void MainScene::actionTipLabel()
                  scene->actionTipLabel();
              }
          })}));
+}
+
+void MainScene::prefetchPictures()
+{
+    // The fighters' page, the leader's portrait, the top and bottom bars and the roster's rows.
+    static constexpr std::array pictures{"spine/cast_1.png", "images/portraits.png", "images/icon.png",
+                                         "images/mainscene.png", "images/roster.png"};
+    for (const char* picture : pictures)
+        engine::TextureCache::getInstance()->prefetch(picture);
 }
 
 void MainScene::onEnterFinished()

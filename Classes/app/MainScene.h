@@ -114,6 +114,9 @@ public:
     static std::function<void()> autoExitSave;
 
     static engine::Ref<engine::Scene> createScene();
+    /// Starts decoding the large pictures of the main screen's first frame, so that the loading screen's wait covers
+    /// the work instead of that frame.
+    static void prefetchPictures();
 
     MainScene();
     ~MainScene() override;

@@ -126,6 +126,8 @@ void TranserScene::onEnterFinished()
 {
     BaseLayer::onEnterFinished();
     scheduleUpdate();
+    if (toScene == mainScene)
+        MainScene::prefetchPictures();
     const int mode = GameMaster::gameEnterMode;
     if (mode == enterRebirth || (mode == enterCloudLoad && !isCloudLoadCheck())) {
         if (mode == enterRebirth)

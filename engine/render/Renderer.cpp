@@ -371,7 +371,7 @@ void Renderer::flush()
 
         for (int unit = 0; unit < state->textureCount; ++unit) {
             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_2D, state->textures[unit]->getName());
+            glBindTexture(GL_TEXTURE_2D, state->textures[unit]->getNameForDrawing());
         }
         if (program == state->mixed.get()) {
             for (int unit = 0; unit < shaders::batchTextures; ++unit)
@@ -404,7 +404,7 @@ void Renderer::flush()
                             glUniform1fv(location, static_cast<GLsizei>(v.size()), v.data());
                         else if (v) {
                             glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(nextUnit));
-                            glBindTexture(GL_TEXTURE_2D, v->getName());
+                            glBindTexture(GL_TEXTURE_2D, v->getNameForDrawing());
                             glUniform1i(location, nextUnit++);
                         }
                     },

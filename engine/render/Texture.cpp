@@ -8,9 +8,25 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <fstream>
+#include <mutex>
+#include <thread>
 
 namespace engine {
+
+/// A picture file's pixels, decoded by whichever comes first: the picture thread or the first drawing.
+struct Decoding {
+    std::string path;
+    std::mutex lock;
+    std::condition_variable finished;
+    bool started = false;
+    bool done = false;
+    bool decoded = false;
+    std::vector<Color> pixels;
+    Size size;
+};
 
 namespace {
 
@@ -53,6 +69,67 @@ bool decode(const std::string& path, std::vector<Color>& pixels, Size& size)
     return true;
 }
 
+/// Decodes the file unless someone else has begun; true when this call did the work.
+bool runDecoding(Decoding& job)
+{
+    {
+        const std::scoped_lock hold(job.lock);
+        if (std::exchange(job.started, true))
+            return false;
+    }
+    std::vector<Color> pixels;
+    Size size;
+    const bool decoded = decode(job.path, pixels, size);
+    {
+        const std::scoped_lock hold(job.lock);
+        job.pixels = std::move(pixels);
+        job.size = size;
+        job.decoded = decoded;
+        job.done = true;
+    }
+    job.finished.notify_all();
+    return true;
+}
+
+/// One thread that decodes pictures ahead of their drawing, in the order they were asked for.
+class PictureThread {
+public:
+    static PictureThread& get()
+    {
+        // Never destroyed: the thread may still be decoding as the program ends.
+        static auto* const instance = new PictureThread;
+        return *instance;
+    }
+
+    void post(std::shared_ptr<Decoding> job)
+    {
+        {
+            const std::scoped_lock hold(lock);
+            jobs.push_back(std::move(job));
+        }
+        waiting.notify_one();
+    }
+
+private:
+    PictureThread()
+    {
+        std::thread([this] {
+            for (;;) {
+                std::unique_lock hold(lock);
+                waiting.wait(hold, [this] { return !jobs.empty(); });
+                std::shared_ptr<Decoding> job = std::move(jobs.front());
+                jobs.pop_front();
+                hold.unlock();
+                runDecoding(*job);
+            }
+        }).detach();
+    }
+
+    std::mutex lock;
+    std::condition_variable waiting;
+    std::deque<std::shared_ptr<Decoding>> jobs;
+};
+
 void uploadRows(int width, int height, const Color* rows)
 {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows);
@@ -89,10 +166,12 @@ void Texture::setPixels(int x, int y, int width, int height, std::span<const Col
     for (int row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                     pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);
-    if (name && generation == contextGeneration()) {
-        glBindTexture(GL_TEXTURE_2D, name);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    if (changedBottom <= changedTop) {
+        changedTop = y;
+        changedBottom = y + height;
+    } else {
+        changedTop = std::min(changedTop, y);
+        changedBottom = std::max(changedBottom, y + height);
     }
 }
 
@@ -108,13 +187,49 @@ unsigned Texture::getName()
     return name;
 }
 
+void Texture::decodeAhead()
+{
+    if (ahead || path.empty() || (name && generation == contextGeneration()) || broken)
+        return;
+    ahead = std::make_shared<Decoding>();
+    ahead->path = path;
+    PictureThread::get().post(ahead);
+}
+
+unsigned Texture::getNameForDrawing()
+{
+    if (!getName() || changedBottom <= changedTop)
+        return name;
+    // Whole rows lie one after the other in the kept pixels, so the band goes in one call.
+    const int width = static_cast<int>(size.width);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, changedTop, width, changedBottom - changedTop, GL_RGBA, GL_UNSIGNED_BYTE,
+                    pixels.data() + static_cast<std::ptrdiff_t>(changedTop) * width);
+    changedTop = changedBottom = 0;
+    return name;
+}
+
 bool Texture::upload()
 {
     std::vector<Color> decoded;
     const std::vector<Color>* rows = &pixels;
     if (!path.empty()) {
         Size decodedSize;
-        if (!decode(path, decoded, decodedSize)) {
+        bool ok = false;
+        if (const std::shared_ptr<Decoding> job = std::exchange(ahead, nullptr)) {
+            // Not begun yet: this drawing decodes it itself rather than wait its turn.
+            if (!runDecoding(*job)) {
+                std::unique_lock hold(job->lock);
+                job->finished.wait(hold, [&] { return job->done; });
+            }
+            decoded = std::move(job->pixels);
+            decodedSize = job->size;
+            ok = job->decoded;
+        } else {
+            ok = decode(path, decoded, decodedSize);
+        }
+        if (!ok) {
             reportMissing("picture", path);
             return false;
         }
@@ -134,6 +249,7 @@ bool Texture::upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    changedTop = changedBottom = 0;
     return name != 0;
 }
 
@@ -162,6 +278,12 @@ Texture* TextureCache::get(std::string_view file)
     Ref<Texture> texture = Ref<Texture>::adopt(new Texture(path, *size));
     textures.emplace(std::string(file), texture);
     return texture;
+}
+
+void TextureCache::prefetch(std::string_view file)
+{
+    if (Texture* texture = get(file))
+        texture->decodeAhead();
 }
 
 void TextureCache::remove(std::string_view file)

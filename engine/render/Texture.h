@@ -4,12 +4,15 @@
 #include "engine/base/Ref.h"
 
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
+
+struct Decoding;
 
 /// A picture for the GPU, with premultiplied alpha. A file is decoded and uploaded only when it is first drawn, so a
 /// game that draws nothing needs no GL context.
@@ -20,11 +23,16 @@ public:
     ~Texture() override;
 
     Size getSize() const;
-    /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels.
+    /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels. The GPU has them by the
+    /// next batch that draws with this texture.
     void setPixels(int x, int y, int width, int height, std::span<const Color> pixels);
 
     /// Engine side: the GL name, uploaded first when need be, or 0 when the picture cannot be had.
     unsigned getName();
+    /// Engine side: the same, once the pixels set since the last batch are on the GPU. A software GPU waits for
+    /// every draw in flight before a texture that they use may change, so the changes of a frame go along once per
+    /// batch, just before it draws, rather than once for each glyph.
+    unsigned getNameForDrawing();
 
 private:
     friend class TextureCache;
@@ -32,11 +40,18 @@ private:
     /// A picture file, decoded when it is first drawn.
     Texture(std::string path, Size size);
     bool upload();
+    /// Starts decoding the file on the picture thread, unless that has begun.
+    void decodeAhead();
 
     Size size;
     std::string path;
     /// What `setPixels` gave, kept so that a new GL context can have it again. Empty when all is transparent.
     std::vector<Color> pixels;
+    /// The file being decoded ahead of the first drawing, until that drawing takes the pixels.
+    std::shared_ptr<Decoding> ahead;
+    /// The rows that `setPixels` changed since they were last sent, from `changedTop` to below `changedBottom`.
+    int changedTop = 0;
+    int changedBottom = 0;
     unsigned name = 0;
     unsigned generation = 0;
     bool broken = false;
@@ -49,6 +64,9 @@ public:
 
     /// Null, and reported, when the file is missing or damaged.
     Texture* get(std::string_view file);
+    /// Decodes the file on a thread of its own ahead of the first drawing, which then only uploads it. For pictures
+    /// that are drawn soon: their pixels are held until then.
+    void prefetch(std::string_view file);
     /// Forgets the texture of that file; whoever still holds it keeps it.
     void remove(std::string_view file);
     /// Frees the textures that nothing else holds.

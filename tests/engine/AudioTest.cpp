@@ -132,3 +132,41 @@ TEST_F(AudioTest, PausedSoundsDoNotEndAndVolumesStayWithinRange)
     runUntilEnded(id);
     EXPECT_FALSE(audio::isPlaying(id));
 }
+
+TEST_F(AudioTest, ALongSoundPlaysAsItIsDecodedAndEndsOnTime)
+{
+    constexpr std::string_view longSound = "long.ogg";
+    int endedCalls = 0;
+    int loopCalls = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const auto once = audio::play(longSound, false, 0.5f);
+    const auto looping = audio::play(longSound, true);
+    ASSERT_NE(once, audio::noSound);
+    ASSERT_NE(looping, audio::noSound);
+    audio::setFinishCallback(once, [&] { ++endedCalls; });
+    audio::setFinishCallback(looping, [&] { ++loopCalls; });
+    EXPECT_FLOAT_EQ(audio::getVolume(once), 0.5f);
+
+    audio::pause(once);
+    for (int frame = 0; frame < 40; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        audio::update();
+    }
+    EXPECT_TRUE(audio::isPlaying(once)) << "a paused stream waits";
+    audio::resume(once);
+    runUntilEnded(once);
+    // The file lasts ten and a half seconds; a sound that ended early was cut short.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_EQ(endedCalls, 1);
+    EXPECT_TRUE(audio::isPlaying(looping)) << "a looping stream starts again";
+
+    audio::stop(looping);
+    audio::update();
+    EXPECT_FALSE(audio::isPlaying(looping));
+    EXPECT_EQ(loopCalls, 0);
+    // The channels are free again: a full set of voices still fits.
+    std::vector<audio::SoundId> voices;
+    for (int i = 0; i < audio::maxVoices; ++i)
+        voices.push_back(audio::play(shortSound, true));
+    EXPECT_EQ(std::count(voices.begin(), voices.end(), audio::noSound), 0);
+}

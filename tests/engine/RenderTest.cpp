@@ -578,6 +578,36 @@ TEST_F(AssetTest, MissingAndDamagedPicturesAreReportedAndDrawNothing)
     EXPECT_THAT(missing[2], testing::EndsWith("images/torn.png"));
 }
 
+TEST_F(AssetTest, APictureDecodedAheadDrawsAsOneDecodedAtItsFirstDrawing)
+{
+    const auto images = folder.path() / "images";
+    std::filesystem::copy_file(images / "parts.png", images / "ahead.png");
+    std::filesystem::copy_file(images / "parts.png", images / "dropped.png");
+    write(images / "torn_ahead.png", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x04\0\0\0\x04 and then nothing"sv);
+    std::vector<std::string> missing;
+    setMissingHandler([&](const std::string& report) { missing.push_back(report); });
+    TextureCache& cache = *TextureCache::getInstance();
+    for (const char* file : {"images/ahead.png", "images/torn_ahead.png", "images/dropped.png"})
+        cache.prefetch(file);
+    // Let go before its drawing: the decoding that may be under way has nowhere to deliver.
+    cache.remove("images/dropped.png");
+
+    Canvas canvas(4, 2);
+    auto ahead = make<Sprite>(cache.get("images/ahead.png"));
+    ahead->setAnchorPoint({0, 0});
+    canvas.draw(ahead);
+    EXPECT_EQ(canvas.at(1, 1), red);
+    EXPECT_EQ(canvas.at(3, 0), blue);
+    auto torn = make<Sprite>(cache.get("images/torn_ahead.png"));
+    torn->setAnchorPoint({0, 0});
+    canvas.picture->clear();
+    canvas.draw(torn);
+    EXPECT_EQ(canvas.at(1, 1), colors::clear);
+    setMissingHandler(nullptr);
+    ASSERT_EQ(missing.size(), 1u);
+    EXPECT_THAT(missing[0], testing::EndsWith("images/torn_ahead.png"));
+}
+
 TEST_F(AssetTest, TileMapsLayTheirRowsFromTheTop)
 {
     auto map = make<TileMap>("street.tmx");
