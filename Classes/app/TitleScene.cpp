@@ -6,7 +6,6 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
-#include "engine/audio/Audio.h"
 #include "engine/base/WallClock.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteFrame.h"
@@ -166,7 +165,7 @@ void TitleScene::soundTitle()
 {
     // The title music follows the effects switch, as the rest of the title's sounds do.
     if (GameMaster::getInstance()->getIsSfxSound())
-        engine::audio::play("sound/bgm_title.ogg", false, titleMusicVolume);
+        DataLoader::getInstance()->playIntroMusic("sound/bgm_title.ogg", titleMusicVolume);
 }
 
 void TitleScene::setPlayLogin()

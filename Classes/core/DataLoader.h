@@ -135,6 +135,9 @@ public:
     int playSound(std::string_view key, std::function<void(int)> callback = {}, float volume = 1, bool isEffect = true,
                   int unused = 0);
     int playSound(stSound& sound, std::function<void(int)> callback, float volume);
+    /// Plays the title's tune once at `volume`, outside the table; the first music of the table stops it, so that the
+    /// two never play together. A tune still playing from an earlier title stops first.
+    void playIntroMusic(std::string_view file, float volume);
     /// Stops the current music, at once or fading out.
     void stopSoundCurBgm(bool fade);
     void stopSound(std::string_view key, bool fade);
@@ -191,6 +194,7 @@ public:
     std::vector<stPvPReward> pvpRewardList;
     int curBgmId = -1;
     int fadingBgmId = -1;
+    int introMusicId = -1;
     std::vector<stWarShop> warShopList;
     std::map<int, stWarRegion> warRegionTable;
     std::vector<stWarRegion*> warRegionList;

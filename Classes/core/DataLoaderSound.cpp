@@ -81,6 +81,10 @@ int DataLoader::playSound(stSound& sound, std::function<void(int)> callback, flo
     if (music) {
         if (curBgmId != -1 && engine::audio::isPlaying(curBgmId))
             engine::audio::stop(curBgmId);
+        if (introMusicId != -1) {
+            engine::audio::stop(introMusicId);
+            introMusicId = -1;
+        }
         curBgmId = id;
         const float step = level / fadeInSteps;
         scheduler().schedule(
@@ -103,6 +107,14 @@ int DataLoader::playSound(stSound& sound, std::function<void(int)> callback, flo
             callback(id);
     });
     return id;
+}
+
+void DataLoader::playIntroMusic(std::string_view file, float volume)
+{
+    if (introMusicId != -1)
+        engine::audio::stop(introMusicId);
+    const int id = engine::audio::play(file, false, volume);
+    introMusicId = id == engine::audio::noSound ? -1 : id;
 }
 
 void DataLoader::fadeOut(std::function<int&()> place, const std::string& key)

@@ -97,6 +97,15 @@ TEST_F(Sound, MusicReplacesMusicAndFadesInAndOut)
     EXPECT_FALSE(engine::audio::isPlaying(street));
     EXPECT_EQ(loader.fadingBgmId, -1);
 
+    // The title's own tune, played outside the table, gives way to the first music of the table.
+    loader.playIntroMusic(loader.soundTable.at("title").file, 0.5f);
+    const int intro = loader.introMusicId;
+    ASSERT_NE(intro, -1);
+    EXPECT_TRUE(engine::audio::isPlaying(intro));
+    loader.playSound("street", {}, 1, false);
+    EXPECT_FALSE(engine::audio::isPlaying(intro));
+    EXPECT_EQ(loader.introMusicId, -1);
+
     // A second fading stop while the first runs stops at once.
     const int again = loader.playSound("title", {}, 1, false);
     loader.stopSoundCurBgm(true);
