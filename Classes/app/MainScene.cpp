@@ -19,6 +19,9 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr float halfWidth = 375;
@@ -129,6 +132,10 @@ void MainScene::layOutListLine()
         tipLabel->setPositionX(visibleSize.width);
     MainBottomLayer::bottomBarHeight =
         std::floor((tips ? tipBack->getContentSize().height : 0) + menuBack->getContentSize().height);
+    if (quickButton) {
+        const float quickTop = quickButton->convertToWorldSpace({0, quickButton->getContentSize().height}).y;
+        MainBottomLayer::quickButtonReach = std::max(0.0f, std::ceil(quickTop - MainBottomLayer::bottomBarHeight));
+    }
     if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
         scrollBack->setContentSize({scrollBack->getContentSize().width, line});
 }

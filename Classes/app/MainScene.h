@@ -408,6 +408,10 @@ public:
         /// Frames `node` and shows the text of `textKey`; with `autoHide` it fades out after `delay` seconds.
         void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
         void hide();
+
+    private:
+        /// Puts the talk box beside the frame where it hides least.
+        void placeTalkBox(const engine::Node* target);
     };
     std::array<Tutorial, 2> tutorials;
     void hideTutorials();

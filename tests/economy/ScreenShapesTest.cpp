@@ -1,9 +1,11 @@
+#include "tests/driver/ScreenShapes.h"
 #include "app/MainScene.h"
 #include "economy/MainBottomBussLayer.h"
 #include "economy/MainBottomNawabariLayer.h"
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/MainBottomGsterELayer.h"
@@ -41,6 +43,25 @@ struct Screen {
 std::function<void(GameDriver&)> tapping(const char* name)
 {
     return [name](GameDriver& game) { game.tap(name); };
+}
+
+/// At the end of a tab's list no button of its rows lies under the quick button, so that every row can be scrolled
+/// clear of it; the list goes back to its top afterwards.
+void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab)
+{
+    const auto* quick = dynamic_cast<const engine::Widget*>(game.find("quickButton"));
+    const auto* panel = dynamic_cast<const MainBottomLayer*>(tab);
+    if (!quick || !quick->isEnabled() || !panel)
+        return;
+    auto* list = panel->getScrollNode()->findChild<engine::ScrollView>("scrollView");
+    ASSERT_NE(list, nullptr);
+    list->jumpToPercentVertical(100);
+    game.advance(settle);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(list, test::screenBox(quick), covered);
+    EXPECT_TRUE(covered.empty()) << "under the quick button: " << testing::PrintToString(covered);
+    list->jumpToPercentVertical(0);
+    game.advance(settle);
 }
 
 } // namespace
@@ -84,8 +105,11 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() != nullptr; }, 5));
             game.advance(settle);
             game.savePicture(std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture);
-            if (!screen.closes)
+            test::expectTheHintClear(!screen.closes);
+            if (!screen.closes) {
+                expectRowsScrollClearOfTheQuickButton(game, screen.shown());
                 continue;
+            }
             game.tap(game.find("closeButton", screen.shown()));
             ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() == nullptr; }, 5));
             game.advance(settle);
