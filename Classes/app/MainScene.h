@@ -412,6 +412,8 @@ public:
     private:
         /// Puts the talk box beside the frame where it hides least.
         void placeTalkBox(const engine::Node* target);
+        /// Keeps the frame round its target, or hides it once the target is gone from view.
+        void follow(const engine::Node* target);
     };
     std::array<Tutorial, 2> tutorials;
     void hideTutorials();

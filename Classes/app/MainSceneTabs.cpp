@@ -36,6 +36,7 @@ constexpr float minimumQuickText = 12;
 constexpr float tutorialMargin = 10;
 constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
+constexpr std::string_view followKey = "followTarget";
 /// A hint box keeps this far from the screen's sides.
 constexpr float tutorialScreenMargin = 6;
 /// The widest a hint's text grows before it takes a second line, and the room it keeps beside its letters. Drawn
@@ -476,6 +477,8 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     text->setPositionX(talkBox->getContentSize().width / 2);
     placeTalkBox(node);
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
+    // The frame goes along with its target as a list scrolls.
+    frame->schedule(followKey, [this, followed = engine::Weak<engine::Node>(node)](float) { follow(followed.get()); });
     if (autoHide)
         frame->runAction(engine::act::sequence(
             {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
@@ -539,9 +542,32 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     talkBox->setPosition(at);
 }
 
+void MainScene::Tutorial::follow(const engine::Node* node)
+{
+    if (!frame->isVisible())
+        return;
+    // A target gone, hidden or scrolled out of its list's view takes its hint with it.
+    bool inView = node && node->isShown();
+    const engine::Vec2 world =
+        node && node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : engine::Vec2{};
+    for (const engine::Node* up = node ? node->getParent() : nullptr; up && inView; up = up->getParent())
+        if (dynamic_cast<const engine::ScrollView*>(up)) {
+            inView = worldBox(up).contains(worldBox(node).center());
+            break;
+        }
+    if (!inView) {
+        hide();
+        return;
+    }
+    frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+}
+
 void MainScene::Tutorial::hide()
 {
-    if (frame && frame->isVisible()) {
+    if (!frame)
+        return;
+    frame->unschedule(followKey);
+    if (frame->isVisible()) {
         frame->stopAllActions();
         frame->setVisible(false);
     }

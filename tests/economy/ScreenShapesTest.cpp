@@ -46,8 +46,8 @@ std::function<void(GameDriver&)> tapping(const char* name)
 }
 
 /// At the end of a tab's list no button of its rows lies under the quick button, so that every row can be scrolled
-/// clear of it; the list goes back to its top afterwards.
-void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab)
+/// clear of it; a picture shows that end, and the list goes back to its top afterwards.
+void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, const std::string& picture)
 {
     const auto* quick = dynamic_cast<const engine::Widget*>(game.find("quickButton"));
     const auto* panel = dynamic_cast<const MainBottomLayer*>(tab);
@@ -60,6 +60,7 @@ void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab)
     std::vector<std::string> covered;
     test::buttonsMeeting(list, test::screenBox(quick), covered);
     EXPECT_TRUE(covered.empty()) << "under the quick button: " << testing::PrintToString(covered);
+    game.savePicture(picture + "-end");
     list->jumpToPercentVertical(0);
     game.advance(settle);
 }
@@ -104,10 +105,11 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             screen.open(game);
             ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() != nullptr; }, 5));
             game.advance(settle);
-            game.savePicture(std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture);
+            const std::string picture = std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture;
+            game.savePicture(picture);
             test::expectTheHintClear(!screen.closes);
             if (!screen.closes) {
-                expectRowsScrollClearOfTheQuickButton(game, screen.shown());
+                expectRowsScrollClearOfTheQuickButton(game, screen.shown(), picture);
                 continue;
             }
             game.tap(game.find("closeButton", screen.shown()));
