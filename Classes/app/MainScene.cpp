@@ -138,6 +138,9 @@ void MainScene::layOutListLine()
     }
     if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
         scrollBack->setContentSize({scrollBack->getContentSize().width, line});
+    // The dim behind the tab area's screens reaches from the list line to the bottom of every screen shape.
+    if (popupBack)
+        popupBack->setContentSize({popupBack->getContentSize().width, line});
 }
 
 void MainScene::localiseLabels()

@@ -37,7 +37,18 @@ struct Screen {
     std::function<engine::Node*()> shown;
     /// A tab stays; a popup closes through its own close button.
     bool closes;
+    /// What must hold while it stands, besides fitting.
+    std::function<void()> holds = [] {};
 };
+
+/// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
+void expectTheDimDownToTheBottom()
+{
+    const engine::Node* dim = MainScene::layer->getPopupNode()->getChildByName("popupBack");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->isVisible());
+    EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
+}
 
 /// Opens a screen by tapping the named button of the main screen.
 std::function<void(GameDriver&)> tapping(const char* name)
@@ -75,7 +86,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"roster", [](GameDriver&) {}, [] { return MainBottomGsterELayer::layer; }, false},
         {"hire", tapping("hireButton"), [] { return BottomGsterHireLayer::layer; }, true},
         {"details", [](GameDriver& g) { g.tap(MainBottomGsterELayer::layer->getRows().front()->iconButton); },
-         [] { return BottomGsterInfoELayer::layer; }, true},
+         [] { return BottomGsterInfoELayer::layer; }, true, expectTheDimDownToTheBottom},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
@@ -107,6 +118,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             game.advance(settle);
             const std::string picture = std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture;
             game.savePicture(picture);
+            screen.holds();
             test::expectTheHintClear(!screen.closes);
             if (!screen.closes) {
                 expectRowsScrollClearOfTheQuickButton(game, screen.shown(), picture);
