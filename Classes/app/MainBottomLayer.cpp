@@ -19,6 +19,7 @@ bool BackKey::latch = false;
 bool BackKey::mainSceneLive = false;
 float MainBottomLayer::bottomBarHeight = 0;
 float MainBottomLayer::quickButtonReach = 0;
+float MainBottomLayer::tipBarHeight = 0;
 
 bool BackKey::take()
 {

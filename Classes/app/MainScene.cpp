@@ -130,8 +130,8 @@ void MainScene::layOutListLine()
     tipLabel = tips ? tipBack->findChild<engine::Text>("tipLabel") : nullptr;
     if (tipLabel)
         tipLabel->setPositionX(visibleSize.width);
-    MainBottomLayer::bottomBarHeight =
-        std::floor((tips ? tipBack->getContentSize().height : 0) + menuBack->getContentSize().height);
+    MainBottomLayer::tipBarHeight = tips ? std::floor(tipBack->getContentSize().height) : 0;
+    MainBottomLayer::bottomBarHeight = MainBottomLayer::tipBarHeight + std::floor(menuBack->getContentSize().height);
     if (quickButton) {
         const float quickTop = quickButton->convertToWorldSpace({0, quickButton->getContentSize().height}).y;
         MainBottomLayer::quickButtonReach = std::max(0.0f, std::ceil(quickTop - MainBottomLayer::bottomBarHeight));

@@ -41,6 +41,16 @@ struct Screen {
     std::function<void()> holds = [] {};
 };
 
+/// The raids' first-time note covers none of the buttons of their list.
+void expectTheRaidsNoteClear()
+{
+    const engine::Node* note = TopOutgoingPopup::layer->getListNode()->getChildByName("titlePanel");
+    ASSERT_NE(note, nullptr);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(TopOutgoingPopup::layer->getScrollNode(), test::screenBox(note), covered);
+    EXPECT_TRUE(!note->isShown() || covered.empty()) << "the note covers " << testing::PrintToString(covered);
+}
+
 /// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
 void expectTheDimDownToTheBottom()
 {
@@ -90,7 +100,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
-        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true},
+        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
