@@ -374,6 +374,9 @@ void MainScene::touchQuickButton()
     if (!menu)
         return;
     const bool opening = !menu->isVisible();
+    // An open menu dims the tab, and puts away the hint that points into it.
+    if (opening)
+        hideTutorials();
     menu->setVisible(opening);
     if (popupBack)
         popupBack->setVisible(opening);
