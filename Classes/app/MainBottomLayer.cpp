@@ -18,6 +18,8 @@ constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "ge
 bool BackKey::latch = false;
 bool BackKey::mainSceneLive = false;
 float MainBottomLayer::bottomBarHeight = 0;
+float MainBottomLayer::quickButtonReach = 0;
+float MainBottomLayer::tipBarHeight = 0;
 
 bool BackKey::take()
 {

@@ -64,6 +64,11 @@ public:
 
     /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
     static float bottomBarHeight;
+    /// The share of it that the tip ticker takes over the tab buttons; 0 without a ticker.
+    static float tipBarHeight;
+    /// How far the quick button reaches up into the tab lists from their lower end. A tab with a quick menu leaves
+    /// this much room under its last row, so that every row can be scrolled clear of the button.
+    static float quickButtonReach;
 
 protected:
     /// What a tab's list may fill: from the top of its scroll node down to the tab bar.

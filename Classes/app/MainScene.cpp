@@ -20,6 +20,9 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr float halfWidth = 375;
@@ -128,10 +131,17 @@ void MainScene::layOutListLine()
     tipLabel = tips ? tipBack->findChild<engine::Text>("tipLabel") : nullptr;
     if (tipLabel)
         tipLabel->setPositionX(visibleSize.width);
-    MainBottomLayer::bottomBarHeight =
-        std::floor((tips ? tipBack->getContentSize().height : 0) + menuBack->getContentSize().height);
+    MainBottomLayer::tipBarHeight = tips ? std::floor(tipBack->getContentSize().height) : 0;
+    MainBottomLayer::bottomBarHeight = MainBottomLayer::tipBarHeight + std::floor(menuBack->getContentSize().height);
+    if (quickButton) {
+        const float quickTop = quickButton->convertToWorldSpace({0, quickButton->getContentSize().height}).y;
+        MainBottomLayer::quickButtonReach = std::max(0.0f, std::ceil(quickTop - MainBottomLayer::bottomBarHeight));
+    }
     if (engine::Node* scrollBack = listNode->getChildByName("scrollBack"))
         scrollBack->setContentSize({scrollBack->getContentSize().width, line});
+    // The dim behind the tab area's screens reaches from the list line to the bottom of every screen shape.
+    if (popupBack)
+        popupBack->setContentSize({popupBack->getContentSize().width, line});
 }
 
 void MainScene::localiseLabels()

@@ -411,6 +411,12 @@ public:
         /// Frames `node` and shows the text of `textKey`; with `autoHide` it fades out after `delay` seconds.
         void dataSet(engine::Node* node, std::string_view textKey, bool autoHide, float delay);
         void hide();
+
+    private:
+        /// Puts the talk box beside the frame where it hides least.
+        void placeTalkBox(const engine::Node* target);
+        /// Keeps the frame round its target, or hides it once the target is gone from view.
+        void follow(const engine::Node* target);
     };
     std::array<Tutorial, 2> tutorials;
     void hideTutorials();

@@ -12,7 +12,11 @@
 #include "state/UserDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace {
 
@@ -32,11 +36,24 @@ constexpr float minimumQuickText = 12;
 constexpr float tutorialMargin = 10;
 constexpr float minimumTutorialText = 14;
 constexpr float tutorialFadeSeconds = 0.5f;
+constexpr std::string_view followKey = "followTarget";
 /// A hint box keeps this far from the screen's sides.
 constexpr float tutorialScreenMargin = 6;
-/// The widest a hint's text grows before it takes a second line, and the room it keeps beside its letters.
+/// The widest a hint's text grows before it takes a second line, and the room it keeps beside its letters. Drawn
+/// at a sharper screen's scale, letters run a little wider than measured, so the room grows with the text.
 constexpr float widestTutorialText = 420;
 constexpr float tutorialTextSlack = 8;
+constexpr float tutorialTextStretch = 1.05f;
+/// Where the tail's tip lies along the talk box, as a share of its width.
+constexpr float talkTailShare = 0.6f;
+/// The tail points this far inside the frame's sides at the most.
+constexpr float talkTailInset = 16;
+/// What a hint's box costs for each point it covers: a button most, as much outside the list that holds its
+/// target (where the list's title and close button stand), a text less, and off the screen far more.
+constexpr float coveredButtonCost = 1;
+constexpr float outsideListCost = 1;
+constexpr float coveredTextCost = 0.25f;
+constexpr float offScreenCost = 10;
 /// What the list keeps over its line, which would climb into the top bar with a raised list.
 constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
@@ -45,6 +62,79 @@ bool tabHasQuickMenu(int tab)
 {
     return tab != MainScene::tabLeague && tab != MainScene::tabShop;
 }
+
+/// A node's box in world space.
+engine::Rect worldBox(const engine::Node* node)
+{
+    return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+}
+
+/// What two boxes share; an empty box when they do not meet.
+engine::Rect common(const engine::Rect& a, const engine::Rect& b)
+{
+    const float left = std::max(a.left(), b.left());
+    const float bottom = std::max(a.bottom(), b.bottom());
+    const float width = std::min(a.right(), b.right()) - left;
+    const float height = std::min(a.top(), b.top()) - bottom;
+    if (width <= 0 || height <= 0)
+        return {};
+    return {{left, bottom}, {width, height}};
+}
+
+float area(const engine::Rect& box)
+{
+    return box.size.width * box.size.height;
+}
+
+/// The shown buttons and texts a hint could hide, in world space and cut to the lists that hold them. What is
+/// `skipped` (the hint itself, the street fight) is left out with its children, as is what a hint points at; the
+/// buttons that hold it are not counted.
+struct CoverableBoxes {
+    std::vector<engine::Rect> buttons;
+    std::vector<engine::Rect> texts;
+
+    void collect(const engine::Node* node, engine::Rect clip, std::span<const engine::Node* const> skipped,
+                 const engine::Node* target)
+    {
+        // A button greyed out for want of money is still one the player will tap.
+        if (!node->isVisible() || node->getOpacity() == 0 || node == target ||
+            std::ranges::find(skipped, node) != skipped.end())
+            return;
+        if (node->isClippingEnabled())
+            clip = common(clip, worldBox(node));
+        if (area(clip) <= 0)
+            return;
+        const engine::Rect box = common(worldBox(node), clip);
+        if (area(box) > 0) {
+            if (dynamic_cast<const engine::Button*>(node) && !holds(node, target))
+                buttons.push_back(box);
+            else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty())
+                texts.push_back(box);
+        }
+        for (const engine::Ref<engine::Node>& child : node->getChildren())
+            collect(child, clip, skipped, target);
+    }
+
+    /// What a box would hide of them.
+    float cost(const engine::Rect& box) const
+    {
+        float total = 0;
+        for (const engine::Rect& button : buttons)
+            total += coveredButtonCost * area(common(box, button));
+        for (const engine::Rect& text : texts)
+            total += coveredTextCost * area(common(box, text));
+        return total;
+    }
+
+private:
+    static bool holds(const engine::Node* node, const engine::Node* inner)
+    {
+        for (const engine::Node* up = inner; up; up = up->getParent())
+            if (up == node)
+                return true;
+        return false;
+    }
+};
 
 } // namespace
 
@@ -284,6 +374,9 @@ void MainScene::touchQuickButton()
     if (!menu)
         return;
     const bool opening = !menu->isVisible();
+    // An open menu dims the tab, and puts away the hint that points into it.
+    if (opening)
+        hideTutorials();
     menu->setVisible(opening);
     if (popupBack)
         popupBack->setVisible(opening);
@@ -380,55 +473,104 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     text->setFontSize(fontSize);
     text->setWrapping(false);
     text->setString(textOf(textKey));
-    const float textWidth =
-        std::clamp(text->getNeededSize().width + tutorialTextSlack, textSize.width, widestTutorialText);
+    const float textWidth = std::clamp(text->getNeededSize().width * tutorialTextStretch + tutorialTextSlack,
+                                       textSize.width, widestTutorialText);
     text->setContentSize({textWidth, textSize.height});
     talkBox->setContentSize({boxSize.width + textWidth - textSize.width, boxSize.height});
     text->setPositionX(talkBox->getContentSize().width / 2);
-    // Above a target just under the counters the box would hide them: it drops into its gap where that is enough,
-    // else hangs below the target, its tail upwards.
-    const float gap = tutorialMargin - boxDrop;
-    const float boxHeight = talkBox->getContentSize().height;
-    const float frameTop = frame->convertToWorldSpace({0, framed.height}).y;
-    const engine::Node* counters = MainScene::layer ? MainScene::layer->listNode->getChildByName("goldBack") : nullptr;
-    const float countersBottom = counters ? counters->convertToWorldSpace({0, 0}).y : std::numeric_limits<float>::max();
-    const float overlap = frameTop + gap + boxHeight - countersBottom;
-    const bool under = frameTop <= countersBottom && overlap > 0;
-    // A target in a list keeps its box inside that list, over the rows rather than the list's title and close
-    // button, where the room below allows.
-    bool overList = false;
-    for (const engine::Node* up = node->getParent(); up; up = up->getParent())
-        if (dynamic_cast<const engine::ScrollView*>(up)) {
-            const float listTop = up->convertToWorldSpace({0, up->getContentSize().height}).y;
-            const float listBottom = up->convertToWorldSpace({0, 0}).y;
-            const float frameBottom = frame->convertToWorldSpace({0, 0}).y;
-            overList = frameTop + gap + boxHeight > listTop && frameBottom - gap - boxHeight >= listBottom;
-            break;
-        }
-    const bool below = (under && overlap > gap) || overList;
-    const float dropped = under && !below ? overlap : 0;
-    talkBox->setScaleY(below ? -1.0f : 1.0f);
-    text->setScaleY(below ? -1.0f : 1.0f);
-    talkBox->setPosition(side == 1 ? framed.width : 0, below ? -gap : framed.height + gap - dropped);
-    // Beside a widget at the screen's edge the box slides back onto the screen.
-    const float boxWidth = talkBox->getContentSize().width * talkBox->getScaleX();
-    const float boxLeft = frame->convertToWorldSpace(talkBox->getPosition()).x - talkBox->getAnchorPoint().x * boxWidth;
-    const float screenWidth = engine::Director::getInstance()->getVisibleSize().width;
-    float shift = 0;
-    if (boxLeft + boxWidth > screenWidth - tutorialScreenMargin)
-        shift = screenWidth - tutorialScreenMargin - (boxLeft + boxWidth);
-    if (boxLeft + shift < tutorialScreenMargin)
-        shift = tutorialScreenMargin - boxLeft;
-    talkBox->setPositionX(talkBox->getPositionX() + shift);
+    placeTalkBox(node);
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
+    // The frame goes along with its target as a list scrolls.
+    frame->schedule(followKey, [this, followed = engine::Weak<engine::Node>(node)](float) { follow(followed.get()); });
     if (autoHide)
         frame->runAction(engine::act::sequence(
             {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
 }
 
+void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
+{
+    // The box stands above its target, or hangs below it with its tail upwards, sliding along it, wherever it hides
+    // the least of what the player may want to tap or read, and never leaves the screen.
+    const engine::Size framed = frame->getContentSize();
+    const float gap = tutorialMargin - boxDrop;
+    const engine::Size box = talkBox->getContentSize();
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect screenBox{{0, 0}, screen};
+    const engine::Rect frameBox = worldBox(frame);
+
+    CoverableBoxes coverable;
+    std::vector<const engine::Node*> skipped{frame};
+    if (MainScene::layer && MainScene::layer->actionNode)
+        skipped.push_back(MainScene::layer->actionNode);
+    const engine::Node* root = frame->getParent() ? frame->getParent() : frame;
+    coverable.collect(root, screenBox, skipped, target);
+    std::optional<engine::Rect> list;
+    for (const engine::Node* up = target->getParent(); up && !list; up = up->getParent())
+        if (dynamic_cast<const engine::ScrollView*>(up))
+            list = worldBox(up);
+
+    // Box lefts in world space: as laid out, then with the tail at the frame's middle and near each of its sides.
+    const float laidOutLeft = frameBox.left() + (side == 1 ? framed.width - box.width : 0);
+    const float inset = std::min(talkTailInset, framed.width / 2);
+    const float tail = talkTailShare * box.width;
+    const std::array lefts{laidOutLeft, frameBox.center().x - tail, frameBox.left() + inset - tail,
+                           frameBox.right() - inset - tail};
+    const float lowest = tutorialScreenMargin;
+    const float highest = std::max(lowest, screen.width - tutorialScreenMargin - box.width);
+
+    float bestCost = std::numeric_limits<float>::max();
+    float bestLeft = laidOutLeft;
+    bool bestBelow = false;
+    for (const bool below : {false, true}) {
+        const float bottom = below ? frameBox.bottom() - gap - box.height : frameBox.top() + gap;
+        for (const float wanted : lefts) {
+            const float left = std::clamp(wanted, lowest, highest);
+            const engine::Rect place{{left, bottom}, box};
+            float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox)));
+            if (list)
+                cost += outsideListCost * (area(place) - area(common(place, *list)));
+            // On a tie the earlier place stays: above the target, as laid out, first.
+            if (cost + 1 < bestCost) {
+                bestCost = cost;
+                bestLeft = left;
+                bestBelow = below;
+            }
+        }
+    }
+    talkBox->setScaleY(bestBelow ? -1.0f : 1.0f);
+    text->setScaleY(bestBelow ? -1.0f : 1.0f);
+    const float anchorX = talkBox->getAnchorPoint().x * box.width;
+    const engine::Vec2 at =
+        frame->convertToNodeSpace({bestLeft + anchorX, bestBelow ? frameBox.bottom() - gap : frameBox.top() + gap});
+    talkBox->setPosition(at);
+}
+
+void MainScene::Tutorial::follow(const engine::Node* node)
+{
+    if (!frame->isVisible())
+        return;
+    // A target gone, hidden or scrolled out of its list's view takes its hint with it.
+    bool inView = node && node->isShown();
+    const engine::Vec2 world =
+        node && node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : engine::Vec2{};
+    for (const engine::Node* up = node ? node->getParent() : nullptr; up && inView; up = up->getParent())
+        if (dynamic_cast<const engine::ScrollView*>(up)) {
+            inView = worldBox(up).contains(worldBox(node).center());
+            break;
+        }
+    if (!inView) {
+        hide();
+        return;
+    }
+    frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+}
+
 void MainScene::Tutorial::hide()
 {
-    if (frame && frame->isVisible()) {
+    if (!frame)
+        return;
+    frame->unschedule(followKey);
+    if (frame->isVisible()) {
         frame->stopAllActions();
         frame->setVisible(false);
     }

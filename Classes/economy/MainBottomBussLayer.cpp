@@ -383,7 +383,7 @@ void MainBottomBussLayer::placeRows()
             ? std::ranges::count_if(vContainer, [](const Container* row) { return row->workplace->isVisible(); })
             : static_cast<std::ptrdiff_t>(vContainer.size());
     const float rows = static_cast<float>(shown) * height;
-    const float inner = std::max(listSize.height, headerHeight + rows + footerHeight);
+    const float inner = std::max(listSize.height, headerHeight + rows + footerHeight + quickButtonReach);
     scrollView->setInnerContainerSize({scrollView->getInnerContainerSize().width, inner});
     const float top = inner > listSize.height ? inner : containerComputedPos.y;
     for (engine::Node* node : listHeader)

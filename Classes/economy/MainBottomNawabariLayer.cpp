@@ -620,7 +620,7 @@ void MainBottomNawabariLayer::deleteRows()
 
 void MainBottomNawabariLayer::placeRows()
 {
-    const float inner = listMargin + static_cast<float>(vContainer.size()) * rowPitch();
+    const float inner = listMargin + quickButtonReach + static_cast<float>(vContainer.size()) * rowPitch();
     const bool grows = scrollView->getInnerContainerSize().height < inner || inner > listSize.height;
     const float height = std::max(listSize.height, inner);
     scrollView->setInnerContainerSize({scrollView->getInnerContainerSize().width, height});

@@ -93,10 +93,11 @@ bool TopGsterSimulationPopup::init()
     PracticeTeams::team = [](int team) {
         return layer ? layer->unitsOf(team) : std::vector<const stSimulationInfo*>{};
     };
-    // The panel ends where the list does, over the tab bar: on a short screen the bar stays in sight below it.
+    // The panel reaches down to the tab bar, as its list does: a short screen keeps the bar in sight below it, and a
+    // tall one shows nothing of the screen beneath between the rows.
     if (engine::Node* back = listNode->getChildByName("popupBack")) {
         const float room = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-        back->setContentSize({back->getContentSize().width, std::min(back->getContentSize().height, room)});
+        back->setContentSize({back->getContentSize().width, room});
     }
     engine::Node* topMenu = listNode->child("topMenu");
     for (int team = 0; team < teamCount; ++team) {

@@ -15,6 +15,7 @@
 #include "economy/TopOutgoingInfoPopup.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -46,8 +47,8 @@ constexpr float rowGap = 10;
 constexpr float firstRowTop = 6.5f;
 constexpr float hintSeconds = 10;
 constexpr float hintFade = 1;
-/// The hint stands this far above the tab bar.
-constexpr float hintMargin = 12;
+/// The hint stands this far above the tab buttons, and keeps this much room over and under its text.
+constexpr float hintMargin = 2;
 constexpr float messageHeight = 300;
 const char* const refillText = "OutgoingHeartV";
 /// The languages whose level texts sit where the layout put them.
@@ -144,8 +145,20 @@ bool TopOutgoingPopup::init()
             user->saveSettingFile(true);
         } else {
             ++showInfo;
-            const float listArea = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-            hint->setPositionY(hintMargin + hint->getContentSize().height / 2 - listArea);
+            // It takes the tip ticker's strip, where it covers nothing of the list; without a ticker it stands at the
+            // list's foot.
+            if (tipBarHeight > 2 * hintMargin) {
+                const engine::Size strip{engine::Director::getInstance()->getVisibleSize().width,
+                                         tipBarHeight - 2 * hintMargin};
+                const float sides = hint->getContentSize().width - strip.width;
+                hint->setContentSize(strip);
+                if (engine::Node* label = hint->getChildByName("label")) {
+                    label->setContentSize({label->getContentSize().width - sides, strip.height - 2 * hintMargin});
+                    label->setPosition(strip.width / 2, strip.height / 2);
+                }
+            }
+            const float aboveButtons = GameMaster::getInstance()->getListPos().y - (bottomBarHeight - tipBarHeight);
+            hint->setPositionY(hintMargin + hint->getContentSize().height / 2 - aboveButtons);
             hint->runAction(act::sequence({act::delay(hintSeconds), act::fadeOut(hintFade), act::hide()}));
             localFitHeightText(hint, "label", minimumLabelSize);
         }

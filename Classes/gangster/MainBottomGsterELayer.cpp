@@ -763,7 +763,7 @@ void MainBottomGsterELayer::dataSet()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int n = std::max(owned, user->gsterSlot.get());
-    const float height = listPadding + static_cast<float>(n + 1) * rowStep();
+    const float height = listPadding + quickButtonReach + static_cast<float>(n + 1) * rowStep();
     float y = containerComputedPos.y;
     if (height > view.height) {
         scrollView->setInnerContainerSize({view.width, height});
@@ -992,7 +992,7 @@ void MainBottomGsterELayer::appendSlotRow()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int m = std::max(owned, user->gsterSlot.get()) + 1;
-    const float needed = listPadding + static_cast<float>(m) * rowStep();
+    const float needed = listPadding + quickButtonReach + static_cast<float>(m) * rowStep();
     const engine::Size inner = scrollView->getInnerContainerSize();
     if (inner.height < needed) {
         scrollView->setInnerContainerSize({inner.width, needed});

@@ -167,7 +167,7 @@ void ListGrid::fit(engine::ScrollView* list, int count, engine::Vec2 templatePos
 {
     first = templatePosition;
     const int lines = (count + columns - 1) / std::max(columns, 1);
-    const float needed = listSpare + static_cast<float>(lines) * rowPitch;
+    const float needed = listSpare + spareBelow + static_cast<float>(lines) * rowPitch;
     const engine::Size inner = list->getInnerContainerSize();
     if (inner.height < needed)
         list->setInnerContainerSize({inner.width, needed});

@@ -87,6 +87,8 @@ struct ListGrid {
     float rowPitch = 0;
     float columnPitch = 0;
     int columns = 1;
+    /// Room kept under the last line, such as for a button that stands over the list's lower end.
+    float spareBelow = 0;
 
     /// Grows the list's inner area when `count` entries need more room than it has. A list taller than its view
     /// starts the grid at its top; otherwise the grid starts where the template stands.

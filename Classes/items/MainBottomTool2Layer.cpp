@@ -120,6 +120,7 @@ bool MainBottomTool2Layer::init()
     localFitWidthText(first.emptyLabel, minimumLabelSize);
     grid.rowPitch = containerSize.height + rowGap;
     grid.columns = 1;
+    grid.spareBelow = quickButtonReach;
     sortMode = user()->getSortTool();
     dataSet();
     return true;

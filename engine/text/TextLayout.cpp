@@ -32,6 +32,47 @@ PangoAlignment toPango(HorizontalAlignment alignment)
     return PANGO_ALIGN_LEFT;
 }
 
+/// Korean breaks its lines between words, not inside them: each run of letters that holds Hangul stays whole. A
+/// word longer than the line breaks where it must after all.
+void keepHangulWordsWhole(PangoLayout* layout, const std::string& text, int width)
+{
+    PangoAttrList* attributes = nullptr;
+    const char* const start = text.c_str();
+    const char* const end = start + text.size();
+    const char* word = nullptr;
+    bool hangul = false;
+    for (const char* at = start;; at = g_utf8_next_char(at)) {
+        const bool done = at >= end;
+        const gunichar letter = done ? 0 : g_utf8_get_char(at);
+        if (done || g_unichar_isspace(letter)) {
+            if (word && hangul) {
+                if (!attributes)
+                    attributes = pango_attr_list_new();
+                PangoAttribute* whole = pango_attr_allow_breaks_new(FALSE);
+                whole->start_index = static_cast<guint>(word - start);
+                whole->end_index = static_cast<guint>(at - start);
+                pango_attr_list_insert(attributes, whole);
+            }
+            word = nullptr;
+            hangul = false;
+            if (done)
+                break;
+            continue;
+        }
+        if (!word)
+            word = at;
+        hangul = hangul || g_unichar_get_script(letter) == G_UNICODE_SCRIPT_HANGUL;
+    }
+    if (!attributes)
+        return;
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    PangoRectangle logical;
+    pango_layout_get_extents(layout, nullptr, &logical);
+    if (logical.width > width)
+        pango_layout_set_attributes(layout, nullptr);
+}
+
 } // namespace
 
 TextLayout::TextLayout(std::string_view text, const Settings& settings)
@@ -50,8 +91,10 @@ TextLayout::TextLayout(std::string_view text, const Settings& settings)
 
     pango_layout_set_alignment(layout, toPango(settings.alignment));
     if (settings.wrapWidth) {
-        pango_layout_set_width(layout, static_cast<int>(held(*settings.wrapWidth, widestWrap) * PANGO_SCALE));
+        const int width = static_cast<int>(held(*settings.wrapWidth, widestWrap) * PANGO_SCALE);
+        pango_layout_set_width(layout, width);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        keepHangulWordsWhole(layout, valid, width);
     }
 
     PangoRectangle logical;

@@ -41,7 +41,18 @@ struct Scene {
     std::function<void(GameDriver&)> open;
     std::function<bool()> shown;
     std::function<void(GameDriver&)> close;
+    /// What must hold while it stands, besides fitting.
+    std::function<void()> holds = [] {};
 };
+
+/// A panel's back reaches from the list line down to the tab bar, so nothing beneath shows between its rows.
+void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
+{
+    ASSERT_NE(panel, nullptr);
+    const engine::Node* back = panel->getListNode()->getChildByName("popupBack");
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
+}
 
 std::function<void(GameDriver&)> tapping(std::string name)
 {
@@ -80,7 +91,8 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
              game.tap("freeButton");
          },
          [] { return TopGsterSimulationPopup::layer != nullptr; },
-         {}},
+         {},
+         [] { expectTheBackDownToTheTabBar(TopGsterSimulationPopup::layer); }},
         {"practice-fight",
          tapping("startButton"),
          [] { return TopGsterSimulIngamePopup::layer && TopGsterSimulIngamePopup::layer->isVisible(); },
@@ -108,6 +120,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
                 EXPECT_LT(support->convertToWorldSpace({0, support->getContentSize().height}).y,
                           medals->convertToWorldSpace({0, 0}).y);
             }
+            scene.holds();
             game.savePicture(std::string(scene.picture) + "-" + shape.name + "-" + tongue);
             if (scene.close) {
                 scene.close(game);

@@ -129,8 +129,9 @@ void mainSceneOnEveryShape(GameDriver::Speaks language, const std::string& tongu
         ASSERT_NE(medals, nullptr);
         EXPECT_LT(banner->convertToWorldSpace({0, banner->getContentSize().height}).y,
                   medals->convertToWorldSpace({0, 0}).y);
-        // The gang is out on the street.
+        // The gang is out on the street, and the first hint hides nothing the player may tap.
         game.advance(1);
+        test::expectTheHintClear(true);
         game.savePicture("main" + suffix);
     }
 }

@@ -2,12 +2,17 @@
 
 #include "app/MainScene.h"
 #include "engine/base/Geometry.h"
+#include "engine/scene/Director.h"
+#include "engine/ui/Button.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace test {
 
@@ -28,6 +33,65 @@ inline void standNamedOnTheServer(GameDriver& game, float limit)
     ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->isEnableNet(); }, limit));
     UserDataManager::getInstance()->setNickName("Vinnie");
     UserDataManager::getInstance()->setRenameCount(1);
+}
+
+/// A node's box on the screen.
+inline engine::Rect screenBox(const engine::Node* node)
+{
+    return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+}
+
+inline bool meet(const engine::Rect& a, const engine::Rect& b)
+{
+    return a.left() < b.right() && b.left() < a.right() && a.bottom() < b.top() && b.bottom() < a.top();
+}
+
+/// What two boxes that meet share.
+inline engine::Rect common(const engine::Rect& a, const engine::Rect& b)
+{
+    const engine::Vec2 low{std::max(a.left(), b.left()), std::max(a.bottom(), b.bottom())};
+    return {low, {std::min(a.right(), b.right()) - low.x, std::min(a.top(), b.top()) - low.y}};
+}
+
+/// The names of the shown buttons under `node` whose visible part meets `box`; lists cut their rows. A button greyed
+/// out for want of money counts: the player will tap it later.
+inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, std::vector<std::string>& names,
+                           engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
+{
+    if (!node->isVisible() || node->getOpacity() == 0)
+        return;
+    const engine::Rect own = screenBox(node);
+    if (node->isClippingEnabled()) {
+        if (!meet(clip, own))
+            return;
+        clip = common(clip, own);
+    }
+    if (dynamic_cast<const engine::Button*>(node) && meet(own, clip) && meet(common(own, clip), box))
+        names.push_back(node->getName());
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        buttonsMeeting(child, box, names, clip);
+}
+
+/// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.
+inline void expectTheHintClear(bool coversNoButton)
+{
+    const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    if (!hint.frame || !hint.frame->isShown())
+        return;
+    const engine::Rect box = screenBox(hint.talkBox);
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(box.left(), 0);
+    EXPECT_LE(box.right(), screen.width);
+    EXPECT_GE(box.bottom(), 0);
+    EXPECT_LE(box.top(), screen.height);
+    const engine::Rect frame = screenBox(hint.frame);
+    EXPECT_GE(frame.left(), 0);
+    EXPECT_LE(frame.right(), screen.width);
+    if (!coversNoButton)
+        return;
+    std::vector<std::string> covered;
+    buttonsMeeting(MainScene::layer, box, covered);
+    EXPECT_TRUE(covered.empty()) << "the hint covers " << testing::PrintToString(covered);
 }
 
 } // namespace test

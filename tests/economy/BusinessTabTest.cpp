@@ -183,6 +183,7 @@ TEST_F(BusinessTab, PuttingEveryoneToWorkKeepsOneFreeAndSendingHomeEmptiesTheTab
 
     game.tap("quickButton");
     game.advance(settleSeconds);
+    EXPECT_FALSE(MainScene::layer->tutorials[0].frame->isVisible()) << "the first visit's hint goes with the dim";
     game.savePicture("business-quick-menu");
     game.tap("quick3");
     game.advance(settleSeconds);

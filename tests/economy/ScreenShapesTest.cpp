@@ -1,9 +1,11 @@
+#include "tests/driver/ScreenShapes.h"
 #include "app/MainScene.h"
 #include "economy/MainBottomBussLayer.h"
 #include "economy/MainBottomNawabariLayer.h"
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/MainBottomGsterELayer.h"
@@ -35,12 +37,53 @@ struct Screen {
     std::function<engine::Node*()> shown;
     /// A tab stays; a popup closes through its own close button.
     bool closes;
+    /// What must hold while it stands, besides fitting.
+    std::function<void()> holds = [] {};
 };
+
+/// The raids' first-time note covers none of the buttons of their list.
+void expectTheRaidsNoteClear()
+{
+    const engine::Node* note = TopOutgoingPopup::layer->getListNode()->getChildByName("titlePanel");
+    ASSERT_NE(note, nullptr);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(TopOutgoingPopup::layer->getScrollNode(), test::screenBox(note), covered);
+    EXPECT_TRUE(!note->isShown() || covered.empty()) << "the note covers " << testing::PrintToString(covered);
+}
+
+/// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
+void expectTheDimDownToTheBottom()
+{
+    const engine::Node* dim = MainScene::layer->getPopupNode()->getChildByName("popupBack");
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->isVisible());
+    EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
+}
 
 /// Opens a screen by tapping the named button of the main screen.
 std::function<void(GameDriver&)> tapping(const char* name)
 {
     return [name](GameDriver& game) { game.tap(name); };
+}
+
+/// At the end of a tab's list no button of its rows lies under the quick button, so that every row can be scrolled
+/// clear of it; a picture shows that end, and the list goes back to its top afterwards.
+void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, const std::string& picture)
+{
+    const auto* quick = dynamic_cast<const engine::Widget*>(game.find("quickButton"));
+    const auto* panel = dynamic_cast<const MainBottomLayer*>(tab);
+    if (!quick || !quick->isEnabled() || !panel)
+        return;
+    auto* list = panel->getScrollNode()->findChild<engine::ScrollView>("scrollView");
+    ASSERT_NE(list, nullptr);
+    list->jumpToPercentVertical(100);
+    game.advance(settle);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(list, test::screenBox(quick), covered);
+    EXPECT_TRUE(covered.empty()) << "under the quick button: " << testing::PrintToString(covered);
+    game.savePicture(picture + "-end");
+    list->jumpToPercentVertical(0);
+    game.advance(settle);
 }
 
 } // namespace
@@ -53,11 +96,11 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"roster", [](GameDriver&) {}, [] { return MainBottomGsterELayer::layer; }, false},
         {"hire", tapping("hireButton"), [] { return BottomGsterHireLayer::layer; }, true},
         {"details", [](GameDriver& g) { g.tap(MainBottomGsterELayer::layer->getRows().front()->iconButton); },
-         [] { return BottomGsterInfoELayer::layer; }, true},
+         [] { return BottomGsterInfoELayer::layer; }, true, expectTheDimDownToTheBottom},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
-        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true},
+        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
@@ -83,9 +126,14 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             screen.open(game);
             ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() != nullptr; }, 5));
             game.advance(settle);
-            game.savePicture(std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture);
-            if (!screen.closes)
+            const std::string picture = std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture;
+            game.savePicture(picture);
+            screen.holds();
+            test::expectTheHintClear(!screen.closes);
+            if (!screen.closes) {
+                expectRowsScrollClearOfTheQuickButton(game, screen.shown(), picture);
                 continue;
+            }
             game.tap(game.find("closeButton", screen.shown()));
             ASSERT_TRUE(game.advanceUntil([&screen] { return screen.shown() == nullptr; }, 5));
             game.advance(settle);

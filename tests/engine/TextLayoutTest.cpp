@@ -118,6 +118,20 @@ TEST(TextLayout, WrapsAtTheWidthEvenWithoutSpaces)
     }
 }
 
+TEST(TextLayout, KoreanBreaksBetweenWordsWhereTheyFit)
+{
+    useGameFaces();
+    const TextLayout::Settings face = font("fonts/GodoM.ttf");
+    const std::string second = "시작되었습니다";
+    const std::string text = "보스전이 " + second;
+    TextLayout::Settings wrapped = face;
+    // One letter short of the whole: a break inside the word would leave all but its last letter on the first line.
+    wrapped.wrapWidth = TextLayout(text, face).getSize().width - 4;
+    const TextLayout broken(text, wrapped);
+    EXPECT_EQ(broken.getLineCount(), 2);
+    EXPECT_NEAR(broken.getSize().width, TextLayout(second, face).getSize().width, 1);
+}
+
 TEST(TextLayout, SizeFollowsTextFontSizeAndLines)
 {
     useGameFaces();

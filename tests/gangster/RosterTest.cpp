@@ -3,6 +3,7 @@
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterRules.h"
@@ -336,6 +337,26 @@ TEST_F(OnRoster, EnhancingAllAsksThenSpendsTheMarksEvenlyAndClearsTheLeaguePower
     EXPECT_LE(highest - lowest, 1);
     EXPECT_LT(user()->getMarkValue(), 1'000);
     EXPECT_EQ(LeaguePowers::myPower.get(), 0) << "the league must work its power out again";
+}
+
+TEST_F(OnRoster, AHintOnARowGoesWithItAsTheListScrollsAndGoesOnceTheRowLeavesTheView)
+{
+    MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    engine::Node* target = firstGangsterRow()->levelupButton;
+    hint.dataSet(target, "#Tut_GsterLevelup", false, 0);
+    game.advance(settle);
+    const auto middle = [](const engine::Node* node) {
+        return (node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()}).center();
+    };
+    auto* list = roster()->getScrollNode()->findChild<engine::ScrollView>("scrollView");
+    ASSERT_NE(list, nullptr);
+    list->jumpToPercentVertical(2);
+    game.advance(settle);
+    ASSERT_TRUE(hint.frame->isVisible());
+    EXPECT_NEAR(middle(hint.frame).y, middle(target).y, 1);
+    list->jumpToPercentVertical(100);
+    game.advance(settle);
+    EXPECT_FALSE(hint.frame->isVisible());
 }
 
 TEST_F(OnRoster, TheFirstHireHintGoesWhenAnotherTabIsShown)
