@@ -91,8 +91,12 @@ bool TranserScene::init()
     if (!BaseLayer::init())
         return false;
 
+    // The back grows about the screen's centre to cover a taller screen; the runners keep to its street.
+    const engine::Node* back = rootNode->getChildByName("back");
+    const float backScale = back ? back->getScaleY() : 1.0f;
     for (std::size_t index = 0; index < runnerFiles.size(); ++index) {
         engine::Node* holder = centerNode->child(runnerFiles[index].holder);
+        holder->setPositionY(holder->getPositionY() * backScale);
         auto runner =
             engine::make<engine::Skeleton>(runnerFiles[index].skeleton, runnerFiles[index].atlas, runnerScale);
         runner->setAnimation("Move", true);
