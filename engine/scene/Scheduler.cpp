@@ -151,13 +151,9 @@ void Scheduler::removeFinished()
 
 void Scheduler::update(float dt)
 {
-    // Timers and targets are only removed outside updates, so what is due can be held by address.
-    struct Due {
-        Target* slot;
-        Timer* timer;
-    };
-    // Only what was scheduled before this update runs in it.
-    std::vector<Due> due;
+    // Only what was scheduled before this update runs in it. A callback that updates again gets a list of its own.
+    std::vector<Due> due = std::move(spareDue);
+    due.clear();
     for (const auto& slot : targets)
         for (const auto& timer : slot->timers)
             if (!timer->finished)
@@ -184,11 +180,10 @@ void Scheduler::update(float dt)
                 timer->finished = true;
                 finishedIn.push_back(entry.slot);
             }
-            // The timer may be removed by its own callback, so the callback runs from a copy.
-            const ScheduleCallback callback = timer->callback;
             {
+                // A callback that stops or replaces its timer only marks it finished, so it is still there to run.
                 const CallbackScope scope;
-                callback(passed);
+                timer->callback(passed);
             }
             if (wait <= 0)
                 break;
@@ -198,6 +193,7 @@ void Scheduler::update(float dt)
             timer->elapsed = std::min(timer->elapsed, timer->interval);
     }
     --updating;
+    spareDue = std::move(due);
     removeFinished();
 }
 
