@@ -23,16 +23,28 @@ Scheduler& scheduler()
 
 constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180;
 
+/// How many children ahead of the one being drawn are asked for. The nodes of a scene lie apart in memory, and a visit
+/// would otherwise wait on the first reading of each.
+constexpr std::size_t visitAhead = 2;
+
+/// The fields that a visit reads first sit at the front of a node.
+void prefetch(const Node* node)
+{
+    const auto* bytes = reinterpret_cast<const char*>(node);
+    __builtin_prefetch(bytes);
+    __builtin_prefetch(bytes + 64);
+}
+
 } // namespace
 
 Node::Node() = default;
 
 Node::Node(const Node& other)
-    : Counted(other), name(other.name), tag(other.tag), userData(other.userData), object(other.object),
-      position(other.position), z(other.z), anchor(other.anchor), contentSize(other.contentSize), scaleX(other.scaleX),
-      scaleY(other.scaleY), rotation(other.rotation), visible(other.visible), color(other.color),
-      opacity(other.opacity), cascadeColor(other.cascadeColor), cascadeOpacity(other.cascadeOpacity),
-      clipping(other.clipping), programState(other.programState), paused(other.paused),
+    : Counted(other), z(other.z), visible(other.visible), cascadeColor(other.cascadeColor),
+      cascadeOpacity(other.cascadeOpacity), clipping(other.clipping), opacity(other.opacity), color(other.color),
+      position(other.position), anchor(other.anchor), contentSize(other.contentSize), scaleX(other.scaleX),
+      scaleY(other.scaleY), rotation(other.rotation), programState(other.programState), name(other.name),
+      tag(other.tag), userData(other.userData), object(other.object), paused(other.paused),
       touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches), keypadEnabled(other.keypadEnabled)
 {}
 
@@ -685,12 +697,19 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     if (clipping)
         renderer.pushClip(toWorld, Rect{{}, contentSize});
     sortChildren();
+    for (std::size_t i = 0; i < visitAhead && i < children.size(); ++i)
+        prefetch(children[i]);
+    const auto visitChild = [&](std::size_t index) {
+        if (index + visitAhead < children.size())
+            prefetch(children[index + visitAhead]);
+        children[index]->visit(renderer, toWorld, passed);
+    };
     std::size_t next = 0;
     for (; next < children.size() && children[next]->z < 0; ++next)
-        children[next]->visit(renderer, toWorld, passed);
+        visitChild(next);
     draw(renderer, toWorld, shown);
     for (; next < children.size(); ++next)
-        children[next]->visit(renderer, toWorld, passed);
+        visitChild(next);
     if (clipping)
         renderer.popClip();
 }

@@ -224,33 +224,33 @@ private:
     void stepActions(float dt);
     void markTransformDirty();
 
-    Node* parent = nullptr;
-    mutable std::vector<Ref<Node>> children;
+    // What a visit reads comes first, so that drawing a scene of thousands of nodes touches few cache lines of each.
+    std::int32_t z = 0;
+    bool visible = true;
     mutable bool childrenSorted = true;
+    mutable bool transformDirty = true;
+    bool cascadeColor = true;
+    bool cascadeOpacity = true;
+    bool clipping = false;
+    std::uint8_t opacity = 255;
+    Color color;
+    mutable std::vector<Ref<Node>> children;
+    mutable Transform toParent;
+    Vec2 position;
+    Vec2 anchor;
+    Size contentSize;
+    float scaleX = 1;
+    float scaleY = 1;
+    float rotation = 0;
+    Ref<ProgramState> programState;
+
+    Node* parent = nullptr;
     std::uint64_t arrival = 0;
 
     std::string name;
     int tag = noTag;
     std::int64_t userData = 0;
     std::any object;
-
-    Vec2 position;
-    std::int32_t z = 0;
-    Vec2 anchor;
-    Size contentSize;
-    float scaleX = 1;
-    float scaleY = 1;
-    float rotation = 0;
-    mutable Transform toParent;
-    mutable bool transformDirty = true;
-
-    bool visible = true;
-    Color color;
-    std::uint8_t opacity = 255;
-    bool cascadeColor = true;
-    bool cascadeOpacity = true;
-    bool clipping = false;
-    Ref<ProgramState> programState;
 
     std::vector<Ref<Action>> actions;
     bool running = false;

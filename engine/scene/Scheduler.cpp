@@ -12,18 +12,23 @@ namespace {
 /// How often one timer may fire within a single update, so that a long pause does not set off a burst.
 constexpr int maxCatchUp = 10;
 
+/// How many targets or timers ahead of the present one an update asks for: they lie apart in memory, and thousands of
+/// them would each keep it waiting.
+constexpr std::size_t updateAhead = 2;
+
 } // namespace
 
+/// What an update reads comes first, within one cache line.
 struct Scheduler::Timer {
-    std::uint64_t id = 0;
-    std::string key;
-    ScheduleCallback callback;
+    bool finished = false;
+    unsigned fired = 0;
+    float elapsed = 0;
+    float delay = 0;
     float interval = 0;
     unsigned repeat = repeatForever;
-    float delay = 0;
-    float elapsed = 0;
-    unsigned fired = 0;
-    bool finished = false;
+    ScheduleCallback callback;
+    std::uint64_t id = 0;
+    std::string key;
 };
 
 struct Scheduler::Target {
@@ -151,20 +156,25 @@ void Scheduler::removeFinished()
 
 void Scheduler::update(float dt)
 {
-    // Timers and targets are only removed outside updates, so what is due can be held by address.
-    struct Due {
-        Target* slot;
-        Timer* timer;
-    };
-    // Only what was scheduled before this update runs in it.
-    std::vector<Due> due;
-    for (const auto& slot : targets)
+    // Only what was scheduled before this update runs in it. A callback that updates again gets a list of its own.
+    std::vector<Due> due = std::move(spareDue);
+    due.clear();
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (i + updateAhead < targets.size())
+            __builtin_prefetch(targets[i + updateAhead].get());
+        Target* slot = targets[i].get();
         for (const auto& timer : slot->timers)
             if (!timer->finished)
-                due.push_back({slot.get(), timer.get()});
+                due.push_back({slot, timer.get()});
+    }
 
     ++updating;
-    for (const Due& entry : due) {
+    for (std::size_t i = 0; i < due.size(); ++i) {
+        if (i + updateAhead < due.size()) {
+            __builtin_prefetch(due[i + updateAhead].slot);
+            __builtin_prefetch(due[i + updateAhead].timer);
+        }
+        const Due& entry = due[i];
         const auto findLive = [&]() -> Timer* {
             return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
         };
@@ -184,11 +194,10 @@ void Scheduler::update(float dt)
                 timer->finished = true;
                 finishedIn.push_back(entry.slot);
             }
-            // The timer may be removed by its own callback, so the callback runs from a copy.
-            const ScheduleCallback callback = timer->callback;
             {
+                // A callback that stops or replaces its timer only marks it finished, so it is still there to run.
                 const CallbackScope scope;
-                callback(passed);
+                timer->callback(passed);
             }
             if (wait <= 0)
                 break;
@@ -198,6 +207,7 @@ void Scheduler::update(float dt)
             timer->elapsed = std::min(timer->elapsed, timer->interval);
     }
     --updating;
+    spareDue = std::move(due);
     removeFinished();
 }
 

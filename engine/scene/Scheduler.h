@@ -49,6 +49,11 @@ public:
 private:
     struct Timer;
     struct Target;
+    /// A timer due in the update under way, held by address: timers and targets are only removed outside updates.
+    struct Due {
+        Target* slot;
+        Timer* timer;
+    };
 
     Target* findTarget(const void* target) const;
     Timer* findTimer(const void* target, std::string_view key) const;
@@ -63,6 +68,8 @@ private:
     /// Targets with a timer finished since the last sweep, which only they need.
     std::vector<Target*> finishedIn;
     std::size_t deadTargets = 0;
+    /// The list of an update, kept for the next so that a frame allocates none.
+    std::vector<Due> spareDue;
 };
 
 } // namespace engine

@@ -3,6 +3,10 @@
 #include "engine/text/PangoFonts.h"
 #include "engine/text/Utf8.h"
 
+#include <bit>
+#include <string>
+#include <unordered_map>
+
 namespace engine {
 
 namespace {
@@ -130,5 +134,33 @@ TextLayout::TextLayout(std::string_view text, const Settings& settings)
 }
 
 TextLayout::~TextLayout() = default;
+
+std::shared_ptr<const TextLayout> TextLayout::shared(std::string_view text, const Settings& settings)
+{
+    // Laid out afresh once this many are kept, so that screens of changing texts do not grow it without end.
+    constexpr std::size_t kept = 1024;
+    static std::unordered_map<std::string, std::shared_ptr<const TextLayout>> layouts;
+
+    // The face rather than the font's name, so that a new font table lays the texts out anew.
+    std::string key = FontLibrary::getInstance().faceFor(settings.fontName);
+    const auto add = [&key](float value) {
+        const auto bits = std::bit_cast<std::uint32_t>(value);
+        key.append(reinterpret_cast<const char*>(&bits), sizeof bits);
+    };
+    key += '\0';
+    add(settings.fontSize);
+    key += static_cast<char>(settings.alignment);
+    key += settings.wrapWidth ? '1' : '0';
+    add(settings.wrapWidth.value_or(0));
+    key += text;
+
+    if (const auto found = layouts.find(key); found != layouts.end())
+        return found->second;
+    if (layouts.size() >= kept)
+        layouts.clear();
+    auto made = std::make_shared<const TextLayout>(text, settings);
+    layouts.emplace(std::move(key), made);
+    return made;
+}
 
 } // namespace engine

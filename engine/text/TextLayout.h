@@ -33,6 +33,9 @@ public:
 
     /// Malformed UTF-8 in `text` shows as replacement characters.
     TextLayout(std::string_view text, const Settings& settings);
+    /// The same layout, shared with whoever asked for this text with these settings lately: texts that come back
+    /// again and again, as a fight's numbers do, are shaped once.
+    static std::shared_ptr<const TextLayout> shared(std::string_view text, const Settings& settings);
     ~TextLayout();
     TextLayout(const TextLayout&) = delete;
     TextLayout& operator=(const TextLayout&) = delete;

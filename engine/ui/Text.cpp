@@ -156,7 +156,7 @@ void Text::relayout()
     TextLayout::Settings settings{style.fontName, style.fontSize, style.horizontal, std::nullopt};
     if (wrapping && ownBox)
         settings.wrapWidth = std::max(getContentSize().width - margin, 1.0f);
-    layout = std::make_unique<TextLayout>(text, settings);
+    layout = TextLayout::shared(text, settings);
     sharpLayout.reset();
     // An empty text takes no width, but keeps the height of a line.
     needed = {text.empty() ? 0 : layout->getSize().width + margin, layout->getSize().height + margin};
@@ -172,7 +172,7 @@ const TextLayout& Text::layoutAt(float pixelsPerPoint)
         TextLayout::Settings settings{style.fontName, style.fontSize * pixelsPerPoint, style.horizontal, std::nullopt};
         if (wrapping && ownBox)
             settings.wrapWidth = std::max(getContentSize().width - 2 * style.outlineWidth, 1.0f) * pixelsPerPoint;
-        sharpLayout = std::make_unique<TextLayout>(text, settings);
+        sharpLayout = TextLayout::shared(text, settings);
         sharpScale = pixelsPerPoint;
     }
     return *sharpLayout;

@@ -61,9 +61,9 @@ private:
     bool wrapping = false;
     Size needed;
     /// At one pixel to a point, which measures the text.
-    std::unique_ptr<TextLayout> layout;
+    std::shared_ptr<const TextLayout> layout;
     /// At the scale of the screen, when that is another.
-    std::unique_ptr<TextLayout> sharpLayout;
+    std::shared_ptr<const TextLayout> sharpLayout;
     float sharpScale = 0;
 };
 

@@ -162,6 +162,34 @@ TEST(TextLayout, AlignsEachLineWithinTheWidth)
     EXPECT_NEAR(right - centre, centre - left, 1);
 }
 
+TEST(TextLayout, ASharedLayoutIsReusedOnlyForTheSameTextAndSettings)
+{
+    useGameFaces();
+    const TextLayout::Settings number = font("fonts/GodoM.ttf", 26);
+    const auto shared = TextLayout::shared("12.5K", number);
+    EXPECT_EQ(TextLayout::shared("12.5K", number), shared);
+    const TextLayout fresh("12.5K", number);
+    EXPECT_EQ(shared->getSize(), fresh.getSize());
+    EXPECT_EQ(shared->getGlyphs().size(), fresh.getGlyphs().size());
+
+    TextLayout::Settings centred = number;
+    centred.alignment = HorizontalAlignment::Center;
+    TextLayout::Settings wrapped = number;
+    wrapped.wrapWidth = 40;
+    const struct {
+        std::string_view text;
+        TextLayout::Settings settings;
+    } others[] = {
+        {"12.6K", number},
+        {"12.5K", font("fonts/GodoM.ttf", 30)},
+        {"12.5K", font("SystemFont", 26)},
+        {"12.5K", centred},
+        {"12.5K", wrapped},
+    };
+    for (const auto& other : others)
+        EXPECT_NE(TextLayout::shared(other.text, other.settings), shared) << other.text;
+}
+
 TEST(TextLayout, MalformedTextAndFiguresAreShownAndMeasuredSafely)
 {
     useGameFaces();
