@@ -10,7 +10,8 @@
 using test::FaultyNetwork;
 using test::GameDriver;
 using test::Monkey;
-using test::Player;
+using test::Start;
+using test::starts;
 
 namespace {
 
@@ -39,13 +40,6 @@ void PrintTo(const Identity& identity, std::ostream* out)
 
 /// One reply in this many is spoiled.
 constexpr int spoiledOneIn = 3;
-
-struct Start {
-    const char* name;
-    Player (*player)();
-};
-
-constexpr Start starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}, {"maxed", test::maxedPlayer}};
 
 void playThroughFaults(const Start& start, int moves, std::uint64_t fallbackSeed)
 {

@@ -57,4 +57,12 @@ private:
 /// The seed of a long run: the one in CK_SEED when set, or a fresh one.
 std::uint64_t runSeed(std::uint64_t fallback);
 
+/// A player a long run starts from, by name.
+struct Start {
+    const char* name;
+    Player (*player)();
+};
+
+inline constexpr Start starts[] = {{"new", newPlayer}, {"middle", middlePlayer}, {"maxed", maxedPlayer}};
+
 } // namespace test

@@ -6,16 +6,10 @@
 
 using test::GameDriver;
 using test::Monkey;
-using test::Player;
+using test::Start;
+using test::starts;
 
 namespace {
-
-struct Start {
-    const char* name;
-    Player (*player)();
-};
-
-constexpr Start starts[] = {{"new", test::newPlayer}, {"middle", test::middlePlayer}, {"maxed", test::maxedPlayer}};
 
 void playFrom(const Start& start, int moves, std::uint64_t fallbackSeed)
 {
