@@ -233,10 +233,10 @@ public:
     void setListNodeHeight(float height);
     void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
     /// Hides or shows the chrome for the fights that fill the whole screen.
-    void setGroupExitUI(bool visible);
+    void setGroupExitUI(bool visible) override;
     void lowerBottomPanel(bool lowered) override;
-    void hideTopMenu();
-    void showTopMenu();
+    void hideTopMenu() override;
+    void showTopMenu() override;
 
     /// The panels of the tabs that other parts of the game provide, by tab; a tab without one stays empty.
     static std::array<std::function<engine::Ref<MainBottomLayer>()>, tabCount> tabPanels;
@@ -248,7 +248,7 @@ public:
     void resetGlobalBuff() override;
     void dataSetGem() override;
     void dataSetMark() override;
-    void dataSetSkull(std::int64_t skulls);
+    void dataSetSkull(std::int64_t skulls) override;
 
     // Gains, buffs and marks of the top bar.
     /// A buff's time left as its indicator shows it: minutes, hours and minutes, or days.
@@ -272,7 +272,7 @@ public:
     engine::Vec2 ticketCounterPosition() const override;
     engine::Vec2 skullCounterPosition() const override;
     void showMarkUpEffect(std::int64_t amount) override;
-    void showSkullUpEffect(int amount);
+    void showSkullUpEffect(std::int64_t amount) override;
     void showTicketUpEffect(int amount);
     void setSubeView(const std::vector<int>& list, int week) override;
     void setGuildBuildingData();

@@ -200,7 +200,7 @@ void MainScene::showMarkUpEffect(std::int64_t amount)
     floatGain(listNode->getChildByName("markBack"), "icon", markGain, GameMaster::toStringShortText(amount), {});
 }
 
-void MainScene::showSkullUpEffect(int amount)
+void MainScene::showSkullUpEffect(std::int64_t amount)
 {
     floatGain(listNode->getChildByName("skullBack"), "icon", skullGain, GameMaster::toStringShortText(amount), {});
 }

@@ -5,6 +5,7 @@
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "net/ANative.h"
 #include "net/FightFigures.h"
 #include "state/UserDataManager.h"
@@ -150,6 +151,12 @@ TEST(Overlays, AWatchedVideoTriplesTheSkullsOfTheBoxJustOpenedOnTheServer)
     ASSERT_TRUE(
         game.advanceUntil([&] { return MainScene::layer->guildSummary.skull.get() == opened + box; }, replyLimit))
         << "the server pays the box it saw shown";
+    const engine::Node* skullBack = game.find("skullBack");
+    ASSERT_NE(skullBack, nullptr);
+    EXPECT_TRUE(std::ranges::any_of(skullBack->getChildren(), [&](const auto& child) {
+        const auto* label = dynamic_cast<const engine::Text*>(child.get());
+        return label && label->getName() != "value" && label->getString() == GameMaster::toStringShortText(box);
+    })) << "the box's skulls float up over their counter";
     opened += box;
     ASSERT_TRUE(MainScene::layer->isStrongBoxOpen()) << "the box offers its video";
     game.advance(0.5f);
