@@ -134,9 +134,8 @@ void fillFromStream(int, void* buffer, int bytes, void* data)
                                   SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &section);
         if (read > 0) {
             SDL_AudioStreamPut(stream.converter, decoded.data(), static_cast<int>(read));
-        } else if (read == 0 && stream.loop && ov_pcm_seek(&stream.file, 0) == 0) {
-            continue;
-        } else if (read == OV_HOLE) {
+        } else if (read == OV_HOLE || (read == 0 && stream.loop && ov_pcm_seek(&stream.file, 0) == 0)) {
+            // A gap in the data, or the end of a loop that starts again: read on.
             continue;
         } else {
             SDL_AudioStreamFlush(stream.converter);
@@ -173,7 +172,8 @@ int playStream(const std::string& path, Voice& voice)
         voice.streamEnded.reset();
         return -1;
     }
-    stream.release();
+    // The channel's effect owns the stream from here; closing the effect frees it.
+    static_cast<void>(stream.release());
     return channel;
 }
 
