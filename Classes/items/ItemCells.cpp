@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr float fullPercent = 100;
-
 /// The stars stand in a line of their own, "stars", when the layout has one.
 std::array<engine::Node*, starCount> findStars(engine::Node* holder)
 {
