@@ -67,13 +67,11 @@ TEST(FaultyServer, AMonkeyPlaysThroughSpoiledRepliesAndTheGameStartsAgainWithThe
         playThroughFaults(starts[index], 1500, 11 + index);
 }
 
-// One long run a start, so that the three play side by side.
-class FaultyServerSoak : public testing::TestWithParam<Start> {};
+class FaultyServerSoak : public test::FromEachStart {};
 
 TEST_P(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer)
 {
     playThroughFaults(GetParam(), 100'000, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachPlayer, FaultyServerSoak, testing::ValuesIn(starts),
-                         [](const testing::TestParamInfo<Start>& start) { return std::string(start.param.name); });
+INSTANTIATE_TEST_SUITE_P(FromEachPlayer, FaultyServerSoak, testing::ValuesIn(starts), test::startName);

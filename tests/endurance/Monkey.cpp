@@ -88,6 +88,16 @@ int failureCount()
 
 } // namespace
 
+std::string startName(const testing::TestParamInfo<Start>& start)
+{
+    return start.param.name;
+}
+
+void PrintTo(const Start& start, std::ostream* out)
+{
+    *out << start.name;
+}
+
 std::uint64_t runSeed(std::uint64_t fallback)
 {
     if (const char* given = std::getenv("CK_SEED"); given && *given)

@@ -3,6 +3,8 @@
 #include "engine/base/Geometry.h"
 #include "tests/driver/GameDriver.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <deque>
 #include <random>
@@ -64,5 +66,12 @@ struct Start {
 };
 
 inline constexpr Start starts[] = {{"new", newPlayer}, {"middle", middlePlayer}, {"maxed", maxedPlayer}};
+
+/// Long runs, one test a start, so that the starts play side by side.
+class FromEachStart : public testing::TestWithParam<Start> {};
+
+/// A run's test is named after its start, and a start prints as its name.
+std::string startName(const testing::TestParamInfo<Start>& start);
+void PrintTo(const Start& start, std::ostream* out);
 
 } // namespace test

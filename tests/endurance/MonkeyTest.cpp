@@ -28,13 +28,11 @@ TEST(Monkey, AFewThousandRandomMovesFromANewAMiddleAndAMaxedPlayerBreakNothing)
         playFrom(starts[index], 1500, 1 + index);
 }
 
-// One long run a start, so that the three play side by side.
-class MonkeySoak : public testing::TestWithParam<Start> {};
+class MonkeySoak : public test::FromEachStart {};
 
 TEST_P(MonkeySoak, AHundredThousandRandomMovesBreakNothing)
 {
     playFrom(GetParam(), 100'000, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromEachPlayer, MonkeySoak, testing::ValuesIn(starts),
-                         [](const testing::TestParamInfo<Start>& start) { return std::string(start.param.name); });
+INSTANTIATE_TEST_SUITE_P(FromEachPlayer, MonkeySoak, testing::ValuesIn(starts), test::startName);
