@@ -24,6 +24,8 @@ constexpr float resultFade = 0.1f;
 constexpr float resultStay = 0.3f;
 /// The give-up button keeps this far from the teams' slots and the panel's foot.
 constexpr float closeGap = 8;
+/// The teams' slots never grow past their laid-out size: the side heads span the screen.
+constexpr float largestSlotScale = 1;
 
 engine::Node* practiceList()
 {
@@ -95,12 +97,15 @@ void TopGsterSimulIngamePopup::fitPanel(engine::Node* close)
     for (const auto& slot : main->getChildren())
         depth = std::max(depth, main->getContentSize().height - slot->getBoundingBox().origin.y);
     const float button = close->getContentSize().height;
-    const float scale = std::min(1.0f, (height - button - 2 * closeGap) / depth);
+    const float room = height - button - 2 * closeGap;
+    const float scale = std::min(largestSlotScale, room / depth);
+    // On a tall screen the slots stand in the middle of the band rather than leave its lower half empty.
+    const float top = height - std::max(0.0f, room - depth * scale) / 2;
     main->setScale(scale);
-    main->setPosition(laid.width * (1 - scale) / 2, height);
-    close->setPositionY(std::max(closeGap + button / 2, height - depth * scale - closeGap - button / 2));
+    main->setPosition(laid.width * (1 - scale) / 2, top);
+    close->setPositionY(std::max(closeGap + button / 2, top - depth * scale - closeGap - button / 2));
     if (engine::Node* sep = panel->getChildByName("sep")) {
-        sep->setPositionY(height - (laid.height - sep->getPositionY()) * scale);
+        sep->setPositionY(top - (laid.height - sep->getPositionY()) * scale);
         sep->setScaleY(scale);
     }
     result->setPositionY(height / 2);
