@@ -114,6 +114,11 @@ void printValue(std::string& out, const engine::Value& value, int depth)
         printElement(out, "real", fmt::format("{:.16f}", real), depth);
         break;
     }
+    case Type::Single: {
+        const float real = std::isfinite(value.asFloat()) ? value.asFloat() : 0.0F;
+        printElement(out, "real", fmt::format("{:.7f}", real), depth);
+        break;
+    }
     case Type::String: printElement(out, "string", value.asString(), depth, true); break;
     case Type::Vector:
         indent(out, depth);

@@ -453,7 +453,7 @@ void UserDataManager::loadAreaInfo()
         area.row = row;
         area.entry = &entry;
         area.elapsed = engine::valueAt(entry, "dt").asFloat();
-        put(entry, "dt", 0.0);
+        put(entry, "dt", engine::Value::single(0));
         if (textForms) {
             area.level.setText(engine::valueAt(entry, "levelC").asString());
         } else {
@@ -565,7 +565,7 @@ bool UserDataManager::saveAreaInfo(stAreaData* area, bool withElapsed, bool queu
     const auto store = [withElapsed](stAreaData& owned) {
         if (owned.entry) {
             put(*owned.entry, "levelC", owned.level.getText());
-            put(*owned.entry, "dt", withElapsed ? static_cast<double>(owned.elapsed) : 0.0);
+            put(*owned.entry, "dt", engine::Value::single(withElapsed ? owned.elapsed : 0));
             put(*owned.entry, "pause", owned.waitFullCrew);
         }
         owned.dirty = false;
