@@ -272,7 +272,8 @@ AFileUtils::LoadResult AFileUtils::loadRecordFile(const std::filesystem::path& m
     if (attempt(mainPath, Source::Main, true) || attempt(durable::previousPath(mainPath), Source::Previous, true))
         return result;
     // The backup folders belong to an older installation and are only ever read.
-    attempt(backupPath, Source::Backup, false);
+    if (!backupPath.empty())
+        attempt(backupPath, Source::Backup, false);
     return result;
 }
 

@@ -120,8 +120,11 @@ namespace {
 /// Reads a record file with its fallbacks into `target`; true when it must be saved into the main folder.
 bool readRecords(const UserDataManager& user, SaveFile file, engine::ValueMap& target, std::string_view dictionary)
 {
-    auto loaded = AFileUtils::loadRecordFile(
-        user.filePath(file), AFileUtils::backupPath(user.getSavePath(), user.serverIndex.get(), file), dictionary);
+    // The practice teams are never taken from the backup folder.
+    const auto backup = file == SaveFile::Simulation
+                            ? std::filesystem::path()
+                            : AFileUtils::backupPath(user.getSavePath(), user.serverIndex.get(), file);
+    auto loaded = AFileUtils::loadRecordFile(user.filePath(file), backup, dictionary);
     target = std::move(loaded.map);
     return loaded.source != AFileUtils::Source::Main;
 }

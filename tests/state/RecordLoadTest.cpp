@@ -92,6 +92,8 @@ TEST(RecordLoad, AMissingMainFileLoadsTheBackupFolderAndSavesIntoTheMainOne)
     StateWorld world;
     ASSERT_TRUE(world.start());
     world.user.setGem(55);
+    world.user.simulInfo1->push_back(engine::ValueMap{{"id", 401}, {"p", 3}});
+    world.user.saveSimulInfo();
     UserDataManager::waitForSaves();
     const auto uids = world.uids();
     const fs::path main = world.file(SaveFile::UserInfo).parent_path();
@@ -104,6 +106,7 @@ TEST(RecordLoad, AMissingMainFileLoadsTheBackupFolderAndSavesIntoTheMainOne)
     ASSERT_TRUE(world.restart());
     EXPECT_EQ(world.uids(), uids);
     EXPECT_EQ(world.user.getGem(), 55);
+    EXPECT_TRUE(world.user.simulInfo1->empty()) << "the practice teams are read from the main folder only";
     // The main folder is made again and filled; the backup folder is only read.
     EXPECT_TRUE(fs::exists(world.file(SaveFile::UserInfo)));
     EXPECT_TRUE(fs::exists(world.file(SaveFile::Gangsters)));
