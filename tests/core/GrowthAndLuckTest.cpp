@@ -200,6 +200,62 @@ TEST_F(GrowthAndLuck, HireListsAreSortedAndRefreshHourly)
     EXPECT_EQ(tools.front()->rarity, 5);
 }
 
+TEST_F(GrowthAndLuck, ASeedDealsTheShopListsSlotBySlot)
+{
+    DataLoader& data = *DataLoader::getInstance();
+    GameMaster::genTable();
+    const std::array<int, 100>* slots[] = {&GameMaster::randomLowTable, &GameMaster::randomLowTable,
+                                           &GameMaster::randomNormalTable, &GameMaster::randomNormalTable,
+                                           &GameMaster::randomSuperTable};
+    // Each slot draws its row from its table and then at once from that row's pool; the fixed row comes last.
+    const auto expected = [&](auto pick) {
+        std::vector<int> ids;
+        for (const std::array<int, 100>* table : slots)
+            if (const auto* record = pick((*table)[static_cast<std::size_t>(lrand48() % 100)]))
+                ids.push_back(record->id);
+        if (const auto* record = pick(5))
+            ids.push_back(record->id);
+        return ids;
+    };
+    const auto idsOf = [](const auto& list) {
+        std::vector<int> ids;
+        for (const auto* record : list)
+            ids.push_back(record->id);
+        return ids;
+    };
+    // Returning drawn rows reorders a pool: each deal starts from the same pools.
+    const auto gangsters = data.gangsterPools;
+    const auto toolRows = data.toolPools;
+    for (const long seed : {1L, 7L, 42L, 1234L, 99991L}) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        std::vector<const stGangster*> hires;
+        GameMaster::genRandomHireList(hires);
+        data.gangsterPools = gangsters;
+        srand48(seed);
+        std::vector<int> hireIds = expected([&](int row) { return data.getRandomGangster(row, false, false); });
+        data.endRandomGangster();
+        data.gangsterPools = gangsters;
+        auto dealt = idsOf(hires);
+        std::ranges::sort(dealt);
+        std::ranges::sort(hireIds);
+        EXPECT_EQ(dealt, hireIds);
+
+        srand48(seed);
+        std::vector<const stTool*> tools;
+        GameMaster::genRandomToolBuyList(tools);
+        data.toolPools = toolRows;
+        srand48(seed);
+        std::vector<int> toolIds = expected([&](int row) { return data.getRandomTool(row, false); });
+        data.endRandomTool();
+        data.toolPools = toolRows;
+        dealt = idsOf(tools);
+        std::ranges::sort(dealt);
+        std::ranges::sort(toolIds);
+        EXPECT_EQ(dealt, toolIds);
+    }
+}
+
 TEST_F(GrowthAndLuck, RaidPityForcesRareMedals)
 {
     stOutgoing raid;
