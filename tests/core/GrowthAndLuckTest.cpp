@@ -320,18 +320,31 @@ TEST_F(GrowthAndLuck, TicketsAndPassivesDrawOnlyWhatTheTablesHold)
     GameMaster::isGenTicketTable = false;
     EXPECT_EQ(GameMaster::genTicket(), nullptr);
 
-    // Weights short of the table leave slots that name no passive: they are never drawn.
+    // Weights of 60 fill slots 0 to 59; the draw takes a slot from 0 to 99, and one past the weights gives no
+    // passive, even where an earlier load left the id of a row that still exists.
     data.passiveTable[4].id = 4;
     data.passiveTable[4].minValue.set(30);
     data.passiveTable[4].maxValue.set(29);
-    data.passiveDrawTable.fill(0);
-    data.passiveDrawTable[0] = 4;
-    data.passiveDrawCount = 1;
-    for (int i = 0; i < 20; ++i) {
+    data.passiveTable[5].id = 5;
+    data.passiveDrawTable.fill(5);
+    std::fill_n(data.passiveDrawTable.begin(), 60, 4);
+    data.passiveDrawCount = 60;
+    int none = 0;
+    for (const long seed : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L}) {
+        srand48(seed);
+        const bool filled = lrand48() % 100 < 60;
+        srand48(seed);
         const stPassive* passive = GameMaster::genGangsterEvolution7(&anyGangster());
-        ASSERT_NE(passive, nullptr);
+        none += filled ? 0 : 1;
+        if (!filled) {
+            EXPECT_EQ(passive, nullptr) << seed;
+            continue;
+        }
+        ASSERT_NE(passive, nullptr) << seed;
+        EXPECT_EQ(passive->id, 4);
         EXPECT_EQ(passive->rolledValue, 30);
     }
+    EXPECT_GT(none, 0) << "some seed lands past the weights";
     data.passiveDrawCount = 0;
     EXPECT_EQ(GameMaster::genGangsterEvolution7(&anyGangster()), nullptr);
 }
