@@ -257,3 +257,17 @@ TEST(Login, ASignedInPlayerSendsTheGameServiceAccountAlong)
     EXPECT_EQ(textIn(*login, "sname"), "rocco");
     EXPECT_EQ(textIn(*login, "sdname"), "Rocco the Quick");
 }
+
+TEST(Login, TheHostsAnswerMarksAnAppPlayer)
+{
+    for (const bool appPlayer : {true, false}) {
+        SCOPED_TRACE(appPlayer);
+        ScriptedServer server;
+        StandInHost host;
+        host.appPlayer = appPlayer;
+        UserDataManager::getInstance()->appPlayer = !appPlayer;
+        GameDriver game;
+        ASSERT_TRUE(game.waitForMainScene());
+        EXPECT_EQ(UserDataManager::getInstance()->appPlayer, appPlayer);
+    }
+}
