@@ -301,7 +301,10 @@ void TitleScene::loadDataThread()
     AUtil::clearTumbleCells();
     DataLoader::getInstance()->loadXMLDataThread(
         [] {
-            UserDataManager::getInstance()->loadUserData();
+            UserDataManager* user = UserDataManager::getInstance();
+            user->loadUserData();
+            // The support mail tells the team when the game runs on a PC emulator.
+            user->appPlayer = ANative::getInstance()->isAppPlayer();
             isLoadData = true;
         },
         true);

@@ -352,7 +352,8 @@ void TranserScene::applyLoginReply(const engine::ValueMap& reply, bool countryWa
             for (const engine::Value& id : list->second.asValueVector())
                 wanted.push_back(id.asInt());
         user->setSube(wanted, week);
-        LeaguePowers::myPower.set(0);
+        // The wanted list changes the team's power: the league's cached figure follows at once.
+        LeaguePowers::myPower.set(ANetManager::getInstance()->getGangsterPower());
     }
     login.unityAds = intOf(reply, "unityAds");
     login.enableLog = intOf(reply, "enableLog");

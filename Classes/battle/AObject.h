@@ -409,7 +409,7 @@ private:
                           std::map<float, AObject*>& within) const;
     /// The march goal of the fighter's side on its street.
     engine::Vec2 marchGoal() const;
-    void knockBack(AObject* attacker, float knock);
+    void knockBack(AObject* attacker, float knock, const ABullet* bullet, bool fixedDamage);
     /// A number or word over the head, in place of the one with the same tag: it springs up, rises and fades.
     void showLabel(int tag, const std::string& text, engine::Color color, float size, engine::Vec2 at);
     /// The value of the first medal of a kind, 0 without one.

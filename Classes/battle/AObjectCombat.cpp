@@ -57,6 +57,13 @@ constexpr float returnHomeDistance = 550;
 constexpr float burnInterval = 0.5f;
 constexpr float burnTicks = 10;
 constexpr float burnTicksPerBonus = 1.5f;
+/// The flame over a burning fighter's head.
+constexpr std::string_view burnIcon = "Effect_Skill_Direct_Dotdamage.png";
+constexpr int burnIconTag = 408;
+constexpr int burnIconZ = 8;
+constexpr float burnIconY = 30;
+constexpr float burnIconScale = 0.6f;
+constexpr float burnIconSeconds = 5;
 constexpr int burnShots = 3;
 /// A burn mark's timer at start: it ends after ten seconds.
 constexpr float burnMarkExtra = 3;
@@ -102,11 +109,9 @@ constexpr int missTag = 8888;
 constexpr float missLift = 10;
 const char* const labelFont = "fonts/EncodeSansNormal-600-SemiBold.ttf";
 constexpr engine::Color ink{20, 16, 28};
-constexpr engine::Color enemyHitColor{255, 255, 255};
-constexpr engine::Color enemySkillColor{255, 165, 30};
+constexpr engine::Color enemyHitColor{255, 165, 30};
 constexpr engine::Color enemyCriticalColor{255, 255, 0};
 constexpr engine::Color playerHitColor{200, 50, 50};
-constexpr engine::Color playerSkillColor{200, 50, 50};
 constexpr engine::Color playerCriticalColor{255, 0, 0};
 constexpr engine::Color enemyMissColor{255, 168, 255};
 constexpr engine::Color playerMissColor{176, 255, 176};
@@ -401,7 +406,7 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
 }
 
 bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isSkill, bool stun, float knock,
-                      bool noCounter, bool fixedDamage, ABullet* /*bullet*/, int criticalBonus)
+                      bool noCounter, bool fixedDamage, ABullet* bullet, int criticalBonus)
 {
     using User = UserDataManager;
     if (isSkill && attacker && !(attacker->gangster->skillMask & skillType::DefRemove) &&
@@ -558,7 +563,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
     if (gangster->skillMask2 & skillType::AddAtkFromSkill)
         data->attackPlain += data->skillPlain;
     if (knock > 0 && !immune)
-        knockBack(attacker, knock);
+        knockBack(attacker, knock, bullet, fixedDamage);
     if (!isAlive()) {
         send(STATE_DEATH);
         return true;
@@ -595,12 +600,26 @@ void AObject::objectDotDamage(std::int64_t amount, AObject* attacker)
         burnKey,
         [this, amount, burner](float) {
             AObject* source = burner;
-            if (isAlive() && getState() != STATE_DEATH && source && source->isAlive())
+            if (isAlive() && getState() != STATE_DEATH && source && source->isAlive()) {
                 damaged(3, source, amount, true, false, 0, false, false, nullptr, 0);
-            else
-                unschedule(burnKey);
+                return;
+            }
+            unschedule(burnKey);
+            if (labelNode)
+                if (engine::Node* icon = labelNode->getChildByTag(burnIconTag))
+                    icon->removeFromParent();
         },
         burnInterval, repeats, burnInterval);
+    if (!labelNode || labelNode->getChildByTag(burnIconTag))
+        return;
+    auto icon = engine::make<engine::Sprite>(burnIcon);
+    icon->setFlippedX(facing == 1);
+    icon->setTag(burnIconTag);
+    icon->setPosition(0, burnIconY);
+    icon->setScale(burnIconScale);
+    icon->setColor(engine::colors::black);
+    labelNode->addChild(icon, burnIconZ);
+    icon->runAction(act::sequence({act::delay(burnIconSeconds), act::removeSelf()}));
 }
 
 float AObject::objecReturnHome()
@@ -618,7 +637,7 @@ float AObject::objecReturnHome()
     return moveSpeed > 0 ? returnHomeDistance / moveSpeed : 0;
 }
 
-void AObject::knockBack(AObject* attacker, float knock)
+void AObject::knockBack(AObject* attacker, float knock, const ABullet* bullet, bool fixedDamage)
 {
     using User = UserDataManager;
     // The other side's knock figures exist only in the versus fights.
@@ -632,9 +651,15 @@ void AObject::knockBack(AObject* attacker, float knock)
     }
     if (knock <= 0)
         return;
+    // A hand wind blows its victims away from itself; other hits push away from the attacker. A charge without one
+    // pushes the way of the side it was sent against: the player's side back towards its own end.
     float direction = 1;
-    if (attacker)
+    if (attacker && bullet && (attacker->gangster->skillMask & skillType::HandWind))
+        direction = getPositionX() >= bullet->getPositionX() ? 1.0f : -1.0f;
+    else if (attacker)
         direction = getPositionX() >= attacker->getPositionX() ? 1.0f : -1.0f;
+    else if (fixedDamage && bullet && bullet->getEnemySide() != 1)
+        direction = -1;
     stopActionByTag(knockTag);
     Ref keep = this;
     runAction(act::sequence({act::ease(act::moveBy(knockSeconds, {knock * knockDistance * direction, 0}),
@@ -757,8 +782,6 @@ void AObject::damagedLabelEffect(std::int64_t damage, bool isSkill, bool critica
     if (critical) {
         color = country != 0 ? enemyCriticalColor : playerCriticalColor;
         size = criticalNumberSize;
-    } else if (isSkill) {
-        color = country != 0 ? enemySkillColor : playerSkillColor;
     }
     showLabel(numberTag, GameMaster::toStringShortText(static_cast<std::uint64_t>(damage)), color, size, {0, 0});
 }

@@ -172,6 +172,8 @@ public:
     /// A fighter of the other side has died in turf defence.
     void onDefenceKill();
     int getDefenceWave() const { return defenceWave; }
+    /// Sets the wave count that the next choice of pattern reads.
+    void setDefenceWave(int wave) { defenceWave = wave; }
     int getDefencePattern() const { return defencePattern; }
     int getDefenceBreak() const { return defenceBreak; }
     bool isDefenceBreakPending() const;

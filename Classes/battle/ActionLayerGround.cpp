@@ -28,6 +28,8 @@ void ActionLayer::scheduleTargetting()
     constexpr float far = std::numeric_limits<float>::max();
     float front = -far;
     bool hasFront = false;
+    // The round's end looks at every fighter of the side; the camera's front leaves out those being displaced.
+    float side0Largest = -far;
     float side1Smallest = far;
     AObject* rear = nullptr;
     for (int side = 0; side < fighter::sides; ++side) {
@@ -52,6 +54,7 @@ void ActionLayer::scheduleTargetting()
                     slot = {fighter, distance};
             }
             if (side == 0) {
+                side0Largest = std::max(side0Largest, x);
                 // A fighter that an enemy skill is moving marks neither the front nor the rear.
                 if (!fighter->isForcedMove()) {
                     hasFront = true;
@@ -69,7 +72,7 @@ void ActionLayer::scheduleTargetting()
                     list.push_back(candidate.fighter);
 
         if (side == 0) {
-            if (gameMode == battleMode::rounds && hasFront && front > worldEdge) {
+            if (gameMode == battleMode::rounds && side0Largest > worldEdge) {
                 battleResult = 1;
                 startRoundComplete();
                 return;
@@ -111,7 +114,13 @@ AObject* ActionLayer::findTarget(AObject* asker)
     AObject* otherStreet = nullptr;
     float sameDistance = farthestCandidate;
     float otherDistance = farthestCandidate;
-    for (AObject* candidate : targetObject[static_cast<std::size_t>(side)]) {
+    // While a turf defence pattern runs, or has just run, attackers come from every side: any of them may be chosen.
+    const bool everyFoe = gameMode == battleMode::defence && (defencePattern != 0 || previousPattern != 0);
+    std::vector<AObject*> foes;
+    if (everyFoe)
+        for (const AObject::Ref& foe : AObject::objects[static_cast<std::size_t>((side + 1) % fighter::sides)])
+            foes.push_back(foe.get());
+    for (AObject* candidate : everyFoe ? foes : targetObject[static_cast<std::size_t>(side)]) {
         if (candidate == asker || !candidate->isAlive() || !candidate->enableAttack())
             continue;
         const float x = candidate->getPositionX();

@@ -111,6 +111,8 @@ public:
     stQuest* getQuestData(int seq);
     stTicket* getTicketData(int seq);
     stPassive* getPassive(int id);
+    /// The passive in a slot of the draw table, 0 to 99; none for a slot past the weights' total.
+    stPassive* getPassiveAtSlot(long slot);
     stEtc* getEtcData(int key);
     stWarRegion* geWarRegion(int key);
     stItem* getItemData(int id);
@@ -161,7 +163,7 @@ public:
     int soundFadeCount = 0;
     std::map<int, stPassive> passiveTable;
     std::array<int, passiveSlots> passiveDrawTable{};
-    /// Slots of the draw table that the latest load filled; draws take only these.
+    /// Slots of the draw table that the latest load filled; a draw landing past them gives no passive.
     int passiveDrawCount = 0;
     std::map<int, stGangster> gangsterTable;
     /// Copies of the start-rarity 5 rows with start rarity 6.

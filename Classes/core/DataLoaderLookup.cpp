@@ -85,6 +85,14 @@ stPassive* DataLoader::getPassive(int id)
     return findIn(passiveTable, id);
 }
 
+stPassive* DataLoader::getPassiveAtSlot(long slot)
+{
+    // A slot beyond the total may still hold the id of an earlier load: it names nothing now.
+    if (slot < 0 || slot >= passiveDrawCount)
+        return nullptr;
+    return getPassive(passiveDrawTable[static_cast<std::size_t>(slot)]);
+}
+
 stEtc* DataLoader::getEtcData(int key)
 {
     return findIn(etcTable, key);

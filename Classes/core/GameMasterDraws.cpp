@@ -123,18 +123,20 @@ ShopList<stTool> toolShopList()
 }
 
 /// Deals a list's slots (two cheap, two normal, one super, one fixed row), rarest first; a row that `drawRow`
-/// finds empty leaves its slot out.
+/// finds empty leaves its slot out. Each slot draws its row and then from that row, so that a seed deals one list.
 template <class Record, class Draw, class Order>
 void dealShopList(std::vector<const Record*>& list, Draw drawRow, Order order)
 {
     GameMaster::genTable();
     list.clear();
-    const int rows[] = {draw(GameMaster::randomLowTable),    draw(GameMaster::randomLowTable),
-                        draw(GameMaster::randomNormalTable), draw(GameMaster::randomNormalTable),
-                        draw(GameMaster::randomSuperTable),  fixedRow};
-    for (const int row : rows)
-        if (const Record* record = drawRow(row))
+    const std::array<int, 100>* tables[] = {&GameMaster::randomLowTable, &GameMaster::randomLowTable,
+                                            &GameMaster::randomNormalTable, &GameMaster::randomNormalTable,
+                                            &GameMaster::randomSuperTable};
+    for (const std::array<int, 100>* table : tables)
+        if (const Record* record = drawRow(draw(*table)))
             list.push_back(record);
+    if (const Record* record = drawRow(fixedRow))
+        list.push_back(record);
     // Stable, so that rows of one rarity keep the order in which they were drawn.
     std::stable_sort(list.begin(), list.end(), order);
 }

@@ -257,10 +257,7 @@ std::int64_t GameMaster::getSkillSimulation(const stGangster* gangster)
 stPassive* GameMaster::genGangsterEvolution7(stGangsterData*)
 {
     DataLoader* loader = DataLoader::getInstance();
-    // Only the slots that the table filled can be drawn: the rest name no passive.
-    if (loader->passiveDrawCount <= 0)
-        return nullptr;
-    stPassive* passive = loader->getPassive(loader->passiveDrawTable[lrand48() % loader->passiveDrawCount]);
+    stPassive* passive = loader->getPassiveAtSlot(lrand48() % DataLoader::passiveSlots);
     if (!passive)
         return nullptr;
     const std::int64_t low = passive->minValue.get();

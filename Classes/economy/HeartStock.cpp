@@ -111,8 +111,8 @@ void HeartStock::refill(int setCountAtAsk)
 std::string HeartStock::countdownText(std::int64_t seconds)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "(%02d:%02d)", static_cast<int>(seconds / 60 % 60),
-                  static_cast<int>(seconds % 60));
+    // A whole hour to go reads "(60:00)", not "(00:00)".
+    std::snprintf(text, sizeof text, "(%02d:%02d)", static_cast<int>(seconds / 60), static_cast<int>(seconds % 60));
     return text;
 }
 

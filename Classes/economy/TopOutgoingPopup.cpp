@@ -402,11 +402,10 @@ const stOutgoingWave& TopOutgoingPopup::getOutgoingWaveData(int index)
     return mapOutgoingLevel.at(selectOutgoing->selectLevelKey).at(static_cast<std::size_t>(index));
 }
 
-bool TopOutgoingPopup::setOutgoingLevelData(const std::string& key, const Json& level)
+void TopOutgoingPopup::setOutgoingLevelData(const std::string& key, const Json& level)
 {
+    // A level without waves still sets its odds; its fight ends lost as soon as it starts.
     stOutgoingLevel read = readOutgoingLevel(level);
-    if (read.waves.empty())
-        return false;
     if (selectOutgoing) {
         const int chosen = std::clamp(selectOutgoing->selectLevel, 0, stOutgoing::levels - 1);
         auto& sums = selectOutgoing->probSums[static_cast<std::size_t>(chosen)];
@@ -425,7 +424,6 @@ bool TopOutgoingPopup::setOutgoingLevelData(const std::string& key, const Json& 
         }
     }
     mapOutgoingLevel[key] = std::move(read.waves);
-    return true;
 }
 
 void TopOutgoingPopup::httpOutgoingLevelInfo(stOutgoing* outgoing, int level, std::function<void(bool)> done)
@@ -444,22 +442,15 @@ void TopOutgoingPopup::httpOutgoingLevelInfo(stOutgoing* outgoing, int level, st
                                  done(false);
                                  return;
                              }
-                             const auto refuse = [popup, &done] {
+                             if (intOf(reply, "ret") == 0) {
                                  popup->popupBottomModal(modalMessage, messageHeight, textOf("#GuildModFail"), {}, {});
                                  done(false);
-                             };
-                             if (intOf(reply, "ret") == 0) {
-                                 refuse();
                                  return;
                              }
                              if (intOf(reply, "update") == 1) {
                                  const auto found = reply.find("level");
                                  const Json level = found == reply.end() ? Json() : valuejson::toJson(found->second);
-                                 // A level without waves is nothing to fight, and nothing to keep.
-                                 if (!setOutgoingLevelData(key, level)) {
-                                     refuse();
-                                     return;
-                                 }
+                                 setOutgoingLevelData(key, level);
                                  engine::ValueMap* info = outgoingInfo();
                                  if (info) {
                                      (*info)[key + "V"] = intOf(reply, "ver");
@@ -473,10 +464,7 @@ void TopOutgoingPopup::httpOutgoingLevelInfo(stOutgoing* outgoing, int level, st
                                      done(false);
                                      return;
                                  }
-                                 if (!setOutgoingLevelData(key, *level)) {
-                                     refuse();
-                                     return;
-                                 }
+                                 setOutgoingLevelData(key, *level);
                              }
                              done(true);
                          });

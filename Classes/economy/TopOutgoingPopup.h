@@ -83,9 +83,8 @@ public:
     engine::Node* getScrollNode() const { return scrollNode; }
     std::int64_t getBasePrice() const { return basePrice.get(); }
 
-    /// Parses a level's data into the waves of `key` and the selected campaign's medal weights. False, keeping
-    /// nothing, when the level has no wave to fight.
-    static bool setOutgoingLevelData(const std::string& key, const Json& level);
+    /// Parses a level's data into the waves of `key` and the selected campaign's medal weights.
+    static void setOutgoingLevelData(const std::string& key, const Json& level);
     static void setLevelButton();
     /// A won level opens the next one.
     static void completeOutgoing();

@@ -229,18 +229,19 @@ void BottomGsterInfoPassiveRetPopup::dataSet()
     results.clear();
     srand48(engine::wallClock::seconds());
     for (int i = 0; i < resultCount; ++i) {
-        const int id = data->passiveDrawTable[static_cast<std::size_t>(lrand48() % DataLoader::passiveSlots)];
-        const stPassive* passive = data->getPassive(id);
+        const stPassive* passive = data->getPassiveAtSlot(lrand48() % DataLoader::passiveSlots);
         if (!passive)
             continue;
         const int low = passive->minValue.get();
         const int span = passive->maxValue.get() - low + 1;
-        const int first = low + static_cast<int>(lrand48() % span);
-        const int second = low + static_cast<int>(lrand48() % span);
+        // A row whose maximum is below its minimum rolls its minimum.
+        const auto roll = [&] { return span > 0 ? low + static_cast<int>(lrand48() % span) : low; };
+        const int first = roll();
+        const int second = roll();
         Result result;
         result.passive = passive;
         result.value.set(std::min(first, second));
-        results[growth::rerollResultKey(id, result.value.get(), i)] = result;
+        results[growth::rerollResultKey(passive->id, result.value.get(), i)] = result;
     }
     shown.fill(nullptr);
     std::size_t row = 0;

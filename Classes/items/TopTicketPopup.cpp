@@ -2,7 +2,6 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
-#include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
@@ -14,6 +13,7 @@
 #include "state/UserDataManager.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -122,10 +122,10 @@ void TopTicketPopup::dataSet()
 
     const engine::Size area = rewardImage->getContentSize();
     const engine::Size badge = retBack->getContentSize();
-    const auto spread = [](float room) { return std::max<std::int64_t>(static_cast<std::int64_t>(room), 1); };
-    const float x = static_cast<float>(AUtil::random(spread(area.width - badge.width - badgeMargin))) +
-                    badge.width / 2 + badgeMargin / 2;
-    const float y = static_cast<float>(AUtil::random(spread(area.height - badge.height - badgeMargin))) +
+    const auto spread = [](float room) { return std::max(static_cast<long>(room), 1L); };
+    const float x = static_cast<float>(lrand48() % spread(area.width - badge.width - badgeMargin)) + badge.width / 2 +
+                    badgeMargin / 2;
+    const float y = static_cast<float>(lrand48() % spread(area.height - badge.height - badgeMargin)) +
                     badge.height / 2 + badgeMargin / 2;
     retBack->setPosition(std::trunc(x), std::trunc(y));
     retBack->setVisible(false);
@@ -168,8 +168,8 @@ void TopTicketPopup::onToucheMoved(const engine::Touch& touch)
             brush->setBlend(engine::blends::erase);
             const float share = static_cast<float>(index) / distance;
             brush->setPosition(current + step * share - origin);
-            brush->setRotation(static_cast<float>(AUtil::random(fullTurn)));
-            brush->setScale(static_cast<float>(AUtil::random(brushScaleSteps)) / brushScaleSteps + smallestBrush);
+            brush->setRotation(static_cast<float>(lrand48() % fullTurn));
+            brush->setScale(static_cast<float>(lrand48() % brushScaleSteps) / brushScaleSteps + smallestBrush);
             scratch->drawNode(brush);
             brushes.push_back(std::move(brush));
         }

@@ -9,7 +9,8 @@ Json toJson(const engine::Value& value)
     case Type::None: return Json();
     case Type::Boolean: return Json(value.asBool());
     case Type::Integer: return Json(value.asInt64());
-    case Type::Real: return Json(value.asDouble());
+    case Type::Real:
+    case Type::Single: return Json(value.asDouble());
     case Type::String: return Json(value.asString());
     case Type::Vector: {
         Json::array items;

@@ -15,6 +15,7 @@
 #include "net/ANetManager.h"
 #include "social/AccountScreens.h"
 #include "social/GameRestart.h"
+#include "social/RenamePopup.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -320,9 +321,11 @@ void TopUserInfoPopup::touchCloseButton()
 void TopUserInfoPopup::touchNickButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    if (!MainScene::createRenamePopup)
+    auto popup = CommonRenamePopup::create();
+    if (!popup)
         return;
-    auto popup = MainScene::createRenamePopup([](int answer, const std::string& name) {
+    // The profile renames a named player: the popup shows the price that the callback below pays.
+    popup->dataSet(true, [](int answer, const std::string& name) {
         if (answer != renamedAnswer || !layer)
             return;
         UserDataManager* user = UserDataManager::getInstance();
@@ -338,8 +341,7 @@ void TopUserInfoPopup::touchNickButton()
         user->setRenameCount(count + 1);
         user->saveUserInfo(true, true, true);
     });
-    if (popup)
-        addChild(popup);
+    addChild(popup);
 }
 
 void TopUserInfoPopup::touchMainGsterButton()

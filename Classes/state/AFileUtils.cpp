@@ -114,6 +114,11 @@ void printValue(std::string& out, const engine::Value& value, int depth)
         printElement(out, "real", fmt::format("{:.16f}", real), depth);
         break;
     }
+    case Type::Single: {
+        const float real = std::isfinite(value.asFloat()) ? value.asFloat() : 0.0F;
+        printElement(out, "real", fmt::format("{:.7f}", real), depth);
+        break;
+    }
     case Type::String: printElement(out, "string", value.asString(), depth, true); break;
     case Type::Vector:
         indent(out, depth);
@@ -267,7 +272,8 @@ AFileUtils::LoadResult AFileUtils::loadRecordFile(const std::filesystem::path& m
     if (attempt(mainPath, Source::Main, true) || attempt(durable::previousPath(mainPath), Source::Previous, true))
         return result;
     // The backup folders belong to an older installation and are only ever read.
-    attempt(backupPath, Source::Backup, false);
+    if (!backupPath.empty())
+        attempt(backupPath, Source::Backup, false);
     return result;
 }
 

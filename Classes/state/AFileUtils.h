@@ -62,8 +62,8 @@ public:
         /// A copy that could not be read and was set aside.
         bool setAside = false;
     };
-    /// Reads the main file, else the version before it, else the backup. A copy that exists but cannot be read, or
-    /// whose `dictionary` is not a dictionary, is moved aside so that no save overwrites it.
+    /// Reads the main file, else the version before it, else the backup when there is one. A copy that exists but
+    /// cannot be read, or whose `dictionary` is not a dictionary, is moved aside so that no save overwrites it.
     static LoadResult loadRecordFile(const std::filesystem::path& mainPath, const std::filesystem::path& backupPath,
                                      std::string_view dictionary);
 

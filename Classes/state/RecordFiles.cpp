@@ -120,8 +120,11 @@ namespace {
 /// Reads a record file with its fallbacks into `target`; true when it must be saved into the main folder.
 bool readRecords(const UserDataManager& user, SaveFile file, engine::ValueMap& target, std::string_view dictionary)
 {
-    auto loaded = AFileUtils::loadRecordFile(
-        user.filePath(file), AFileUtils::backupPath(user.getSavePath(), user.serverIndex.get(), file), dictionary);
+    // The practice teams are never taken from the backup folder.
+    const auto backup = file == SaveFile::Simulation
+                            ? std::filesystem::path()
+                            : AFileUtils::backupPath(user.getSavePath(), user.serverIndex.get(), file);
+    auto loaded = AFileUtils::loadRecordFile(user.filePath(file), backup, dictionary);
     target = std::move(loaded.map);
     return loaded.source != AFileUtils::Source::Main;
 }
@@ -453,7 +456,7 @@ void UserDataManager::loadAreaInfo()
         area.row = row;
         area.entry = &entry;
         area.elapsed = engine::valueAt(entry, "dt").asFloat();
-        put(entry, "dt", 0.0);
+        put(entry, "dt", engine::Value::single(0));
         if (textForms) {
             area.level.setText(engine::valueAt(entry, "levelC").asString());
         } else {
@@ -565,7 +568,7 @@ bool UserDataManager::saveAreaInfo(stAreaData* area, bool withElapsed, bool queu
     const auto store = [withElapsed](stAreaData& owned) {
         if (owned.entry) {
             put(*owned.entry, "levelC", owned.level.getText());
-            put(*owned.entry, "dt", withElapsed ? static_cast<double>(owned.elapsed) : 0.0);
+            put(*owned.entry, "dt", engine::Value::single(withElapsed ? owned.elapsed : 0));
             put(*owned.entry, "pause", owned.waitFullCrew);
         }
         owned.dirty = false;

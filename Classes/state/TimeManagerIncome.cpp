@@ -273,7 +273,9 @@ void TimeManager::addBusinessReport(engine::ValueMap& body) const
         body["bz_rate"] = 1;
         return;
     }
-    const double rate = businessRate();
+    // The report adds the wanted-list bonus before the girl's; the income tick adds them the other way round.
+    const double rate =
+        UserDataManager::rebornToolBuffRate + UserDataManager::getInstance()->subeBonus + girlRate.get() / 100.0;
     body["bz_rate"] = rate;
     body["bz_mark"] = count * rate * static_cast<double>(businessValue.get());
 }

@@ -28,8 +28,8 @@ void TimeManager::reportTick(float)
     auto* port = user->getRequestPort();
     if (!user->isEnableNet()) {
         if (user->offExit == closeOffline) {
-            // Every write of the session reaches the disk before the game goes.
-            user->saveForBackground(false);
+            // The user file, and every write already queued, reach the disk before the game goes.
+            user->saveUserInfo(true, true, true);
             UserDataManager::waitForSaves();
             if (auto* listener = user->getListener())
                 listener->endApplication();
@@ -56,7 +56,7 @@ void TimeManager::onReportReply(bool ok, const engine::ValueMap& reply)
     const bool scene = listener && listener->hasMainScene();
     if (!ok) {
         if (user->offExit == closeWithMessage) {
-            user->saveForBackground(false);
+            user->saveUserInfo(true, true, true);
             UserDataManager::waitForSaves();
             if (listener) {
                 listener->pauseGame();

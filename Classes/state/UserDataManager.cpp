@@ -324,7 +324,7 @@ stAreaData* UserDataManager::addAreaData(const stArea* row)
     area.row = row;
     engine::ValueMap entry;
     put(entry, "key", row->seq);
-    put(entry, "dt", 0.0);
+    put(entry, "dt", engine::Value::single(0));
     put(entry, "levelC", area.level.getText());
     put(entry, "pause", 0);
     auto [slot, inserted] = areaDictionary->try_emplace(std::to_string(row->seq), std::move(entry));

@@ -114,7 +114,7 @@ void UserDataManager::runRebirth(std::int64_t markReward)
         if (!area.entry)
             continue;
         put(*area.entry, "levelC", first.getText());
-        put(*area.entry, "dt", static_cast<double>(area.elapsed));
+        put(*area.entry, "dt", engine::Value::single(area.elapsed));
         put(*area.entry, "pause", area.waitFullCrew);
         // The area save would otherwise write the old level back from the live record.
         area.dirty = false;

@@ -165,7 +165,8 @@ void appendValue(std::string& out, const Value& value, int indent)
         out += value.asBool() ? "<true/>\n" : "<false/>\n";
         break;
     case Value::Type::Integer: element("integer", value.asString(), false); break;
-    case Value::Type::Real: element("real", value.asString(), false); break;
+    case Value::Type::Real:
+    case Value::Type::Single: element("real", value.asString(), false); break;
     case Value::Type::String: {
         // XML text cannot hold a NUL; such bytes travel as data, which reads back as the same string.
         const std::string text = value.asString();

@@ -69,8 +69,9 @@ Target realToInteger(double real)
     return static_cast<Target>(real);
 }
 
-/// The shortest text that reads back as the same double.
-std::string realToText(double real)
+/// The shortest text that reads back as the same number.
+template <class Real>
+std::string realToText(Real real)
 {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, real);
@@ -89,6 +90,7 @@ bool Value::asBool() const
     case Type::Boolean: return std::get<bool>(content);
     case Type::Integer: return std::get<std::int64_t>(content) != 0;
     case Type::Real: return std::get<double>(content) != 0;
+    case Type::Single: return std::get<float>(content) != 0;
     case Type::String: {
         const auto text = trimmed(std::get<std::string>(content));
         return text == "true" || text == "YES" || text == "yes" || textToDouble(text) != 0;
@@ -99,8 +101,8 @@ bool Value::asBool() const
 
 int Value::asInt() const
 {
-    if (getType() == Type::Real)
-        return realToInteger<int>(std::get<double>(content));
+    if (getType() == Type::Real || getType() == Type::Single)
+        return realToInteger<int>(asDouble());
     return heldWithin<int>(asInt64());
 }
 
@@ -110,6 +112,7 @@ std::int64_t Value::asInt64() const
     case Type::Boolean: return std::get<bool>(content) ? 1 : 0;
     case Type::Integer: return std::get<std::int64_t>(content);
     case Type::Real: return realToInteger<std::int64_t>(std::get<double>(content));
+    case Type::Single: return realToInteger<std::int64_t>(std::get<float>(content));
     case Type::String: return textToInt64(std::get<std::string>(content));
     default: return 0;
     }
@@ -117,6 +120,8 @@ std::int64_t Value::asInt64() const
 
 float Value::asFloat() const
 {
+    if (getType() == Type::Single)
+        return std::get<float>(content);
     return static_cast<float>(asDouble());
 }
 
@@ -126,6 +131,7 @@ double Value::asDouble() const
     case Type::Boolean: return std::get<bool>(content) ? 1 : 0;
     case Type::Integer: return static_cast<double>(std::get<std::int64_t>(content));
     case Type::Real: return std::get<double>(content);
+    case Type::Single: return std::get<float>(content);
     case Type::String: return textToDouble(std::get<std::string>(content));
     default: return 0;
     }
@@ -137,6 +143,7 @@ std::string Value::asString() const
     case Type::Boolean: return std::get<bool>(content) ? "true" : "false";
     case Type::Integer: return std::to_string(std::get<std::int64_t>(content));
     case Type::Real: return realToText(std::get<double>(content));
+    case Type::Single: return realToText(std::get<float>(content));
     case Type::String: return std::get<std::string>(content);
     default: return {};
     }

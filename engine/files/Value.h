@@ -20,7 +20,8 @@ using ValueVector = std::vector<Value>;
 /// One value of a property list. Copies are deep; numbers print and parse the same in any locale.
 class Value {
 public:
-    enum class Type { None, Boolean, Integer, Real, String, Vector, Map };
+    /// `Single` is a real kept in single precision, so that it prints with the digits that such a number holds.
+    enum class Type { None, Boolean, Integer, Real, String, Vector, Map, Single };
 
     Value() = default;
     Value(bool value) : content(value) {}
@@ -32,6 +33,13 @@ public:
     Value(std::string value) : content(std::move(value)) {}
     Value(ValueVector value) : content(std::move(value)) {}
     Value(ValueMap value) : content(std::move(value)) {}
+    /// A real held in single precision; a plain float argument makes a double-precision real.
+    static Value single(float value)
+    {
+        Value made;
+        made.content = value;
+        return made;
+    }
 
     Type getType() const { return static_cast<Type>(content.index()); }
     bool isNull() const { return getType() == Type::None; }
@@ -55,7 +63,7 @@ public:
     bool operator==(const Value& other) const;
 
 private:
-    std::variant<std::monostate, bool, std::int64_t, double, std::string, ValueVector, ValueMap> content;
+    std::variant<std::monostate, bool, std::int64_t, double, std::string, ValueVector, ValueMap, float> content;
 };
 
 /// The entry, or a null value, without inserting one.

@@ -257,3 +257,30 @@ TEST(Login, ASignedInPlayerSendsTheGameServiceAccountAlong)
     EXPECT_EQ(textIn(*login, "sname"), "rocco");
     EXPECT_EQ(textIn(*login, "sdname"), "Rocco the Quick");
 }
+
+TEST(Login, TheHostsAnswerMarksAnAppPlayer)
+{
+    for (const bool appPlayer : {true, false}) {
+        SCOPED_TRACE(appPlayer);
+        ScriptedServer server;
+        StandInHost host;
+        host.appPlayer = appPlayer;
+        UserDataManager::getInstance()->appPlayer = !appPlayer;
+        GameDriver game;
+        ASSERT_TRUE(game.waitForMainScene());
+        EXPECT_EQ(UserDataManager::getInstance()->appPlayer, appPlayer);
+    }
+}
+
+TEST(Login, ANewWantedWeekSetsTheLeaguePowerFromTheTeam)
+{
+    ScriptedServer server;
+    server.loginReply = {{"uid", 71}, {"sube_week", 9}, {"sube_list", engine::ValueVector{engine::Value(401)}}};
+    LeaguePowers::myPower.set(1);
+    GameDriver game;
+    ASSERT_TRUE(game.waitForMainScene());
+    EXPECT_EQ(UserDataManager::getInstance()->subeWeek, 9);
+    const std::int64_t power = ANetManager::getInstance()->getGangsterPower();
+    EXPECT_GT(power, 0);
+    EXPECT_EQ(LeaguePowers::myPower.get(), power);
+}

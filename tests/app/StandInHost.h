@@ -20,7 +20,7 @@ public:
     int getKeyboardHeight() override { return 0; }
     std::string getDeviceSerialNumber() override { return {}; }
     std::string getDeviceModel() override { return {}; }
-    bool isAppPlayer() override { return false; }
+    bool isAppPlayer() override { return appPlayer; }
     void showFacebookAds() override {}
     bool isReadyFacebookAds() override { return false; }
     bool isAdReady(AdNetwork, const std::string&) override { return true; }
@@ -41,6 +41,7 @@ public:
     int shown = 0;
     std::string lastPlacement;
     bool signedIn = false;
+    bool appPlayer = false;
     std::string id;
     std::string name;
     std::string displayName;

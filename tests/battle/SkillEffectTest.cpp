@@ -2,6 +2,7 @@
 #include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "engine/scene/Director.h"
+#include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
 
@@ -391,4 +392,83 @@ TEST(SkillEffects, AStunAndASleepShowTheirSignsOverTheHeadUntilTheyEnd)
         }
     }
     UserDataManager::getInstance()->setShowEffectAnimation(1);
+}
+
+TEST(SkillEffects, AKnockPushesAwayFromTheAttackerTheHandWindOrTheSideAChargeWasSentAgainst)
+{
+    struct Case {
+        const char* what;
+        bool attacker;
+        bool handWind;
+        bool fixedDamage;
+        bool shotAtTheGang;
+        float direction;
+    } cases[] = {
+        {"away from the attacker", true, false, false, false, 1},
+        {"away from the hand wind", true, true, false, false, -1},
+        {"no attacker", false, false, false, false, 1},
+        {"a charge sent against the gang", false, false, true, true, -1},
+        {"a charge sent against the other side", false, false, true, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Range range;
+        if (c.handWind)
+            range.skill(skillType::HandWind);
+        AObject* target = range.enemies[0];
+        const float start = target->getPositionX();
+        // The shot stands beyond the target, away from the searcher.
+        ABullet* shot = ABullet::allocBullet("bullet_skill.png", false, 1, 1000, bulletKind::bullet);
+        AObject* owner = c.shotAtTheGang ? range.enemies[1] : range.searcher;
+        range.world.battle->addChildBullet(shot, owner, {0, 0});
+        shot->fire(owner, c.shotAtTheGang ? range.searcher : target, 1);
+        shot->setPosition(start + 100, target->getPositionY());
+        target->damaged(1, c.attacker ? range.searcher : nullptr, 1, false, false, 1, false, c.fixedDamage, shot, 0);
+        ABullet::freeBullet(shot);
+        range.world.run(0.25f);
+        EXPECT_NEAR(target->getPositionX() - start, c.direction * 85, 1);
+    }
+}
+
+TEST(SkillEffects, HitNumbersTakeTheColourOfTheSideAndTheKindOfHit)
+{
+    struct Case {
+        bool otherSide;
+        bool skill;
+        bool critical;
+        engine::Color colour;
+    } cases[] = {
+        {true, false, false, {255, 165, 30}}, {true, true, false, {255, 165, 30}}, {true, false, true, {255, 255, 0}},
+        {false, false, false, {200, 50, 50}}, {false, true, false, {200, 50, 50}}, {false, false, true, {255, 0, 0}},
+    };
+    Range range;
+    UserDataManager::getInstance()->setShowDamageLabel(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.otherSide << c.skill << c.critical);
+        AObject* hit = c.otherSide ? range.enemies[0] : range.searcher;
+        hit->damagedLabelEffect(1, c.skill, c.critical);
+        auto* label = dynamic_cast<engine::Text*>(hit->getLabelNode()->getChildByTag(7777));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->getTextColor(), c.colour);
+    }
+}
+
+TEST(SkillEffects, ABurnShowsItsFlameUntilTheBurnStops)
+{
+    constexpr int flameTag = 408;
+    Range range;
+    AObject* burning = range.enemies[0];
+    burning->objectDotDamage(10, range.searcher);
+    engine::Node* flame = burning->getLabelNode()->getChildByTag(flameTag);
+    ASSERT_NE(flame, nullptr);
+    EXPECT_FLOAT_EQ(flame->getScale(), 0.6f);
+    EXPECT_EQ(flame->getColor(), engine::colors::black);
+    EXPECT_FLOAT_EQ(flame->getPositionY(), 30);
+    range.world.run(1);
+    EXPECT_LT(burning->getHp(), range.startHp[0]);
+    // The burner falls: the next tick ends the burn and takes the flame away.
+    range.searcher->setHp(0);
+    range.world.run(0.6f);
+    EXPECT_FALSE(burning->isScheduled("objectDotDamage"));
+    EXPECT_EQ(burning->getLabelNode()->getChildByTag(flameTag), nullptr);
 }

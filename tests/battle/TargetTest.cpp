@@ -373,3 +373,48 @@ TEST(Targets, AFighterTurnsToItsTargetAndKeepsItsLookWhenTheTargetIsStraightAbov
         EXPECT_EQ(fighter.getSkeleton()->getRootScaleX(), c.rootScale) << "a facing of 0 keeps the skeleton's way";
     }
 }
+
+TEST(Targets, TurfDefenceWhileAPatternRunsChoosesAmongEveryFoe)
+{
+    // One enemy beside the searcher and one further off behind it, the latter the front-most of its street.
+    struct Case {
+        int mode;
+        int wave;
+        std::size_t chosen;
+    } cases[] = {
+        {battleMode::rounds, 1, 1},   // the one behind is taken at once
+        {battleMode::defence, 1, 1},  // no pattern: the front-most only
+        {battleMode::defence, 31, 0}, // attackers from behind: the nearest of all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.wave);
+        Field field(2);
+        field.place(0, 100, 1);
+        field.place(1, -150, 1);
+        for (AObject* enemy : field.enemies)
+            enemy->setStreetType(field.searcher->getStreetType());
+        ActionLayer::gameMode = c.mode;
+        field.world.battle->setDefenceWave(c.wave);
+        field.world.battle->setDefenceEnermyIndex();
+        field.world.battle->scheduleTargetting();
+        EXPECT_EQ(field.world.battle->findTarget(field.searcher), field.enemies[c.chosen]);
+        ActionLayer::gameMode = battleMode::rounds;
+    }
+}
+
+TEST(Targets, TheRoundIsWonWhenAnySideZeroFighterPassesTheWorldsEnd)
+{
+    // A fighter driven along by an enemy skill counts for the round's end, though not for the camera.
+    for (const bool driven : {false, true}) {
+        SCOPED_TRACE(driven);
+        Field field(1);
+        field.place(0, 300, 1);
+        if (driven)
+            field.searcher->objecReturnHome();
+        ASSERT_EQ(field.searcher->isForcedMove(), driven);
+        field.searcher->setPositionX(50'001);
+        field.world.battle->scheduleTargetting();
+        EXPECT_EQ(field.world.battle->getBattleResult(), 1);
+        EXPECT_EQ(field.world.host.roundsCompleted, 1);
+    }
+}

@@ -200,6 +200,62 @@ TEST_F(GrowthAndLuck, HireListsAreSortedAndRefreshHourly)
     EXPECT_EQ(tools.front()->rarity, 5);
 }
 
+TEST_F(GrowthAndLuck, ASeedDealsTheShopListsSlotBySlot)
+{
+    DataLoader& data = *DataLoader::getInstance();
+    GameMaster::genTable();
+    const std::array<int, 100>* slots[] = {&GameMaster::randomLowTable, &GameMaster::randomLowTable,
+                                           &GameMaster::randomNormalTable, &GameMaster::randomNormalTable,
+                                           &GameMaster::randomSuperTable};
+    // Each slot draws its row from its table and then at once from that row's pool; the fixed row comes last.
+    const auto expected = [&](auto pick) {
+        std::vector<int> ids;
+        for (const std::array<int, 100>* table : slots)
+            if (const auto* record = pick((*table)[static_cast<std::size_t>(lrand48() % 100)]))
+                ids.push_back(record->id);
+        if (const auto* record = pick(5))
+            ids.push_back(record->id);
+        return ids;
+    };
+    const auto idsOf = [](const auto& list) {
+        std::vector<int> ids;
+        for (const auto* record : list)
+            ids.push_back(record->id);
+        return ids;
+    };
+    // Returning drawn rows reorders a pool: each deal starts from the same pools.
+    const auto gangsters = data.gangsterPools;
+    const auto toolRows = data.toolPools;
+    for (const long seed : {1L, 7L, 42L, 1234L, 99991L}) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        std::vector<const stGangster*> hires;
+        GameMaster::genRandomHireList(hires);
+        data.gangsterPools = gangsters;
+        srand48(seed);
+        std::vector<int> hireIds = expected([&](int row) { return data.getRandomGangster(row, false, false); });
+        data.endRandomGangster();
+        data.gangsterPools = gangsters;
+        auto dealt = idsOf(hires);
+        std::ranges::sort(dealt);
+        std::ranges::sort(hireIds);
+        EXPECT_EQ(dealt, hireIds);
+
+        srand48(seed);
+        std::vector<const stTool*> tools;
+        GameMaster::genRandomToolBuyList(tools);
+        data.toolPools = toolRows;
+        srand48(seed);
+        std::vector<int> toolIds = expected([&](int row) { return data.getRandomTool(row, false); });
+        data.endRandomTool();
+        data.toolPools = toolRows;
+        dealt = idsOf(tools);
+        std::ranges::sort(dealt);
+        std::ranges::sort(toolIds);
+        EXPECT_EQ(dealt, toolIds);
+    }
+}
+
 TEST_F(GrowthAndLuck, RaidPityForcesRareMedals)
 {
     stOutgoing raid;
@@ -264,18 +320,31 @@ TEST_F(GrowthAndLuck, TicketsAndPassivesDrawOnlyWhatTheTablesHold)
     GameMaster::isGenTicketTable = false;
     EXPECT_EQ(GameMaster::genTicket(), nullptr);
 
-    // Weights short of the table leave slots that name no passive: they are never drawn.
+    // Weights of 60 fill slots 0 to 59; the draw takes a slot from 0 to 99, and one past the weights gives no
+    // passive, even where an earlier load left the id of a row that still exists.
     data.passiveTable[4].id = 4;
     data.passiveTable[4].minValue.set(30);
     data.passiveTable[4].maxValue.set(29);
-    data.passiveDrawTable.fill(0);
-    data.passiveDrawTable[0] = 4;
-    data.passiveDrawCount = 1;
-    for (int i = 0; i < 20; ++i) {
+    data.passiveTable[5].id = 5;
+    data.passiveDrawTable.fill(5);
+    std::fill_n(data.passiveDrawTable.begin(), 60, 4);
+    data.passiveDrawCount = 60;
+    int none = 0;
+    for (const long seed : {1L, 2L, 3L, 4L, 5L, 6L, 7L, 8L, 9L, 10L, 11L, 12L}) {
+        srand48(seed);
+        const bool filled = lrand48() % 100 < 60;
+        srand48(seed);
         const stPassive* passive = GameMaster::genGangsterEvolution7(&anyGangster());
-        ASSERT_NE(passive, nullptr);
+        none += filled ? 0 : 1;
+        if (!filled) {
+            EXPECT_EQ(passive, nullptr) << seed;
+            continue;
+        }
+        ASSERT_NE(passive, nullptr) << seed;
+        EXPECT_EQ(passive->id, 4);
         EXPECT_EQ(passive->rolledValue, 30);
     }
+    EXPECT_GT(none, 0) << "some seed lands past the weights";
     data.passiveDrawCount = 0;
     EXPECT_EQ(GameMaster::genGangsterEvolution7(&anyGangster()), nullptr);
 }

@@ -32,7 +32,10 @@ public:
         sent.push_back({request, body});
         const auto found = replies.find(request);
         engine::ValueMap answer = found == replies.end() ? engine::ValueMap{} : found->second;
-        auto deliver = [request, answer, reply = std::move(reply)] { reply(request, true, answer); };
+        auto deliver = [request, answer, reply = std::move(reply)] {
+            if (reply)
+                reply(request, true, answer);
+        };
         if (hold)
             held.push_back(std::move(deliver));
         else
@@ -137,17 +140,14 @@ TEST_F(ScriptedCampaign, ARefusedRefillTakesTheServersBalanceAndKeepsTheHearts)
     EXPECT_EQ(port.count(skullRequest), 1);
 }
 
-TEST_F(ScriptedCampaign, ALevelWithoutWavesOrWithoutCachedDataStartsNoFight)
+TEST_F(ScriptedCampaign, AClosedOrUncachedLevelStartsNoFight)
 {
     struct Case {
         const char* what;
         engine::ValueMap reply;
         bool refused;
     };
-    engine::ValueMap noWaves{{"prob", engine::ValueVector{engine::Value(1)}}, {"wave", engine::ValueVector{}}};
     const Case cases[] = {
-        {"empty waves", {{"ret", 1}, {"update", 1}, {"ver", 3}, {"level", noWaves}}, true},
-        {"missing waves", {{"ret", 1}, {"update", 1}, {"ver", 3}, {"level", engine::ValueMap{}}}, true},
         {"closed", {{"ret", 0}}, true},
         {"nothing cached", {{"ret", 1}, {"update", 0}}, false},
     };
@@ -167,6 +167,46 @@ TEST_F(ScriptedCampaign, ALevelWithoutWavesOrWithoutCachedDataStartsNoFight)
         } else {
             EXPECT_EQ(game.find("okButton"), nullptr);
         }
+    }
+}
+
+TEST_F(ScriptedCampaign, ALevelWithoutWavesStillSetsItsMedalOdds)
+{
+    stOutgoing& club = DataLoader::getInstance()->outgoingData[0];
+    const engine::ValueVector prob{engine::Value(10), engine::Value(20), engine::Value(30)};
+    struct Case {
+        const char* what;
+        engine::ValueMap level;
+    };
+    const Case cases[] = {
+        {"empty waves", {{"prob", prob}, {"wave", engine::ValueVector{}}}},
+        {"missing waves", {{"prob", prob}}},
+    };
+    UserDataManager* user = UserDataManager::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        club.probTotal[0].set(1);
+        club.probTotalPlain[0] = 1;
+        user->setHeartOutgoingCount(5);
+        port.replies[levelRequest] = {{"ret", 1}, {"update", 1}, {"ver", 3}, {"level", c.level}};
+        fightLevelOne();
+        EXPECT_NE(game.text("title"), textOf("#GuildModFail"));
+        EXPECT_EQ(club.probSumsPlain[0][0], 10);
+        EXPECT_EQ(club.probSumsPlain[0][1], 30);
+        EXPECT_EQ(club.probSumsPlain[0][2], 60);
+        EXPECT_EQ(club.probTotal[0].get(), 60);
+        EXPECT_EQ(engine::valueAt(*user->outgoingDictionary, "club_easyV").asInt(), 3);
+        ASSERT_TRUE(TopOutgoingPopup::mapOutgoingLevel.contains("club_easy"));
+        EXPECT_TRUE(TopOutgoingPopup::mapOutgoingLevel.at("club_easy").empty());
+        // With nothing to fight, the fight is lost at once and the campaign stands again behind the defeat.
+        ASSERT_TRUE(game.advanceUntil([] { return TopOutgoingInGamePopup::layer == nullptr; }, 10));
+        ASSERT_TRUE(game.advanceUntil([&] { return game.find("okButton") != nullptr; }, 5));
+        game.tap("okButton");
+        game.advance(0.5f);
+        ASSERT_NE(TopOutgoingPopup::layer, nullptr);
+        user->outgoingDictionary->erase("club_easyV");
+        user->outgoingDictionary->erase("club_easy");
+        TopOutgoingPopup::mapOutgoingLevel.erase("club_easy");
     }
 }
 

@@ -127,10 +127,10 @@ TEST_F(OnlineGame, HeartsComeBackByWholeHoursAndAClockBeforeTheHeartTimeCountsNo
         std::int64_t storedTime;
     };
     const Case cases[] = {
-        {2, 9000, 4, 1800, now}, // the half hour run is dropped
-        {2, 1200, 2, 2400, now - 1200},
-        {0, std::int64_t{7} * 3600, 5, 0, now}, // full: the refill price starts again
-        {3, -7200, 3, 3600, now},               // a clock set back starts the hour from now
+        {2, 9000, 4, 1800, now},                                                // the half hour run is dropped
+        {2, 1200, 2, 2400, now - 1200}, {0, std::int64_t{7} * 3600, 5, 0, now}, // full: the refill price starts again
+        {3, -7200, 3, 3600, now}, // a clock set back starts the hour from now
+        {1, 3600, 2, 3600, now},  // a heart back on the hour: a whole hour to the next
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.elapsed);
@@ -144,6 +144,10 @@ TEST_F(OnlineGame, HeartsComeBackByWholeHoursAndAClockBeforeTheHeartTimeCountsNo
         EXPECT_EQ(stock.time(), c.storedTime);
         EXPECT_EQ(stock.setCount(), c.hearts == HeartStock::most ? 0 : 2);
     }
+    const std::pair<std::int64_t, const char*> countdowns[] = {
+        {3600, "(60:00)"}, {3599, "(59:59)"}, {1800, "(30:00)"}, {61, "(01:01)"}, {1, "(00:01)"}};
+    for (const auto& [seconds, text] : countdowns)
+        EXPECT_EQ(HeartStock::countdownText(seconds), text);
 
     // Spending from a full stock starts the clock; from three it leaves it alone.
     user->setHeartOutgoingCount(5);

@@ -67,8 +67,11 @@ TEST_F(Tickets, ScratchingOverThePrizeRevealsItAndPaysIt)
 TEST_F(Tickets, ScratchingBesideThePrizeLeavesItHidden)
 {
     open(2);
+    // The prize in the lowest left spot that it may take; the finger works from the middle towards the top right.
+    engine::Node* prize = TopTicketPopup::layer->prize();
+    prize->setPosition(prize->getContentSize().width / 2 + 5, prize->getContentSize().height / 2 + 5);
     const engine::Vec2 start = centreOf(ticket());
-    engine::Vec2 away = start - centreOf(TopTicketPopup::layer->prize());
+    engine::Vec2 away = start - centreOf(prize);
     const float length = std::sqrt(away.x * away.x + away.y * away.y);
     away = length > 1 ? away * (110 / length) : engine::Vec2{110, 0};
     game.drag("rewardImage", away);
@@ -143,4 +146,41 @@ TEST(TicketsInKorean, TheTicketsAndOpeningAllWorkInTheLanguageOfTheLayouts)
     ASSERT_NE(TopTicketAllOpenPopup::layer, nullptr);
     EXPECT_EQ(user->ticketCount.get(), 0);
     game.savePicture("tickets-all-opened-ko");
+}
+
+TEST_F(Tickets, TheBadgeAndTheBrushTakeTheSharedGeneratorsDraws)
+{
+    open(3);
+    TopTicketPopup* popup = TopTicketPopup::layer;
+    engine::Node* badge = popup->prize();
+    engine::Node* image = badge->getParent();
+    const engine::Size area = image->getContentSize();
+    const engine::Size size = badge->getContentSize();
+    for (const long seed : {3L, 77L, 2024L}) {
+        SCOPED_TRACE(seed);
+        srand48(seed);
+        popup->dataSet();
+        srand48(seed);
+        const long x = lrand48() % static_cast<long>(area.width - size.width - 10);
+        const long y = lrand48() % static_cast<long>(area.height - size.height - 10);
+        EXPECT_FLOAT_EQ(badge->getPositionX(), std::trunc(static_cast<float>(x) + size.width / 2 + 5));
+        EXPECT_FLOAT_EQ(badge->getPositionY(), std::trunc(static_cast<float>(y) + size.height / 2 + 5));
+
+        // A stroke of three and a half points, in the corner away from the badge: three brushes of two draws each.
+        const engine::Vec2 corner{badge->getPositionX() < area.width / 2 ? area.width - 4 : 4.0f,
+                                  badge->getPositionY() < area.height / 2 ? area.height - 4 : 4.0f};
+        engine::Touch touch;
+        touch.phase = engine::TouchPhase::Moved;
+        touch.location = image->convertToWorldSpace(corner);
+        touch.previous = image->convertToWorldSpace(corner + engine::Vec2{corner.x > 4 ? -3.5f : 3.5f, 0});
+        srand48(seed);
+        popup->onToucheMoved(touch);
+        ASSERT_EQ(popup->strokeCount(), 3u);
+        ASSERT_TRUE(popup->isScratchable());
+        const long next = lrand48();
+        srand48(seed);
+        for (int draw = 0; draw < 6; ++draw)
+            lrand48();
+        EXPECT_EQ(next, lrand48());
+    }
 }

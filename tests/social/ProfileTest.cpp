@@ -2,13 +2,16 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "social/CouponExchange.h"
 #include "social/NoticePopups.h"
+#include "social/RenamePopup.h"
 #include "social/TopOptionPopup.h"
 #include "social/TopUserInfoPopup.h"
 #include "state/UserDataManager.h"
@@ -77,6 +80,41 @@ TEST(Profile, MovingToAnotherServerStartsANewGangThereAndMovingBackFindsTheOldOn
     moveTo(game, home);
     EXPECT_EQ(user->serverIndexPlain, home);
     EXPECT_EQ(user->getRoundValue(), 9);
+}
+
+TEST(Profile, RenamingFromTheProfileShowsItsPriceAndPaysIt)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.waitForMainScene());
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setNickName("Vito");
+    user->setRenameCount(2);
+    user->addGem(100'000, false, false);
+    const int gems = user->getGem();
+    const int base = DataLoader::getInstance()->getEtcData(CommonRenamePopup::renamePriceKey)->buyGem.get();
+    openProfile(game);
+    game.tap("nickButton");
+    game.advance(0.3f);
+    ASSERT_NE(CommonRenamePopup::layer, nullptr);
+    ASSERT_NE(game.find("payTitle"), nullptr) << "the rename is offered as a free first name";
+    EXPECT_EQ(game.find("freeTitle"), nullptr);
+    EXPECT_EQ(game.text("value", game.find("payTitle")), std::to_string(3 * base));
+    game.savePicture("profile-rename");
+
+    auto* field = dynamic_cast<engine::TextField*>(game.find("input"));
+    ASSERT_NE(field, nullptr);
+    field->setString("");
+    game.tap("input");
+    game.type("Carmine");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return CommonRenamePopup::layer->isNameApproved(); }, 10));
+    game.tap("okButton");
+    game.tap("renameButton");
+    ASSERT_TRUE(game.advanceUntil([] { return CommonRenamePopup::layer == nullptr; }, 10));
+    EXPECT_EQ(user->getNickName(), "Carmine");
+    EXPECT_EQ(game.text("nickName"), "Carmine");
+    EXPECT_EQ(user->getRenameCount(), 3);
+    EXPECT_EQ(user->getGem(), gems - 3 * base);
 }
 
 TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)

@@ -187,14 +187,29 @@ TEST(PlayerJourney, AServerThatStopsAnsweringTurnsTheGameOfflineOrClosesIt)
     world.clock.reportTick(600);
     EXPECT_EQ(world.port.sent.size(), sent);
 
-    world.port.online = true;
-    user.offExit = 2;
-    world.gangster(401)->setLevel(44);
-    world.clock.reportTick(600);
-    world.port.answer(false);
-    EXPECT_EQ(world.listener.closingMessage, "#OnClose");
-    ASSERT_TRUE(world.restart());
-    EXPECT_EQ(world.gangster(401)->getLevel(), 44);
+    // Closing, offline or on a failed reply, saves the user file and no other.
+    for (const int exit : {1, 2}) {
+        SCOPED_TRACE(exit);
+        world.port.online = exit == 2;
+        user.offExit = exit;
+        UserDataManager::waitForSaves();
+        const auto gangsters = AFileUtils::readRecordFile(world.file(SaveFile::Gangsters)).map;
+        const auto areas = AFileUtils::readRecordFile(world.file(SaveFile::Areas)).map;
+        world.gangster(401)->setLevel(40 + exit);
+        UserDataManager::mapAreaData.begin()->second.elapsed = 3.5F;
+        UserDataManager::mapAreaData.begin()->second.dirty = true;
+        user.setGem(700 + exit);
+        world.clock.reportTick(600);
+        if (exit == 2) {
+            world.port.answer(false);
+            EXPECT_EQ(world.listener.closingMessage, "#OnClose");
+        }
+        UserDataManager::waitForSaves();
+        EXPECT_EQ(AFileUtils::readRecordFile(world.file(SaveFile::Gangsters)).map, gangsters);
+        EXPECT_EQ(AFileUtils::readRecordFile(world.file(SaveFile::Areas)).map, areas);
+        ASSERT_TRUE(world.restart());
+        EXPECT_EQ(user.getGem(), 700 + exit);
+    }
 }
 
 TEST(PlayerJourney, TheShippedTablesDealTheSameFirstRoster)

@@ -1,5 +1,6 @@
 #include "StateWorld.h"
 #include "core/DataLoader.h"
+#include "core/plain/Crypto.h"
 #include "state/DurableFile.h"
 
 #include <algorithm>
@@ -91,6 +92,8 @@ TEST(RecordLoad, AMissingMainFileLoadsTheBackupFolderAndSavesIntoTheMainOne)
     StateWorld world;
     ASSERT_TRUE(world.start());
     world.user.setGem(55);
+    world.user.simulInfo1->push_back(engine::ValueMap{{"id", 401}, {"p", 3}});
+    world.user.saveSimulInfo();
     UserDataManager::waitForSaves();
     const auto uids = world.uids();
     const fs::path main = world.file(SaveFile::UserInfo).parent_path();
@@ -103,6 +106,7 @@ TEST(RecordLoad, AMissingMainFileLoadsTheBackupFolderAndSavesIntoTheMainOne)
     ASSERT_TRUE(world.restart());
     EXPECT_EQ(world.uids(), uids);
     EXPECT_EQ(world.user.getGem(), 55);
+    EXPECT_TRUE(world.user.simulInfo1->empty()) << "the practice teams are read from the main folder only";
     // The main folder is made again and filled; the backup folder is only read.
     EXPECT_TRUE(fs::exists(world.file(SaveFile::UserInfo)));
     EXPECT_TRUE(fs::exists(world.file(SaveFile::Gangsters)));
@@ -310,4 +314,37 @@ TEST(RecordLoad, WronglyTypedEntriesTakeDefaultsAndStayInTheFile)
                     .map["valueGangsterInfo"]
                     .asValueMap()
                     .contains("12884901889"));
+}
+
+TEST(RecordLoad, AnAreasTimeIsWrittenInSinglePrecisionAndOlderDoubleFilesStillLoad)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    ASSERT_FALSE(UserDataManager::mapAreaData.empty());
+    stAreaData& area = UserDataManager::mapAreaData.begin()->second;
+    const int areaKey = area.key;
+    const std::string key = std::to_string(areaKey);
+    area.elapsed = 2.25F;
+    world.user.saveAreaInfo(&area, true, false);
+    // The file's own text, as it lies on the disk under its cipher.
+    const auto text = [&] { return Crypto::RC4(readRaw(world.file(SaveFile::Areas)), Crypto::dataKey()); };
+    EXPECT_NE(text().find("<real>2.2500000</real>"), std::string::npos) << text();
+
+    // A file of an earlier version holds the time with sixteen digits; it loads the same.
+    struct Case {
+        engine::Value dt;
+        float elapsed;
+    };
+    const Case cases[] = {{engine::Value(1.75), 1.75F}, {engine::Value::single(4.5F), 4.5F}, {engine::Value(0), 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.elapsed);
+        rewrite(world, SaveFile::Areas,
+                [&](engine::ValueMap& file) { entryOf(file, "valueAreaInfo", key)["dt"] = c.dt; });
+        ASSERT_TRUE(world.restart());
+        EXPECT_FLOAT_EQ(UserDataManager::mapAreaData.at(areaKey).elapsed, c.elapsed);
+        // Loading zeroes the stored time, in the same single precision.
+        world.user.saveAreaInfo(nullptr, false, false);
+        EXPECT_NE(text().find("<real>0.0000000</real>"), std::string::npos) << text();
+        EXPECT_EQ(text().find("0000000000</real>"), std::string::npos) << text();
+    }
 }

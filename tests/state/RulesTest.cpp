@@ -209,3 +209,38 @@ TEST(StatusReport, TheBodyAndTheReply)
     clock.reportTick(600);
     EXPECT_FALSE(world.port.sent.back().body.contains("bz_count"));
 }
+
+TEST(StatusReport, BothReportsAddTheWantedListBonusBeforeTheGirls)
+{
+    StateWorld world;
+    ASSERT_TRUE(world.start());
+    auto& clock = world.clock;
+    world.gangster(401)->setAssignment(assignment::business, 0);
+    clock.initBusinessSchedule();
+    const double rebirth = UserDataManager::rebornToolBuffRate;
+    // Sums whose last bit depends on the order of the additions.
+    const struct {
+        double reborn;
+        double wanted;
+        int girl;
+    } cases[] = {{1.0, 0.3, 12}, {1.0, 0.6, 1}, {1.1, 0.6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.girl);
+        UserDataManager::rebornToolBuffRate = c.reborn;
+        world.user.subeBonus = c.wanted;
+        clock.girlRate.set(c.girl);
+        const double rate = c.reborn + c.wanted + c.girl / 100.0;
+        ASSERT_NE(rate, c.reborn + c.girl / 100.0 + c.wanted);
+        clock.reportTick(600);
+        world.user.saveForBackground(true);
+        for (const auto request : {request::statusReport, request::backgroundReport}) {
+            const auto sent = std::ranges::find(world.port.sent.rbegin(), world.port.sent.rend(), request,
+                                                [](const auto& entry) { return entry.request; });
+            ASSERT_NE(sent, world.port.sent.rend());
+            EXPECT_EQ(sent->body.at("bz_rate").asDouble(), rate) << request;
+            EXPECT_EQ(sent->body.at("bz_mark").asDouble(), rate * static_cast<double>(clock.businessValue.get()));
+        }
+    }
+    UserDataManager::rebornToolBuffRate = rebirth;
+    world.user.subeBonus = 0;
+}

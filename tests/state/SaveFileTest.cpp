@@ -63,6 +63,34 @@ TEST_F(SaveFileTest, PrintsTheRecordFormat)
               std::nullopt);
 }
 
+TEST_F(SaveFileTest, SingleAndDoublePrecisionRealsPrintTheirOwnDigitsAndBothFormsReadBack)
+{
+    struct Case {
+        engine::Value value;
+        const char* printed;
+        double read;
+    };
+    const Case cases[] = {
+        {engine::Value::single(0), "0.0000000", 0},
+        {engine::Value::single(2.25F), "2.2500000", 2.25},
+        {engine::Value::single(0.1F), "0.1000000", 0.1},
+        {engine::Value::single(-7.5F), "-7.5000000", -7.5},
+        {12.0, "12.0000000000000000", 12},
+        {0.1, "0.1000000000000000", 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.printed);
+        const std::string text = AFileUtils::printRecordText({{"dt", c.value}});
+        EXPECT_NE(text.find(std::string("        <real>") + c.printed + "</real>\n"), std::string::npos) << text;
+        // Whichever precision wrote it, a real reads back as a double.
+        const auto read = AFileUtils::decodeRecordFile(AFileUtils::encodeRecordFile({{"dt", c.value}}));
+        ASSERT_TRUE(read);
+        const engine::Value& dt = engine::valueAt(*read, "dt");
+        EXPECT_EQ(dt.getType(), engine::Value::Type::Real);
+        EXPECT_DOUBLE_EQ(dt.asDouble(), c.read);
+    }
+}
+
 TEST_F(SaveFileTest, TheCloudFormRestoresTheSameFile)
 {
     const auto map = roster(9);
