@@ -78,11 +78,8 @@ SqlValue integerOrKeep(const Body& body, const char* key)
 void keepDeviceFigures(RequestContext& context)
 {
     const Body& body = context.body;
-    const std::string country = body.optionalText("country").value_or("");
-    if (!country.empty() && !isCountryCode(country)) {
-        context.db.execute("UPDATE players SET last_seen = ? WHERE uid = ?", {context.now, context.player.uid});
-        return;
-    }
+    const std::string sent = body.optionalText("country").value_or("");
+    const std::string country = isCountryCode(sent) ? sent : "";
     context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
                        "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
                        "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",

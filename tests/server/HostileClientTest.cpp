@@ -225,6 +225,13 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
     EXPECT_EQ(column("SELECT MAX(length(country)) FROM players"), 0);
     EXPECT_EQ(column("SELECT COUNT(*) FROM players WHERE leave_time IS NOT NULL"), 0);
 
+    // A login's country that is no flag's is not kept; the rest of the login is.
+    const Answer relogged =
+        request(wire::loginRequest, "",
+                with({{"uid", account.uid}, {"uuid", account.uuid}, {"gem", 77}, {"country", "Germany"}}));
+    EXPECT_EQ(relogged.reply["country"].string_value(), "");
+    EXPECT_EQ(column("SELECT gem FROM players WHERE uid = ?", {account.uid}), 77);
+
     // Bytes after a NUL, and a header past its limit, are answered with a status.
     const std::string time = wire::requestEnvelope(timeRequest, account.session, Json()).dump();
     EXPECT_EQ(postRaw(time + std::string("\0{\"p\":1}", 8)).status, 400);
