@@ -491,9 +491,6 @@ private:
 
 GameServer::Answer GameServer::Impl::answer(int world, std::string_view body, std::string_view address)
 {
-    // JSON never holds a raw NUL: bytes after one would be read by some parsers and not by others.
-    if (body.find('\0') != std::string_view::npos)
-        return {Refusal::malformed, refusalText("malformed")};
     std::optional<wire::Request> request = wire::openRequest(body);
     if (!request)
         return {Refusal::malformed, refusalText("malformed")};

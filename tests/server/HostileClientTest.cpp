@@ -233,8 +233,11 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
     EXPECT_EQ(column("SELECT gem FROM players WHERE uid = ?", {account.uid}), 77);
 
     // Bytes after a NUL, and a header past its limit, are answered with a status.
-    const std::string time = wire::requestEnvelope(timeRequest, account.session, Json()).dump();
+    const std::string session = relogged.reply["sskey"].string_value();
+    const std::string time = wire::requestEnvelope(timeRequest, session, Json()).dump();
     EXPECT_EQ(postRaw(time + std::string("\0{\"p\":1}", 8)).status, 400);
+    const std::string hidden = wire::encipher(std::string("{}\0{\"gem\":5}", 12));
+    EXPECT_EQ(postRaw(R"({"p":35037,"s":")" + session + R"(","eData":")" + hidden + R"("})").status, 400);
     boost::asio::io_context io;
     boost::asio::ip::tcp::socket socket(io);
     socket.connect({boost::asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(httpPort(5))});
