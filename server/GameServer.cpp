@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "net/wire/Envelope.h"
 #include "server/Database.h"
+#include "server/Names.h"
 #include "server/Secrets.h"
 #include "server/Sockets.h"
 
@@ -76,7 +77,9 @@ public:
     explicit Impl(ServerOptions options)
         : options(std::move(options)), db(prepareFolder(this->options.dataFolder) / "server.sqlite"),
           handlers(allHandlers())
-    {}
+    {
+        fillNameKeys(db);
+    }
 
     std::int64_t now() const
     {
@@ -86,7 +89,7 @@ public:
             .count();
     }
 
-    Answer answer(int world, std::string_view body);
+    Answer answer(int world, std::string_view body, std::string_view address);
 
     void socketEvent(SocketPeer& peer, std::string_view event, const std::string& text)
     {
@@ -416,6 +419,10 @@ private:
             respond(Refusal::tooLarge, refusalText("too large"), false);
             return;
         }
+        if (error == http::error::header_limit) {
+            respond(http::status::request_header_fields_too_large, refusalText("header too large"), false);
+            return;
+        }
         if (error) {
             beast::error_code ignored;
             stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -438,7 +445,10 @@ private:
             respond(http::status::method_not_allowed, refusalText("POST only"), false);
             return;
         }
-        const GameServer::Answer answer = server.answer(endpoint.world, request.body());
+        beast::error_code unknown;
+        const tcp::endpoint peer = stream.socket().remote_endpoint(unknown);
+        const std::string address = unknown ? std::string() : peer.address().to_string();
+        const GameServer::Answer answer = server.answer(endpoint.world, request.body(), address);
         respond(static_cast<http::status>(answer.status), answer.body, request.keep_alive());
     }
 
@@ -479,7 +489,7 @@ private:
 
 } // namespace
 
-GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
+GameServer::Answer GameServer::Impl::answer(int world, std::string_view body, std::string_view address)
 {
     std::optional<wire::Request> request = wire::openRequest(body);
     if (!request)
@@ -487,18 +497,24 @@ GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
     const int wireNumber = request->enciphered ? request->number + wire::requestOffset : request->number;
     if (options.heard)
         options.heard(wireNumber, request->session);
-    const HandlerTable::Route* route = handlers.find(wireNumber);
-    if (!route)
+    if (!handlers.knows(wireNumber))
         return {Refusal::unknown, refusalText("unknown request")};
+    const HandlerTable::Route* route = handlers.find(wireNumber, request->payload);
+    if (!route)
+        return {Refusal::malformed, refusalText("nothing answers this")};
     try {
         Json reply = db.transaction([&] {
-            RequestContext context{db, options.config, now(), world, request->payload, {}};
-            if (route->access == HandlerTable::Access::session) {
-                std::optional<Player> player = findSession(db, request->session);
-                if (!player || (isWorld(world) && player->world != world))
+            Player player;
+            if (route->access != HandlerTable::Access::anyone) {
+                std::optional<Player> found = findSession(db, request->session);
+                if (!found || (isWorld(world) && found->world != world))
                     throw Refusal(Refusal::unauthorised, "no session");
-                context.player = *player;
+                if (route->access == HandlerTable::Access::session && isBanned(db, found->uid))
+                    throw Refusal(Refusal::banned, "banned");
+                player = *found;
             }
+            const Body checked(request->payload, route->members);
+            RequestContext context{db, options.config, now(), world, checked, player, address};
             return route->handler(context);
         });
         return {200, wire::replyText(reply, request->enciphered)};
@@ -609,9 +625,9 @@ int GameServer::port(Channel channel, int world) const
     return 0;
 }
 
-GameServer::Answer GameServer::answer(int world, std::string_view body)
+GameServer::Answer GameServer::answer(int world, std::string_view body, std::string_view address)
 {
-    return impl->answer(world, body);
+    return impl->answer(world, body, address);
 }
 
 } // namespace server
