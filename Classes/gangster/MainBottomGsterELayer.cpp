@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-/// Rows stand this far apart, below the row's own height.
-constexpr float rowGap = 5;
-/// The list is this much taller than its rows.
-constexpr float listPadding = 20;
-/// The first row's top edge lies this far below the top of the list.
-constexpr float firstRowInset = 6.5f;
+/// Rows stand 5 points apart below their own height.
+constexpr ListLayout rosterList{5};
 /// Rows that get a widget when the list is built; the others get one as they come near the view.
 constexpr int builtWidgets = 30;
 /// The rows around the one at the scroll percent that hold widgets.
@@ -716,7 +713,7 @@ void MainBottomGsterELayer::onKeyReleased(engine::Key) {}
 
 float MainBottomGsterELayer::rowStep() const
 {
-    return rowHeight + rowGap;
+    return rosterList.step(rowHeight);
 }
 
 engine::Ref<engine::Widget> MainBottomGsterELayer::cloneTemplate()
@@ -763,13 +760,8 @@ void MainBottomGsterELayer::dataSet()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int n = std::max(owned, user->gsterSlot.get());
-    const float height = listPadding + quickButtonReach + static_cast<float>(n + 1) * rowStep();
-    float y = containerComputedPos.y;
-    if (height > view.height) {
-        scrollView->setInnerContainerSize({view.width, height});
-        y = height - firstRowInset;
-    }
-    firstRowPosition = {containerComputedPos.x, y};
+    firstRowPosition = {containerComputedPos.x,
+                        rosterList.fit(*scrollView, n + 1, rowHeight, containerComputedPos.y, quickButtonReach)};
 
     for (int i = 0; i <= n; ++i) {
         Container* row = nullptr;
@@ -824,9 +816,9 @@ void MainBottomGsterELayer::battleScrollViewDataReset(float percent)
     const int count = static_cast<int>(rows.size());
     if (count == 0)
         return;
-    const int at = static_cast<int>(static_cast<float>(count) * percent / fullPercent);
-    const int first = std::max(0, at - windowBefore);
-    const int last = std::min(at + windowAfter, count - 1);
+    const RowWindow window = RowWindow::around(count, percent, windowBefore, windowAfter);
+    const int first = window.first;
+    const int last = window.last;
     std::vector<Container*> needy;
     for (int i = first; i <= last; ++i)
         if (!rows[static_cast<std::size_t>(i)]->widget)
@@ -992,11 +984,11 @@ void MainBottomGsterELayer::appendSlotRow()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int m = std::max(owned, user->gsterSlot.get()) + 1;
-    const float needed = listPadding + quickButtonReach + static_cast<float>(m) * rowStep();
+    const float needed = rosterList.needed(m, rowHeight, quickButtonReach);
     const engine::Size inner = scrollView->getInnerContainerSize();
     if (inner.height < needed) {
         scrollView->setInnerContainerSize({inner.width, needed});
-        firstRowPosition = {containerComputedPos.x, needed - firstRowInset};
+        firstRowPosition = {containerComputedPos.x, needed - rosterList.firstRowInset};
     } else {
         scrollView->setInnerContainerSize({inner.width, inner.height + rowStep()});
     }
