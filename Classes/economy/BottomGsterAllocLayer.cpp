@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"

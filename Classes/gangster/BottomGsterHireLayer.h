@@ -2,7 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
-#include "gangster/GangsterCell.h"
+#include "app/kit/PortraitCell.h"
 
 #include <array>
 #include <memory>

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "gangster/RosterRules.h"
 #include "state/TimeManager.h"
@@ -48,9 +48,6 @@ constexpr engine::Color buffedStatColour{134, 255, 163};
 constexpr engine::Color roundPositionColour{246, 239, 226};
 constexpr engine::Color leaguePositionColour{255, 197, 61};
 
-constexpr std::array<std::string_view, 10> rarityFrames{"edge_low.png", "edge_low.png", "edge_low.png", "edge_low.png",
-                                                        "edge_4.png",   "edge_5.png",   "edge_6.png",   "edge_7.png",
-                                                        "edge_8.png",   "edge_9.png"};
 constexpr std::array<std::string_view, 8> medalFrames{"edge_low_b.png", "edge_low_b.png", "edge_4_b.png",
                                                       "edge_5_b.png",   "edge_6_b.png",   "edge_7_b.png",
                                                       "edge_8_b.png",   "edge_9_b.png"};
@@ -58,8 +55,6 @@ constexpr std::array<std::string_view, 3> positionTexts{"#Portrait_1", "#Portrai
 constexpr std::array<std::string_view, 3> positionButtons{"button_first.png", "button_middle.png", "button_last.png"};
 constexpr std::string_view bossBack = "portrait_back_beboss.png";
 constexpr std::string_view normalBack = "portrait_back.png";
-/// The first rarity that shows the super portrait.
-constexpr int superRarity = 7;
 
 /// The roster's quick menu in the main scene, and its entry that switches the positions shown.
 constexpr std::string_view quickMenuName = "quickMenu1";
@@ -90,67 +85,6 @@ void show(engine::Node* node, bool visible)
 }
 
 } // namespace
-
-std::string_view rarityFrame(int rarity)
-{
-    return rarityFrames[static_cast<std::size_t>(std::clamp(rarity, 0, 9))];
-}
-
-std::string_view portraitOf(const stGangster* row, int rarity)
-{
-    if (!row)
-        return {};
-    return rarity < superRarity ? row->portraitNormal : row->portraitSuper;
-}
-
-void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
-{
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        show(stars[i], static_cast<int>(i) < rarity);
-}
-
-StarRow StarRow::of(const engine::Node* iconButton)
-{
-    StarRow row;
-    if (!iconButton)
-        return row;
-    row.centre = iconButton->getContentSize().width / 2;
-    if (const engine::Node* first = iconButton->getChildByName("star1")) {
-        row.y = first->getPositionY();
-        if (const engine::Node* second = iconButton->getChildByName("star2"))
-            row.step = second->getPositionX() - first->getPositionX();
-    }
-    return row;
-}
-
-void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
-{
-    showStars(stars, rarity);
-    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        if (stars[i])
-            stars[i]->setPosition(first + step * static_cast<float>(i), y);
-}
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
-{
-    if (!text)
-        return;
-    // Each change lays the text out again: leave alone what is already so.
-    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
-        return;
-    if (layoutSize <= 0) {
-        text->setString(value);
-        AUtil::fitTextCustomSizeWidth(text, minimum);
-        return;
-    }
-    AUtil::refitTextCustomSizeWidth(text, value, layoutSize, minimum);
-}
 
 MainBottomGsterELayer* MainBottomGsterELayer::layer = nullptr;
 std::function<void(stGangsterData*)> MainBottomGsterELayer::freeBussinessGster;

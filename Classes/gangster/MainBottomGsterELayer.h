@@ -2,8 +2,8 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "app/kit/PortraitCell.h"
 #include "core/plain/AValue.h"
-#include "gangster/GangsterCell.h"
 
 #include <array>
 #include <cstdint>

@@ -2,6 +2,8 @@
 
 #include "engine/ui/ScrollView.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float fullPercent = 100;

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <algorithm>
-
 namespace engine {
 class ScrollView;
 } // namespace engine
