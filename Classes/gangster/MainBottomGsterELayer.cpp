@@ -60,19 +60,6 @@ constexpr std::string_view normalBack = "portrait_back.png";
 constexpr std::string_view quickMenuName = "quickMenu1";
 constexpr std::string_view positionsEntryName = "quick14";
 
-engine::Node* findDescendant(engine::Node* node, std::string_view name)
-{
-    if (!node)
-        return nullptr;
-    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
-        if (child->getName() == name)
-            return child;
-        if (engine::Node* found = findDescendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
 bingint::uint128_t wide(std::int64_t value)
 {
     return bingint::uint128_t(static_cast<std::uint64_t>(std::max<std::int64_t>(0, value)));
@@ -631,7 +618,7 @@ void MainBottomGsterELayer::writePositionsEntry() const
 {
     if (!MainScene::layer)
         return;
-    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    engine::Node* menu = findNamed(MainScene::layer, quickMenuName);
     if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
         fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
