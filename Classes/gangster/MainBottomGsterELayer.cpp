@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GangsterSort.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterSort.h"
 #include "gangster/RosterRules.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
