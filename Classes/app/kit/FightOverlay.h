@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/PortraitCell.h"
 #include "battle/AObject.h"
 #include "battle/FightWaves.h"
 
@@ -19,6 +20,9 @@ struct stGangster;
 /// What the fight overlays share: the slot that follows one targeted fighter, the count of a side's fighters still
 /// standing, and the talk box that slides in from a side's edge.
 namespace fightOverlay {
+
+/// The overlays show their pictures as every cell does.
+using ::showPicture;
 
 /// One slot that shows a targeted fighter: portrait, frame, stars, enhancement, name and health bar. It holds the
 /// fighter weakly, so a fighter taken back to its pool empties it.
