@@ -126,13 +126,11 @@ TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)
     game.tap("falgButton");
     game.advance(0.5f);
     ASSERT_NE(TopUserInfoCountryPopup::layer, nullptr);
-    EXPECT_EQ(TopUserInfoCountryPopup::countryCodes().size(), 224u);
+    EXPECT_EQ(countryCodes().size(), 224u);
     // Every cell has a picture of its own, the first one for a player without a country too.
-    for (const std::string& code : TopUserInfoCountryPopup::countryCodes())
-        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(TopUserInfoCountryPopup::flagPicture(code)),
-                  nullptr)
-            << code;
-    EXPECT_EQ(TopUserInfoCountryPopup::flagPicture("xx"), "flag_none.png");
+    for (const std::string& code : countryCodes())
+        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(flagPicture(code)), nullptr) << code;
+    EXPECT_EQ(flagPicture("xx"), "flag_none.png");
     game.savePicture("profile-country");
     // The last flag of the grid, once it is scrolled into view.
     auto* grid = dynamic_cast<engine::ScrollView*>(game.find("scrollView"));

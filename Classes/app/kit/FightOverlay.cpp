@@ -1,12 +1,12 @@
-#include "economy/FightOverlayParts.h"
+#include "app/kit/FightOverlay.h"
 
 #include "app/BaseLayer.h"
+#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
-#include "economy/TopOutgoingPopup.h"
 #include "engine/action/Actions.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -26,7 +26,6 @@ namespace fightOverlay {
 namespace {
 
 constexpr int stars = 9;
-constexpr int superRarity = 7;
 constexpr float nameMinimum = 14;
 constexpr float talkFontSize = 28;
 constexpr float slideSeconds = 0.25f;
@@ -36,26 +35,6 @@ constexpr int waveWordLanguage = 22;
 const char* const emptyTalk = ".....";
 
 } // namespace
-
-void showPicture(engine::Sprite* sprite, const std::string& picture)
-{
-    if (!sprite || picture.empty())
-        return;
-    const engine::Size box = sprite->getContentSize();
-    sprite->setFrame(picture);
-    if (box.width > 0 && box.height > 0)
-        sprite->setContentSize(box);
-}
-
-const char* portraitBack(bool boss)
-{
-    return boss ? "portrait_back_beboss.png" : "portrait_back.png";
-}
-
-const std::string& portraitOf(const stGangster& row, int rarity)
-{
-    return rarity < superRarity ? row.portraitNormal : row.portraitSuper;
-}
 
 void Team::setWidget(engine::Node* slot)
 {
@@ -93,7 +72,7 @@ void Team::dataSet(AObject* unit)
         return;
     const int rarity = std::clamp(record->getRarity(), 0, stars);
     gsterName->setString(row->name);
-    showPicture(icon, portraitOf(*row, rarity));
+    showPicture(icon, portraitOf(row, rarity));
     if (auto* edge = dynamic_cast<engine::ImageView*>(iconEdge))
         edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
     star1->setVisible(rarity > 0);
@@ -244,48 +223,6 @@ std::string waveText(int waveIndex, int waveCount)
     const char* format = DataLoader::getInstance()->language == waveWordLanguage ? "Gelombang %d/%d" : "WAVE %d/%d";
     std::snprintf(text, sizeof text, format, waveIndex + 1, waveCount);
     return text;
-}
-
-void OutgoingRun::showWave(engine::Text* waveName, int wave, bool bothSides)
-{
-    waveName->setString(waveText(wave, TopOutgoingPopup::maxSelectOutgoingWave));
-    for (std::size_t side = bothSides ? 0 : 1; side < counts.size(); ++side)
-        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
-}
-
-void OutgoingRun::showTalk(const stOutTalk& talk)
-{
-    if (const stGangster* row = talkerOf(talk))
-        talkBoxes[static_cast<std::size_t>(talk.country)].show(*row, talk);
-}
-
-bool OutgoingRun::giveUp()
-{
-    if (ended)
-        return false;
-    gaveUp = true;
-    return true;
-}
-
-void OutgoingRun::stopBattle()
-{
-    if (ActionLayer::layer)
-        ActionLayer::layer->startOutgoingComplete();
-}
-
-bool OutgoingRun::end()
-{
-    if (ended)
-        return false;
-    ended = true;
-    return true;
-}
-
-void OutgoingRun::showOutgoingList(bool shown)
-{
-    if (TopOutgoingPopup::layer)
-        if (engine::Node* list = TopOutgoingPopup::layer->getScrollNode())
-            list->setVisible(shown);
 }
 
 } // namespace fightOverlay
