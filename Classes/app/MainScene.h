@@ -61,6 +61,9 @@ public:
     static constexpr int popupTag = 100;
     static constexpr int popupZ = 100;
     static constexpr int questionZ = 20000;
+    /// The z of the layout root's nodes that hold screens, questions and the quick button, over the hints that stand
+    /// in the root.
+    static constexpr int overHintsZ = 1;
     /// The list line of a long screen lies this far below its top.
     static constexpr float longBattleBand = 539;
     static constexpr float designHeight = 1334;
@@ -395,6 +398,9 @@ public:
         engine::Node* frame = nullptr;
         engine::Node* talkBox = nullptr;
         engine::Text* text = nullptr;
+        /// Joins a box that stands off from its frame to the frame, and its gold core.
+        engine::Node* stem = nullptr;
+        engine::Node* stemCore = nullptr;
         engine::Size frameSize;
         engine::Vec2 boxPosition;
         /// From the box's y to the frame's top, as laid out.
@@ -413,6 +419,9 @@ public:
         void hide();
 
     private:
+        /// Stands the frame just over the screen or question that holds its target, or, for a target of the main
+        /// screen, in the layout root under every screen and question: whatever opens later covers it.
+        void rehost(const engine::Node* target);
         /// Puts the talk box beside the frame where it hides least.
         void placeTalkBox(const engine::Node* target);
         /// Keeps the frame round its target, or hides it once the target is gone from view.

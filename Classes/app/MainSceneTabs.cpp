@@ -8,6 +8,7 @@
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "state/UserDataManager.h"
 
@@ -48,12 +49,20 @@ constexpr float tutorialTextStretch = 1.05f;
 constexpr float talkTailShare = 0.6f;
 /// The tail points this far inside the frame's sides at the most.
 constexpr float talkTailInset = 16;
+/// A box that would hide something stands off from its frame in steps of this many points, along a stem that reaches
+/// this far under the tail's tip; each point of the way costs as much as hiding this share of a text the box's width.
+constexpr float talkLiftStep = 12;
+constexpr float talkTailDepth = 12;
+constexpr float stemOverlap = 2;
+constexpr float liftCost = 0.02f;
 /// What a hint's box costs for each point it covers: a button most, as much outside the list that holds its
 /// target (where the list's title and close button stand), a text less, and off the screen far more.
 constexpr float coveredButtonCost = 1;
 constexpr float outsideListCost = 1;
 constexpr float coveredTextCost = 0.25f;
 constexpr float offScreenCost = 10;
+/// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
+constexpr float smallWidget = 160;
 /// What the list keeps over its line, which would climb into the top bar with a raised list.
 constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
@@ -106,9 +115,14 @@ struct CoverableBoxes {
             return;
         const engine::Rect box = common(worldBox(node), clip);
         if (area(box) > 0) {
-            if (dynamic_cast<const engine::Button*>(node) && !holds(node, target))
+            // What takes touches and is no back to a whole panel counts as a button, a small picture as a text.
+            const bool small = area(worldBox(node)) <= smallWidget * smallWidget;
+            const bool touched = dynamic_cast<const engine::Widget*>(node) && node->isTouchEnabled() && small;
+            if ((dynamic_cast<const engine::Button*>(node) || touched) && !holds(node, target))
                 buttons.push_back(box);
             else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty())
+                texts.push_back(box);
+            else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
                 texts.push_back(box);
         }
         for (const engine::Ref<engine::Node>& child : node->getChildren())
@@ -446,6 +460,8 @@ void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
     if (side == 1)
         talkBox->setAnchorPoint({1, 0});
     text = talkBox->child<engine::Text>("text");
+    stem = frame->getChildByName("stem");
+    stemCore = stem ? stem->getChildByName("core") : nullptr;
     frameSize = frame->getContentSize();
     boxPosition = talkBox->getPosition();
     boxDrop = frameSize.height - boxPosition.y;
@@ -460,6 +476,7 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
 {
     if (!node || !frame)
         return;
+    rehost(node);
     frame->stopAllActions();
     frame->setVisible(true);
     frame->setOpacity(255);
@@ -487,6 +504,28 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
             {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
 }
 
+void MainScene::Tutorial::rehost(const engine::Node* target)
+{
+    if (!MainScene::layer)
+        return;
+    MainScene& scene = *MainScene::layer;
+    engine::Node* host = scene.rootNode.get();
+    std::int32_t z = 0;
+    for (const engine::Node* up = target; up && up->getParent(); up = up->getParent())
+        if (up->getParent() == scene.popupNode || up->getParent() == scene.modalNode) {
+            host = up->getParent();
+            z = up->getZOrder();
+            break;
+        }
+    if (!host)
+        return;
+    // Added again, it comes after the screen that holds the target among those of the same z, and before any that
+    // opens later.
+    const engine::Ref<engine::Node> kept(frame);
+    frame->removeFromParent(false);
+    host->addChild(frame, z);
+}
+
 void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
 {
     // The box stands above its target, or hangs below it with its tail upwards, sliding along it, wherever it hides
@@ -502,8 +541,8 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     std::vector<const engine::Node*> skipped{frame};
     if (MainScene::layer && MainScene::layer->actionNode)
         skipped.push_back(MainScene::layer->actionNode);
-    const engine::Node* root = frame->getParent() ? frame->getParent() : frame;
-    coverable.collect(root, screenBox, skipped, target);
+    const engine::Node* root = MainScene::layer ? MainScene::layer->rootNode.get() : frame->getParent();
+    coverable.collect(root ? root : frame, screenBox, skipped, target);
     std::optional<engine::Rect> list;
     for (const engine::Node* up = target->getParent(); up && !list; up = up->getParent())
         if (dynamic_cast<const engine::ScrollView*>(up))
@@ -521,28 +560,48 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     float bestCost = std::numeric_limits<float>::max();
     float bestLeft = laidOutLeft;
     bool bestBelow = false;
-    for (const bool below : {false, true}) {
-        const float bottom = below ? frameBox.bottom() - gap - box.height : frameBox.top() + gap;
-        for (const float wanted : lefts) {
-            const float left = std::clamp(wanted, lowest, highest);
-            const engine::Rect place{{left, bottom}, box};
-            float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox)));
-            if (list)
-                cost += outsideListCost * (area(place) - area(common(place, *list)));
-            // On a tie the earlier place stays: above the target, as laid out, first.
-            if (cost + 1 < bestCost) {
-                bestCost = cost;
-                bestLeft = left;
-                bestBelow = below;
+    float bestLift = 0;
+    for (const bool below : {false, true})
+        for (float lift = 0; lift <= screen.height; lift += talkLiftStep) {
+            const float bottom = below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
+            if (bottom + box.height < 0 || bottom > screen.height)
+                break;
+            for (const float wanted : lefts) {
+                const float left = std::clamp(wanted, lowest, highest);
+                const engine::Rect place{{left, bottom}, box};
+                float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
+                             liftCost * lift * box.width;
+                if (list)
+                    cost += outsideListCost * (area(place) - area(common(place, *list)));
+                // On a tie the earlier place stays: close above the target, as laid out, first.
+                if (cost + 1 < bestCost) {
+                    bestCost = cost;
+                    bestLeft = left;
+                    bestBelow = below;
+                    bestLift = lift;
+                }
             }
         }
-    }
     talkBox->setScaleY(bestBelow ? -1.0f : 1.0f);
     text->setScaleY(bestBelow ? -1.0f : 1.0f);
     const float anchorX = talkBox->getAnchorPoint().x * box.width;
-    const engine::Vec2 at =
-        frame->convertToNodeSpace({bestLeft + anchorX, bestBelow ? frameBox.bottom() - gap : frameBox.top() + gap});
-    talkBox->setPosition(at);
+    const float edge = bestBelow ? frameBox.bottom() - gap - bestLift : frameBox.top() + gap + bestLift;
+    talkBox->setPosition(frame->convertToNodeSpace({bestLeft + anchorX, edge}));
+
+    // A box that stands off keeps a stem from its tail's tip to the frame.
+    if (!stem || !stemCore)
+        return;
+    stem->setVisible(bestLift > 0);
+    if (bestLift <= 0)
+        return;
+    const float tip = bestLeft + talkTailShare * box.width;
+    // From just inside the frame's edge to the inside of the box, which is drawn over the stem's end.
+    const float length = bestLift + gap + talkTailDepth + stemOverlap;
+    const float from = bestBelow ? frameBox.bottom() + stemOverlap - length : frameBox.top() - stemOverlap;
+    stem->setPosition(frame->convertToNodeSpace({tip, from}));
+    stem->setContentSize({stem->getContentSize().width, length});
+    stemCore->setContentSize({stemCore->getContentSize().width, length});
+    stemCore->setPosition({stem->getContentSize().width / 2, 0});
 }
 
 void MainScene::Tutorial::follow(const engine::Node* node)

@@ -66,8 +66,8 @@ std::function<void(GameDriver&)> tapping(const char* name)
     return [name](GameDriver& game) { game.tap(name); };
 }
 
-/// At the end of a tab's list no button of its rows lies under the quick button, so that every row can be scrolled
-/// clear of it; a picture shows that end, and the list goes back to its top afterwards.
+/// Neither at the top of a tab's list, where it rests, nor at its end does a button of its rows lie under the quick
+/// button; a picture shows that end, and the list goes back to its top afterwards.
 void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, const std::string& picture)
 {
     const auto* quick = dynamic_cast<const engine::Widget*>(game.find("quickButton"));
@@ -76,9 +76,12 @@ void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, 
         return;
     auto* list = panel->getScrollNode()->findChild<engine::ScrollView>("scrollView");
     ASSERT_NE(list, nullptr);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(list, test::screenBox(quick), covered);
+    EXPECT_TRUE(covered.empty()) << "under the quick button at rest: " << testing::PrintToString(covered);
     list->jumpToPercentVertical(100);
     game.advance(settle);
-    std::vector<std::string> covered;
+    covered.clear();
     test::buttonsMeeting(list, test::screenBox(quick), covered);
     EXPECT_TRUE(covered.empty()) << "under the quick button: " << testing::PrintToString(covered);
     game.savePicture(picture + "-end");
@@ -149,6 +152,11 @@ TEST(ScreenShapes, EveryScreenStandsOnEachShapeInKorean)
 TEST(ScreenShapes, EveryScreenStandsOnEachShapeInEnglish)
 {
     visitEveryScreen(GameDriver::Speaks::English, "en");
+}
+
+TEST(ScreenShapes, EveryScreenStandsOnEachShapeInRussian)
+{
+    visitEveryScreen(GameDriver::Speaks::Russian, "ru");
 }
 
 TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack)
