@@ -157,6 +157,9 @@ public:
     /// The tab button's tap: the league tab asks the server first, every other tab switches at once.
     void touchBottomMenu(int tab);
     void touchBottomMenuHandler(int tab);
+    /// Lights the button of that tab alone; `noTab` lights none.
+    void lightTab(int tab);
+    static constexpr int noTab = -1;
     int touchBottomMenuPvP_V2();
     void touchBottomMenuPvP_V3();
     void moveShopMenu();

@@ -54,11 +54,12 @@ constexpr float talkTailInset = 16;
 constexpr float talkLiftStep = 12;
 constexpr float talkTailDepth = 12;
 constexpr float stemOverlap = 2;
+constexpr float stemHalfWidth = 5;
 constexpr float liftCost = 0.02f;
-/// What a hint's box costs for each point it covers: a button most, as much outside the list that holds its
-/// target (where the list's title and close button stand), a text less, and off the screen far more.
+/// What a hint's box costs for each point it covers: a button most, a text less, a little outside the list that
+/// holds its target, and off the screen far more.
 constexpr float coveredButtonCost = 1;
-constexpr float outsideListCost = 1;
+constexpr float outsideListCost = 0.1f;
 constexpr float coveredTextCost = 0.25f;
 constexpr float offScreenCost = 10;
 /// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
@@ -211,17 +212,22 @@ void MainScene::touchBottomMenu(int tab)
     touchBottomMenuHandler(tab);
 }
 
-void MainScene::touchBottomMenuHandler(int tab)
+void MainScene::lightTab(int tab)
 {
-    const auto index = [](int value) { return static_cast<std::size_t>(value); };
     for (int other = 0; other < tabCount; ++other) {
-        auto* button = menuBack->findChild<engine::Button>(tabNames[index(other)]);
+        auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(other)]);
         if (!button)
             continue;
         button->loadTextureNormal(other == tab ? tabActivePicture : tabIdlePicture);
         if (auto* label = button->findChild<engine::Text>("label"))
             label->setTextColor(other == tab ? activeTabColor : idleTabColor);
     }
+}
+
+void MainScene::touchBottomMenuHandler(int tab)
+{
+    const auto index = [](int value) { return static_cast<std::size_t>(value); };
+    lightTab(tab);
     // A hint points into the tab that is going, whichever way the new tab was reached.
     if (bottomMenuIndex != tab)
         hideTutorials();
@@ -427,6 +433,7 @@ void MainScene::exitPopup()
     if (!quickButton->isVisible())
         quickButton->setVisible(true);
     topMenuIndex = -1;
+    lightTab(bottomMenuIndex);
 }
 
 void MainScene::setListNodeHeight(float height)
@@ -569,8 +576,13 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
             for (const float wanted : lefts) {
                 const float left = std::clamp(wanted, lowest, highest);
                 const engine::Rect place{{left, bottom}, box};
+                // The stem of a box that stands off hides what it crosses too.
+                const float tip =
+                    std::clamp(left + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
+                const engine::Rect stemPlace{{tip - stemHalfWidth, below ? bottom + box.height : frameBox.top()},
+                                             {2 * stemHalfWidth, lift + gap}};
                 float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
-                             liftCost * lift * box.width;
+                             liftCost * lift * box.width + (lift > 0 ? coverable.cost(stemPlace) : 0);
                 if (list)
                     cost += outsideListCost * (area(place) - area(common(place, *list)));
                 // On a tie the earlier place stays: close above the target, as laid out, first.
@@ -594,7 +606,9 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     stem->setVisible(bestLift > 0);
     if (bestLift <= 0)
         return;
-    const float tip = bestLeft + talkTailShare * box.width;
+    // A box held on the screen may have slid its tail past the frame; the stem still meets the frame.
+    const float tip =
+        std::clamp(bestLeft + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
     // From just inside the frame's edge to the inside of the box, which is drawn over the stem's end.
     const float length = bestLift + gap + talkTailDepth + stemOverlap;
     const float from = bestBelow ? frameBox.bottom() + stemOverlap - length : frameBox.top() - stemOverlap;

@@ -808,6 +808,7 @@ void MainScene::touchTopMenuHandler(int index)
         if (kept)
             resetChat();
         topMenuIndex = index;
+        lightTab(noTab);
         return;
     }
     if (!make)
@@ -822,6 +823,8 @@ void MainScene::touchTopMenuHandler(int index)
     quickButton->setVisible(false);
     popupNode->addChild(screen, popupZ, popupTag);
     topMenuIndex = index;
+    // The screen stands in the tab area, and no tab is lit under it.
+    lightTab(noTab);
 }
 
 void MainScene::askForcedQuit(const std::string& question, bool unlessBanned)

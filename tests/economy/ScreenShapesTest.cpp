@@ -29,6 +29,7 @@ namespace {
 
 constexpr float startLimit = 60;
 constexpr float settle = 0.6f;
+constexpr const char* litTabPicture = "button_gold.png";
 
 /// A screen reached from the main screen: what opens it, how to tell it stands, and how it goes again.
 struct Screen {
@@ -58,6 +59,19 @@ void expectTheDimDownToTheBottom()
     ASSERT_NE(dim, nullptr);
     EXPECT_TRUE(dim->isVisible());
     EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
+}
+
+/// The tab buttons that show the lit picture.
+std::vector<std::string> litTabs(GameDriver& game)
+{
+    std::vector<std::string> lit;
+    for (int tab = 1; tab <= 6; ++tab) {
+        const std::string name = "bottomMenu" + std::to_string(tab);
+        if (const auto* button = dynamic_cast<const engine::Button*>(game.find(name));
+            button && button->getTextureName() == litTabPicture)
+            lit.push_back(name);
+    }
+    return lit;
 }
 
 /// Opens a screen by tapping the named button of the main screen.
@@ -185,12 +199,15 @@ TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() != nullptr; }, 5));
             game.advance(settle);
             EXPECT_FALSE(roster->isVisible());
+            // No tab is lit under a screen that is none of them, and the tab under it lights again once it goes.
+            EXPECT_EQ(litTabs(game), std::vector<std::string>{});
             const engine::Node* back = cover.shown()->getListNode()->getChildByName(cover.back);
             ASSERT_NE(back, nullptr);
             EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
             game.tap(game.find("closeButton", cover.shown()));
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() == nullptr; }, 5));
             EXPECT_TRUE(roster->isVisible());
+            EXPECT_EQ(litTabs(game), std::vector<std::string>{"bottomMenu1"});
         }
     }
 }
