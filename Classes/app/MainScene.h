@@ -101,6 +101,9 @@ public:
     static constexpr int autoSaveCountRequest = 71;
     /// Players with this many rebirths have learnt the tips.
     static constexpr int tiplessRebirths = 20;
+    /// A screen less than this many times as tall as it is wide is short, and its labelled top bar this much smaller.
+    static constexpr float shortScreenShape = 1.5f;
+    static constexpr float shortTopBarScale = 0.82f;
     /// Below this many gangsters the server keeps no automatic save.
     static constexpr int autoSaveGangsters = 8;
 

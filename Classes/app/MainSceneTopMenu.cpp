@@ -235,6 +235,12 @@ void MainScene::chooseTopMenuForm()
         layOutSimpleTopMenu();
     else
         nudgeLabelledTopMenu();
+    // On a short screen the labelled bar's two rows would stand on the street's fighters: the bar shrinks towards
+    // its corners there.
+    if (!simple && visibleSize.height < shortScreenShape * visibleSize.width)
+        for (engine::Node* corner : {topLNode, topRNode})
+            if (corner)
+                corner->setScale(shortTopBarScale);
     fitBottomMenuLabels();
 }
 

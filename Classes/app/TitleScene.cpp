@@ -18,6 +18,8 @@
 
 #include "app/BottomLoadingPopup.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float blinkSeconds = 0.5f;
@@ -26,6 +28,10 @@ constexpr float minimumLabelSize = 12;
 constexpr float buttonZoom = -0.05f;
 constexpr float girlLoadScale = 0.15f;
 constexpr float girlScale = 2.0f;
+/// The pavement's line on the city picture, below the picture's middle.
+constexpr float pavementBelowMiddle = 390;
+constexpr int girlShadowOpacity = 110;
+constexpr float girlShadowScale = 1.6f;
 constexpr float titleMusicVolume = 0.5f;
 constexpr float fadeSeconds = 0.5f;
 constexpr engine::Color fadeColor{48, 48, 48, 255};
@@ -116,6 +122,12 @@ bool TitleScene::init()
     }
 
     if (engine::Node* holder = bottomCNode->getChildByName("spine")) {
+        // She stands on the pavement of the city picture, which keeps its middle at the screen's, over her shadow.
+        holder->setPositionY(std::floor(visibleSize.height / 2 - pavementBelowMiddle));
+        auto shadow = engine::make<engine::Sprite>("shadow.png");
+        shadow->setOpacity(girlShadowOpacity);
+        shadow->setScale(girlShadowScale);
+        holder->addChild(shadow, -1);
         auto girl = engine::make<engine::Skeleton>("spine/woman_Normal_Melee.json", "spine/Atlas_Countergirl_01.atlas",
                                                    girlLoadScale);
         girl->setScale(girlScale);

@@ -14,8 +14,8 @@ namespace {
 constexpr float closeZoom = -0.1f;
 constexpr float switchZoom = -0.025f;
 constexpr float minimumLabelSize = 12;
-constexpr char savingOffLook[] = "button_grey.png";
-constexpr char savingOnLook[] = "button_green.png";
+constexpr char savingOffLook[] = "button_main.png";
+constexpr char savingOnLook[] = "button_middle.png";
 /// Rows that carry a recommendation.
 constexpr int recommendedRows = 2;
 
@@ -99,7 +99,7 @@ void TopOptionPerfPopup::dataSet()
 
 void TopOptionPerfPopup::showValue(Setting setting, int value)
 {
-    // The button shows the setting as it stands, ON in green and OFF in grey.
+    // The button offers the saving option: a richer look on shows the saving as off.
     labels[setting]->setString(value == 1 ? "OFF" : "ON");
     buttons[setting]->loadTextures(value == 1 ? savingOffLook : savingOnLook,
                                    value == 1 ? savingOffLook : savingOnLook);
