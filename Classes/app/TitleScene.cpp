@@ -28,8 +28,8 @@ constexpr float minimumLabelSize = 12;
 constexpr float buttonZoom = -0.05f;
 constexpr float girlLoadScale = 0.15f;
 constexpr float girlScale = 2.0f;
-/// The pavement's line on the city picture, below the picture's middle.
-constexpr float pavementBelowMiddle = 390;
+/// The height of the pavement's middle on the city picture, from its bottom.
+constexpr float pavementHeight = 270;
 constexpr int girlShadowOpacity = 110;
 constexpr float girlShadowScale = 1.6f;
 constexpr float titleMusicVolume = 0.5f;
@@ -122,8 +122,11 @@ bool TitleScene::init()
     }
 
     if (engine::Node* holder = bottomCNode->getChildByName("spine")) {
-        // She stands on the pavement of the city picture, which keeps its middle at the screen's, over her shadow.
-        holder->setPositionY(std::floor(visibleSize.height / 2 - pavementBelowMiddle));
+        // She stands on the pavement of the city picture, however the picture fills the screen, over her shadow.
+        if (engine::Node* back = rootNode->getChildByName("back")) {
+            const engine::Vec2 pavement = back->convertToWorldSpace({back->getContentSize().width / 2, pavementHeight});
+            holder->setPositionY(std::floor(bottomCNode->convertToNodeSpace(pavement).y));
+        }
         auto shadow = engine::make<engine::Sprite>("shadow.png");
         shadow->setOpacity(girlShadowOpacity);
         shadow->setScale(girlShadowScale);
