@@ -55,6 +55,8 @@ constexpr float talkLiftStep = 12;
 constexpr float talkTailDepth = 12;
 constexpr float stemOverlap = 2;
 constexpr float stemHalfWidth = 5;
+/// A stem across a label cuts it in two: each point of it counts several times.
+constexpr float stemCost = 4;
 constexpr float liftCost = 0.02f;
 /// What a hint's box costs for each point it covers: a button most, a text less, a little outside the list that
 /// holds its target, and off the screen far more.
@@ -582,7 +584,7 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
                 const engine::Rect stemPlace{{tip - stemHalfWidth, below ? bottom + box.height : frameBox.top()},
                                              {2 * stemHalfWidth, lift + gap}};
                 float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
-                             liftCost * lift * box.width + (lift > 0 ? coverable.cost(stemPlace) : 0);
+                             liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace) : 0);
                 if (list)
                     cost += outsideListCost * (area(place) - area(common(place, *list)));
                 // On a tie the earlier place stays: close above the target, as laid out, first.
