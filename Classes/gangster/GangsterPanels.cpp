@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace panels {
 
@@ -68,6 +69,16 @@ void placeDetailsPanel(engine::Node* panel)
         panel->setAnchorPoint({0.5f, 0});
         panel->setPositionY(bottomGap + lift - line);
     }
+}
+
+void centreOnTallTabArea(engine::Node* panel)
+{
+    const float line = listLine();
+    if (!panel || line <= tallListLine)
+        return;
+    const float room = line - MainBottomLayer::bottomBarHeight;
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPositionY(std::floor(-0.5f * room));
 }
 
 void coverTabArea(engine::Node* modalBack, float heightShare)
