@@ -430,6 +430,8 @@ public:
         void rehost(const engine::Node* target);
         /// Puts the talk box beside the frame where it hides least.
         void placeTalkBox(const engine::Node* target);
+        /// Whether the frame stands on the main screen while a screen or a question is open over it.
+        bool underAScreen() const;
         /// Keeps the frame round its target, or hides it once the target is gone from view.
         void follow(const engine::Node* target);
     };

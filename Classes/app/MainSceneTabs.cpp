@@ -486,6 +486,10 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     if (!node || !frame)
         return;
     rehost(node);
+    if (underAScreen()) {
+        hide();
+        return;
+    }
     frame->stopAllActions();
     frame->setVisible(true);
     frame->setOpacity(255);
@@ -633,11 +637,24 @@ void MainScene::Tutorial::follow(const engine::Node* node)
             inView = worldBox(up).contains(worldBox(node).center());
             break;
         }
-    if (!inView) {
+    if (!inView || underAScreen()) {
         hide();
         return;
     }
     frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+}
+
+bool MainScene::Tutorial::underAScreen() const
+{
+    // A hint of the main screen goes while a screen or a question stands over the main screen, wherever it lies.
+    if (!MainScene::layer || !frame || frame->getParent() != MainScene::layer->rootNode.get())
+        return false;
+    for (const engine::Node* holder : {MainScene::layer->popupNode, MainScene::layer->modalNode})
+        if (holder)
+            for (const engine::Ref<engine::Node>& child : holder->getChildren())
+                if (child->isVisible())
+                    return true;
+    return false;
 }
 
 void MainScene::Tutorial::hide()

@@ -51,7 +51,7 @@ bool inside(const engine::Node* node, const engine::Node* holder)
     return false;
 }
 
-/// Whether something of `over`, drawn after the hint's box, lies on the middle of that box.
+/// Whether something of `over`, drawn after the hint's box, lies on the middle of that box; a hint put away counts.
 bool drawnOverTheHint(const engine::Node* over, const MainScene::Tutorial& hint)
 {
     std::vector<const engine::Node*> order;
@@ -61,7 +61,8 @@ bool drawnOverTheHint(const engine::Node* over, const MainScene::Tutorial& hint)
     };
     const engine::Vec2 middle = box(hint.talkBox).center();
     const auto after = std::ranges::find(order, hint.talkBox);
-    EXPECT_NE(after, order.end()) << "the hint is not shown";
+    if (after == order.end())
+        return true;
     return std::any_of(after, order.end(), [&](const engine::Node* node) {
         return node != hint.talkBox && inside(node, over) && box(node).contains(middle);
     });
@@ -485,6 +486,7 @@ TEST(Tutorial, AHintStandsOverTheScreenOfItsTargetAndUnderWhateverOpensAfterIt)
         ASSERT_NE(target, nullptr);
         hint.dataSet(target, "#Tut_GsterHireButton", false, 0);
         game.advance(0.5f);
+        ASSERT_TRUE(hint.frame->isShown());
         for (engine::Node* holder = target->getParent(); holder; holder = holder->getParent())
             if (holder->getParent() == MainScene::layer->getPopupNode()) {
                 EXPECT_FALSE(drawnOverTheHint(holder, hint)) << "the screen of the target covers its hint";
