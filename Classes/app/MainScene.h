@@ -13,6 +13,7 @@
 #include "state/StatePorts.h"
 
 #include <array>
+#include <limits>
 
 struct stGangster;
 struct stGangsterData;
@@ -441,6 +442,8 @@ public:
     GuildSummary guildSummary;
     /// Whether the top buttons carry their labels; the compact row has none.
     bool isTopMenuLabel = true;
+    /// The lowest point of the top bar's labels, in world points, under which the street's talk bubbles keep.
+    float topBarLowest = std::numeric_limits<float>::max();
     engine::Node* currentScrollNode = nullptr;
 
 private:

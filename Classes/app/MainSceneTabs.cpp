@@ -2,6 +2,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -679,6 +680,8 @@ void MainScene::setGroupExitUI(bool visible)
     // A full-screen fight covers the lists that the quick button serves; a menu left open would come back after.
     if (!visible)
         hideQuickMenu();
+    // Without the top bar the bubbles may rise to the screen's top.
+    TalkBubbles::ceiling = visible ? topBarLowest : std::numeric_limits<float>::max();
     for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, bottomRNode, popupNode, modalNode})
         if (node)
             node->setVisible(visible);

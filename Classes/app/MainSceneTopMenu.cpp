@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -242,6 +244,22 @@ void MainScene::chooseTopMenuForm()
             if (corner)
                 corner->setScale(shortTopBarScale);
     fitBottomMenuLabels();
+    // The street's talk bubbles keep below the bar's lowest label.
+    float lowest = visibleSize.height;
+    const std::function<void(const engine::Node*)> reach = [&](const engine::Node* node) {
+        if (!node->isVisible())
+            return;
+        if (dynamic_cast<const engine::Text*>(node))
+            lowest =
+                std::min(lowest, (node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()}).bottom());
+        for (const engine::Ref<engine::Node>& child : node->getChildren())
+            reach(child);
+    };
+    for (const engine::Node* corner : {topLNode, topRNode})
+        if (corner)
+            reach(corner);
+    topBarLowest = lowest;
+    TalkBubbles::ceiling = lowest;
 }
 
 void MainScene::nudgeLabelledTopMenu()

@@ -1,6 +1,7 @@
 #include "StandInHost.h"
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
+#include "battle/TalkBubbles.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
@@ -496,6 +497,24 @@ TEST(Tutorial, AHintStandsOverTheScreenOfItsTargetAndUnderWhateverOpensAfterIt)
         game.advance(0.5f);
         EXPECT_TRUE(drawnOverTheHint(over, hint));
     }
+}
+
+TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    engine::Node* street = game.find("actionNode");
+    const engine::Node* medals = game.find("label", game.find("medalButton"));
+    ASSERT_NE(street, nullptr);
+    ASSERT_NE(medals, nullptr);
+    const float screenTop = engine::Director::getInstance()->getVisibleSize().height;
+    TalkBubbles bubbles;
+    engine::Sprite* bubble = bubbles.show(street, TalkBubbles::Tail::left, "Walls are suggestions.",
+                                          street->convertToNodeSpace({300, screenTop - 120}), 3, 1, 1);
+    ASSERT_NE(bubble, nullptr);
+    const engine::Rect box = bubble->getTransformToWorld() * engine::Rect{{0, 0}, bubble->getContentSize()};
+    EXPECT_LE(box.top(), medals->convertToWorldSpace({0, 0}).y + 0.5f);
+    bubbles.take(street, 1);
 }
 
 TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
