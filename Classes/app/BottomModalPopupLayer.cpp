@@ -13,6 +13,7 @@ namespace {
 constexpr float titleOverflowGap = 30;
 constexpr float minimumDescSize = 14;
 constexpr float minimumChoiceSize = 14;
+constexpr std::string_view warningYesPicture = "button_red.png";
 constexpr engine::Color plainTitle{255, 255, 255, 255};
 
 float listLine()
@@ -150,6 +151,12 @@ bool BottomModalPopupLayer::init()
 void BottomModalPopupLayer::setFullModal()
 {
     QuestionPopup::setFullModal();
+}
+
+void BottomModalPopupLayer::warnOfYes()
+{
+    if (yesButton)
+        yesButton->loadTextureNormal(warningYesPicture);
 }
 
 void BottomModalPopupLayer::dataSet(int newType, float height, const std::string& titleText, ModalCallback newCallback,

@@ -44,6 +44,8 @@ public:
     /// `type` 2 is a message with OK; `height` is the panel's, in points.
     void dataSet(int type, float height, const std::string& title, ModalCallback callback, const std::string& desc,
                  const std::string& value = {}, const std::string& image = {});
+    /// A yes that cannot be undone, such as replacing the gang, shows in red.
+    void warnOfYes();
 
 protected:
     BottomModalPopupLayer(std::string_view layoutName, bool wrapsTitle);

@@ -104,6 +104,9 @@ bool MainScene::init()
     for (int index = 0; index < static_cast<int>(tutorials.size()); ++index)
         tutorials[static_cast<std::size_t>(index)].bind(
             rootNode->getChildByName("tutorial" + std::to_string(index + 1)), index);
+    for (engine::Node* over : {popupNode, bottomRNode, bottomLNode, modalNode})
+        if (over)
+            over->setZOrder(overHintsZ);
     setKeypadEnabled(true);
     localiseLabels();
     chooseTopMenuForm();

@@ -13,6 +13,7 @@
 #include "state/StatePorts.h"
 
 #include <array>
+#include <limits>
 
 struct stGangster;
 struct stGangsterData;
@@ -61,6 +62,9 @@ public:
     static constexpr int popupTag = 100;
     static constexpr int popupZ = 100;
     static constexpr int questionZ = 20000;
+    /// The z of the layout root's nodes that hold screens, questions and the quick button, over the hints that stand
+    /// in the root.
+    static constexpr int overHintsZ = 1;
     /// The list line of a long screen lies this far below its top.
     static constexpr float longBattleBand = 539;
     static constexpr float designHeight = 1334;
@@ -98,6 +102,9 @@ public:
     static constexpr int autoSaveCountRequest = 71;
     /// Players with this many rebirths have learnt the tips.
     static constexpr int tiplessRebirths = 20;
+    /// A screen less than this many times as tall as it is wide is short, and its labelled top bar this much smaller.
+    static constexpr float shortScreenShape = 1.5f;
+    static constexpr float shortTopBarScale = 0.82f;
     /// Below this many gangsters the server keeps no automatic save.
     static constexpr int autoSaveGangsters = 8;
 
@@ -154,6 +161,9 @@ public:
     /// The tab button's tap: the league tab asks the server first, every other tab switches at once.
     void touchBottomMenu(int tab);
     void touchBottomMenuHandler(int tab);
+    /// Lights the button of that tab alone; `noTab` lights none.
+    void lightTab(int tab);
+    static constexpr int noTab = -1;
     int touchBottomMenuPvP_V2();
     void touchBottomMenuPvP_V3();
     void moveShopMenu();
@@ -395,6 +405,9 @@ public:
         engine::Node* frame = nullptr;
         engine::Node* talkBox = nullptr;
         engine::Text* text = nullptr;
+        /// Joins a box that stands off from its frame to the frame, and its gold core.
+        engine::Node* stem = nullptr;
+        engine::Node* stemCore = nullptr;
         engine::Size frameSize;
         engine::Vec2 boxPosition;
         /// From the box's y to the frame's top, as laid out.
@@ -413,8 +426,13 @@ public:
         void hide();
 
     private:
+        /// Stands the frame just over the screen or question that holds its target, or, for a target of the main
+        /// screen, in the layout root under every screen and question: whatever opens later covers it.
+        void rehost(const engine::Node* target);
         /// Puts the talk box beside the frame where it hides least.
         void placeTalkBox(const engine::Node* target);
+        /// Whether the frame stands on the main screen while a screen or a question is open over it.
+        bool underAScreen() const;
         /// Keeps the frame round its target, or hides it once the target is gone from view.
         void follow(const engine::Node* target);
     };
@@ -424,6 +442,8 @@ public:
     GuildSummary guildSummary;
     /// Whether the top buttons carry their labels; the compact row has none.
     bool isTopMenuLabel = true;
+    /// The lowest point of the top bar's labels, in world points, under which the street's talk bubbles keep.
+    float topBarLowest = std::numeric_limits<float>::max();
     engine::Node* currentScrollNode = nullptr;
 
 private:

@@ -160,6 +160,8 @@ void MainScene::bindOverlays()
         supportButton->onTap([this] { touchSupportButton(); });
         localFitWidthText(supportButton, "supportLabel", minimumValueSize);
         supportButton->child("supportRemain")->setVisible(false);
+        // The greyed button keeps its count-down bright; its icon greys with it.
+        supportButton->setCascadeColorEnabled(false);
     }
 
     infoBox = topRNode->getChildByName("infoBox");
@@ -334,6 +336,7 @@ void MainScene::showSupportIdle()
 {
     supportPanel->setColor(plainTint);
     supportButton->setColor(plainTint);
+    supportButton->child("supportIcon")->setColor(plainTint);
     supportButton->setEnabled(true);
     supportButton->child("supportLabel")->setVisible(true);
     supportButton->child("supportRemain")->setVisible(false);
@@ -344,6 +347,7 @@ void MainScene::touchSupportButton()
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
     supportPanel->setColor(coolingTint);
     supportButton->setColor(coolingTint);
+    supportButton->child("supportIcon")->setColor(coolingTint);
     supportButton->setEnabled(false);
     supportButton->child("supportLabel")->setVisible(false);
     auto* remain = supportButton->child<engine::Text>("supportRemain");

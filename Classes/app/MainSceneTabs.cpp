@@ -2,12 +2,14 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "state/UserDataManager.h"
 
@@ -48,12 +50,23 @@ constexpr float tutorialTextStretch = 1.05f;
 constexpr float talkTailShare = 0.6f;
 /// The tail points this far inside the frame's sides at the most.
 constexpr float talkTailInset = 16;
-/// What a hint's box costs for each point it covers: a button most, as much outside the list that holds its
-/// target (where the list's title and close button stand), a text less, and off the screen far more.
+/// A box that would hide something stands off from its frame in steps of this many points, along a stem that reaches
+/// this far under the tail's tip; each point of the way costs as much as hiding this share of a text the box's width.
+constexpr float talkLiftStep = 12;
+constexpr float talkTailDepth = 12;
+constexpr float stemOverlap = 2;
+constexpr float stemHalfWidth = 5;
+/// A stem across a label cuts it in two: each point of it counts several times.
+constexpr float stemCost = 4;
+constexpr float liftCost = 0.02f;
+/// What a hint's box costs for each point it covers: a button most, a text less, a little outside the list that
+/// holds its target, and off the screen far more.
 constexpr float coveredButtonCost = 1;
-constexpr float outsideListCost = 1;
+constexpr float outsideListCost = 0.1f;
 constexpr float coveredTextCost = 0.25f;
 constexpr float offScreenCost = 10;
+/// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
+constexpr float smallWidget = 160;
 /// What the list keeps over its line, which would climb into the top bar with a raised list.
 constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
                                         "buffGameSpeed", "supportPanel",  "noNetwork"};
@@ -106,9 +119,14 @@ struct CoverableBoxes {
             return;
         const engine::Rect box = common(worldBox(node), clip);
         if (area(box) > 0) {
-            if (dynamic_cast<const engine::Button*>(node) && !holds(node, target))
+            // What takes touches and is no back to a whole panel counts as a button, a small picture as a text.
+            const bool small = area(worldBox(node)) <= smallWidget * smallWidget;
+            const bool touched = dynamic_cast<const engine::Widget*>(node) && node->isTouchEnabled() && small;
+            if ((dynamic_cast<const engine::Button*>(node) || touched) && !holds(node, target))
                 buttons.push_back(box);
             else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty())
+                texts.push_back(box);
+            else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
                 texts.push_back(box);
         }
         for (const engine::Ref<engine::Node>& child : node->getChildren())
@@ -197,17 +215,22 @@ void MainScene::touchBottomMenu(int tab)
     touchBottomMenuHandler(tab);
 }
 
-void MainScene::touchBottomMenuHandler(int tab)
+void MainScene::lightTab(int tab)
 {
-    const auto index = [](int value) { return static_cast<std::size_t>(value); };
     for (int other = 0; other < tabCount; ++other) {
-        auto* button = menuBack->findChild<engine::Button>(tabNames[index(other)]);
+        auto* button = menuBack->findChild<engine::Button>(tabNames[static_cast<std::size_t>(other)]);
         if (!button)
             continue;
         button->loadTextureNormal(other == tab ? tabActivePicture : tabIdlePicture);
         if (auto* label = button->findChild<engine::Text>("label"))
             label->setTextColor(other == tab ? activeTabColor : idleTabColor);
     }
+}
+
+void MainScene::touchBottomMenuHandler(int tab)
+{
+    const auto index = [](int value) { return static_cast<std::size_t>(value); };
+    lightTab(tab);
     // A hint points into the tab that is going, whichever way the new tab was reached.
     if (bottomMenuIndex != tab)
         hideTutorials();
@@ -413,6 +436,7 @@ void MainScene::exitPopup()
     if (!quickButton->isVisible())
         quickButton->setVisible(true);
     topMenuIndex = -1;
+    lightTab(bottomMenuIndex);
 }
 
 void MainScene::setListNodeHeight(float height)
@@ -446,6 +470,8 @@ void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
     if (side == 1)
         talkBox->setAnchorPoint({1, 0});
     text = talkBox->child<engine::Text>("text");
+    stem = frame->getChildByName("stem");
+    stemCore = stem ? stem->getChildByName("core") : nullptr;
     frameSize = frame->getContentSize();
     boxPosition = talkBox->getPosition();
     boxDrop = frameSize.height - boxPosition.y;
@@ -460,6 +486,11 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
 {
     if (!node || !frame)
         return;
+    rehost(node);
+    if (underAScreen()) {
+        hide();
+        return;
+    }
     frame->stopAllActions();
     frame->setVisible(true);
     frame->setOpacity(255);
@@ -487,6 +518,28 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
             {engine::act::delay(delay), engine::act::fadeOut(tutorialFadeSeconds), engine::act::hide()}));
 }
 
+void MainScene::Tutorial::rehost(const engine::Node* target)
+{
+    if (!MainScene::layer)
+        return;
+    MainScene& scene = *MainScene::layer;
+    engine::Node* host = scene.rootNode.get();
+    std::int32_t z = 0;
+    for (const engine::Node* up = target; up && up->getParent(); up = up->getParent())
+        if (up->getParent() == scene.popupNode || up->getParent() == scene.modalNode) {
+            host = up->getParent();
+            z = up->getZOrder();
+            break;
+        }
+    if (!host)
+        return;
+    // Added again, it comes after the screen that holds the target among those of the same z, and before any that
+    // opens later.
+    const engine::Ref<engine::Node> kept(frame);
+    frame->removeFromParent(false);
+    host->addChild(frame, z);
+}
+
 void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
 {
     // The box stands above its target, or hangs below it with its tail upwards, sliding along it, wherever it hides
@@ -502,8 +555,8 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     std::vector<const engine::Node*> skipped{frame};
     if (MainScene::layer && MainScene::layer->actionNode)
         skipped.push_back(MainScene::layer->actionNode);
-    const engine::Node* root = frame->getParent() ? frame->getParent() : frame;
-    coverable.collect(root, screenBox, skipped, target);
+    const engine::Node* root = MainScene::layer ? MainScene::layer->rootNode.get() : frame->getParent();
+    coverable.collect(root ? root : frame, screenBox, skipped, target);
     std::optional<engine::Rect> list;
     for (const engine::Node* up = target->getParent(); up && !list; up = up->getParent())
         if (dynamic_cast<const engine::ScrollView*>(up))
@@ -521,28 +574,55 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
     float bestCost = std::numeric_limits<float>::max();
     float bestLeft = laidOutLeft;
     bool bestBelow = false;
-    for (const bool below : {false, true}) {
-        const float bottom = below ? frameBox.bottom() - gap - box.height : frameBox.top() + gap;
-        for (const float wanted : lefts) {
-            const float left = std::clamp(wanted, lowest, highest);
-            const engine::Rect place{{left, bottom}, box};
-            float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox)));
-            if (list)
-                cost += outsideListCost * (area(place) - area(common(place, *list)));
-            // On a tie the earlier place stays: above the target, as laid out, first.
-            if (cost + 1 < bestCost) {
-                bestCost = cost;
-                bestLeft = left;
-                bestBelow = below;
+    float bestLift = 0;
+    for (const bool below : {false, true})
+        for (float lift = 0; lift <= screen.height; lift += talkLiftStep) {
+            const float bottom = below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
+            if (bottom + box.height < 0 || bottom > screen.height)
+                break;
+            for (const float wanted : lefts) {
+                const float left = std::clamp(wanted, lowest, highest);
+                const engine::Rect place{{left, bottom}, box};
+                // The stem of a box that stands off hides what it crosses too.
+                const float tip =
+                    std::clamp(left + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
+                const engine::Rect stemPlace{{tip - stemHalfWidth, below ? bottom + box.height : frameBox.top()},
+                                             {2 * stemHalfWidth, lift + gap}};
+                float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
+                             liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace) : 0);
+                if (list)
+                    cost += outsideListCost * (area(place) - area(common(place, *list)));
+                // On a tie the earlier place stays: close above the target, as laid out, first.
+                if (cost + 1 < bestCost) {
+                    bestCost = cost;
+                    bestLeft = left;
+                    bestBelow = below;
+                    bestLift = lift;
+                }
             }
         }
-    }
     talkBox->setScaleY(bestBelow ? -1.0f : 1.0f);
     text->setScaleY(bestBelow ? -1.0f : 1.0f);
     const float anchorX = talkBox->getAnchorPoint().x * box.width;
-    const engine::Vec2 at =
-        frame->convertToNodeSpace({bestLeft + anchorX, bestBelow ? frameBox.bottom() - gap : frameBox.top() + gap});
-    talkBox->setPosition(at);
+    const float edge = bestBelow ? frameBox.bottom() - gap - bestLift : frameBox.top() + gap + bestLift;
+    talkBox->setPosition(frame->convertToNodeSpace({bestLeft + anchorX, edge}));
+
+    // A box that stands off keeps a stem from its tail's tip to the frame.
+    if (!stem || !stemCore)
+        return;
+    stem->setVisible(bestLift > 0);
+    if (bestLift <= 0)
+        return;
+    // A box held on the screen may have slid its tail past the frame; the stem still meets the frame.
+    const float tip =
+        std::clamp(bestLeft + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
+    // From just inside the frame's edge to the inside of the box, which is drawn over the stem's end.
+    const float length = bestLift + gap + talkTailDepth + stemOverlap;
+    const float from = bestBelow ? frameBox.bottom() + stemOverlap - length : frameBox.top() - stemOverlap;
+    stem->setPosition(frame->convertToNodeSpace({tip, from}));
+    stem->setContentSize({stem->getContentSize().width, length});
+    stemCore->setContentSize({stemCore->getContentSize().width, length});
+    stemCore->setPosition({stem->getContentSize().width / 2, 0});
 }
 
 void MainScene::Tutorial::follow(const engine::Node* node)
@@ -558,11 +638,24 @@ void MainScene::Tutorial::follow(const engine::Node* node)
             inView = worldBox(up).contains(worldBox(node).center());
             break;
         }
-    if (!inView) {
+    if (!inView || underAScreen()) {
         hide();
         return;
     }
     frame->setPosition(frame->getParent()->convertToNodeSpace(world));
+}
+
+bool MainScene::Tutorial::underAScreen() const
+{
+    // A hint of the main screen goes while a screen or a question stands over the main screen, wherever it lies.
+    if (!MainScene::layer || !frame || frame->getParent() != MainScene::layer->rootNode.get())
+        return false;
+    for (const engine::Node* holder : {MainScene::layer->popupNode, MainScene::layer->modalNode})
+        if (holder)
+            for (const engine::Ref<engine::Node>& child : holder->getChildren())
+                if (child->isVisible())
+                    return true;
+    return false;
 }
 
 void MainScene::Tutorial::hide()
@@ -587,6 +680,8 @@ void MainScene::setGroupExitUI(bool visible)
     // A full-screen fight covers the lists that the quick button serves; a menu left open would come back after.
     if (!visible)
         hideQuickMenu();
+    // Without the top bar the bubbles may rise to the screen's top.
+    TalkBubbles::ceiling = visible ? topBarLowest : std::numeric_limits<float>::max();
     for (engine::Node* node : {topLNode, topRNode, listNode, bottomCNode, bottomRNode, popupNode, modalNode})
         if (node)
             node->setVisible(visible);

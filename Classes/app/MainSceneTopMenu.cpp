@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace {
@@ -235,7 +237,29 @@ void MainScene::chooseTopMenuForm()
         layOutSimpleTopMenu();
     else
         nudgeLabelledTopMenu();
+    // On a short screen the labelled bar's two rows would stand on the street's fighters: the bar shrinks towards
+    // its corners there.
+    if (!simple && visibleSize.height < shortScreenShape * visibleSize.width)
+        for (engine::Node* corner : {topLNode, topRNode})
+            if (corner)
+                corner->setScale(shortTopBarScale);
     fitBottomMenuLabels();
+    // The street's talk bubbles keep below the bar's lowest label.
+    float lowest = visibleSize.height;
+    const std::function<void(const engine::Node*)> reach = [&](const engine::Node* node) {
+        if (!node->isVisible())
+            return;
+        if (dynamic_cast<const engine::Text*>(node))
+            lowest =
+                std::min(lowest, (node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()}).bottom());
+        for (const engine::Ref<engine::Node>& child : node->getChildren())
+            reach(child);
+    };
+    for (const engine::Node* corner : {topLNode, topRNode})
+        if (corner)
+            reach(corner);
+    topBarLowest = lowest;
+    TalkBubbles::ceiling = lowest;
 }
 
 void MainScene::nudgeLabelledTopMenu()
@@ -808,6 +832,7 @@ void MainScene::touchTopMenuHandler(int index)
         if (kept)
             resetChat();
         topMenuIndex = index;
+        lightTab(noTab);
         return;
     }
     if (!make)
@@ -822,6 +847,8 @@ void MainScene::touchTopMenuHandler(int index)
     quickButton->setVisible(false);
     popupNode->addChild(screen, popupZ, popupTag);
     topMenuIndex = index;
+    // The screen stands in the tab area, and no tab is lit under it.
+    lightTab(noTab);
 }
 
 void MainScene::askForcedQuit(const std::string& question, bool unlessBanned)

@@ -18,6 +18,8 @@
 
 #include "app/BottomLoadingPopup.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float blinkSeconds = 0.5f;
@@ -26,6 +28,10 @@ constexpr float minimumLabelSize = 12;
 constexpr float buttonZoom = -0.05f;
 constexpr float girlLoadScale = 0.15f;
 constexpr float girlScale = 2.0f;
+/// The height of the pavement's middle on the city picture, from its bottom.
+constexpr float pavementHeight = 270;
+constexpr int girlShadowOpacity = 110;
+constexpr float girlShadowScale = 1.6f;
 constexpr float titleMusicVolume = 0.5f;
 constexpr float fadeSeconds = 0.5f;
 constexpr engine::Color fadeColor{48, 48, 48, 255};
@@ -116,6 +122,15 @@ bool TitleScene::init()
     }
 
     if (engine::Node* holder = bottomCNode->getChildByName("spine")) {
+        // She stands on the pavement of the city picture, however the picture fills the screen, over her shadow.
+        if (engine::Node* back = rootNode->getChildByName("back")) {
+            const engine::Vec2 pavement = back->convertToWorldSpace({back->getContentSize().width / 2, pavementHeight});
+            holder->setPositionY(std::floor(bottomCNode->convertToNodeSpace(pavement).y));
+        }
+        auto shadow = engine::make<engine::Sprite>("shadow.png");
+        shadow->setOpacity(girlShadowOpacity);
+        shadow->setScale(girlShadowScale);
+        holder->addChild(shadow, -1);
         auto girl = engine::make<engine::Skeleton>("spine/woman_Normal_Melee.json", "spine/Atlas_Countergirl_01.atlas",
                                                    girlLoadScale);
         girl->setScale(girlScale);

@@ -5,6 +5,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace act = engine::act;
 
@@ -66,6 +67,22 @@ engine::Ref<engine::Sprite> TalkBubbles::takeFromPool(Tail tail)
     return bubble;
 }
 
+float TalkBubbles::ceiling = std::numeric_limits<float>::max();
+
+void TalkBubbles::keepUnderCeiling(engine::Sprite& bubble)
+{
+    const engine::Node* parent = bubble.getParent();
+    if (!parent)
+        return;
+    const engine::Rect box = bubble.getTransformToWorld() * engine::Rect{{0, 0}, bubble.getContentSize()};
+    if (box.top() <= ceiling)
+        return;
+    // Lowered by the excess, measured in the holder's own points.
+    const engine::Vec2 from = parent->convertToNodeSpace({box.left(), box.top()});
+    const engine::Vec2 to = parent->convertToNodeSpace({box.left(), ceiling});
+    bubble.setPositionY(bubble.getPositionY() - (from.y - to.y));
+}
+
 engine::Sprite* TalkBubbles::show(engine::Node* holder, Tail tail, std::string_view line, engine::Vec2 at,
                                   float seconds, int tag, int z, std::function<void()> gone)
 {
@@ -95,6 +112,7 @@ engine::Sprite* TalkBubbles::show(engine::Node* holder, Tail tail, std::string_v
     const float growth =
         bytes > threshold ? std::min(mostGrowth, static_cast<float>(bytes - threshold) * growthPerByte) : 0;
     bubble->setScale(baseScale + growth);
+    keepUnderCeiling(*bubble);
     bubble->setVisible(true);
     bubble->setOpacity(255);
     text->setVisible(true);

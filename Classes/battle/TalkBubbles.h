@@ -19,11 +19,17 @@ public:
     /// `seconds` (a long line longer), then fades and returns to its pool, and `gone` runs. Null for an empty line.
     engine::Sprite* show(engine::Node* holder, Tail tail, std::string_view line, engine::Vec2 at, float seconds,
                          int tag, int z, std::function<void()> gone = {});
+    /// The screen's height in world points above which no bubble rises, so that none hides behind the top bar;
+    /// the main scene sets it.
+    static float ceiling;
+
     /// Takes a shown bubble off the holder at once.
     void take(engine::Node* holder, int tag);
     void clear();
 
 private:
     engine::Ref<engine::Sprite> takeFromPool(Tail tail);
+    /// Lowers a bubble whose top would pass the ceiling.
+    static void keepUnderCeiling(engine::Sprite& bubble);
     std::array<std::vector<engine::Ref<engine::Sprite>>, 2> pools;
 };

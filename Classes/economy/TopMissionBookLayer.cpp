@@ -13,11 +13,14 @@
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
+#include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
+
+#include <algorithm>
 
 TopMissionBookLayer* TopMissionBookLayer::layer = nullptr;
 std::vector<std::unique_ptr<TopMissionBookLayer::Container>> TopMissionBookLayer::containers;
@@ -186,6 +189,7 @@ void TopMissionBookLayer::Container::setWidget(engine::Widget* row)
     name = row->child<engine::Text>("name");
     desc = row->child<engine::Text>("desc");
     quantityLabel = row->child<engine::Text>("quantityBack/quantityLabel");
+    quantityBar = row->findChild<engine::Node>("quantityBack")->findChild<engine::LoadingBar>("quantityBar");
     rewardButton = row->child<engine::Button>("rewardButton");
     rewardValue = rewardButton->child<engine::Text>("rewardValue");
     rewardButton->setZoomScale(rowPressedZoom);
@@ -221,6 +225,9 @@ void TopMissionBookLayer::Container::showProgress()
     quantityLabel->setString(daily && progress > goal ? comma(goal) + "+/" + comma(goal)
                                                       : comma(progress) + "/" + comma(goal));
     AUtil::fitTextCustomSizeWidth(quantityLabel, valueMinimum);
+    if (quantityBar)
+        quantityBar->setPercent(goal > 0 ? static_cast<float>(std::clamp<std::int64_t>(progress * 100 / goal, 0, 100))
+                                         : 100.0f);
     name->setString(daily ? row.name : row.name + "-" + std::to_string(quest->rewardStep.get() + 1));
     AUtil::fitTextCustomSizeWidth(name, valueMinimum);
     rewardValue->setString(comma(row.gem.get()));

@@ -9,6 +9,7 @@
 struct stQuestData;
 namespace engine {
 class Button;
+class LoadingBar;
 class Sprite;
 class Text;
 class Widget;
@@ -39,6 +40,8 @@ public:
         engine::Text* name = nullptr;
         engine::Text* desc = nullptr;
         engine::Text* quantityLabel = nullptr;
+        /// Fills with the progress towards the goal.
+        engine::LoadingBar* quantityBar = nullptr;
         engine::Button* rewardButton = nullptr;
         engine::Text* rewardValue = nullptr;
         stQuestData* quest = nullptr;

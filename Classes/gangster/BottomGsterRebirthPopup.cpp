@@ -1,5 +1,6 @@
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -63,6 +64,7 @@ bool BottomGsterRebirthBase::init()
         MainScene::layer->currentScrollNode->setVisible(false);
     localise();
 
+    panels::centreOnTallTabArea(panel);
     // On a short screen the panel does not fit below the top bar: the list moves up for as long as it is open.
     if (MainScene::layer) {
         engine::Node* mainList = MainScene::layer->getListNode();

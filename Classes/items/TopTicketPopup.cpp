@@ -23,6 +23,8 @@ constexpr float fadeSeconds = 0.5f;
 constexpr float badgeMargin = 10.0F;
 constexpr int fullTurn = 360;
 constexpr int brushScaleSteps = 50;
+constexpr std::string_view winBadgePicture = "ticket_badge.png";
+constexpr std::string_view missBadgePicture = "ticket_badge_miss.png";
 constexpr float smallestBrush = 0.25f;
 constexpr std::string_view gemPicture = "money_gem.png";
 
@@ -193,6 +195,9 @@ void TopTicketPopup::showTicketResult()
     const int gems = ticket ? ticket->gem.get() : 0;
     succ->setVisible(gems != 0);
     fail->setVisible(gems == 0);
+    // Green is for a win; a miss shows on a dull badge.
+    if (auto* badge = dynamic_cast<engine::ImageView*>(retBack))
+        badge->loadTexture(gems != 0 ? winBadgePicture : missBadgePicture);
     succ->setString(std::to_string(gems));
     retBack->setVisible(true);
     DataLoader* data = DataLoader::getInstance();

@@ -1,4 +1,5 @@
 #include "social/OptionAutoSavePopup.h"
+#include "app/BottomModalPopupLayer.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -121,11 +122,14 @@ void OptionAutoSavePopup::List::touchLoadButton()
         });
         return;
     }
-    layer->popupBottomModal(modalQuestion, questionHeight, textOf("#LoadQuestion"), record.timeText,
-                            [record = record](int answer) {
-                                if (answer == answerYes && layer)
-                                    layer->load(record);
-                            });
+    BottomModalPopupLayer* question = layer->popupBottomModal(modalQuestion, questionHeight, textOf("#LoadQuestion"),
+                                                              record.timeText, [record = record](int answer) {
+                                                                  if (answer == answerYes && layer)
+                                                                      layer->load(record);
+                                                              });
+    // Loading replaces the gang on this device.
+    if (question)
+        question->warnOfYes();
 }
 
 void OptionAutoSavePopup::load(const stAutoSaveList& record)

@@ -1,4 +1,5 @@
 #include "social/OptionCloudPopups.h"
+#include "app/BottomModalPopupLayer.h"
 
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
@@ -358,11 +359,14 @@ void OptionLoadPopup::onCloudLoadResponse(int request, bool ok, const engine::Va
     }
     const std::string description = cloudSaveDescription(intOf(reply, "min"), textIn(reply, "tm"), textIn(reply, "day"),
                                                          intOf(reply, "gster"), intOf(reply, "tool"));
-    popupBottomModal(modalQuestion, loadQuestionHeight, textOf("#LoadQuestion"), description,
-                     [request, reply](int answer) {
-                         if (answer == answerYes && layer)
-                             layer->onCloudLoadConfirm(request, reply);
-                     });
+    BottomModalPopupLayer* question = popupBottomModal(modalQuestion, loadQuestionHeight, textOf("#LoadQuestion"),
+                                                       description, [request, reply](int answer) {
+                                                           if (answer == answerYes && layer)
+                                                               layer->onCloudLoadConfirm(request, reply);
+                                                       });
+    // Loading replaces the gang on this device.
+    if (question)
+        question->warnOfYes();
 }
 
 void OptionLoadPopup::onCloudLoadConfirm(int request, const engine::ValueMap& reply)

@@ -147,4 +147,14 @@ std::string FontLibrary::familyOf(std::uint32_t font) const
     return family;
 }
 
+bool FontLibrary::isBold(std::uint32_t font) const
+{
+    if (font >= state->used.size())
+        return false;
+    PangoFontDescription* description = pango_font_describe(state->used[font]);
+    const bool bold = pango_font_description_get_weight(description) >= PANGO_WEIGHT_BOLD;
+    pango_font_description_free(description);
+    return bold;
+}
+
 } // namespace engine

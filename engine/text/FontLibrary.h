@@ -21,8 +21,9 @@ struct GlyphBitmap {
 /// Names the installed faces behind the game's font names and draws their glyphs. Belongs to the game thread.
 ///
 /// The game names a font by its file ("fonts/GodoM.ttf") or as "SystemFont". "fonts/fonts.plist" maps each file name,
-/// without its folder, to a face description such as "Noto Sans CJK KR, Bold" (the comma ends the family). Characters
-/// that a face lacks come from whichever installed face has them.
+/// without its folder, to a face description such as "Roboto Condensed,Noto Sans CJK KR, Bold": the families in the
+/// order they are asked for each character, a comma, then the style. Characters that none of them has come from
+/// whichever installed face has them.
 class FontLibrary {
 public:
     static constexpr std::string_view systemFont = "SystemFont";
@@ -40,6 +41,8 @@ public:
 
     /// The family of a font that a layout used.
     std::string familyOf(std::uint32_t font) const;
+    /// Whether a font that a layout used is of a bold weight or heavier.
+    bool isBold(std::uint32_t font) const;
 
     struct Fonts;
     /// The shaping state, for the text sources.

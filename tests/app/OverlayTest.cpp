@@ -1,9 +1,11 @@
 #include "StandInHost.h"
 #include "app/MainScene.h"
 #include "battle/ActionLayer.h"
+#include "battle/TalkBubbles.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
+#include "economy/TopGsterSimulationPopup.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "net/ANative.h"
@@ -14,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
+#include <vector>
 
 using test::GameDriver;
 
@@ -28,6 +32,41 @@ constexpr engine::Color yellow{255, 255, 0, 255};
 engine::Text* bannerLabel(GameDriver& game)
 {
     return dynamic_cast<engine::Text*>(game.find("startLabel"));
+}
+
+/// The shown nodes in the order they are drawn.
+void drawOrder(const engine::Node* node, std::vector<const engine::Node*>& order)
+{
+    if (!node->isVisible())
+        return;
+    order.push_back(node);
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        drawOrder(child, order);
+}
+
+bool inside(const engine::Node* node, const engine::Node* holder)
+{
+    for (const engine::Node* up = node; up; up = up->getParent())
+        if (up == holder)
+            return true;
+    return false;
+}
+
+/// Whether something of `over`, drawn after the hint's box, lies on the middle of that box; a hint put away counts.
+bool drawnOverTheHint(const engine::Node* over, const MainScene::Tutorial& hint)
+{
+    std::vector<const engine::Node*> order;
+    drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+    const auto box = [](const engine::Node* node) {
+        return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+    };
+    const engine::Vec2 middle = box(hint.talkBox).center();
+    const auto after = std::ranges::find(order, hint.talkBox);
+    if (after == order.end())
+        return true;
+    return std::any_of(after, order.end(), [&](const engine::Node* node) {
+        return node != hint.talkBox && inside(node, over) && box(node).contains(middle);
+    });
 }
 
 } // namespace
@@ -407,6 +446,75 @@ TEST(Tutorial, AFrameSurroundsItsWidgetWithTheHintAndFadesAfterItsDelay)
     tutorial.dataSet(target, "#SelectGangster", false, 0);
     game.tap("bottomMenu6");
     EXPECT_FALSE(tutorial.frame->isVisible());
+}
+
+TEST(Tutorial, AHintStandsOverTheScreenOfItsTargetAndUnderWhateverOpensAfterIt)
+{
+    const auto openPractice = [](GameDriver& game) -> engine::Node* {
+        MainScene::layer->hostScreen(TopGsterSimulationPopup::create(), true);
+        game.advance(0.5f);
+        return TopGsterSimulationPopup::layer;
+    };
+    const auto newestQuestion = [] { return MainScene::layer->getModalNode()->getChildren().back().get(); };
+    const struct {
+        const char* what;
+        /// Opens the screen of the hint's target, if it has one, and names the target.
+        std::function<const char*(GameDriver&)> target;
+        std::function<engine::Node*(GameDriver&)> open;
+    } cases[] = {
+        {"the exit question over a hint of the main screen", [](GameDriver&) { return "hireButton"; },
+         [&](GameDriver& game) -> engine::Node* {
+             game.back();
+             return newestQuestion();
+         }},
+        {"a screen over a hint of the main screen", [](GameDriver&) { return "hireButton"; }, openPractice},
+        {"a question over a hint of a screen",
+         [&](GameDriver& game) {
+             openPractice(game);
+             return "startButton";
+         },
+         [&](GameDriver&) -> engine::Node* {
+             MainScene::layer->tellMessage("!", 300);
+             return newestQuestion();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameDriver game;
+        ASSERT_TRUE(game.waitForMainScene());
+        MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+        engine::Node* target = game.find(c.target(game));
+        ASSERT_NE(target, nullptr);
+        hint.dataSet(target, "#Tut_GsterHireButton", false, 0);
+        game.advance(0.5f);
+        ASSERT_TRUE(hint.frame->isShown());
+        for (engine::Node* holder = target->getParent(); holder; holder = holder->getParent())
+            if (holder->getParent() == MainScene::layer->getPopupNode()) {
+                EXPECT_FALSE(drawnOverTheHint(holder, hint)) << "the screen of the target covers its hint";
+            }
+        engine::Node* over = c.open(game);
+        ASSERT_NE(over, nullptr);
+        game.advance(0.5f);
+        EXPECT_TRUE(drawnOverTheHint(over, hint));
+    }
+}
+
+TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    engine::Node* street = game.find("actionNode");
+    const engine::Node* medals = game.find("label", game.find("medalButton"));
+    ASSERT_NE(street, nullptr);
+    ASSERT_NE(medals, nullptr);
+    const float screenTop = engine::Director::getInstance()->getVisibleSize().height;
+    TalkBubbles bubbles;
+    engine::Sprite* bubble = bubbles.show(street, TalkBubbles::Tail::left, "Walls are suggestions.",
+                                          street->convertToNodeSpace({300, screenTop - 120}), 3, 1, 1);
+    ASSERT_NE(bubble, nullptr);
+    const engine::Rect box = bubble->getTransformToWorld() * engine::Rect{{0, 0}, bubble->getContentSize()};
+    EXPECT_LE(box.top(), medals->convertToWorldSpace({0, 0}).y + 0.5f);
+    bubbles.take(street, 1);
 }
 
 TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)

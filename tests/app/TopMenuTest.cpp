@@ -146,9 +146,12 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
         user->login.chusukEvent = 1;
         rebuildMainScene(game);
         ASSERT_EQ(DataLoader::getInstance()->language, expect.language);
-        if (expect.captioned)
+        if (expect.captioned) {
             EXPECT_EQ(game.text("topButton5/top"), textOf("#ToolTopMenu"));
-        else
+            // The caption says what the button holds; it never repeats the label under it.
+            for (const char* button : {"topButton5", "topButton6"})
+                EXPECT_NE(game.text(std::string(button) + "/top"), game.text(std::string(button) + "/label"));
+        } else
             EXPECT_EQ(game.find("topButton5/top"), nullptr);
         EXPECT_NEAR(screenX(game.find("noteButton")) - notesX, expect.notesMove, 0.5f);
         EXPECT_NEAR(screenX(game.find("subeButton")) - wantedX, expect.wantedMove, 0.5f);

@@ -83,7 +83,11 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std
     engine::files::setWritableFolder(writable.path());
     AUtil::seedRandom(seed);
     // The device speaks the test's language; the settings keep no choice of their own in a new folder.
-    ::setenv("LC_ALL", language == Speaks::Korean ? "ko_KR.UTF-8" : "en_US.UTF-8", 1);
+    ::setenv("LC_ALL",
+             language == Speaks::Korean    ? "ko_KR.UTF-8"
+             : language == Speaks::Russian ? "ru_RU.UTF-8"
+                                           : "en_US.UTF-8",
+             1);
     if (network == Network::LocalServer)
         startLocalServer();
     // Without a server of the test's own, the server is down: no test reaches a real one by chance.

@@ -33,8 +33,8 @@ public:
     /// 2026-12-28 12:00 UTC, in milliseconds.
     static constexpr std::int64_t defaultClock = 1'798'459'200'000;
 
-    /// The languages a test may play in.
-    enum class Speaks { English = 0, Korean = 8 };
+    /// The languages a test may play in: the screens' own, the one they are laid out in, and the one that runs longest.
+    enum class Speaks { English = 0, Korean = 8, Russian = 7 };
 
     /// Whether the game finds a server: none, or the local server running in this process on free ports.
     enum class Network { Down, LocalServer };

@@ -29,6 +29,7 @@ namespace {
 
 constexpr float startLimit = 60;
 constexpr float settle = 0.6f;
+constexpr const char* litTabPicture = "button_gold.png";
 
 /// A screen reached from the main screen: what opens it, how to tell it stands, and how it goes again.
 struct Screen {
@@ -60,14 +61,27 @@ void expectTheDimDownToTheBottom()
     EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
 }
 
+/// The tab buttons that show the lit picture.
+std::vector<std::string> litTabs(GameDriver& game)
+{
+    std::vector<std::string> lit;
+    for (int tab = 1; tab <= 6; ++tab) {
+        const std::string name = "bottomMenu" + std::to_string(tab);
+        if (const auto* button = dynamic_cast<const engine::Button*>(game.find(name));
+            button && button->getTextureName() == litTabPicture)
+            lit.push_back(name);
+    }
+    return lit;
+}
+
 /// Opens a screen by tapping the named button of the main screen.
 std::function<void(GameDriver&)> tapping(const char* name)
 {
     return [name](GameDriver& game) { game.tap(name); };
 }
 
-/// At the end of a tab's list no button of its rows lies under the quick button, so that every row can be scrolled
-/// clear of it; a picture shows that end, and the list goes back to its top afterwards.
+/// Neither at the top of a tab's list, where it rests, nor at its end does a button of its rows lie under the quick
+/// button; a picture shows that end, and the list goes back to its top afterwards.
 void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, const std::string& picture)
 {
     const auto* quick = dynamic_cast<const engine::Widget*>(game.find("quickButton"));
@@ -76,9 +90,12 @@ void expectRowsScrollClearOfTheQuickButton(GameDriver& game, engine::Node* tab, 
         return;
     auto* list = panel->getScrollNode()->findChild<engine::ScrollView>("scrollView");
     ASSERT_NE(list, nullptr);
+    std::vector<std::string> covered;
+    test::buttonsMeeting(list, test::screenBox(quick), covered);
+    EXPECT_TRUE(covered.empty()) << "under the quick button at rest: " << testing::PrintToString(covered);
     list->jumpToPercentVertical(100);
     game.advance(settle);
-    std::vector<std::string> covered;
+    covered.clear();
     test::buttonsMeeting(list, test::screenBox(quick), covered);
     EXPECT_TRUE(covered.empty()) << "under the quick button: " << testing::PrintToString(covered);
     game.savePicture(picture + "-end");
@@ -151,6 +168,11 @@ TEST(ScreenShapes, EveryScreenStandsOnEachShapeInEnglish)
     visitEveryScreen(GameDriver::Speaks::English, "en");
 }
 
+TEST(ScreenShapes, EveryScreenStandsOnEachShapeInRussian)
+{
+    visitEveryScreen(GameDriver::Speaks::Russian, "ru");
+}
+
 TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack)
 {
     struct Cover {
@@ -177,12 +199,15 @@ TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() != nullptr; }, 5));
             game.advance(settle);
             EXPECT_FALSE(roster->isVisible());
+            // No tab is lit under a screen that is none of them, and the tab under it lights again once it goes.
+            EXPECT_EQ(litTabs(game), std::vector<std::string>{});
             const engine::Node* back = cover.shown()->getListNode()->getChildByName(cover.back);
             ASSERT_NE(back, nullptr);
             EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
             game.tap(game.find("closeButton", cover.shown()));
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() == nullptr; }, 5));
             EXPECT_TRUE(roster->isVisible());
+            EXPECT_EQ(litTabs(game), std::vector<std::string>{"bottomMenu1"});
         }
     }
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 using namespace engine;
 
 namespace {
@@ -54,8 +56,8 @@ TEST(FontLibrary, NamesAFontByItsFileWithOrWithoutFolder)
 {
     useGameFaces();
     FontLibrary& library = FontLibrary::getInstance();
-    EXPECT_EQ(library.faceFor("fonts/GodoM.ttf"), "Noto Sans CJK KR, Bold");
-    EXPECT_EQ(library.faceFor("LomaBold.ttf"), "Noto Sans Thai, Bold");
+    EXPECT_EQ(library.faceFor("fonts/GodoM.ttf"), "Roboto Condensed,Noto Sans CJK KR, Bold");
+    EXPECT_EQ(library.faceFor("LomaBold.ttf"), "Roboto Condensed,Noto Sans Thai, Bold");
     EXPECT_EQ(library.faceFor("SystemFont"), "Noto Sans");
 
     std::vector<std::string> reports;
@@ -74,12 +76,13 @@ TEST(TextLayout, EveryScriptOfTheGameFindsAFaceForEachCharacter)
         std::string_view family;
     } cases[] = {
         {"fonts/EncodeSansNormal-600-SemiBold.ttf", "Boss fight! 1,234,567 gold", "Roboto Condensed"},
-        {"fonts/wqy-microhei.ttf", "Босс повержен: ёжик", "Noto Sans CJK SC"},
-        {"fonts/wqy-microhei.ttf", "Trận đấu ông trùm – Tiếng Việt", "Noto Sans CJK SC"},
+        {"fonts/wqy-microhei.ttf", "Босс повержен: ёжик", "Roboto Condensed"},
+        {"fonts/wqy-microhei.ttf", "Trận đấu ông trùm – Tiếng Việt", "Roboto Condensed"},
         {"fonts/LomaBold.ttf", "การต่อสู้กับบอสเริ่มแล้ว", "Noto Sans Thai"},
         {"fonts/wqy-microhei.ttf", "首领战斗开始了", "Noto Sans CJK SC"},
         {"fonts/GenShinGothic-Bold.ttf", "ボス戦が始まった", "Noto Sans CJK JP"},
         {"fonts/GodoM.ttf", "보스전이 시작되었습니다", "Noto Sans CJK KR"},
+        {"fonts/GodoM.ttf", "Lv.12 1K500", "Roboto Condensed"},
         {"SystemFont", "Ünïcödé Плеер 玩家 プレイヤー 플레이어 ผู้เล่น", "Noto Sans"},
     };
     for (const auto& c : cases) {
@@ -88,6 +91,12 @@ TEST(TextLayout, EveryScriptOfTheGameFindsAFaceForEachCharacter)
         ASSERT_FALSE(layout.getGlyphs().empty()) << c.text;
         EXPECT_EQ(FontLibrary::getInstance().familyOf(layout.getGlyphs().front().font), c.family) << c.text;
         EXPECT_EQ(layout.getLineCount(), 1) << c.text;
+        // The game's own faces draw every script bold; the system face is for what players type.
+        if (c.font == "SystemFont")
+            continue;
+        for (const auto& glyph : layout.getGlyphs()) {
+            EXPECT_TRUE(FontLibrary::getInstance().isBold(glyph.font)) << c.text;
+        }
     }
 }
 
@@ -237,11 +246,17 @@ TEST(FontLibrary, EveryFaceOfTheShippedTableIsInstalled)
     ASSERT_GE(table.size(), 7u);
     useGameFaces();
     for (const auto& [file, face] : table) {
-        const std::string family = face.asString().substr(0, face.asString().find(','));
-        // A face for one script alone, such as Thai, leaves the Latin letters to another.
-        const bool thai = family.find("Thai") != std::string::npos;
-        const TextLayout layout(thai ? "ทอง" : "Gold 123", font(file));
-        ASSERT_FALSE(layout.getGlyphs().empty()) << file;
-        EXPECT_EQ(FontLibrary::getInstance().familyOf(layout.getGlyphs().front().font), family) << file;
+        // The first family draws the Latin letters; the last of a list, the script that those before it lack.
+        const std::string& description = face.asString();
+        const std::string families = description.substr(0, description.find(", "));
+        const std::string first = families.substr(0, families.find(','));
+        const std::string last = families.substr(families.rfind(',') + 1);
+        const bool thai = last.find("Thai") != std::string::npos;
+        const std::pair<std::string, std::string_view> samples[] = {{first, "Gold 123"}, {last, thai ? "ทอง" : "金"}};
+        for (const auto& [family, sample] : std::span(samples).first(first == last ? 1 : 2)) {
+            const TextLayout layout(sample, font(file));
+            ASSERT_FALSE(layout.getGlyphs().empty()) << file;
+            EXPECT_EQ(FontLibrary::getInstance().familyOf(layout.getGlyphs().front().font), family) << file;
+        }
     }
 }

@@ -156,8 +156,8 @@ TEST(WidgetLook, PictureOfEveryWidget)
     director->dispatchTouch(TouchPhase::Began, pressed);
     auto* typed = root->child<TextField>("back/typed");
     typed->attachKeyboard();
-    director->dispatchText("Don Corleto");
-    director->dispatchComposition("ne");
+    director->dispatchText("Lucky Vel");
+    director->dispatchComposition("lo");
     director->step(1.0f / 60);
     EXPECT_TRUE(director->savePicture(test::screenFile("widgets")));
     director->dispatchTouch(TouchPhase::Ended, pressed);

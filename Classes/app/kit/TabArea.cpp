@@ -4,6 +4,7 @@
 #include "core/GameMaster.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace panels {
 
@@ -37,6 +38,16 @@ void placeDetailsPanel(engine::Node* panel)
         panel->setAnchorPoint({0.5f, 0});
         panel->setPositionY(bottomGap + lift - line);
     }
+}
+
+void centreOnTallTabArea(engine::Node* panel)
+{
+    const float line = listLine();
+    if (!panel || line <= tallListLine)
+        return;
+    const float room = line - MainBottomLayer::bottomBarHeight;
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setPositionY(std::floor(-0.5f * room));
 }
 
 void coverTabArea(engine::Node* modalBack, float heightShare)
