@@ -97,6 +97,15 @@ ServerConfig parseConfig(const std::string& text)
         section.get("height", config.notice.height);
         section.finish();
     }
+    if (const json* notes = top.child("notes")) {
+        Section section(*notes, "notes");
+        section.get("pageSize", config.notes.pageSize);
+        section.get("maxTextBytes", config.notes.maxTextBytes);
+        section.get("maxFavourites", config.notes.maxFavourites);
+        section.get("searchResults", config.notes.searchResults);
+        section.get("maxBlocks", config.notes.maxBlocks);
+        section.finish();
+    }
     if (const json* wanted = top.child("wanted")) {
         Section section(*wanted, "wanted");
         section.get("week", config.wanted.week);
@@ -143,6 +152,10 @@ ServerConfig parseConfig(const std::string& text)
         throw std::runtime_error("offlineExit must be 0, 1 or 2");
     if (config.idleMarkPeriodSeconds <= 0 || config.idleMarkCapSeconds < 0)
         throw std::runtime_error("idle mark periods must be positive");
+    for (const int limit : {config.notes.pageSize, config.notes.maxTextBytes, config.notes.maxFavourites,
+                            config.notes.searchResults, config.notes.maxBlocks})
+        if (limit <= 0)
+            throw std::runtime_error("the notes' limits must be positive");
     if (config.connectionTimeoutSeconds <= 0)
         throw std::runtime_error("connectionTimeoutSeconds must be positive");
     top.finish();

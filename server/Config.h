@@ -66,6 +66,20 @@ struct ServerConfig {
         int height = 0;
     } notice;
 
+    /// Notes between players and their contacts.
+    struct Notes {
+        /// Notes in one page of the inbox or the sent box; the game turns pages of ten.
+        int pageSize = 10;
+        /// Longest note text, in bytes of UTF-8.
+        int maxTextBytes = 200;
+        /// Favourites one player may keep.
+        int maxFavourites = 30;
+        /// Players one nickname search lists at most.
+        int searchResults = 20;
+        /// Blocked players one list shows at most.
+        int maxBlocks = 100;
+    } notes;
+
     /// The weekly wanted list: gangster table ids and the week they belong to (0 = none).
     struct Wanted {
         int week = 0;

@@ -146,6 +146,34 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN box_skull INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN box_fame INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // Notes between players, each kept until both sides have deleted it, and each player's favourites and blocks.
+    R"sql(
+    CREATE TABLE notes (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        sender INTEGER NOT NULL REFERENCES players (uid),
+        recipient INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        sender_gangster INTEGER NOT NULL,
+        recipient_gangster INTEGER NOT NULL,
+        in_inbox INTEGER NOT NULL DEFAULT 1,
+        in_sent INTEGER NOT NULL DEFAULT 1
+    );
+    CREATE INDEX notes_by_recipient ON notes (recipient, in_inbox, id);
+    CREATE INDEX notes_by_sender ON notes (sender, in_sent, id);
+    CREATE TABLE favourites (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        favourite INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        PRIMARY KEY (uid, favourite)
+    ) WITHOUT ROWID;
+    CREATE TABLE blocks (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        blocked INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        PRIMARY KEY (uid, blocked)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

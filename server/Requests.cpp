@@ -94,6 +94,7 @@ HandlerTable allHandlers()
     addCommentRequests(table);
     addProfileRequests(table);
     addNamingRequests(table);
+    addNoteRequests(table);
     addStrongBoxRequests(table);
     strongBoxHandler = handlerOf(table, videoOrBoxRequest);
     table.add(videoOrBoxRequest, videoOrStrongBox);

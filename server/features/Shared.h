@@ -22,6 +22,10 @@ Absence consumeAbsence(RequestContext& context);
 /// value, wanted list and ban.
 void addStatus(RequestContext& context, Json& reply);
 
+/// The index of the newest note still in the player's inbox, 0 when it is empty: the game lights its notes badge
+/// while this is above the index it last showed.
+std::int64_t newestNote(RequestContext& context);
+
 /// The weekly wanted list as the game reads it.
 Json wantedList(const ServerConfig& config);
 

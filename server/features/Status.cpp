@@ -38,7 +38,7 @@ Json wantedList(const ServerConfig& config)
 
 void addStatus(RequestContext& context, Json& reply)
 {
-    auto player = context.db.query("SELECT month_package_until, note_tm_idx, ban FROM players WHERE uid = ?",
+    auto player = context.db.query("SELECT month_package_until, ban FROM players WHERE uid = ?",
                                    {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
@@ -46,9 +46,9 @@ void addStatus(RequestContext& context, Json& reply)
     const std::int64_t packageLeft = player->integer(0) - context.now;
     if (packageLeft > 0)
         reply["monthPackage"] = packageLeft;
-    reply["noteTmIdx"] = player->integer(1);
-    reply["ban"] = player->integer(2);
+    reply["ban"] = player->integer(1);
     player.reset();
+    reply["noteTmIdx"] = newestNote(context);
 
     reply["mail"] = context.db.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND claimed = 0", {context.player.uid})
                         .value_or(0);

@@ -15,6 +15,11 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.businessValue, defaults.businessValue);
     EXPECT_EQ(shipped.idleMarkCapSeconds, defaults.idleMarkCapSeconds);
     EXPECT_EQ(shipped.maxRequestBytes, defaults.maxRequestBytes);
+    EXPECT_EQ(shipped.notes.pageSize, defaults.notes.pageSize);
+    EXPECT_EQ(shipped.notes.maxTextBytes, defaults.notes.maxTextBytes);
+    EXPECT_EQ(shipped.notes.maxFavourites, defaults.notes.maxFavourites);
+    EXPECT_EQ(shipped.notes.searchResults, defaults.notes.searchResults);
+    EXPECT_EQ(shipped.notes.maxBlocks, defaults.notes.maxBlocks);
     ASSERT_EQ(shipped.welcomePosts.size(), defaults.welcomePosts.size());
     for (std::size_t i = 0; i < defaults.welcomePosts.size(); ++i) {
         EXPECT_EQ(shipped.welcomePosts[i].kind, defaults.welcomePosts[i].kind);
@@ -29,6 +34,7 @@ TEST(ServerConfig, MistakesAreReported)
     const char* broken[] = {
         R"({"autoSav": true})",      R"({"events": {"fame": true}})",       R"({"businessValue": "lots"})",
         R"({"suggestedServer": 5})", R"({"welcomePosts": {"title": "x"}})", R"({"autoSave": true,)",
+        R"({"notes": {"maxFavourites": 0}})", R"({"notes": {"pageSize": -10}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;
