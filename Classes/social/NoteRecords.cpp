@@ -78,8 +78,8 @@ std::map<int, stNoteBan> blocksIn(const engine::ValueMap& reply)
 engine::ValueMap noteBody(const stNoteUserInfo& to, int senderGangster, const std::string& senderName,
                           const std::string& text)
 {
-    return {{"name", senderName},  {"maingster", senderGangster}, {"suid", to.uid},
-            {"sname", to.name},    {"smaingster", to.maingster},  {"text", text}};
+    return {{"name", senderName}, {"maingster", senderGangster}, {"suid", to.uid},
+            {"sname", to.name},   {"smaingster", to.maingster},  {"text", text}};
 }
 
 std::string trimmedKeyword(const std::string& typed)

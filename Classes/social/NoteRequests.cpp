@@ -36,7 +36,8 @@ void fetchBox(engine::Node* host, Box box, int skip, std::function<void(bool, in
     requestWithIndicator(host, box == Box::inbox ? noteRequest::inbox : noteRequest::sent, {{"skip", skip}},
                          [done = std::move(done)](int, bool ok, const engine::ValueMap& reply) {
                              if (done)
-                                 done(ok, ok ? intOf(reply, "count") : 0, ok ? notesIn(reply) : std::vector<stNoteInfo>{});
+                                 done(ok, ok ? intOf(reply, "count") : 0,
+                                      ok ? notesIn(reply) : std::vector<stNoteInfo>{});
                          });
 }
 
@@ -45,8 +46,8 @@ void deleteNotes(engine::Node* host, Box box, const std::string* fuid, std::func
     engine::ValueMap body;
     if (fuid)
         body["fuid"] = *fuid;
-    requestWithIndicator(host, box == Box::inbox ? noteRequest::inboxDelete : noteRequest::sentDelete,
-                         std::move(body), plain(std::move(done)));
+    requestWithIndicator(host, box == Box::inbox ? noteRequest::inboxDelete : noteRequest::sentDelete, std::move(body),
+                         plain(std::move(done)));
 }
 
 int senderGangster()
@@ -60,7 +61,8 @@ int senderGangster()
     return firstGangster;
 }
 
-void sendNote(engine::Node* host, const stNoteUserInfo& to, const std::string& text, std::function<void(bool, int)> done)
+void sendNote(engine::Node* host, const stNoteUserInfo& to, const std::string& text,
+              std::function<void(bool, int)> done)
 {
     requestWithIndicator(host, noteRequest::send,
                          noteBody(to, senderGangster(), UserDataManager::getInstance()->getNickName(), text),

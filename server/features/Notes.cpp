@@ -1,7 +1,9 @@
+#include "server/Members.h"
 #include "server/features/Shared.h"
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace server {
 
@@ -28,6 +30,13 @@ constexpr int fullAnswer = 0;
 constexpr int failedAnswer = -1;
 /// The leader a player shows before the server has heard of any.
 constexpr std::int64_t defaultLeader = 100010001;
+/// The widest members the game sends: a page start, a player or gangster id, a note's id as text, and a text far
+/// beyond any note setting (the setting itself answers a longer note with a refusal).
+constexpr std::int64_t lastSkip = 1'000'000;
+constexpr std::int64_t lastId = std::numeric_limits<std::int32_t>::max();
+constexpr std::size_t longestNoteId = 20;
+constexpr std::size_t longestText = 4096;
+constexpr std::size_t longestName = 64;
 
 Json answer(int ret)
 {
@@ -36,12 +45,10 @@ Json answer(int ret)
     return reply;
 }
 
-/// Text a note may carry: not empty, at most `limit` bytes, without control characters.
+/// Text a note or search may carry: not empty and at most `limit` bytes; its letters are checked on arrival.
 bool acceptableText(const std::string& text, int limit)
 {
-    if (text.empty() || text.size() > static_cast<std::size_t>(limit))
-        return false;
-    return std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    return !text.empty() && text.size() <= static_cast<std::size_t>(limit);
 }
 
 /// Whether `uid` is another named player of the caller's world.
@@ -54,12 +61,6 @@ bool isOtherPlayer(RequestContext& context, std::int64_t uid)
                    .value_or(0) > 0;
 }
 
-/// Where a box's page starts: "skip" notes from its newest, never before the first.
-std::int64_t skipOf(const Json& payload)
-{
-    return std::max<std::int64_t>(0, optionalInteger(payload, "skip").value_or(0));
-}
-
 /// One page of the inbox or the sent box, newest first, with the box's count. `mine` names the column that holds
 /// the player, `kept` the flag of the box, and the other side is read from `other` with its gangster `gangster`.
 Json box(RequestContext& context, const char* mine, const char* kept, const char* other, const char* gangster)
@@ -67,11 +68,12 @@ Json box(RequestContext& context, const char* mine, const char* kept, const char
     const std::string where = std::string(" WHERE notes.") + mine + " = ? AND notes." + kept + " = 1";
     Json reply = accepted();
     reply["count"] = context.db.integer("SELECT COUNT(*) FROM notes" + where, {context.player.uid}).value_or(0);
-    auto rows = context.db.query(std::string("SELECT notes.id, notes.") + other + ", players.name, notes." +
-                                     gangster + ", notes.body, notes.created FROM notes JOIN players ON players.uid = "
-                                     "notes." + other + where + " ORDER BY notes.id DESC LIMIT ? OFFSET ?",
+    auto rows = context.db.query(std::string("SELECT notes.id, notes.") + other + ", players.name, notes." + gangster +
+                                     ", notes.body, notes.created FROM notes JOIN players ON players.uid = "
+                                     "notes." +
+                                     other + where + " ORDER BY notes.id DESC LIMIT ? OFFSET ?",
                                  {context.player.uid, std::int64_t{context.config.notes.pageSize},
-                                  skipOf(context.payload)});
+                                  context.body.optionalInteger("skip").value_or(0)});
     Json::array list;
     while (rows->next()) {
         Json note;
@@ -105,10 +107,10 @@ void deleteFrom(RequestContext& context, const char* mine, const char* kept)
 {
     const std::string column = kept;
     const std::string owner = std::string(mine) + " = ?";
-    if (!context.payload.has("fuid")) {
+    if (!context.body.has("fuid")) {
         context.db.execute("UPDATE notes SET " + column + " = 0 WHERE " + owner, {context.player.uid});
     } else {
-        const std::string& fuid = requireText(context.payload, "fuid");
+        const std::string& fuid = context.body.text("fuid");
         std::int64_t id = 0;
         const auto [end, error] = std::from_chars(fuid.data(), fuid.data() + fuid.size(), id);
         if (fuid.empty() || error != std::errc() || end != fuid.data() + fuid.size())
@@ -144,19 +146,18 @@ std::int64_t leaderOf(RequestContext& context, std::int64_t uid)
 /// chooses the recipient, the text and the sender's shown leader.
 Json send(RequestContext& context)
 {
-    const std::int64_t recipient = requireInteger(context.payload, "suid");
-    const std::string& text = requireText(context.payload, "text");
-    const std::int64_t senderGangster = optionalInteger(context.payload, "maingster").value_or(defaultLeader);
+    const std::int64_t recipient = context.body.integer("suid");
+    const std::string& text = context.body.text("text");
+    const std::int64_t senderGangster = context.body.optionalInteger("maingster").value_or(defaultLeader);
     if (!acceptableText(text, context.config.notes.maxTextBytes) || !isOtherPlayer(context, recipient))
         return answer(refusedAnswer);
-    if (context.db
-            .integer("SELECT COUNT(*) FROM blocks WHERE uid = ? AND blocked = ?", {recipient, context.player.uid})
+    if (context.db.integer("SELECT COUNT(*) FROM blocks WHERE uid = ? AND blocked = ?", {recipient, context.player.uid})
             .value_or(0) > 0)
         return answer(blockedAnswer);
-    context.db.execute("INSERT INTO notes (sender, recipient, created, body, sender_gangster, recipient_gangster) "
-                       "VALUES (?, ?, ?, ?, ?, ?)",
-                       {context.player.uid, recipient, context.now, text, senderGangster,
-                        leaderOf(context, recipient)});
+    context.db.execute(
+        "INSERT INTO notes (sender, recipient, created, body, sender_gangster, recipient_gangster) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {context.player.uid, recipient, context.now, text, senderGangster, leaderOf(context, recipient)});
     return accepted();
 }
 
@@ -202,7 +203,7 @@ Json favourites(RequestContext& context)
 
 Json addFavourite(RequestContext& context)
 {
-    const std::int64_t uid = requireInteger(context.payload, "zuid");
+    const std::int64_t uid = context.body.integer("zuid");
     if (!isOtherPlayer(context, uid))
         return answer(failedAnswer);
     if (context.db.integer("SELECT COUNT(*) FROM favourites WHERE uid = ? AND favourite = ?", {context.player.uid, uid})
@@ -219,7 +220,7 @@ Json addFavourite(RequestContext& context)
 Json removeFavourite(RequestContext& context)
 {
     context.db.execute("DELETE FROM favourites WHERE uid = ? AND favourite = ?",
-                       {context.player.uid, requireInteger(context.payload, "zuid")});
+                       {context.player.uid, context.body.integer("zuid")});
     return accepted();
 }
 
@@ -238,7 +239,7 @@ std::string containsPattern(const std::string& text)
 /// The named players of the world whose nickname holds the keyword, whatever the case of its letters.
 Json search(RequestContext& context)
 {
-    const std::string& keyword = requireText(context.payload, "keyword");
+    const std::string& keyword = context.body.text("keyword");
     Json::array list;
     if (acceptableText(keyword, context.config.notes.maxTextBytes)) {
         std::vector<std::int64_t> uids;
@@ -279,7 +280,7 @@ Json blocks(RequestContext& context)
 /// Blocks "buid"; "bname" is only what the game showed, and the server keeps the player's own name.
 Json block(RequestContext& context)
 {
-    const std::int64_t uid = requireInteger(context.payload, "buid");
+    const std::int64_t uid = context.body.integer("buid");
     if (!isOtherPlayer(context, uid))
         return answer(refusedAnswer);
     context.db.execute("INSERT INTO blocks (uid, blocked, created) VALUES (?, ?, ?) ON CONFLICT DO NOTHING",
@@ -290,7 +291,7 @@ Json block(RequestContext& context)
 Json unblock(RequestContext& context)
 {
     context.db.execute("DELETE FROM blocks WHERE uid = ? AND blocked = ?",
-                       {context.player.uid, requireInteger(context.payload, "buid")});
+                       {context.player.uid, context.body.integer("buid")});
     return accepted();
 }
 
@@ -298,25 +299,30 @@ Json unblock(RequestContext& context)
 
 std::int64_t newestNote(RequestContext& context)
 {
-    return context.db.integer("SELECT COALESCE(MAX(id), 0) FROM notes WHERE recipient = ? AND in_inbox = 1",
-                              {context.player.uid})
+    return context.db
+        .integer("SELECT COALESCE(MAX(id), 0) FROM notes WHERE recipient = ? AND in_inbox = 1", {context.player.uid})
         .value_or(0);
 }
 
 void addNoteRequests(HandlerTable& table)
 {
-    table.add(inboxRequest, inbox);
-    table.add(inboxDeleteRequest, deleteFromInbox);
-    table.add(sentRequest, sentBox);
-    table.add(sentDeleteRequest, deleteFromSent);
-    table.add(sendRequest, send);
-    table.add(favouritesRequest, favourites);
-    table.add(addFavouriteRequest, addFavourite);
-    table.add(removeFavouriteRequest, removeFavourite);
-    table.add(searchRequest, search);
-    table.add(blocksRequest, blocks);
-    table.add(blockRequest, block);
-    table.add(unblockRequest, unblock);
+    const Member skip = optional(integer("skip", 0, lastSkip));
+    const Member noteId = optional(text("fuid", longestNoteId));
+    table.add(inboxRequest, inbox, {skip});
+    table.add(inboxDeleteRequest, deleteFromInbox, {noteId});
+    table.add(sentRequest, sentBox, {skip});
+    table.add(sentDeleteRequest, deleteFromSent, {noteId});
+    table.add(sendRequest, send,
+              {integer("suid", 0, lastId), text("text", longestText), optional(integer("maingster", 0, lastId)),
+               optional(text("name", longestName)), optional(text("sname", longestName)),
+               optional(integer("smaingster", 0, lastId))});
+    table.add(favouritesRequest, favourites, {});
+    table.add(addFavouriteRequest, addFavourite, {integer("zuid", 0, lastId)});
+    table.add(removeFavouriteRequest, removeFavourite, {integer("zuid", 0, lastId)});
+    table.add(searchRequest, search, {text("keyword", longestText)});
+    table.add(blocksRequest, blocks, {});
+    table.add(blockRequest, block, {integer("buid", 0, lastId), optional(text("bname", longestName))});
+    table.add(unblockRequest, unblock, {integer("buid", 0, lastId)});
 }
 
 } // namespace server

@@ -38,8 +38,7 @@ Json wantedList(const ServerConfig& config)
 
 void addStatus(RequestContext& context, Json& reply)
 {
-    auto player = context.db.query("SELECT month_package_until, ban FROM players WHERE uid = ?",
-                                   {context.player.uid});
+    auto player = context.db.query("SELECT month_package_until, ban FROM players WHERE uid = ?", {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
     // Leaving the month package out ends it on the device, so it is sent only while it runs.

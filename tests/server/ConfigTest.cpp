@@ -32,9 +32,14 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
 TEST(ServerConfig, MistakesAreReported)
 {
     const char* broken[] = {
-        R"({"autoSav": true})",      R"({"events": {"fame": true}})",       R"({"businessValue": "lots"})",
-        R"({"suggestedServer": 5})", R"({"welcomePosts": {"title": "x"}})", R"({"autoSave": true,)",
-        R"({"notes": {"maxFavourites": 0}})", R"({"notes": {"pageSize": -10}})",
+        R"({"autoSav": true})",
+        R"({"events": {"fame": true}})",
+        R"({"businessValue": "lots"})",
+        R"({"suggestedServer": 5})",
+        R"({"welcomePosts": {"title": "x"}})",
+        R"({"autoSave": true,)",
+        R"({"notes": {"maxFavourites": 0}})",
+        R"({"notes": {"pageSize": -10}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

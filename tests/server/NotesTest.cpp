@@ -127,13 +127,15 @@ TEST_F(NotesTest, NotesThatCannotGoAreRefusedAndABlockSaysSo)
         {"empty", b, "", 0},
         {"as long as allowed", b, std::string(200, 'x'), 1},
         {"too long", b, std::string(201, 'x'), 0},
-        {"a control character", b, "line\nbreak", 0},
         {"to oneself", a, "me", 0},
         {"to a player without a name", nameless, "hi", 0},
     };
     for (const auto& each : cases)
         EXPECT_EQ(sendAnswer(a, each.to, each.text), each.ret) << each.what;
     EXPECT_EQ(request(sendRequest, a, withUid("suid", 999999)).status, 400) << "a note without a text";
+    Json broken = withUid("suid", b.uid);
+    broken["text"] = "line\nbreak";
+    EXPECT_EQ(request(sendRequest, a, broken).status, 400) << "a control character";
     EXPECT_EQ(sendAnswer(a, {.uid = 999999, .session = a.session, .world = a.world}, "hi"), 0) << "nobody";
 
     EXPECT_EQ(request(blockRequest, b, withUid("buid", a.uid)).reply["ret"].int_value(), 1);
@@ -160,7 +162,7 @@ TEST_F(NotesTest, BoxesPageByTenNewestFirstAndDeleteOnlyFromTheirOwner)
         int skip;
         std::size_t rows;
         const char* first;
-    } pages[] = {{0, 10, "note 25"}, {10, 10, "note 15"}, {20, 5, "note 5"}, {30, 0, ""}, {-5, 10, "note 25"}};
+    } pages[] = {{0, 10, "note 25"}, {10, 10, "note 15"}, {20, 5, "note 5"}, {30, 0, ""}};
     for (const auto& each : pages) {
         const Json inbox = page(inboxRequest, b, each.skip);
         EXPECT_EQ(inbox["count"].int_value(), 25);
@@ -169,6 +171,7 @@ TEST_F(NotesTest, BoxesPageByTenNewestFirstAndDeleteOnlyFromTheirOwner)
             EXPECT_EQ(inbox["list"][0]["text"].string_value(), each.first) << each.skip;
         }
     }
+    EXPECT_EQ(request(inboxRequest, b, withUid("skip", -5)).status, 400);
     const Json newest = page(inboxRequest, b, 0)["list"][0];
     const Json older = page(inboxRequest, b, 0)["list"][1];
     EXPECT_GT(newest["noteTmIdx"].int64_value(), older["noteTmIdx"].int64_value());
@@ -207,7 +210,7 @@ TEST_F(NotesTest, FavouritesAreOthersListedOnceUpToTheLimit)
         const char* what;
         std::int64_t uid;
         int ret;
-    } adds[] = {{"a first", c.uid, 1}, {"again", c.uid, -1},   {"oneself", a.uid, -1},
+    } adds[] = {{"a first", c.uid, 1},  {"again", c.uid, -1},   {"oneself", a.uid, -1},
                 {"nobody", 999999, -1}, {"a second", b.uid, 1}, {"beyond the limit", d.uid, 0}};
     for (const auto& each : adds)
         EXPECT_EQ(request(addFavouriteRequest, a, withUid("zuid", each.uid)).reply["ret"].int_value(), each.ret)
@@ -240,13 +243,8 @@ TEST_F(NotesTest, SearchFindsALiteralPartOfANameInAnyCase)
         const char* keyword;
         std::set<std::string> found;
     } cases[] = {
-        {"ALI", {"Alice", "alicia"}},
-        {"%", {"50%off"}},
-        {"_", {"a_b"}},
-        {"ob", {"Bob"}},
-        {"' OR 1=1 --", {}},
-        {"\\", {}},
-        {"", {}},
+        {"ALI", {"Alice", "alicia"}}, {"%", {"50%off"}}, {"_", {"a_b"}}, {"ob", {"Bob"}},
+        {"' OR 1=1 --", {}},          {"\\", {}},        {"", {}},
     };
     for (const auto& each : cases) {
         const std::vector<std::string> names = searchNames(a, each.keyword);

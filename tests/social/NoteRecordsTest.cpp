@@ -20,12 +20,12 @@ TEST(NotePager, TheLabelTheArrowsAndTheAskedPageAgreeAfterEveryReply)
         bool back;
         bool on;
     } steps[] = {
-        {enter, 0, 0, 0, false, true},   {fill, 25, 1, 0, false, true},  {right, 0, 1, 10, false, true},
-        {fill, 25, 2, 10, true, true},   {right, 0, 2, 20, true, true},  {fill, 25, 3, 20, true, false},
-        {again, 0, 3, 20, true, false},  {fill, 24, 3, 20, true, false}, {left, 0, 3, 10, true, false},
-        {fail, 0, 3, 20, true, false},   {left, 0, 3, 10, true, false},  {fill, 24, 2, 10, true, true},
-        {enter, 0, 0, 0, false, true},   {fail, 0, 2, 10, true, true},   {enter, 0, 0, 0, false, true},
-        {fill, 10, 1, 0, false, true},   {right, 0, 1, 10, false, true}, {fill, 10, 2, 10, true, false},
+        {enter, 0, 0, 0, false, true},  {fill, 25, 1, 0, false, true},  {right, 0, 1, 10, false, true},
+        {fill, 25, 2, 10, true, true},  {right, 0, 2, 20, true, true},  {fill, 25, 3, 20, true, false},
+        {again, 0, 3, 20, true, false}, {fill, 24, 3, 20, true, false}, {left, 0, 3, 10, true, false},
+        {fail, 0, 3, 20, true, false},  {left, 0, 3, 10, true, false},  {fill, 24, 2, 10, true, true},
+        {enter, 0, 0, 0, false, true},  {fail, 0, 2, 10, true, true},   {enter, 0, 0, 0, false, true},
+        {fill, 10, 1, 0, false, true},  {right, 0, 1, 10, false, true}, {fill, 10, 2, 10, true, false},
     };
     NotePager pager;
     int at = 0;
@@ -50,9 +50,14 @@ TEST(NotePager, TheLabelTheArrowsAndTheAskedPageAgreeAfterEveryReply)
 
 TEST(NoteRecords, RepliesReadIntoRecordsAndARepeatedPlayerCountsOnce)
 {
-    const engine::ValueMap notes = replyListing(
-        {engine::ValueMap{{"fuid", "41"}, {"suid", 1002}, {"sname", "Bea"}, {"maingster", 100010003},
-                          {"text", "hello"}, {"noteTmIdx", 41}, {"tm", "2027-01-01T00:00:00"}, {"min", 7}}});
+    const engine::ValueMap notes = replyListing({engine::ValueMap{{"fuid", "41"},
+                                                                  {"suid", 1002},
+                                                                  {"sname", "Bea"},
+                                                                  {"maingster", 100010003},
+                                                                  {"text", "hello"},
+                                                                  {"noteTmIdx", 41},
+                                                                  {"tm", "2027-01-01T00:00:00"},
+                                                                  {"min", 7}}});
     const std::vector<stNoteInfo> read = notesIn(notes);
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].fuid, "41");
@@ -60,9 +65,9 @@ TEST(NoteRecords, RepliesReadIntoRecordsAndARepeatedPlayerCountsOnce)
     EXPECT_EQ(read[0].noteTmIdx, 41);
     EXPECT_EQ(read[0].min, 7);
 
-    const engine::ValueMap players =
-        replyListing({engine::ValueMap{{"uid", 9}, {"name", "first"}, {"power", 5'000'000'000.0}},
-                      engine::ValueMap{{"uid", 3}, {"name", "other"}}, engine::ValueMap{{"uid", 9}, {"name", "again"}}});
+    const engine::ValueMap players = replyListing(
+        {engine::ValueMap{{"uid", 9}, {"name", "first"}, {"power", 5'000'000'000.0}},
+         engine::ValueMap{{"uid", 3}, {"name", "other"}}, engine::ValueMap{{"uid", 9}, {"name", "again"}}});
     const auto favourites = favouritesIn(players);
     ASSERT_EQ(favourites.size(), 2u);
     EXPECT_EQ(favourites.begin()->first, 3) << "in the order of their uids";
@@ -70,8 +75,8 @@ TEST(NoteRecords, RepliesReadIntoRecordsAndARepeatedPlayerCountsOnce)
     EXPECT_EQ(favourites.at(9).power, 5'000'000'000);
     EXPECT_EQ(playersIn(players).size(), 3u) << "the search keeps the reply as it is";
 
-    const auto blocks = blocksIn(replyListing({engine::ValueMap{{"buid", 5}, {"bname", "a"}},
-                                               engine::ValueMap{{"buid", 5}, {"bname", "b"}}}));
+    const auto blocks = blocksIn(
+        replyListing({engine::ValueMap{{"buid", 5}, {"bname", "a"}}, engine::ValueMap{{"buid", 5}, {"bname", "b"}}}));
     ASSERT_EQ(blocks.size(), 1u);
     EXPECT_EQ(blocks.at(5).bname, "a");
     EXPECT_TRUE(notesIn({{"ret", 1}}).empty());
