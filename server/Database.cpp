@@ -174,6 +174,24 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, blocked)
     ) WITHOUT ROWID;
     )sql",
+    // The timed events: each player's standing by day, the worlds whose rewards went out, and the gifts taken.
+    R"sql(
+    CREATE TABLE event_standings (
+        event TEXT NOT NULL,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        day INTEGER NOT NULL,
+        value INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (event, uid, day)
+    ) WITHOUT ROWID;
+    CREATE TABLE event_payouts (
+        event TEXT NOT NULL,
+        world INTEGER NOT NULL,
+        paid INTEGER NOT NULL,
+        PRIMARY KEY (event, world)
+    ) WITHOUT ROWID;
+    ALTER TABLE players ADD COLUMN holiday_gift_taken INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN first_stage_gift_taken INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -88,6 +88,7 @@ HandlerTable allHandlers()
     addProfileRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
+    addEventRequests(table);
     addStrongBoxRequests(table);
     return table;
 }

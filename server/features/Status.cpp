@@ -21,6 +21,7 @@ Json report(RequestContext& context)
                        "last_seen = ? WHERE uid = ?",
                        {gems, marks, businessMarks ? SqlValue(std::max(0.0, *businessMarks)) : SqlValue(nullptr),
                         context.now, context.player.uid});
+    addEventStanding(context, "marks", static_cast<std::int64_t>(marks));
     Json reply = accepted();
     addStatus(context, reply);
     return reply;
@@ -49,6 +50,7 @@ void addStatus(RequestContext& context, Json& reply)
     player.reset();
     reply["noteTmIdx"] = newestNote(context);
 
+    payEventRewards(context);
     reply["mail"] = context.db.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND claimed = 0", {context.player.uid})
                         .value_or(0);
     reply["eventToken2X"] = context.config.events.doubleRewards ? 1 : 0;
