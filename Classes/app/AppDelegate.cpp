@@ -52,6 +52,7 @@ void AppDelegate::installFeatures()
     installShopScreens();
     installToolScreens();
     installOptionScreens();
+    installNoteScreens();
     installNamingScreens();
     installChatScreens();
 }

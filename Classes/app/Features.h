@@ -10,5 +10,6 @@ void installCampaignScreens();
 void installShopScreens();
 void installToolScreens();
 void installOptionScreens();
+void installNoteScreens();
 void installNamingScreens();
 void installChatScreens();

@@ -336,6 +336,9 @@ public:
     Json chatEntry;
     void showOffline() override;
     void showMailMark() override;
+    void showNoteMark() override;
+    /// The notes have been read: the notes button's badge goes.
+    void hideNoteMark();
     /// A quest has reached its goal: the mission button's mark shows until the book is left with nothing to claim.
     void showQuestMark() override;
     void showIdleTimeGoldPopup() override;
