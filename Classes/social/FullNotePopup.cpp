@@ -3,6 +3,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/TextField.h"
-#include "items/ItemCells.h"
 #include "state/UserDataManager.h"
 
 namespace {
@@ -22,8 +22,8 @@ constexpr float rowZoom = -0.05f;
 constexpr float pageZoom = -0.025f;
 constexpr float labelFloor = 12;
 constexpr float dataFloor = 14;
-/// Rows stand this far apart, and the first this far below the top of a grown list.
-constexpr float rowSpacing = 10;
+/// Rows stand 10 apart, with 10 kept beyond them, and the first 10 below the top whether or not the list grew.
+constexpr ListLayout rowLayout{.gap = 10, .padding = 10, .firstRowInset = 10};
 constexpr engine::Size messageArea{400, 80};
 constexpr float messageFontSize = 24;
 constexpr float modalHeight = 350;
@@ -159,12 +159,10 @@ void FullNotePopup::ListPage<Row>::show(int count, const std::function<void(Row&
             scrollView->addChild(copy);
             addRow(copy.get());
         }
-        ListGrid grid;
-        grid.rowPitch = templateSize.height + rowSpacing;
-        grid.fit(scrollView, count, templatePosition);
+        const float first = rowLayout.fit(*scrollView, count, templateSize.height, templatePosition.y);
         for (int index = 0; index < count; ++index) {
             Row& row = *rows[static_cast<std::size_t>(index)];
-            row.widget->setPosition(grid.at(index));
+            row.widget->setPosition(templatePosition.x, rowLayout.rowY(first, index, templateSize.height));
             row.widget->setVisible(true);
             fill(row, index);
         }
@@ -457,7 +455,7 @@ void FullNotePopup::fillBox(BoxPage& page)
     });
     if (page.allDelButton)
         enableButton(page.allDelButton, !page.list.empty());
-    slider->setPercent(0);
+    settleSlider();
     if (inbox && !page.list.empty())
         UserDataManager::getInstance()->saveNoteTmIdx(highestSeen);
 }
@@ -518,6 +516,12 @@ void FullNotePopup::touchTopMenuButton(int touched)
     }
 }
 
+void FullNotePopup::settleSlider()
+{
+    listSlider.saveInnerPosition();
+    slider->setPercent(0);
+}
+
 void FullNotePopup::placeSlider()
 {
     engine::ScrollView* list = tab == tabInbox        ? page1.scrollView
@@ -525,14 +529,11 @@ void FullNotePopup::placeSlider()
                                : tab == tabSearch     ? page3.scrollView
                                : tab == tabFavourites ? page4.scrollView
                                                       : page5.scrollView;
-    const float top = list->getPositionY() + list->getContentSize().height;
     const float length = list->getContentSize().height;
-    sliderBack->setPositionY(top);
     sliderBack->setContentSize({sliderBack->getContentSize().width, length});
-    slider->setPositionY(top);
     slider->setContentSize({length, slider->getContentSize().height});
     slider->setPercent(0);
-    coupleListAndSlider(list, slider);
+    listSlider.attach(list, slider, sliderBack, {});
 }
 
 // ---- Search, favourites and blocks ---------------------------------------------------------------------------------
@@ -559,7 +560,7 @@ void FullNotePopup::fillSearch()
         enableButton(row.second, !mine && !page4.list.contains(player.uid));
         enableButton(row.writeButton, !mine);
     });
-    slider->setPercent(0);
+    settleSlider();
 }
 
 void FullNotePopup::touchZzimMenu()
@@ -583,7 +584,7 @@ void FullNotePopup::fillFavourites()
         enableButton(row.second, true);
         enableButton(row.writeButton, true);
     });
-    slider->setPercent(0);
+    settleSlider();
 }
 
 void FullNotePopup::touchBlockMenu()
@@ -604,7 +605,7 @@ void FullNotePopup::fillBlocks()
         ordered.push_back(&ban);
     page5.show(static_cast<int>(ordered.size()),
                [&ordered](BanRow& row, int index) { row.dataSet(*ordered[static_cast<std::size_t>(index)]); });
-    slider->setPercent(0);
+    settleSlider();
 }
 
 void FullNotePopup::addFavourite(PlayerRow& row)

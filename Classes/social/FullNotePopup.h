@@ -2,6 +2,7 @@
 
 #include "app/BaseLayer.h"
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
 #include "social/NoteRecords.h"
 #include "social/NoteRequests.h"
 
@@ -175,6 +176,8 @@ private:
     void writeTo(int mode, const stNoteUserInfo& target);
     /// Puts the slider beside the list of the tab shown and couples the two.
     void placeSlider();
+    /// The slider back at the top of a list just filled.
+    void settleSlider();
     void addFavourite(PlayerRow& row);
     void removeFavourite(int uid);
     void unblock(BanRow& row);
@@ -192,6 +195,7 @@ private:
     engine::Node* popup = nullptr;
     engine::Slider* slider = nullptr;
     engine::Node* sliderBack = nullptr;
+    ListSlider listSlider;
     std::array<engine::Button*, tabCount> menus{};
     std::array<engine::Node*, tabCount> pages{};
     engine::Node* feedPanel = nullptr;
