@@ -53,6 +53,7 @@ void AppDelegate::installFeatures()
     installToolScreens();
     installOptionScreens();
     installNoteScreens();
+    installEventScreens();
     installNamingScreens();
     installChatScreens();
 }

@@ -11,5 +11,6 @@ void installShopScreens();
 void installToolScreens();
 void installOptionScreens();
 void installNoteScreens();
+void installEventScreens();
 void installNamingScreens();
 void installChatScreens();

@@ -210,6 +210,13 @@ public:
     void touchGiftButton();
     void showEvent2ndInfoPopup();
     void showEventOstGiftPopup();
+    /// The rankings of the three event kinds, over the info popup that opens them.
+    void showChusukRankPopup();
+    void showEvent20RankPopup();
+    void showEventOtherRankPopup();
+    /// The rankings, plugged in by the events' feature.
+    enum RankScreen { rankChusuk, rankEvent20, rankOther, rankScreenCount };
+    static std::array<std::function<engine::Ref<engine::Node>()>, rankScreenCount> rankScreens;
     /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
     static std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
         createRenamePopup;
