@@ -205,6 +205,8 @@ public:
     };
     static std::array<std::function<engine::Ref<engine::Node>()>, eventScreenCount> eventScreens;
     static constexpr int eventZ = 9999;
+    /// Shows each event button while the login's values say so.
+    void showEventButtons();
     void touchChusukButton();
     void touchOstButton();
     void touchGiftButton();
@@ -450,7 +452,6 @@ private:
     /// A button of the top bar, in either corner, and its label.
     engine::Node* topBarButton(std::string_view name) const;
     engine::Text* topBarLabel(std::string_view name) const;
-    void showEventButtons();
     void showEventScreen(EventScreen kind);
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.

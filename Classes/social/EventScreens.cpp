@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "social/EventGiftPopups.h"
 #include "social/EventInfoPopups.h"
 #include "social/EventRankPopups.h"
 
@@ -13,6 +14,12 @@ void installEventScreens()
     };
     MainScene::eventScreens[MainScene::eventOtherInfo] = [] {
         return engine::Ref<engine::Node>(FullEventOtherInfoPopup::create());
+    };
+    MainScene::eventScreens[MainScene::eventChusukGift] = [] {
+        return engine::Ref<engine::Node>(FullEventChusukGiftPopup::create());
+    };
+    MainScene::eventScreens[MainScene::eventOneStGift] = [] {
+        return engine::Ref<engine::Node>(FullEventOneStGiftPopup::create());
     };
     MainScene::rankScreens[MainScene::rankChusuk] = [] {
         return engine::Ref<engine::Node>(FullEventChusukRankPopup::create());
