@@ -146,6 +146,18 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN box_skull INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN box_fame INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // What each account or address did and when, for the limits on what one client makes the server keep; and the
+    // form of each name that uniqueness compares (empty until the server fills it in).
+    R"sql(
+    CREATE TABLE allowances (
+        subject TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        at INTEGER NOT NULL
+    );
+    CREATE INDEX allowances_by_subject ON allowances (subject, kind, at);
+    ALTER TABLE players ADD COLUMN name_key TEXT NOT NULL DEFAULT '';
+    CREATE INDEX players_by_name_key ON players (world, name_key);
+    )sql",
     // Notes between players, each kept until both sides have deleted it, and each player's favourites and blocks.
     R"sql(
     CREATE TABLE notes (
