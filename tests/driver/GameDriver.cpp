@@ -182,6 +182,13 @@ GameDriver::~GameDriver()
     engine::setMissingHandler({});
 }
 
+int GameDriver::httpPort() const
+{
+    const std::string address = ANetManager::getInstance()->serverUrl(
+        ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
+    return std::stoi(address.substr(address.rfind(':') + 1));
+}
+
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;

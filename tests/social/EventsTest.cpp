@@ -27,27 +27,19 @@ std::string text(std::string_view key)
     return DataLoader::getInstance()->getTextkeyData(key);
 }
 
-int httpPort()
+Json call(int port, int number, const std::string& session, const Json& body = Json())
 {
-    ANetManager& net = *ANetManager::getInstance();
-    const std::string address =
-        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
-    return std::stoi(address.substr(address.rfind(':') + 1));
-}
-
-Json call(int number, const std::string& session, const Json& body = Json())
-{
-    test::HttpPeer http(httpPort());
+    test::HttpPeer http(port);
     return wire::openReply(http.post(wire::requestEnvelope(number, session, body).dump()).body).value_or(Json());
 }
 
 /// Reports marks earned, as the status report of the player of `session` does.
-void earnMarks(const std::string& session, double marks)
+void earnMarks(int port, const std::string& session, double marks)
 {
     Json body;
     body["gem"] = 0;
     body["mark"] = marks;
-    ASSERT_EQ(call(statusRequest, session, body)["ret"].int_value(), 1);
+    ASSERT_EQ(call(port, statusRequest, session, body)["ret"].int_value(), 1);
 }
 
 /// An event of `kind` that began a day before the game's clock and runs two more days, counting marks.
@@ -74,11 +66,11 @@ void runEvent(int kind, const std::string& name)
     GameDriver game({750, 1334}, GameDriver::Speaks::English, eventOf(kind));
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
-    ChatPeer bea(httpPort(), "Beatrice");
-    ChatPeer cal(httpPort(), "Calvin");
-    earnMarks(bea.session, 900);
-    earnMarks(ANetManager::getInstance()->sessionKey, 500);
-    earnMarks(cal.session, 500);
+    ChatPeer bea(game.httpPort(), "Beatrice");
+    ChatPeer cal(game.httpPort(), "Calvin");
+    earnMarks(game.httpPort(), bea.session, 900);
+    earnMarks(game.httpPort(), ANetManager::getInstance()->sessionKey, 500);
+    earnMarks(game.httpPort(), cal.session, 500);
 
     ASSERT_TRUE(game.find("chusukButton")) << "the event button shows while the event runs";
     game.tap("chusukButton");
@@ -113,7 +105,7 @@ void runEvent(int kind, const std::string& name)
     game.restart();
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
-    const Json posts = call(postListRequest, ANetManager::getInstance()->sessionKey)["list"];
+    const Json posts = call(game.httpPort(), postListRequest, ANetManager::getInstance()->sessionKey)["list"];
     std::int64_t reward = 0;
     for (const Json& post : posts.array_items())
         if (post["title"].string_value() == "Event reward")

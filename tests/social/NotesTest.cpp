@@ -26,25 +26,19 @@ constexpr int sendRequest = 7605;
 constexpr int addFavouriteRequest = 7607;
 constexpr int blockRequest = 7611;
 constexpr int unblockRequest = 7612;
-constexpr int favouriteLimit = 30;
+/// The favourites' limit of the journey's server (the shipped one keeps 30).
+constexpr int favouriteLimit = 3;
 
 std::string text(std::string_view key)
 {
     return DataLoader::getInstance()->getTextkeyData(key);
 }
 
-int httpPort()
-{
-    ANetManager& net = *ANetManager::getInstance();
-    const std::string address =
-        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
-    return std::stoi(address.substr(address.rfind(':') + 1));
-}
-
 /// The other player: an account of the game's world that speaks the notes' requests through the envelope.
 class NotesPeer {
 public:
-    explicit NotesPeer(const std::string& name) : account(httpPort(), name), http(httpPort()) {}
+    NotesPeer(const GameDriver& game, const std::string& name) : account(game.httpPort(), name), http(game.httpPort())
+    {}
 
     Json call(int number, const Json& body, const std::string& session = {})
     {
@@ -167,12 +161,40 @@ void closeNotes(GameDriver& game)
     EXPECT_EQ(FullNotePopup::layer, nullptr);
 }
 
+/// Names the player, has `from` send it `notes`, and opens the notes on them.
+void openWithNotes(GameDriver& game, NotesPeer& from, const std::vector<std::string>& notes)
+{
+    openNotes(game, "Tony");
+    if (::testing::Test::HasFatalFailure())
+        return;
+    for (const std::string& note : notes)
+        from.send(gameUid(), note);
+    closeNotes(game);
+    openNotes(game);
+}
+
+std::vector<std::string> numberedNotes(int count)
+{
+    std::vector<std::string> notes;
+    for (int index = 1; index <= count; ++index)
+        notes.push_back("note " + std::to_string(index));
+    return notes;
+}
+
+/// A server whose favourites fill up after a few, so that a journey reaches the limit.
+server::ServerConfig fewFavourites()
+{
+    server::ServerConfig settings;
+    settings.notes.maxFavourites = favouriteLimit;
+    return settings;
+}
+
 TEST(Notes, TwoPlayersWriteAnswerBlockAndKeepEachOtherAsFavourites)
 {
-    GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, fewFavourites());
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
-    NotesPeer bea("Beatrice");
+    NotesPeer bea(game, "Beatrice");
 
     openNotes(game, "Tony");
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
@@ -282,7 +304,7 @@ TEST(Notes, TwoPlayersWriteAnswerBlockAndKeepEachOtherAsFavourites)
     const std::string session = ANetManager::getInstance()->sessionKey;
     std::vector<std::unique_ptr<ChatPeer>> pals;
     for (int index = 0; index < favouriteLimit; ++index) {
-        pals.push_back(std::make_unique<ChatPeer>(httpPort(), "pal" + std::to_string(index)));
+        pals.push_back(std::make_unique<ChatPeer>(game.httpPort(), "pal" + std::to_string(index)));
         ASSERT_EQ(bea.call(addFavouriteRequest, bea.withPlayer("zuid", pals.back()->uid), session)["ret"].int_value(),
                   1);
     }
@@ -301,13 +323,9 @@ TEST(Notes, TwentyFiveNotesPageByTenAndDeletingKeepsThePage)
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
-    NotesPeer bea("Beatrice");
-    openNotes(game, "Tony");
+    NotesPeer bea(game, "Beatrice");
+    openWithNotes(game, bea, numberedNotes(25));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    for (int index = 1; index <= 25; ++index)
-        bea.send(gameUid(), "note " + std::to_string(index));
-    closeNotes(game);
-    openNotes(game);
     EXPECT_EQ(game.text("page1/page"), "1/3");
     EXPECT_EQ(shownNotes(FullNotePopup::tabInbox).front(), "note 25");
     const FullNotePopup::BoxPage& inbox = popup().boxPage(FullNotePopup::tabInbox);
@@ -343,13 +361,9 @@ TEST(Notes, AFailedPageLeavesTheLabelAndTheNotesAgreeing)
     GameDriver game({750, 1334}, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
-    NotesPeer bea("Beatrice");
-    openNotes(game, "Tony");
+    NotesPeer bea(game, "Beatrice");
+    openWithNotes(game, bea, numberedNotes(25));
     ASSERT_FALSE(::testing::Test::HasFatalFailure());
-    for (int index = 1; index <= 25; ++index)
-        bea.send(gameUid(), "note " + std::to_string(index));
-    closeNotes(game);
-    openNotes(game);
     const FullNotePopup::BoxPage& inbox = popup().boxPage(FullNotePopup::tabInbox);
     game.tap(inbox.rightButton);
     ASSERT_TRUE(settled(game));
@@ -376,13 +390,9 @@ void onEveryShape(GameDriver::Speaks language, const std::string& suffix)
         GameDriver game(frame, language, GameDriver::Network::LocalServer);
         ASSERT_TRUE(game.waitForMainScene());
         game.advance(1);
-        NotesPeer bea("Beatrice");
-        openNotes(game, "Tony");
+        NotesPeer bea(game, "Beatrice");
+        openWithNotes(game, bea, {"Meet me at the docks at nine.", "Bring the money, and come alone."});
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
-        bea.send(gameUid(), "Meet me at the docks at nine.");
-        bea.send(gameUid(), "Bring the money, and come alone.");
-        closeNotes(game);
-        openNotes(game);
         ASSERT_EQ(shownNotes(FullNotePopup::tabInbox).size(), 2u) << name;
         EXPECT_EQ(game.text("menu1/label"), language == GameDriver::Speaks::Korean ? "받은 쪽지" : "Inbox") << name;
         game.savePicture(name);
