@@ -293,15 +293,9 @@ bool FullNotePopup::init()
     localField(page3.input);
     auto* searchButton = pages[tabSearch]->child<engine::Button>("searchButton");
     localFitWidthText(searchButton, "searchLabel", labelFloor);
-    bindButton(searchButton, closeZoom, [this] {
-        if (!isSearchable(trimmedKeyword(page3.input->getString())))
-            return;
-        page3.input->detachKeyboard();
-        touchSearchKeywordMenu();
-    });
+    bindButton(searchButton, closeZoom, [this] { touchSearchButton(); });
     page3.noData->setVisible(false);
-    for (auto& row : page3.rows)
-        row->widget->setVisible(false);
+    page3.initSet();
     page4.setWidget(pages[tabFavourites], [this](PlayerRow& row) { bindPlayerRow(row, toFavourite); });
     page5.setWidget(pages[tabBlocks], [this](BanRow& row) {
         BanRow* shown = &row;
@@ -365,7 +359,7 @@ void FullNotePopup::buildPage(BoxPage& page, engine::Node* widget, notes::Box bo
     });
     if (page.allDelButton) {
         localFitWidthText(page.allDelButton, "label", labelFloor);
-        bindButton(page.allDelButton, pageZoom, [this, &page] { askToDelete(page, nullptr); });
+        bindButton(page.allDelButton, pageZoom, [this, &page] { touchAllDelButton(page); });
     }
 }
 
@@ -380,7 +374,7 @@ void FullNotePopup::bindPlayerRow(PlayerRow& row, int mode)
         if (!shown->player)
             return;
         if (mode == toSearchResult)
-            addFavourite(*shown);
+            touchZzimButton(*shown);
         else
             removeFavourite(shown->player->uid);
     });
@@ -497,9 +491,7 @@ void FullNotePopup::touchTopMenuButton(int touched)
     case tabInbox: enterBox(page1); break;
     case tabSent: enterBox(page2); break;
     case tabSearch:
-        if (page3.list.empty())
-            for (auto& row : page3.rows)
-                row->widget->setVisible(false);
+        page3.initSet();
         placeSlider();
         break;
     case tabFavourites:
@@ -608,7 +600,27 @@ void FullNotePopup::fillBlocks()
     settleSlider();
 }
 
-void FullNotePopup::addFavourite(PlayerRow& row)
+void FullNotePopup::touchAllDelButton(BoxPage& page)
+{
+    askToDelete(page, nullptr);
+}
+
+void FullNotePopup::touchSearchButton()
+{
+    if (!isSearchable(trimmedKeyword(page3.input->getString())))
+        return;
+    page3.input->detachKeyboard();
+    touchSearchKeywordMenu();
+}
+
+void FullNotePopup::Page3::initSet()
+{
+    if (list.empty())
+        for (auto& row : rows)
+            row->widget->setVisible(false);
+}
+
+void FullNotePopup::touchZzimButton(PlayerRow& row)
 {
     if (!row.player)
         return;

@@ -121,6 +121,8 @@ public:
     struct Page3 : ListPage<PlayerRow> {
         engine::TextField* input = nullptr;
         std::vector<stNoteUserInfo> list;
+        /// Entering the tab: no rows stand while there are no results.
+        void initSet();
     };
     struct Page4 : ListPage<PlayerRow> {
         std::map<int, stNoteUserInfo> list;
@@ -150,6 +152,8 @@ public:
     void inputMode(int mode, const stNoteInfo& note);
     void inputMode(int mode, const stNoteUserInfo& player);
     void touchFeedButton();
+    /// Searches for the typed part of a nickname once it is longer than two bytes.
+    void touchSearchButton();
     void touchFeedCloseButton();
     /// A question (type 0) or a message (type 2) over the popup, darkened by the compose panel's back.
     void popupModal(const std::string& text, ModalCallback callback, int type);
@@ -178,7 +182,8 @@ private:
     void placeSlider();
     /// The slider back at the top of a list just filled.
     void settleSlider();
-    void addFavourite(PlayerRow& row);
+    void touchZzimButton(PlayerRow& row);
+    void touchAllDelButton(BoxPage& page);
     void removeFavourite(int uid);
     void unblock(BanRow& row);
     BoxPage& box(notes::Box which) { return which == notes::Box::inbox ? page1 : page2; }

@@ -148,6 +148,8 @@ TEST(Gifts, TheHolidayGiftBringsFiveBossesAndFiveToolsOnce)
     EXPECT_EQ(FullEventChusukGiftPopup::layer, nullptr);
     game.savePicture("gift-holiday-end");
     game.tap("closeButton");
+    game.advance(1);
+    game.savePicture("gift-holiday-roster");
     EXPECT_FALSE(game.find("giftButton"));
     const Stock after = Stock::now();
     EXPECT_EQ(after.gangsters, before.gangsters + 5);
@@ -161,6 +163,23 @@ TEST(Gifts, TheHolidayGiftBringsFiveBossesAndFiveToolsOnce)
     EXPECT_FALSE(game.find("giftButton"));
     EXPECT_EQ(Stock::now().gangsterSlots, before.gangsterSlots + 5) << "the slots were saved with the gangsters";
     EXPECT_EQ(Stock::now().toolSlots, before.toolSlots + 5);
+}
+
+TEST(Gifts, AReplyAfterThePopupClosedStillGrantsWhatTheServerGaveUp)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, offering(true));
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    const Stock before = Stock::now();
+    game.tap("ostButton");
+    pick(game, "toolSelectButton", 0, 10);
+    game.tap("recvButton");
+    ASSERT_NE(FullEventOneStGiftPopup::layer, nullptr);
+    FullEventOneStGiftPopup::layer->removeFromParent();
+    ASSERT_TRUE(game.advanceUntil([&] { return Stock::now().tools == before.tools + 10; }, replyLimit));
+    EXPECT_EQ(Stock::now().toolSlots, before.toolSlots + 10);
+    EXPECT_EQ(Stock::now().gangsters, before.gangsters) << "no gangster was picked";
+    EXPECT_FALSE(game.find("ostButton"));
 }
 
 } // namespace
