@@ -1,6 +1,8 @@
 #include "server/Config.h"
 
 #include <cmath>
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -55,6 +57,27 @@ private:
     std::set<std::string> read;
 };
 
+/// The event's times as the file writes them.
+struct TimedEventTexts {
+    std::string start;
+    std::string end;
+};
+
+/// Seconds since 1970 of a UTC time written "2027-01-01T00:00:00"; 0 for an empty text.
+std::int64_t utcSeconds(const std::string& text, const char* name)
+{
+    if (text.empty())
+        return 0;
+    std::tm parts{};
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &rest) != 6)
+        throw std::runtime_error(std::string(name) + " must be a UTC time such as 2027-01-01T00:00:00");
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return static_cast<std::int64_t>(timegm(&parts));
+}
+
 } // namespace
 
 ServerConfig parseConfig(const std::string& text)
@@ -105,7 +128,6 @@ ServerConfig parseConfig(const std::string& text)
         section.get("fameEvent", config.events.fameEvent);
         section.get("event", config.events.event);
         section.get("chusukGift", config.events.chusukGift);
-        section.get("chusukEvent", config.events.chusukEvent);
         section.get("onestGift", config.events.onestGift);
         section.get("warshopGift", config.events.warshopGift);
         section.get("index", config.events.index);
@@ -117,6 +139,56 @@ ServerConfig parseConfig(const std::string& text)
         section.get("title", config.notice.title);
         section.get("text", config.notice.text);
         section.get("height", config.notice.height);
+        section.finish();
+    }
+    if (const json* event = top.child("timedEvent")) {
+        Section section(*event, "timedEvent");
+        TimedEventTexts times;
+        section.get("kind", config.timedEvent.kind);
+        section.get("start", times.start);
+        section.get("end", times.end);
+        config.timedEvent.start = utcSeconds(times.start, "timedEvent.start");
+        config.timedEvent.end = utcSeconds(times.end, "timedEvent.end");
+        section.get("announceSeconds", config.timedEvent.announceSeconds);
+        section.get("lingerSeconds", config.timedEvent.lingerSeconds);
+        section.get("counts", config.timedEvent.counts);
+        section.get("rewardKind", config.timedEvent.rewardKind);
+        section.get("rewards", config.timedEvent.rewards);
+        section.get("rewardName", config.timedEvent.rewardName);
+        section.get("rewardType", config.timedEvent.rewardType);
+        section.get("rewardTitle", config.timedEvent.rewardTitle);
+        section.get("rewardText", config.timedEvent.rewardText);
+        section.get("rewardDays", config.timedEvent.rewardDays);
+        section.get("vital", config.timedEvent.vital);
+        section.get("label6", config.timedEvent.label6);
+        section.get("label7", config.timedEvent.label7);
+        section.get("label9", config.timedEvent.label9);
+        section.get("label6h", config.timedEvent.label6h);
+        section.get("label7h", config.timedEvent.label7h);
+        section.get("label9h", config.timedEvent.label9h);
+        section.get("dayPlaces", config.timedEvent.dayPlaces);
+        section.finish();
+        const ServerConfig::TimedEvent& event_ = config.timedEvent;
+        if (event_.kind < 0 || event_.kind > 4)
+            throw std::runtime_error("timedEvent.kind must be 0 to 4");
+        if (event_.kind != 0 && event_.end <= event_.start)
+            throw std::runtime_error("timedEvent.end must come after its start");
+        if (event_.counts != "rounds" && event_.counts != "marks" && event_.counts != "leagueWins")
+            throw std::runtime_error("timedEvent.counts must be rounds, marks or leagueWins");
+        if (event_.dayPlaces <= 0 || event_.rewardDays <= 0 || event_.announceSeconds < 0 || event_.lingerSeconds < 0)
+            throw std::runtime_error("timedEvent's places and times must be positive");
+        for (const std::int64_t reward : event_.rewards)
+            if (reward < 0)
+                throw std::runtime_error("timedEvent.rewards must not be negative");
+    }
+    top.get("firstStageGiftSkulls", config.firstStageGiftSkulls);
+    if (const json* notes = top.child("notes")) {
+        Section section(*notes, "notes");
+        section.get("pageSize", config.notes.pageSize);
+        section.get("maxTextBytes", config.notes.maxTextBytes);
+        section.get("maxFavourites", config.notes.maxFavourites);
+        section.get("searchResults", config.notes.searchResults);
+        section.get("maxBlocks", config.notes.maxBlocks);
         section.finish();
     }
     if (const json* wanted = top.child("wanted")) {
@@ -165,6 +237,12 @@ ServerConfig parseConfig(const std::string& text)
         throw std::runtime_error("offlineExit must be 0, 1 or 2");
     if (config.idleMarkPeriodSeconds <= 0 || config.idleMarkCapSeconds < 0)
         throw std::runtime_error("idle mark periods must be positive");
+    for (const int limit : {config.notes.pageSize, config.notes.maxTextBytes, config.notes.maxFavourites,
+                            config.notes.searchResults, config.notes.maxBlocks})
+        if (limit <= 0)
+            throw std::runtime_error("the notes' limits must be positive");
+    if (config.firstStageGiftSkulls < 0)
+        throw std::runtime_error("firstStageGiftSkulls must not be negative");
     if (config.connectionTimeoutSeconds <= 0)
         throw std::runtime_error("connectionTimeoutSeconds must be positive");
     if (config.prices.heartRefillSkulls <= 0 || config.prices.heartRefillMostSets < 1 ||

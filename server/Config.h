@@ -52,7 +52,6 @@ struct ServerConfig {
         bool fameEvent = false;
         int event = 0;
         int chusukGift = 0;
-        int chusukEvent = 0;
         int onestGift = 0;
         int warshopGift = 0;
         int index = 0;
@@ -65,6 +64,56 @@ struct ServerConfig {
         std::string text;
         int height = 0;
     } notice;
+
+    /// The timed event with its ranking: while it runs, the players' own reports add to their standing for the day,
+    /// and at its end the places of the summed standings win the rewards by post.
+    struct TimedEvent {
+        /// 0 for none; 1, 3 and 4 name the event's info popup and ranking; 2 lights the league event's button alone.
+        int kind = 0;
+        /// Seconds since 1970 (written in the file as UTC, "2027-01-01T00:00:00").
+        std::int64_t start = 0;
+        std::int64_t end = 0;
+        /// How long before its start and after its end the event's button shows, in seconds.
+        std::int64_t announceSeconds = 86400;
+        std::int64_t lingerSeconds = 86400;
+        /// What a standing counts: "rounds" climbed, "marks" earned or "leagueWins".
+        std::string counts = "rounds";
+        /// The post that each place wins: its kind (1 gems, 7 skulls, ...) and the amount of each place, first first.
+        std::int64_t rewardKind = 1;
+        std::vector<std::int64_t> rewards{3000, 2000, 1000, 500, 500};
+        /// The text key that names the reward, and the kind the popup names without rewards (0 all, 1 gangsters,
+        /// 2 tools).
+        std::string rewardName = "#EventRewardGems";
+        int rewardType = 0;
+        /// The reward post's title, its text (followed by the place) and the days it keeps.
+        std::string rewardTitle = "Event reward";
+        std::string rewardText = "Your place in the event:";
+        std::int64_t rewardDays = 30;
+        /// The percentage line of the richer popups.
+        int vital = 0;
+        /// The free lines of the fourth kind's popup: text keys and their heights (0 keeps the layout's).
+        std::string label6, label7, label9;
+        int label6h = 0, label7h = 0, label9h = 0;
+        /// The lines of each day's board in the ranking.
+        int dayPlaces = 10;
+    } timedEvent;
+
+    /// The gifts of the gift events: the skulls the first-stage gift brings.
+    std::int64_t firstStageGiftSkulls = 100000;
+
+    /// Notes between players and their contacts.
+    struct Notes {
+        /// Notes in one page of the inbox or the sent box; the game turns pages of ten.
+        int pageSize = 10;
+        /// Longest note text, in bytes of UTF-8.
+        int maxTextBytes = 200;
+        /// Favourites one player may keep.
+        int maxFavourites = 30;
+        /// Players one nickname search lists at most.
+        int searchResults = 20;
+        /// Blocked players one list shows at most.
+        int maxBlocks = 100;
+    } notes;
 
     /// The weekly wanted list: gangster table ids and the week they belong to (0 = none).
     struct Wanted {

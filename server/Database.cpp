@@ -158,6 +158,52 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN name_key TEXT NOT NULL DEFAULT '';
     CREATE INDEX players_by_name_key ON players (world, name_key);
     )sql",
+    // Notes between players, each kept until both sides have deleted it, and each player's favourites and blocks.
+    R"sql(
+    CREATE TABLE notes (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        sender INTEGER NOT NULL REFERENCES players (uid),
+        recipient INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        body TEXT NOT NULL,
+        sender_gangster INTEGER NOT NULL,
+        recipient_gangster INTEGER NOT NULL,
+        in_inbox INTEGER NOT NULL DEFAULT 1,
+        in_sent INTEGER NOT NULL DEFAULT 1
+    );
+    CREATE INDEX notes_by_recipient ON notes (recipient, in_inbox, id);
+    CREATE INDEX notes_by_sender ON notes (sender, in_sent, id);
+    CREATE TABLE favourites (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        favourite INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        PRIMARY KEY (uid, favourite)
+    ) WITHOUT ROWID;
+    CREATE TABLE blocks (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        blocked INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        PRIMARY KEY (uid, blocked)
+    ) WITHOUT ROWID;
+    )sql",
+    // The timed events: each player's standing by day, the worlds whose rewards went out, and the gifts taken.
+    R"sql(
+    CREATE TABLE event_standings (
+        event TEXT NOT NULL,
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        day INTEGER NOT NULL,
+        value INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (event, uid, day)
+    ) WITHOUT ROWID;
+    CREATE TABLE event_payouts (
+        event TEXT NOT NULL,
+        world INTEGER NOT NULL,
+        paid INTEGER NOT NULL,
+        PRIMARY KEY (event, world)
+    ) WITHOUT ROWID;
+    ALTER TABLE players ADD COLUMN holiday_gift_taken INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE players ADD COLUMN first_stage_gift_taken INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -82,6 +82,8 @@ HandlerTable allHandlers()
     addCommentRequests(table);
     addProfileRequests(table);
     addNamingRequests(table);
+    addNoteRequests(table);
+    addEventRequests(table);
     addStrongBoxRequests(table);
     return table;
 }

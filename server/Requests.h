@@ -115,6 +115,8 @@ void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
+void addNoteRequests(HandlerTable& table);
+void addEventRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

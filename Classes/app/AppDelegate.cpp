@@ -52,6 +52,8 @@ void AppDelegate::installFeatures()
     installShopScreens();
     installToolScreens();
     installOptionScreens();
+    installNoteScreens();
+    installEventScreens();
     installNamingScreens();
     installChatScreens();
 }

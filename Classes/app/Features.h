@@ -10,5 +10,7 @@ void installCampaignScreens();
 void installShopScreens();
 void installToolScreens();
 void installOptionScreens();
+void installNoteScreens();
+void installEventScreens();
 void installNamingScreens();
 void installChatScreens();

@@ -63,6 +63,7 @@ public:
     void onKeyReleased(engine::Key key) override;
 
     void setCountLimit(int limit) { countLimit.set(limit); }
+    int getCountLimit() const { return countLimit.get(); }
     int getSelectCount() const { return selectCount.get(); }
     const std::vector<std::unique_ptr<Container>>& entries() const { return grid; }
 

@@ -406,6 +406,18 @@ void MainScene::showMailMark()
         post->setVisible(true);
 }
 
+void MainScene::showNoteMark()
+{
+    if (engine::Node* mark = topLNode->getChildByPath("noteButton/eventNew"))
+        mark->setVisible(true);
+}
+
+void MainScene::hideNoteMark()
+{
+    if (engine::Node* mark = topLNode->getChildByPath("noteButton/eventNew"))
+        mark->setVisible(false);
+}
+
 void MainScene::showQuestMark()
 {
     if (engine::Node* mark = topRNode->getChildByPath("topButton4/missionNew"))

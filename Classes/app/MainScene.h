@@ -215,11 +215,20 @@ public:
     };
     static std::array<std::function<engine::Ref<engine::Node>()>, eventScreenCount> eventScreens;
     static constexpr int eventZ = 9999;
+    /// Shows each event button while the login's values say so.
+    void showEventButtons();
     void touchChusukButton();
     void touchOstButton();
     void touchGiftButton();
     void showEvent2ndInfoPopup();
     void showEventOstGiftPopup();
+    /// The rankings of the three event kinds, over the info popup that opens them.
+    void showChusukRankPopup();
+    void showEvent20RankPopup();
+    void showEventOtherRankPopup();
+    /// The rankings, plugged in by the events' feature.
+    enum RankScreen { rankChusuk, rankEvent20, rankOther, rankScreenCount };
+    static std::array<std::function<engine::Ref<engine::Node>()>, rankScreenCount> rankScreens;
     /// The naming popup; its callback gets answer 2 and the name once a name was accepted.
     static std::function<engine::Ref<engine::Node>(std::function<void(int answer, const std::string& name)>)>
         createRenamePopup;
@@ -346,6 +355,9 @@ public:
     Json chatEntry;
     void showOffline() override;
     void showMailMark() override;
+    void showNoteMark() override;
+    /// The notes have been read: the notes button's badge goes.
+    void hideNoteMark();
     /// A quest has reached its goal: the mission button's mark shows until the book is left with nothing to claim.
     void showQuestMark() override;
     void showIdleTimeGoldPopup() override;
@@ -460,7 +472,6 @@ private:
     /// A button of the top bar, in either corner, and its label.
     engine::Node* topBarButton(std::string_view name) const;
     engine::Text* topBarLabel(std::string_view name) const;
-    void showEventButtons();
     void showEventScreen(EventScreen kind);
     enum class EntryCheck { Network, Rebirth, Ban, Nickname };
     /// Runs a menu's checks in order; the first that fails says why, and false keeps the menu shut.

@@ -280,8 +280,7 @@ void MainScene::initNewMark()
     if (engine::Node* mark = topRNode->getChildByPath("topButton4/missionNew"))
         mark->setVisible(resetDailyQuests());
     if (std::strtoll(user->getNoteTmIdx().c_str(), nullptr, 10) < user->newestNoteIndex)
-        if (engine::Node* mark = topLNode->getChildByPath("noteButton/eventNew"))
-            mark->setVisible(true);
+        showNoteMark();
 }
 
 bool MainScene::resetDailyQuests()

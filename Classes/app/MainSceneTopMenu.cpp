@@ -214,6 +214,29 @@ void MainScene::showEventOstGiftPopup()
     showEventScreen(eventOneStGift);
 }
 
+std::array<std::function<engine::Ref<engine::Node>()>, MainScene::rankScreenCount> MainScene::rankScreens;
+
+void MainScene::showChusukRankPopup()
+{
+    if (rankScreens[rankChusuk])
+        if (auto screen = rankScreens[rankChusuk]())
+            addChildBase(screen, eventZ);
+}
+
+void MainScene::showEvent20RankPopup()
+{
+    if (rankScreens[rankEvent20])
+        if (auto screen = rankScreens[rankEvent20]())
+            addChildBase(screen, eventZ);
+}
+
+void MainScene::showEventOtherRankPopup()
+{
+    if (rankScreens[rankOther])
+        if (auto screen = rankScreens[rankOther]())
+            addChildBase(screen, eventZ);
+}
+
 void MainScene::showEventScreen(EventScreen kind)
 {
     const auto& make = eventScreens[static_cast<std::size_t>(kind)];

@@ -80,6 +80,11 @@ void keepDeviceFigures(RequestContext& context)
     const Body& body = context.body;
     const std::string sent = body.optionalText("country").value_or("");
     const std::string country = isCountryCode(sent) ? sent : "";
+    if (const std::optional<std::int64_t> round = body.optionalInteger("r")) {
+        const std::int64_t before =
+            context.db.integer("SELECT round FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+        addEventStanding(context, "rounds", *round - before);
+    }
     context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
                        "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
                        "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",
@@ -128,9 +133,6 @@ void addOperatorValues(const ServerConfig& config, Json& reply)
     reply["isAutoSave"] = config.autoSave ? autoSaveOn : 0;
     reply["offExit"] = config.offlineExit;
     reply["event"] = config.events.event;
-    reply["chusuk_gift"] = config.events.chusukGift;
-    reply["chusukEvent"] = config.events.chusukEvent;
-    reply["onest_gift"] = config.events.onestGift;
     reply["warshop_gift"] = config.events.warshopGift;
     reply["index"] = config.events.index;
     reply["noticsVersion"] = config.notice.version;
@@ -169,6 +171,9 @@ Json login(RequestContext& context)
     reply["idle_mark"] = absence.marks;
     addStatus(context, reply);
     addOperatorValues(context.config, reply);
+    reply["chusukEvent"] = shownEventKind(context.config, context.now);
+    reply["chusuk_gift"] = giftState(context, context.config.events.chusukGift, true);
+    reply["onest_gift"] = giftState(context, context.config.events.onestGift, false);
     return reply;
 }
 

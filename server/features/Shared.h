@@ -24,6 +24,23 @@ Absence consumeAbsence(RequestContext& context);
 /// value, wanted list and ban.
 void addStatus(RequestContext& context, Json& reply);
 
+/// The index of the newest note still in the player's inbox, 0 when it is empty: the game lights its notes badge
+/// while this is above the index it last showed.
+std::int64_t newestNote(RequestContext& context);
+
+/// The kind of timed event whose button the game shows now, 0 for none.
+int shownEventKind(const ServerConfig& config, std::int64_t now);
+
+/// Adds to the player's standing for today while the event runs and counts `counts` ("rounds", "marks",
+/// "leagueWins"); anything else is left alone.
+void addEventStanding(RequestContext& context, std::string_view counts, std::int64_t amount);
+
+/// Once the event has ended, posts each place of the player's world its reward, once per world.
+void payEventRewards(RequestContext& context);
+
+/// What the login says of a gift that the settings set to `offered`: 200 once the player took it.
+int giftState(RequestContext& context, int offered, bool holiday);
+
 /// The weekly wanted list as the game reads it.
 Json wantedList(const ServerConfig& config);
 

@@ -20,12 +20,14 @@ Json report(RequestContext& context)
     const std::int64_t gems = std::min(body.integer("gem"), context.config.limits.mostGems);
     const double marks = body.optionalNumber("mark").value_or(0);
     const std::optional<double> businessMarks = body.optionalNumber("bz_mark");
-    if (!isBanned(context.db, context.player.uid))
+    if (!isBanned(context.db, context.player.uid)) {
         context.db.execute("UPDATE players SET gem = ?, mark_total = MIN(mark_total + ?, ?), "
                            "bz_mark = COALESCE(?, bz_mark), last_seen = ? WHERE uid = ?",
                            {gems, marks, context.config.limits.mostMarks,
                             businessMarks ? SqlValue(*businessMarks) : SqlValue(nullptr), context.now,
                             context.player.uid});
+        addEventStanding(context, "marks", static_cast<std::int64_t>(marks));
+    }
     Json reply = accepted();
     addStatus(context, reply);
     return reply;
@@ -43,18 +45,18 @@ Json wantedList(const ServerConfig& config)
 
 void addStatus(RequestContext& context, Json& reply)
 {
-    auto player = context.db.query("SELECT month_package_until, note_tm_idx, ban FROM players WHERE uid = ?",
-                                   {context.player.uid});
+    auto player = context.db.query("SELECT month_package_until, ban FROM players WHERE uid = ?", {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
     // Leaving the month package out ends it on the device, so it is sent only while it runs.
     const std::int64_t packageLeft = player->integer(0) - context.now;
     if (packageLeft > 0)
         reply["monthPackage"] = packageLeft;
-    reply["noteTmIdx"] = player->integer(1);
-    reply["ban"] = player->integer(2);
+    reply["ban"] = player->integer(1);
     player.reset();
+    reply["noteTmIdx"] = newestNote(context);
 
+    payEventRewards(context);
     reply["mail"] = context.db.integer("SELECT COUNT(*) FROM posts WHERE uid = ? AND claimed = 0", {context.player.uid})
                         .value_or(0);
     reply["eventToken2X"] = context.config.events.doubleRewards ? 1 : 0;

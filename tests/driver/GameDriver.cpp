@@ -75,7 +75,12 @@ void GameDriver::NoServer::postHttpRequest(int request, engine::ValueMap, Reply 
 }
 
 GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed)
-    : clock(std::make_shared<std::atomic<std::int64_t>>(defaultClock))
+    : GameDriver(frame, language, network, seed, {})
+{}
+
+GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed,
+                       server::ServerConfig settings)
+    : serverSettings(std::move(settings)), clock(std::make_shared<std::atomic<std::int64_t>>(defaultClock))
 {
     engine::setMissingHandler([](const std::string& report) { ADD_FAILURE() << report; });
     engine::wallClock::setSource([clock = clock] { return clock->load(); });
@@ -96,6 +101,10 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, Network network, std
     engine::Director::getInstance()->setFrameSize(frame);
     launchGame();
 }
+
+GameDriver::GameDriver(engine::Size frame, Speaks language, server::ServerConfig settings)
+    : GameDriver(frame, language, Network::LocalServer, 1, std::move(settings))
+{}
 
 GameDriver::GameDriver(const Player& player, Network network, std::int64_t seed)
     : GameDriver({750, 1334}, Speaks::English, network, seed)
@@ -177,11 +186,19 @@ GameDriver::~GameDriver()
     engine::setMissingHandler({});
 }
 
+int GameDriver::httpPort() const
+{
+    const std::string address = ANetManager::getInstance()->serverUrl(
+        ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
+    return std::stoi(address.substr(address.rfind(':') + 1));
+}
+
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;
     options.dataFolder = writable.path() / "server";
     options.anyFreePort = true;
+    options.config = serverSettings;
     options.clock = [clock = clock] { return clock->load() / 1000; };
     options.threads = 2;
     options.heard = [log = requestLog](int number, const std::string& session) {

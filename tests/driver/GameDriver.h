@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/scene/Director.h"
+#include "server/Config.h"
 #include "state/StatePorts.h"
 #include "tests/driver/Player.h"
 #include "tests/support/TestPaths.h"
@@ -41,6 +42,8 @@ public:
 
     explicit GameDriver(engine::Size frame = {750, 1334}, Speaks language = Speaks::English,
                         Network network = Network::Down, std::int64_t seed = 1);
+    /// The game beside a local server run with `settings`, such as an event or a gift on offer.
+    GameDriver(engine::Size frame, Speaks language, server::ServerConfig settings);
     /// Starts the game on the save files of a described player, on its main scene.
     explicit GameDriver(const Player& player, Network network = Network::Down, std::int64_t seed = 1);
     ~GameDriver();
@@ -95,6 +98,8 @@ public:
     void restart();
     /// Ends the local server, as an outage would; the game carries on without it.
     void stopServer();
+    /// The HTTP port of the local server's world that the game plays in, for a second player of that world.
+    int httpPort() const;
     /// What the local server was sent, in order: each request's wire number and session.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
 
@@ -103,6 +108,8 @@ public:
 
 private:
     static constexpr std::chrono::seconds workerLimit{120};
+
+    GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed, server::ServerConfig settings);
 
     /// Waits, in real time, for the work of the game's own threads that the next frame needs.
     void waitForWorkers();
@@ -121,6 +128,8 @@ private:
     void stopGame();
     void launchGame();
 
+    /// What the local server runs with.
+    server::ServerConfig serverSettings;
     NoServer noServer;
     TemporaryFolder writable;
     std::unique_ptr<server::GameServer> localServer;

@@ -15,6 +15,15 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.businessValue, defaults.businessValue);
     EXPECT_EQ(shipped.idleMarkCapSeconds, defaults.idleMarkCapSeconds);
     EXPECT_EQ(shipped.maxRequestBytes, defaults.maxRequestBytes);
+    EXPECT_EQ(shipped.notes.pageSize, defaults.notes.pageSize);
+    EXPECT_EQ(shipped.notes.maxTextBytes, defaults.notes.maxTextBytes);
+    EXPECT_EQ(shipped.notes.maxFavourites, defaults.notes.maxFavourites);
+    EXPECT_EQ(shipped.notes.searchResults, defaults.notes.searchResults);
+    EXPECT_EQ(shipped.notes.maxBlocks, defaults.notes.maxBlocks);
+    EXPECT_EQ(shipped.timedEvent.kind, defaults.timedEvent.kind);
+    EXPECT_EQ(shipped.timedEvent.rewards, defaults.timedEvent.rewards);
+    EXPECT_EQ(shipped.timedEvent.counts, defaults.timedEvent.counts);
+    EXPECT_EQ(shipped.firstStageGiftSkulls, defaults.firstStageGiftSkulls);
     ASSERT_EQ(shipped.welcomePosts.size(), defaults.welcomePosts.size());
     for (std::size_t i = 0; i < defaults.welcomePosts.size(); ++i) {
         EXPECT_EQ(shipped.welcomePosts[i].kind, defaults.welcomePosts[i].kind);
@@ -27,8 +36,17 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
 TEST(ServerConfig, MistakesAreReported)
 {
     const char* broken[] = {
-        R"({"autoSav": true})",      R"({"events": {"fame": true}})",       R"({"businessValue": "lots"})",
-        R"({"suggestedServer": 5})", R"({"welcomePosts": {"title": "x"}})", R"({"autoSave": true,)",
+        R"({"autoSav": true})",
+        R"({"events": {"fame": true}})",
+        R"({"businessValue": "lots"})",
+        R"({"suggestedServer": 5})",
+        R"({"welcomePosts": {"title": "x"}})",
+        R"({"autoSave": true,)",
+        R"({"notes": {"maxFavourites": 0}})",
+        R"({"notes": {"pageSize": -10}})",
+        R"({"timedEvent": {"counts": "kills"}})",
+        R"({"timedEvent": {"start": "tomorrow"}})",
+        R"({"timedEvent": {"kind": 1, "start": "2027-01-02T00:00:00", "end": "2027-01-01T00:00:00"}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;
@@ -39,6 +57,10 @@ TEST(ServerConfig, MistakesAreReported)
     EXPECT_TRUE(set.welcomePosts.empty());
     EXPECT_TRUE(set.events.doubleRewards);
     EXPECT_EQ(set.wanted.gangsters.size(), 3u);
+    const server::ServerConfig event = server::parseConfig(
+        R"({"timedEvent": {"kind": 3, "start": "2027-01-01T00:00:00", "end": "2027-01-08T00:00:00"}})");
+    EXPECT_EQ(event.timedEvent.start, 1798761600);
+    EXPECT_EQ(event.timedEvent.end - event.timedEvent.start, 7 * 86400);
 }
 
 } // namespace
