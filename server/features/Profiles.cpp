@@ -1,12 +1,12 @@
 #include "server/features/Shared.h"
 
+#include <cmath>
+
 namespace server {
 
 namespace {
 
-constexpr int leagueProfileRequest = 1900 + 35007;
 constexpr int trainingProfileRequest = 7300 + 35007;
-constexpr std::string_view leagueKind = "league";
 constexpr std::string_view trainingKind = "training";
 
 /// The members of a profile upload that the server keeps: the squad lists, the objects of extra rates and of the
@@ -26,32 +26,33 @@ Json keptProfile(const Json& payload)
     return kept;
 }
 
-void store(RequestContext& context, std::string_view kind)
+/// A power as the profiles index it: a finite figure, at least 0.
+double powerIn(const Json& payload, const char* key)
 {
-    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, ?, ?) "
-                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
-                       {context.player.uid, std::string(kind), keptProfile(context.payload).dump()});
-}
-
-/// The league profile: what the league ranks and matches the player by.
-Json leagueProfile(RequestContext& context)
-{
-    store(context, leagueKind);
-    return accepted();
+    const double power = payload[key].number_value();
+    return std::isfinite(power) && power > 0 ? power : 0;
 }
 
 /// The guild-training profile: its squads, the five totals and the rates.
 Json trainingProfile(RequestContext& context)
 {
-    store(context, trainingKind);
+    storeProfile(context, trainingKind);
     return accepted();
 }
 
 } // namespace
 
+void storeProfile(RequestContext& context, std::string_view kind)
+{
+    context.db.execute("INSERT INTO profiles (uid, kind, body, power, elite_power) VALUES (?, ?, ?, ?, ?) "
+                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body, power = excluded.power, "
+                       "elite_power = excluded.elite_power",
+                       {context.player.uid, std::string(kind), keptProfile(context.payload).dump(),
+                        powerIn(context.payload, "power"), powerIn(context.payload, "elite_power")});
+}
+
 void addProfileRequests(HandlerTable& table)
 {
-    table.add(leagueProfileRequest, leagueProfile);
     table.add(trainingProfileRequest, trainingProfile);
 }
 

@@ -1,0 +1,535 @@
+#include "server/features/Leagues.h"
+#include "server/features/Shared.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <random>
+
+namespace server {
+
+namespace {
+
+constexpr int wireOffset = 35007;
+constexpr int profileRequest = 1900 + wireOffset;
+constexpr int gateRequest = 1901 + wireOffset;
+constexpr int reloadRequest = 1902 + wireOffset;
+/// The PvP league's family; elite and group are a hundred and two hundred higher.
+constexpr int familyBase = 2000 + wireOffset;
+constexpr int familyStep = 100;
+enum Member { opponentsMember = 2, legendsMember, rankingMember, historyMember, fightMember, resultMember, mineMember };
+
+constexpr std::string_view leagueKind = "league";
+constexpr std::int64_t lastBuiltIn = 1000;
+constexpr std::int64_t mostCounting = 1'000'000'000;
+/// The tool figures that travel with a team, as the profile upload carries them.
+constexpr std::array<std::string_view, 25> toolKeys{"ta",  "th",  "ts",  "tct", "tcp",  "tcd",   "spd",   "sad", "lad",
+                                                    "shd", "lhd", "ssd", "lsd", "tcpd", "tctd",  "spdd",  "cdd", "ad",
+                                                    "add", "rd",  "bup", "fd",  "lr",   "knock", "knockR"};
+
+std::mt19937_64& randomSource()
+{
+    thread_local std::mt19937_64 source{std::random_device{}()};
+    return source;
+}
+
+std::int64_t remainMinutes(const Season& season, std::int64_t now)
+{
+    return std::max<std::int64_t>(0, (season.ends - now + 59) / 60);
+}
+
+/// The game turns a player away from the leagues for a ban, a closed server or an old version.
+void addRefusals(RequestContext& context, Json& reply)
+{
+    const std::int64_t ban =
+        context.db.integer("SELECT ban FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    const std::int64_t version = optionalInteger(context.payload, "version").value_or(0);
+    const LeagueSettings& settings = context.config.leagues;
+    reply["ban"] = ban == 1 ? 1 : 0;
+    reply["close"] = settings.closed ? 1 : 0;
+    reply["version_c"] = settings.minimumVersion > 0 && version < settings.minimumVersion ? 1 : 0;
+    reply["eventRP"] = settings.eventRP;
+}
+
+/// The player's standing in every league, the medal odds and the wanted list.
+void addStanding(RequestContext& context, Json& reply)
+{
+    Json::array odds;
+    for (const std::int64_t weight : context.config.leagues.medalOdds)
+        odds.emplace_back(weight);
+    reply["pvp_prob_set"] = Json(std::move(odds));
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+    for (int index = 0; index < leagueCount; ++index) {
+        const auto league = static_cast<League>(index);
+        const Season season = currentSeason(context, league);
+        const Standing standing = standingOf(context.db, context.player.uid, league);
+        Json member;
+        member["rank"] = standing.rank;
+        if (league != defenceLeague) {
+            member["win"] = standing.win;
+            member["lose"] = standing.lose;
+        }
+        member["remain"] = remainMinutes(season, context.now);
+        member["leagueNo"] = season.number;
+        member[leagueNames[index].counting] = standing.counting;
+        reply[leagueNames[index].member] = std::move(member);
+    }
+}
+
+std::optional<Json> storedProfile(Database& db, std::int64_t uid)
+{
+    auto row = db.query("SELECT body FROM profiles WHERE uid = ? AND kind = ?", {uid, std::string(leagueKind)});
+    if (!row->next())
+        return std::nullopt;
+    return Json::tryParse(row->text(0));
+}
+
+/// Whether the body is a whole profile; a body of the gangster count alone keeps the stored one.
+bool holdsProfile(const Json& payload)
+{
+    return payload.has("gster") || payload.has("elite");
+}
+
+/// 1900: the league profile, and the standing it earns.
+Json uploadProfile(RequestContext& context)
+{
+    storeProfile(context, leagueKind);
+    Json reply = accepted();
+    addRefusals(context, reply);
+    addStanding(context, reply);
+    return reply;
+}
+
+/// 1901: may the player enter, and must the profile come again?
+Json gate(RequestContext& context)
+{
+    const double power = optionalNumber(context.payload, "power").value_or(0);
+    Json reply = accepted();
+    addRefusals(context, reply);
+    auto stored = context.db.query("SELECT power FROM profiles WHERE uid = ? AND kind = ?",
+                                   {context.player.uid, std::string(leagueKind)});
+    reply["uploadPower"] = !stored->next() || std::abs(stored->real(0) - power) >= 1 ? 1 : 0;
+    return reply;
+}
+
+/// 1902: the profile again (unless the body holds only the gangster count), and the standing.
+Json reloadProfile(RequestContext& context)
+{
+    if (holdsProfile(context.payload))
+        storeProfile(context, leagueKind);
+    Json reply = accepted();
+    addRefusals(context, reply);
+    addStanding(context, reply);
+    return reply;
+}
+
+/// The squad that a league fields from a profile: the elite squad for the elite league, else the league squad.
+const Json& squadOf(const Json& profile, League league)
+{
+    return profile[league == eliteLeague ? "elite" : "gster"];
+}
+
+double powerOf(const Json& profile, League league)
+{
+    const double power = profile[league == eliteLeague ? "elite_power" : "power"].number_value();
+    return std::isfinite(power) && power > 0 ? power : 0;
+}
+
+/// A built-in opponent: which rival it is and at which step of strength.
+struct BuiltIn {
+    const LeagueRival* rival;
+    const LeagueStep* step;
+};
+
+std::optional<BuiltIn> builtInOf(const LeagueSettings& settings, std::int64_t uid)
+{
+    const auto rivals = static_cast<std::int64_t>(settings.rivals.size());
+    const std::int64_t index = uid - 1;
+    if (index < 0 || index >= rivals * static_cast<std::int64_t>(settings.steps.size()))
+        return std::nullopt;
+    return BuiltIn{&settings.rivals[static_cast<std::size_t>(index % rivals)],
+                   &settings.steps[static_cast<std::size_t>(index / rivals)]};
+}
+
+/// The asker's own squad made weaker or stronger by a step: a share of its fighters, their enhance shifted.
+Json builtInTeam(const Json& squad, const LeagueStep& step)
+{
+    const auto& members = squad.array_items();
+    const auto fielded = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::lround(static_cast<double>(members.size()) * step.fighters)));
+    Json::array team;
+    for (std::size_t i = 0; i < members.size() && i < fielded; ++i) {
+        Json fighter = members[i];
+        fighter["e"] = std::max<std::int64_t>(0, fighter["e"].int64_value() + step.enhance);
+        team.push_back(std::move(fighter));
+    }
+    return Json(std::move(team));
+}
+
+Json opponentRow(std::int64_t uid, std::int64_t rank, const std::string& name, double power, const Json& main,
+                 const std::string& country)
+{
+    Json row;
+    row["uid"] = uid;
+    row["rank"] = rank;
+    row["name"] = name;
+    row["power"] = std::floor(power);
+    row["main"] = main.is_object() ? main : Json(Json::object());
+    row["country"] = country;
+    return row;
+}
+
+/// Real players of the caller's world whose league power lies nearest the caller's, at most `count`.
+std::vector<Json> realOpponents(RequestContext& context, League league, double power, int count)
+{
+    if (count <= 0)
+        return {};
+    const std::string column = league == eliteLeague ? "elite_power" : "power";
+    struct Found {
+        std::int64_t uid;
+        double power;
+    };
+    std::vector<Found> near;
+    for (const bool above : {true, false}) {
+        const std::string sql = "SELECT f.uid, f." + column + " FROM profiles f JOIN players p ON p.uid = f.uid " +
+                                "WHERE f.kind = ? AND f." + column + (above ? " >= ?" : " < ?") +
+                                " AND f.uid <> ? AND p.world = ? ORDER BY f." + column + (above ? " ASC" : " DESC") +
+                                " LIMIT ?";
+        auto rows = context.db.query(sql, {std::string(leagueKind), power, context.player.uid,
+                                           std::int64_t{context.player.world}, std::int64_t{count}});
+        while (rows->next())
+            near.push_back({rows->integer(0), rows->real(1)});
+    }
+    std::sort(near.begin(), near.end(), [power](const Found& a, const Found& b) {
+        return std::abs(a.power - power) < std::abs(b.power - power);
+    });
+    if (near.size() > static_cast<std::size_t>(count))
+        near.resize(static_cast<std::size_t>(count));
+    std::vector<Json> rows;
+    for (const Found& found : near) {
+        auto player = context.db.query("SELECT name, country FROM players WHERE uid = ?", {found.uid});
+        if (!player->next())
+            continue;
+        const std::optional<Json> profile = storedProfile(context.db, found.uid);
+        rows.push_back(opponentRow(found.uid, standingOf(context.db, found.uid, league).rank, player->text(0),
+                                   found.power, profile ? (*profile)["main"] : Json(), player->text(1)));
+    }
+    return rows;
+}
+
+/// A fresh set of opponents: real players near the caller's power, then built-in ones, the weakest and the
+/// strongest step first; strongest first in the list.
+Json opponentList(RequestContext& context, League league)
+{
+    const LeagueSettings& settings = context.config.leagues;
+    const std::optional<Json> mine = storedProfile(context.db, context.player.uid);
+    const double power = mine ? powerOf(*mine, league) : 0;
+    std::vector<Json> rows = realOpponents(context, league, power, settings.realOpponents);
+    std::vector<std::size_t> steps(settings.steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i)
+        steps[i] = i;
+    if (steps.size() > 2)
+        std::shuffle(steps.begin() + 1, steps.end() - 1, randomSource());
+    if (steps.size() > 1)
+        std::rotate(steps.begin() + 1, steps.end() - 1, steps.end());
+    const Json main = mine ? (*mine)["main"] : Json();
+    std::uniform_int_distribution<std::size_t> pickRival(0, settings.rivals.size() - 1);
+    for (std::size_t i = 0; rows.size() < static_cast<std::size_t>(settings.opponents); ++i) {
+        const std::size_t step = steps[i % steps.size()];
+        const std::size_t rival = pickRival(randomSource());
+        const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
+        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power, main,
+                                   settings.rivals[rival].country));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+        return a["power"].number_value() > b["power"].number_value();
+    });
+    return Json(Json::array(rows.begin(), rows.end()));
+}
+
+/// 2x02: opponents to fight.
+Json opponents(RequestContext& context, League league)
+{
+    currentSeason(context, league);
+    Json reply = accepted();
+    reply["list"] = opponentList(context, league);
+    return reply;
+}
+
+/// 2x03: the champions of the finished seasons, newest first.
+Json legends(RequestContext& context, League league)
+{
+    currentSeason(context, league);
+    auto rows = context.db.query(
+        "SELECT season, name, win, lose, country FROM league_results "
+        "WHERE world = ? AND league = ? AND rank = 1 ORDER BY season DESC LIMIT ?",
+        {std::int64_t{context.player.world}, std::int64_t{league}, std::int64_t{context.config.leagues.legendRows}});
+    Json::array list;
+    while (rows->next()) {
+        Json row;
+        row["no"] = rows->integer(0);
+        row["name"] = rows->text(1);
+        row["win"] = rows->integer(2);
+        row["lose"] = rows->integer(3);
+        row["country"] = rows->text(4);
+        list.push_back(std::move(row));
+    }
+    Json reply = accepted();
+    reply["list"] = Json(std::move(list));
+    return reply;
+}
+
+Json rankRow(std::int64_t uid, std::int64_t rank, const std::string& name, std::int64_t win, std::int64_t lose,
+             const std::string& country)
+{
+    Json row;
+    row["uid"] = uid;
+    row["rank"] = rank;
+    row["name"] = name;
+    row["win"] = win;
+    row["lose"] = lose;
+    row["country"] = country;
+    return row;
+}
+
+/// 2x04: the top of the ranking ("top" 1), or the ranks around the caller, who is always among them.
+Json ranking(RequestContext& context, League league)
+{
+    const std::int64_t top = requireInteger(context.payload, "top");
+    currentSeason(context, league);
+    const LeagueSettings& settings = context.config.leagues;
+    const Standing mine = standingOf(context.db, context.player.uid, league);
+    std::int64_t from = 1;
+    std::int64_t to = settings.rankingRows;
+    if (top != 1) {
+        const std::int64_t last = context.db
+                                      .integer("SELECT MAX(rank) FROM league_standings WHERE world = ? AND league = ?",
+                                               {std::int64_t{context.player.world}, std::int64_t{league}})
+                                      .value_or(0);
+        const std::int64_t centre = mine.rank > 0 ? mine.rank : last + 1;
+        from = std::max<std::int64_t>(1, centre - settings.aroundRows);
+        to = centre + settings.aroundRows;
+    }
+    auto rows = context.db.query("SELECT s.uid, s.rank, p.name, s.win, s.lose, p.country FROM league_standings s "
+                                 "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? "
+                                 "AND s.rank BETWEEN ? AND ? ORDER BY s.rank",
+                                 {std::int64_t{context.player.world}, std::int64_t{league}, from, to});
+    Json::array list;
+    while (rows->next())
+        list.push_back(rankRow(rows->integer(0), rows->integer(1), rows->text(2), rows->integer(3), rows->integer(4),
+                               rows->text(5)));
+    rows.reset();
+    if (top != 1 && mine.rank == 0) {
+        auto me = context.db.query("SELECT name, country FROM players WHERE uid = ?", {context.player.uid});
+        if (me->next())
+            list.push_back(rankRow(context.player.uid, 0, me->text(0), mine.win, mine.lose, me->text(1)));
+    }
+    Json reply = accepted();
+    reply["list"] = Json(std::move(list));
+    return reply;
+}
+
+/// The name and flag of a fight's other party: a built-in rival's, or a player's as it stands now.
+std::pair<std::string, std::string> partyOf(RequestContext& context, std::int64_t uid)
+{
+    if (uid <= lastBuiltIn) {
+        const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, uid);
+        return builtIn ? std::pair{builtIn->rival->name, builtIn->rival->country}
+                       : std::pair{std::string(), std::string()};
+    }
+    auto row = context.db.query("SELECT name, country FROM players WHERE uid = ?", {uid});
+    return row->next() ? std::pair{row->text(0), row->text(1)} : std::pair{std::string(), std::string()};
+}
+
+/// 2x05: the fights the caller fought or was attacked in, newest first, each from the caller's side.
+Json history(RequestContext& context, League league)
+{
+    const std::int64_t uid = context.player.uid;
+    struct Fight {
+        std::int64_t created, attacker, defender, attackerWon, revenged;
+    };
+    std::vector<Fight> fights;
+    {
+        auto rows = context.db.query(
+            "SELECT created, attacker, defender, attacker_won, revenged FROM league_fights "
+            "WHERE id IN (SELECT id FROM league_fights WHERE attacker = ? AND league = ? "
+            "UNION SELECT id FROM league_fights WHERE defender = ? AND league = ?) ORDER BY id DESC LIMIT ?",
+            {uid, std::int64_t{league}, uid, std::int64_t{league}, std::int64_t{context.config.leagues.historyRows}});
+        while (rows->next())
+            fights.push_back(
+                {rows->integer(0), rows->integer(1), rows->integer(2), rows->integer(3), rows->integer(4)});
+    }
+    Json::array list;
+    for (const Fight& fight : fights) {
+        const bool attacked = fight.attacker == uid;
+        const std::int64_t other = attacked ? fight.defender : fight.attacker;
+        const auto [name, country] = partyOf(context, other);
+        Json row;
+        row["uid2"] = other;
+        row["name"] = name;
+        row["min"] = std::max<std::int64_t>(0, (context.now - fight.created) / 60);
+        row["ret"] = (fight.attackerWon == 1) == attacked ? 1 : 0;
+        row["camp"] = attacked ? 1 : 0;
+        row["rev"] = attacked ? 0 : fight.revenged;
+        row["country"] = country;
+        list.push_back(std::move(row));
+    }
+    Json reply = accepted();
+    reply["list"] = Json(std::move(list));
+    return reply;
+}
+
+void addTools(Json& reply, const Json& profile)
+{
+    for (const std::string_view key : toolKeys)
+        reply[key] = profile[key].is_number() ? profile[key] : Json(0);
+    reply["ext1"] = profile["ext1"].is_object() ? profile["ext1"] : Json(Json::object());
+}
+
+/// The fight against a player that beat the caller and has not yet been answered; 0 for none.
+std::int64_t unansweredDefeat(RequestContext& context, League league, std::int64_t attacker)
+{
+    return context.db
+        .integer("SELECT id FROM league_fights WHERE defender = ? AND attacker = ? AND league = ? "
+                 "AND attacker_won = 1 AND revenged = 0 ORDER BY id DESC LIMIT 1",
+                 {context.player.uid, attacker, std::int64_t{league}})
+        .value_or(0);
+}
+
+/// 2x06: the opponent's team and figures; the fight waits for its result.
+Json fight(RequestContext& context, League league)
+{
+    const std::int64_t opponent = requireInteger(context.payload, "uid2");
+    const std::int64_t rev = requireInteger(context.payload, "rev");
+    const Season season = currentSeason(context, league);
+    const std::optional<Json> mine = storedProfile(context.db, context.player.uid);
+    Json team;
+    Json reply = accepted();
+    std::int64_t revengeOf = 0;
+    if (rev == 1) {
+        revengeOf = unansweredDefeat(context, league, opponent);
+        if (revengeOf == 0)
+            return declined();
+    }
+    if (opponent <= lastBuiltIn) {
+        const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, opponent);
+        if (!builtIn || !mine)
+            return declined();
+        team = builtInTeam(squadOf(*mine, league), *builtIn->step);
+        addTools(reply, Json(Json::object()));
+    } else {
+        const std::optional<Json> theirs =
+            opponent == context.player.uid ? std::nullopt : storedProfile(context.db, opponent);
+        const bool sameWorld = context.db
+                                   .integer("SELECT COUNT(*) FROM players WHERE uid = ? AND world = ?",
+                                            {opponent, std::int64_t{context.player.world}})
+                                   .value_or(0) == 1;
+        if (!theirs || !sameWorld)
+            return declined();
+        team = squadOf(*theirs, league);
+        addTools(reply, *theirs);
+    }
+    context.db.execute("INSERT INTO league_pending (uid, league, opponent, revenge_of, season) VALUES (?, ?, ?, ?, ?) "
+                       "ON CONFLICT (uid, league) DO UPDATE SET opponent = excluded.opponent, "
+                       "revenge_of = excluded.revenge_of, season = excluded.season",
+                       {context.player.uid, std::int64_t{league}, opponent, revengeOf, season.number});
+    reply["gster"] = team.is_array() ? team : Json(Json::array());
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+    return reply;
+}
+
+/// 2x07: the result of the waiting fight: ranks, counts and history, and a fresh set of opponents.
+Json result(RequestContext& context, League league)
+{
+    const bool won = requireInteger(context.payload, "ret") == 1;
+    const std::int64_t opponent = requireInteger(context.payload, "uid2");
+    const std::int64_t counting = requireInteger(context.payload, leagueNames[league].counting.data());
+    if (counting < 0 || counting > mostCounting)
+        throw Refusal(Refusal::malformed, "fight count out of range");
+    const Season season = currentSeason(context, league);
+    auto pending =
+        context.db.query("SELECT opponent, revenge_of, season FROM league_pending WHERE uid = ? AND league = ?",
+                         {context.player.uid, std::int64_t{league}});
+    if (!pending->next() || pending->integer(0) != opponent)
+        return declined();
+    const std::int64_t revengeOf = pending->integer(1);
+    const bool seasonChanged = pending->integer(2) != season.number;
+    pending.reset();
+    context.db.execute("DELETE FROM league_pending WHERE uid = ? AND league = ?",
+                       {context.player.uid, std::int64_t{league}});
+    if (revengeOf > 0)
+        context.db.execute("UPDATE league_fights SET revenged = 1 WHERE id = ?", {revengeOf});
+    Json reply = accepted();
+    // A fight begun in an ended season counts in none.
+    if (!seasonChanged) {
+        recordFight(context, league, opponent, won);
+        context.db.execute("UPDATE league_standings SET counting = ? WHERE uid = ? AND league = ?",
+                           {counting, context.player.uid, std::int64_t{league}});
+    }
+    const Standing standing = standingOf(context.db, context.player.uid, league);
+    reply["list"] = opponentList(context, league);
+    reply["rank"] = standing.rank;
+    reply["win"] = standing.win;
+    reply["lose"] = standing.lose;
+    reply["reset"] = seasonChanged ? 1 : 0;
+    return reply;
+}
+
+/// 2x08: the caller's own finished seasons, newest first.
+Json myLegends(RequestContext& context, League league)
+{
+    currentSeason(context, league);
+    auto rows =
+        context.db.query("SELECT season, rank, win, lose FROM league_results WHERE uid = ? AND league = ? "
+                         "ORDER BY season DESC LIMIT ?",
+                         {context.player.uid, std::int64_t{league}, std::int64_t{context.config.leagues.legendRows}});
+    Json::array list;
+    while (rows->next()) {
+        Json row;
+        row["leaqueNo"] = rows->integer(0);
+        row["rank"] = rows->integer(1);
+        row["win"] = rows->integer(2);
+        row["lose"] = rows->integer(3);
+        list.push_back(std::move(row));
+    }
+    Json reply = accepted();
+    reply["list"] = Json(std::move(list));
+    return reply;
+}
+
+/// One answer of the family, bound to its league.
+template <Json (*Answer)(RequestContext&, League), League league>
+Json inLeague(RequestContext& context)
+{
+    return Answer(context, league);
+}
+
+template <League league>
+void addFamily(HandlerTable& table)
+{
+    const int base = familyBase + familyStep * league;
+    table.add(base + opponentsMember, inLeague<opponents, league>);
+    table.add(base + legendsMember, inLeague<legends, league>);
+    table.add(base + rankingMember, inLeague<ranking, league>);
+    table.add(base + historyMember, inLeague<history, league>);
+    table.add(base + fightMember, inLeague<fight, league>);
+    table.add(base + resultMember, inLeague<result, league>);
+    table.add(base + mineMember, inLeague<myLegends, league>);
+}
+
+} // namespace
+
+void addLeagueRequests(HandlerTable& table)
+{
+    table.add(profileRequest, uploadProfile);
+    table.add(gateRequest, gate);
+    table.add(reloadRequest, reloadProfile);
+    addFamily<pvpLeague>(table);
+    addFamily<eliteLeague>(table);
+    addFamily<groupLeague>(table);
+}
+
+} // namespace server
