@@ -18,11 +18,29 @@ constexpr int reloadRequest = 1902 + wireOffset;
 /// The PvP league's family; elite and group are a hundred and two hundred higher.
 constexpr int familyBase = 2000 + wireOffset;
 constexpr int familyStep = 100;
-enum Member { opponentsMember = 2, legendsMember, rankingMember, historyMember, fightMember, resultMember, mineMember };
+enum FamilyMember {
+    opponentsMember = 2,
+    legendsMember,
+    rankingMember,
+    historyMember,
+    fightMember,
+    resultMember,
+    mineMember
+};
 
 constexpr std::string_view leagueKind = "league";
 constexpr std::int64_t lastBuiltIn = 1000;
 constexpr std::int64_t mostCounting = 1'000'000'000;
+constexpr std::int64_t lastUid = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t mostVersion = std::numeric_limits<std::int32_t>::max();
+/// A power or a tool figure never comes near these.
+constexpr double mostPower = 1e18;
+constexpr double mostFigure = 1e9;
+/// Squads, in gangsters and in bytes written out; a gangster's id or a medal's as text.
+constexpr std::size_t mostSquad = 400;
+constexpr std::size_t longestSquad = 400 * 1024;
+constexpr std::size_t longestObject = 2048;
+constexpr std::size_t longestId = 16;
 /// The tool figures that travel with a team, as the profile upload carries them.
 constexpr std::array<std::string_view, 25> toolKeys{"ta",  "th",  "ts",  "tct", "tcp",  "tcd",   "spd",   "sad", "lad",
                                                     "shd", "lhd", "ssd", "lsd", "tcpd", "tctd",  "spdd",  "cdd", "ad",
@@ -44,7 +62,7 @@ void addRefusals(RequestContext& context, Json& reply)
 {
     const std::int64_t ban =
         context.db.integer("SELECT ban FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
-    const std::int64_t version = optionalInteger(context.payload, "version").value_or(0);
+    const std::int64_t version = context.body.optionalInteger("version").value_or(0);
     const LeagueSettings& settings = context.config.leagues;
     reply["ban"] = ban == 1 ? 1 : 0;
     reply["close"] = settings.closed ? 1 : 0;
@@ -86,16 +104,62 @@ std::optional<Json> storedProfile(Database& db, std::int64_t uid)
     return Json::tryParse(row->text(0));
 }
 
-/// Whether the body is a whole profile; a body of the gangster count alone keeps the stored one.
-bool holdsProfile(const Json& payload)
+/// A squad as other players receive it: each gangster's figures as integers (its id as the game sends it) and its
+/// medals; nothing else of what the uploader sent.
+Json cleanSquad(const Json& squad)
 {
-    return payload.has("gster") || payload.has("elite");
+    Json::array kept;
+    for (const Json& fighter : squad.array_items()) {
+        Json clean;
+        const Json& id = fighter["id"];
+        clean["id"] = id.is_string() && id.string_value().size() <= longestId ? id : Json(id.int64_value());
+        for (const char* key : {"e", "r", "p", "pi", "pv", "bb"})
+            clean[key] = fighter[key].int_value();
+        Json::array slots;
+        for (const Json& slot : fighter["slot"].array_items()) {
+            Json medal;
+            medal["id"] = slot["id"].is_string() && slot["id"].string_value().size() <= longestId
+                              ? slot["id"]
+                              : Json(slot["id"].int64_value());
+            medal["va"] = slot["va"].int_value();
+            slots.push_back(std::move(medal));
+        }
+        clean["slot"] = Json(std::move(slots));
+        kept.push_back(std::move(clean));
+    }
+    return Json(std::move(kept));
+}
+
+/// The profile that the declared members make, ready to store.
+Json declaredProfile(const Body& body)
+{
+    Json profile{Json::object()};
+    for (const char* squad : {"gster", "elite"})
+        profile[squad] = cleanSquad(body.json(squad));
+    for (const char* figure : {"power", "elite_power"})
+        if (body.has(figure))
+            profile[figure] = body.number(figure);
+    for (const std::string_view key : toolKeys)
+        if (body.has(key))
+            profile[key] = body.number(key);
+    if (body.has("main")) {
+        const Json& main = body.json("main");
+        profile["main"]["id"] = main["id"].int64_value();
+        profile["main"]["r"] = main["r"].int_value();
+    }
+    if (body.has("ext1")) {
+        const Json& extra = body.json("ext1");
+        for (const char* key : {"acp", "acd"})
+            if (extra[key].is_number() && std::isfinite(extra[key].number_value()))
+                profile["ext1"][key] = extra[key];
+    }
+    return profile;
 }
 
 /// 1900: the league profile, and the standing it earns.
 Json uploadProfile(RequestContext& context)
 {
-    storeProfile(context, leagueKind);
+    storeProfile(context, leagueKind, declaredProfile(context.body));
     Json reply = accepted();
     addRefusals(context, reply);
     addStanding(context, reply);
@@ -105,7 +169,7 @@ Json uploadProfile(RequestContext& context)
 /// 1901: may the player enter, and must the profile come again?
 Json gate(RequestContext& context)
 {
-    const double power = optionalNumber(context.payload, "power").value_or(0);
+    const double power = context.body.optionalNumber("power").value_or(0);
     Json reply = accepted();
     addRefusals(context, reply);
     auto stored = context.db.query("SELECT power FROM profiles WHERE uid = ? AND kind = ?",
@@ -117,8 +181,8 @@ Json gate(RequestContext& context)
 /// 1902: the profile again (unless the body holds only the gangster count), and the standing.
 Json reloadProfile(RequestContext& context)
 {
-    if (holdsProfile(context.payload))
-        storeProfile(context, leagueKind);
+    if (context.body.has("gster") && context.body.has("elite"))
+        storeProfile(context, leagueKind, declaredProfile(context.body));
     Json reply = accepted();
     addRefusals(context, reply);
     addStanding(context, reply);
@@ -297,7 +361,7 @@ Json rankRow(std::int64_t uid, std::int64_t rank, const std::string& name, std::
 /// 2x04: the top of the ranking ("top" 1), or the ranks around the caller, who is always among them.
 Json ranking(RequestContext& context, League league)
 {
-    const std::int64_t top = requireInteger(context.payload, "top");
+    const std::int64_t top = context.body.integer("top");
     currentSeason(context, league);
     const LeagueSettings& settings = context.config.leagues;
     const Standing mine = standingOf(context.db, context.player.uid, league);
@@ -401,8 +465,8 @@ std::int64_t unansweredDefeat(RequestContext& context, League league, std::int64
 /// 2x06: the opponent's team and figures; the fight waits for its result.
 Json fight(RequestContext& context, League league)
 {
-    const std::int64_t opponent = requireInteger(context.payload, "uid2");
-    const std::int64_t rev = requireInteger(context.payload, "rev");
+    const std::int64_t opponent = context.body.integer("uid2");
+    const std::int64_t rev = context.body.integer("rev");
     const Season season = currentSeason(context, league);
     const std::optional<Json> mine = storedProfile(context.db, context.player.uid);
     Json team;
@@ -444,11 +508,9 @@ Json fight(RequestContext& context, League league)
 /// 2x07: the result of the waiting fight: ranks, counts and history, and a fresh set of opponents.
 Json result(RequestContext& context, League league)
 {
-    const bool won = requireInteger(context.payload, "ret") == 1;
-    const std::int64_t opponent = requireInteger(context.payload, "uid2");
-    const std::int64_t counting = requireInteger(context.payload, leagueNames[league].counting.data());
-    if (counting < 0 || counting > mostCounting)
-        throw Refusal(Refusal::malformed, "fight count out of range");
+    const bool won = context.body.integer("ret") == 1;
+    const std::int64_t opponent = context.body.integer("uid2");
+    const std::int64_t counting = context.body.integer(leagueNames[league].counting);
     const Season season = currentSeason(context, league);
     auto pending =
         context.db.query("SELECT opponent, revenge_of, season FROM league_pending WHERE uid = ? AND league = ?",
@@ -511,22 +573,51 @@ template <League league>
 void addFamily(HandlerTable& table)
 {
     const int base = familyBase + familyStep * league;
-    table.add(base + opponentsMember, inLeague<opponents, league>);
-    table.add(base + legendsMember, inLeague<legends, league>);
-    table.add(base + rankingMember, inLeague<ranking, league>);
-    table.add(base + historyMember, inLeague<history, league>);
-    table.add(base + fightMember, inLeague<fight, league>);
-    table.add(base + resultMember, inLeague<result, league>);
-    table.add(base + mineMember, inLeague<myLegends, league>);
+    const Member opponent = integer("uid2", 1, lastUid);
+    table.add(base + opponentsMember, inLeague<opponents, league>, {});
+    table.add(base + legendsMember, inLeague<legends, league>, {});
+    table.add(base + rankingMember, inLeague<ranking, league>, {integer("top", 0, 1)});
+    table.add(base + historyMember, inLeague<history, league>, {});
+    table.add(base + fightMember, inLeague<fight, league>,
+              {opponent, integer("rev", 0, 1), optional(integer("counting", 0, mostCounting))});
+    table.add(base + resultMember, inLeague<result, league>,
+              {integer("ret", std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()),
+               opponent, integer(leagueNames[league].counting, 0, mostCounting), optional(integer("v3", 0, 1))});
+    table.add(base + mineMember, inLeague<myLegends, league>, {});
+}
+
+/// What a profile upload carries: both squads (which a reload may leave out), the powers, the tool figures, the
+/// extra figures and the leader.
+Members profileMembers(bool squadsRequired)
+{
+    const auto squad = [squadsRequired](std::string_view key) {
+        const Member member = list(key, mostSquad, longestSquad);
+        return squadsRequired ? member : optional(member);
+    };
+    Members members{squad("gster"),
+                    squad("elite"),
+                    optional(number("power", 0, mostPower)),
+                    optional(number("elite_power", 0, mostPower)),
+                    optional(integer("gem", std::numeric_limits<std::int32_t>::min(), lastUid)),
+                    optional(integer("tool", 0, mostCounting)),
+                    optional(integer("gster_cnt", 0, mostCounting)),
+                    optional(object("ext1", longestObject)),
+                    optional(object("main", longestObject)),
+                    optional(integer("version", 0, mostVersion))};
+    for (const std::string_view key : toolKeys)
+        members.push_back(optional(number(key, -mostFigure, mostFigure)));
+    return members;
 }
 
 } // namespace
 
 void addLeagueRequests(HandlerTable& table)
 {
-    table.add(profileRequest, uploadProfile);
-    table.add(gateRequest, gate);
-    table.add(reloadRequest, reloadProfile);
+    table.add(profileRequest, uploadProfile, profileMembers(true));
+    table.add(gateRequest, gate,
+              {optional(number("power", 0, mostPower)), optional(integer("uploadPower", 0, 1)),
+               optional(integer("version", 0, mostVersion))});
+    table.add(reloadRequest, reloadProfile, profileMembers(false));
     addFamily<pvpLeague>(table);
     addFamily<eliteLeague>(table);
     addFamily<groupLeague>(table);

@@ -36,19 +36,19 @@ double powerIn(const Json& payload, const char* key)
 /// The guild-training profile: its squads, the five totals and the rates.
 Json trainingProfile(RequestContext& context)
 {
-    storeProfile(context, trainingKind);
+    storeProfile(context, trainingKind, context.payload);
     return accepted();
 }
 
 } // namespace
 
-void storeProfile(RequestContext& context, std::string_view kind)
+void storeProfile(RequestContext& context, std::string_view kind, const Json& profile)
 {
     context.db.execute("INSERT INTO profiles (uid, kind, body, power, elite_power) VALUES (?, ?, ?, ?, ?) "
                        "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body, power = excluded.power, "
                        "elite_power = excluded.elite_power",
-                       {context.player.uid, std::string(kind), keptProfile(context.payload).dump(),
-                        powerIn(context.payload, "power"), powerIn(context.payload, "elite_power")});
+                       {context.player.uid, std::string(kind), keptProfile(profile).dump(), powerIn(profile, "power"),
+                        powerIn(profile, "elite_power")});
 }
 
 void addProfileRequests(HandlerTable& table)

@@ -27,7 +27,7 @@ Json wantedList(const ServerConfig& config);
 
 /// Keeps a profile upload of a kind ("league", "training"): its squads, objects and figures, and its powers for
 /// matching. A body without both squads is refused.
-void storeProfile(RequestContext& context, std::string_view kind);
+void storeProfile(RequestContext& context, std::string_view kind, const Json& profile);
 
 /// Automatic saves that the player has on the server.
 std::int64_t autoSaveCount(RequestContext& context);
