@@ -2,7 +2,7 @@
 
 #include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
-#include "economy/HeartStock.h"
+#include "app/kit/HeartStock.h"
 #include "gangster/ListSlider.h"
 #include "state/PlayerRecords.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/HeartStock.h"
 #include "battle/FightWaves.h"
 #include "core/plain/AValue.h"
-#include "economy/HeartStock.h"
 #include "gangster/ListSlider.h"
 
 #include <array>
