@@ -68,9 +68,9 @@ struct LeagueSettings {
     /// The built-in opponents: every rival at every step, weakest step first.
     std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.7, 0.6, -8}, {0.9, 1, -2}, {1.1, 1, 2}, {1.4, 1, 10}};
     std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
-                                    {"Lucky Lou", "ca"},        {"Mad Dog", "au"},     {"Slick Vinnie", "it"},
+                                    {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
                                     {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},
-                                    {"Iron Mike", "kr"},        {"Sugar Ray", "br"},   {"Little Carmine", "jp"}};
+                                    {"Steel Mikey", "kr"},      {"Sugar Ray", "br"},   {"Little Carmine", "jp"}};
     /// Rows of the top ranking, and ranks shown on each side of the player's.
     int rankingRows = 50;
     int aroundRows = 10;

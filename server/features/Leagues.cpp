@@ -2,6 +2,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -203,7 +204,7 @@ double powerOf(const Json& profile, League league)
 
 /// A built-in opponent: which rival it is and at which step of strength.
 struct BuiltIn {
-    const LeagueRival* rival;
+    std::size_t rival;
     const LeagueStep* step;
 };
 
@@ -213,23 +214,47 @@ std::optional<BuiltIn> builtInOf(const LeagueSettings& settings, std::int64_t ui
     const std::int64_t index = uid - 1;
     if (index < 0 || index >= rivals * static_cast<std::int64_t>(settings.steps.size()))
         return std::nullopt;
-    return BuiltIn{&settings.rivals[static_cast<std::size_t>(index % rivals)],
-                   &settings.steps[static_cast<std::size_t>(index / rivals)]};
+    return BuiltIn{static_cast<std::size_t>(index % rivals), &settings.steps[static_cast<std::size_t>(index / rivals)]};
 }
 
-/// The asker's own squad made weaker or stronger by a step: a share of its fighters, their enhance shifted.
-Json builtInTeam(const Json& squad, const LeagueStep& step)
+/// The asker's own squad made weaker or stronger by a step: a share of its fighters, their enhance shifted. Each
+/// rival leads with another of them, from `lead` on.
+Json builtInTeam(const Json& squad, const LeagueStep& step, std::size_t lead)
 {
     const auto& members = squad.array_items();
     const auto fielded = std::max<std::size_t>(
         1, static_cast<std::size_t>(std::lround(static_cast<double>(members.size()) * step.fighters)));
     Json::array team;
     for (std::size_t i = 0; i < members.size() && i < fielded; ++i) {
-        Json fighter = members[i];
+        Json fighter = members[(lead + i) % members.size()];
         fighter["e"] = std::max<std::int64_t>(0, fighter["e"].int64_value() + step.enhance);
         team.push_back(std::move(fighter));
     }
     return Json(std::move(team));
+}
+
+/// A table id as the game sends it, in text or as a number; 0 for anything else.
+std::int64_t idNumber(const Json& id)
+{
+    if (!id.is_string())
+        return id.int64_value();
+    const std::string& text = id.string_value();
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return error == std::errc() && end == text.data() + text.size() ? number : 0;
+}
+
+/// The gangster a built-in rival's team is led by, as a list row shows it.
+Json builtInLeader(const Json& squad, std::size_t rival)
+{
+    const auto& members = squad.array_items();
+    if (members.empty())
+        return Json();
+    const Json& first = members[rival % members.size()];
+    Json main;
+    main["id"] = idNumber(first["id"]);
+    main["r"] = first["r"].int_value();
+    return main;
 }
 
 Json opponentRow(std::int64_t uid, std::int64_t rank, const std::string& name, double power, const Json& main,
@@ -298,13 +323,13 @@ Json opponentList(RequestContext& context, League league)
         std::shuffle(steps.begin() + 1, steps.end() - 1, randomSource());
     if (steps.size() > 1)
         std::rotate(steps.begin() + 1, steps.end() - 1, steps.end());
-    const Json main = mine ? (*mine)["main"] : Json();
     std::uniform_int_distribution<std::size_t> pickRival(0, settings.rivals.size() - 1);
     for (std::size_t i = 0; rows.size() < static_cast<std::size_t>(settings.opponents); ++i) {
         const std::size_t step = steps[i % steps.size()];
         const std::size_t rival = pickRival(randomSource());
         const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
-        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power, main,
+        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
+                                   mine ? builtInLeader(squadOf(*mine, league), rival) : Json(),
                                    settings.rivals[rival].country));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
@@ -400,8 +425,10 @@ std::pair<std::string, std::string> partyOf(RequestContext& context, std::int64_
 {
     if (uid <= lastBuiltIn) {
         const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, uid);
-        return builtIn ? std::pair{builtIn->rival->name, builtIn->rival->country}
-                       : std::pair{std::string(), std::string()};
+        if (!builtIn)
+            return {};
+        const LeagueRival& rival = context.config.leagues.rivals[builtIn->rival];
+        return {rival.name, rival.country};
     }
     auto row = context.db.query("SELECT name, country FROM players WHERE uid = ?", {uid});
     return row->next() ? std::pair{row->text(0), row->text(1)} : std::pair{std::string(), std::string()};
@@ -481,7 +508,7 @@ Json fight(RequestContext& context, League league)
         const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, opponent);
         if (!builtIn || !mine)
             return declined();
-        team = builtInTeam(squadOf(*mine, league), *builtIn->step);
+        team = builtInTeam(squadOf(*mine, league), *builtIn->step, builtIn->rival);
         addTools(reply, Json(Json::object()));
     } else {
         const std::optional<Json> theirs =

@@ -130,7 +130,9 @@ TEST_F(LeagueTest, TheStandingCarriesEveryLeagueAndTheSettings)
     bool stronger = false;
     for (const Json& row : list.array_items()) {
         EXPECT_LE(row["uid"].int64_value(), 1000);
-        EXPECT_EQ(row["main"]["id"].int_value(), 100010001);
+        // Each rival leads with one of the asker's own gangsters.
+        EXPECT_GE(row["main"]["id"].int_value(), 100010001);
+        EXPECT_LE(row["main"]["id"].int_value(), 100010005);
         weaker = weaker || row["power"].number_value() < 5000;
         stronger = stronger || row["power"].number_value() > 5000;
     }
