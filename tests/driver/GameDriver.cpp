@@ -173,6 +173,8 @@ GameDriver::~GameDriver()
     engine::setMissingHandler({});
 }
 
+std::function<void(server::ServerConfig&)> GameDriver::configureServer;
+
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;
@@ -180,6 +182,8 @@ void GameDriver::startLocalServer()
     options.anyFreePort = true;
     options.clock = [clock = clock] { return clock->load() / 1000; };
     options.threads = 2;
+    if (configureServer)
+        configureServer(options.config);
     options.heard = [log = requestLog](int number, const std::string& session) {
         std::lock_guard lock(log->mutex);
         log->requests.emplace_back(number, session);
@@ -320,6 +324,11 @@ void GameDriver::drag(std::string_view name, engine::Vec2 offset, float seconds)
         ADD_FAILURE() << "nothing shown is called " << name;
         return;
     }
+    drag(node, offset, seconds);
+}
+
+void GameDriver::drag(engine::Node* node, engine::Vec2 offset, float seconds)
+{
     const engine::Size size = node->getContentSize();
     const engine::Vec2 start = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();

@@ -20,7 +20,8 @@ class AppDelegate;
 
 namespace server {
 class GameServer;
-}
+struct ServerConfig;
+} // namespace server
 
 namespace test {
 
@@ -73,6 +74,8 @@ public:
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
+    /// The same for a widget in hand.
+    void drag(engine::Node* node, engine::Vec2 offset, float seconds = 0.25f);
     /// Types into whoever has the keyboard, as an input method hands over finished text.
     void type(std::string_view text);
     /// The window is minimised, or comes back.
@@ -97,6 +100,9 @@ public:
     void stopServer();
     /// What the local server was sent, in order: each request's wire number and session.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
+
+    /// The settings the next local server starts with, when set; the defaults otherwise.
+    static std::function<void(server::ServerConfig&)> configureServer;
 
     /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
     static std::size_t memoryInUse();

@@ -1,0 +1,143 @@
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Button.h"
+#include "league/BottomPvPInGameLayer.h"
+#include "league/BottomPvPMainLayer.h"
+#include "league/MainBottomPvPLayer.h"
+#include "server/Config.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 15;
+constexpr float fightLimit = 180;
+constexpr int refillPrice = 100;
+constexpr int questLeagueFight = 6;
+
+/// The local server of the journey gives no medal, so that a win pays gems.
+struct NoMedals {
+    NoMedals()
+    {
+        GameDriver::configureServer = [](server::ServerConfig& config) {
+            config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+        };
+    }
+    ~NoMedals() { GameDriver::configureServer = {}; }
+};
+
+test::Player reborn()
+{
+    test::Player player;
+    player.rebirths(1).name("Vinnie").gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 30, 3);
+    return player;
+}
+
+std::int64_t questProgress()
+{
+    const auto found = UserDataManager::mapQuestData.find(questLeagueFight);
+    return found == UserDataManager::mapQuestData.end() ? 0 : found->second.progress.get();
+}
+
+std::set<int> opponentIds()
+{
+    std::set<int> ids;
+    for (const stPvPPlayer& player : LeagueLists::vPvPPlayer.of(leagueMode::pvp))
+        ids.insert(player.uid);
+    return ids;
+}
+
+engine::Node* card(int mode)
+{
+    for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
+        if (shown->mode == mode)
+            return shown->widget;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARestart)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
+    const std::int64_t questBefore = questProgress();
+
+    // The league tab asks the server for the standing, then shows its cards.
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    for (const int mode : {leagueMode::pvp, leagueMode::elite, leagueMode::defence, leagueMode::group}) {
+        SCOPED_TRACE(mode);
+        engine::Node* shown = card(mode);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(game.text("descPlace/rankValue", shown), "Unranked");
+        EXPECT_EQ(game.text("titlePlace/league", shown), "Season 1");
+    }
+    game.savePicture("league-tab");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPMainLayer::layer && BottomPvPMainLayer::layer->isRunning() && !opponentIds().empty(); },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(opponentIds().size(), 5U);
+    EXPECT_EQ(game.text("main/leagueValue"), "0W 0L");
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "Unranked");
+    game.savePicture("league-lobby");
+
+    // The weakest opponent stands last, below the fold.
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    const std::set<int> before = opponentIds();
+    const std::size_t last = LeagueLists::vPvPPlayer.of(leagueMode::pvp).size() - 1;
+    game.tap(BottomPvPMainLayer::vContainer.at(last)->fightButton);
+    EXPECT_EQ(user->getHeartCount(), 4);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    EXPECT_EQ(questProgress(), questBefore + 1);
+    EXPECT_FALSE(BottomPvPMainLayer::layer->isVisible());
+    game.advance(2);
+    game.savePicture("league-fight");
+
+    const int gems = user->getGem();
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().win == 1; }, replyLimit));
+    const int reward = DataLoader::getInstance()->getEtcData(systemKey::PvPSucc)->buyGem.get();
+    EXPECT_EQ(user->getGem(), gems + reward);
+    EXPECT_EQ(user->getPvPCounting(), 1);
+    game.advance(0.5f);
+    game.savePicture("league-win");
+
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_NE(BottomPvPMainLayer::layer, nullptr);
+    EXPECT_TRUE(BottomPvPMainLayer::layer->isVisible());
+    EXPECT_EQ(game.text("main/leagueValue"), "1W 0L");
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "1st");
+    EXPECT_EQ(opponentIds().size(), 5U);
+    EXPECT_NE(opponentIds(), before);
+    // The street's ordinary rounds come back once the fade is over.
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.savePicture("league-lobby-after");
+
+    game.restart();
+    EXPECT_EQ(UserDataManager::getInstance()->getHeartCount(), 4);
+}
