@@ -2,9 +2,9 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/HeartStock.h"
+#include "app/kit/ListSlider.h"
 #include "battle/FightWaves.h"
 #include "core/plain/AValue.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <functional>
