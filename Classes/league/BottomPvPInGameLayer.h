@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
-#include "economy/FightOverlayParts.h"
+#include "app/kit/FightOverlay.h"
 #include "league/LeagueDescriptor.h"
 
 #include <array>

@@ -2,19 +2,22 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/FightOverlay.h"
+#include "app/kit/Flag.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
-#include "economy/FightOverlayParts.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterPanels.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueRequests.h"
 #include "league/MainBottomPvPLayer.h"
@@ -55,9 +58,9 @@ void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rar
     if (!row)
         return;
     const int shown = shownRarity(rarity);
-    fightOverlay::showPicture(icon, fightOverlay::portraitOf(*row, shown));
+    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
     if (edge)
-        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(shown)]);
+        edge->loadTexture(rarityFrame(shown));
 }
 
 /// The leader the player's card shows: the main scene's, else the one the player state names, whose table row's
@@ -231,6 +234,8 @@ void BottomPvPMainLayer::dataSetMain()
     powerValue->setString(GameMaster::toStringHarfText(power));
     AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
     placeRight(powerLabel, powerValue);
+    if (const std::string country = user->getCountry(); !country.empty())
+        showFlag(main->findChild<engine::ImageView>("flag"), country);
     showRankAndRecord();
     dataSet();
 }
@@ -271,13 +276,9 @@ void BottomPvPMainLayer::dataSet()
     }
     scrollView->setVisible(true);
     const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const float needed = rowGap * 2 + static_cast<float>(players.size()) * (rowHeight + rowGap);
-    // The inner area is the list's own height unless the rows need more, whatever a longer list before needed.
-    const float viewHeight = scrollView->getContentSize().height;
-    engine::Size inner = scrollView->getInnerContainerSize();
-    inner.height = std::max(viewHeight, needed);
-    scrollView->setInnerContainerSize(inner);
-    const float top = needed > viewHeight ? needed - firstRowTop : containerComputedPos.y;
+    const ListLayout rows;
+    const int count = static_cast<int>(players.size());
+    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
     for (std::size_t i = 0; i < players.size(); ++i) {
         if (i >= vContainer.size()) {
             auto copy = engine::clone(vContainer.front()->widget);
@@ -287,7 +288,7 @@ void BottomPvPMainLayer::dataSet()
             vContainer.push_back(std::move(row));
         }
         Container& row = *vContainer[i];
-        row.widget->setPosition(containerComputedPos.x, top - static_cast<float>(i) * (rowHeight + rowGap));
+        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, static_cast<int>(i), rowHeight));
         row.widget->setVisible(true);
         row.dataSet(players[i]);
     }
@@ -341,6 +342,7 @@ void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
     fightButton->onTap([this] { touchFightButton(); });
     powerLabel = row->child<engine::Text>("powerLabel");
     powerValue = row->child<engine::Text>("powerValue");
+    flag = row->findChild<engine::ImageView>("flag");
     localFontSystem(nickName);
     localFontTTF(rankValue);
     localText(powerLabel);
@@ -359,6 +361,8 @@ void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
     powerValue->setString(GameMaster::toStringHarfText(player.power));
     AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
     placeRight(powerLabel, powerValue);
+    if (flag && !player.country.empty())
+        showFlag(flag, player.country);
 }
 
 void BottomPvPMainLayer::Container::touchFightButton()

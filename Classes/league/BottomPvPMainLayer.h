@@ -2,7 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/HeartStock.h"
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
 #include "league/LeagueDescriptor.h"
 
 #include <memory>
@@ -40,6 +40,8 @@ public:
         engine::Button* fightButton = nullptr;
         engine::Text* powerLabel = nullptr;
         engine::Text* powerValue = nullptr;
+        /// A row may have no flag.
+        engine::ImageView* flag = nullptr;
         /// The row's opponent, kept by value: a reply may refill the list while the row is shown.
         stPvPPlayer player;
     };

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -26,8 +27,6 @@ namespace {
 constexpr float pressedZoom = -0.05f;
 constexpr float labelMinimum = 12;
 constexpr float dataMinimum = 14;
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 constexpr float infoHeight = 450;
 constexpr float lightTurnSeconds = 10;
 /// The cards, in the order of the list, by the name each has in the layout.
@@ -120,21 +119,12 @@ void MainBottomPvPLayer::dataSet()
     if (!cards[0] || !scrollView)
         return;
     const float rowHeight = cards[0]->widget->getContentSize().height;
-    const float needed = 2 * rowGap + listedCards * (rowHeight + rowGap);
-    engine::Size inner = scrollView->getInnerContainerSize();
-    float top = cards[0]->widget->getPositionY();
-    if (inner.height < needed) {
-        inner.height = needed;
-        scrollView->setInnerContainerSize(inner);
-        top = needed - firstRowTop;
-    }
+    const ListLayout rows;
+    const float top = rows.fit(*scrollView, listedCards, rowHeight, cards[0]->widget->getPositionY());
     int row = 0;
-    for (std::size_t i = 0; i < realTimeCard; ++i) {
-        if (!cards[i])
-            continue;
-        cards[i]->widget->setPosition(cards[0]->widget->getPositionX(),
-                                      top - static_cast<float>(row++) * (rowHeight + rowGap));
-    }
+    for (std::size_t i = 0; i < realTimeCard; ++i)
+        if (cards[i])
+            cards[i]->widget->setPosition(cards[0]->widget->getPositionX(), rows.rowY(top, row++, rowHeight));
     firstCardPosition = cards[0]->widget->getPosition();
     listSlider.saveInnerPosition();
     dataSetRealPvP();
@@ -207,9 +197,9 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         });
         const std::string label = std::string(name).replace(std::string(name).find("Button"), 6, "Label");
         localFitWidthText(button, label, labelMinimum);
-        // Only the leagues' lobbies open yet; the other screens of the cards come with their own work.
+        // The PvP and elite lobbies open so far; the cards' other screens come with their own work.
         const bool open =
-            handler == &Container::touchEnterButton && mode != leagueMode::defence && mode != leagueMode::realTime;
+            handler == &Container::touchEnterButton && (mode == leagueMode::pvp || mode == leagueMode::elite);
         button->setEnabled(open);
     }
     if (auto* icon = card->child("main")->findChild<engine::Button>("icon"))

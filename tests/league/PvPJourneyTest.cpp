@@ -12,6 +12,7 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -140,4 +141,40 @@ TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARest
 
     game.restart();
     EXPECT_EQ(UserDataManager::getInstance()->getHeartCount(), 4);
+}
+
+/// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    NoMedals noMedals;
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager::getInstance()->setRebirth(1);
+        game.tap("bottomMenu5");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); }, replyLimit));
+        game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+        ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("league-lobby-" + std::string(shape) + "-" + tongue);
+        game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+        game.advance(2);
+        game.savePicture("league-fight-" + std::string(shape) + "-" + tongue);
+    }
+}
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }
