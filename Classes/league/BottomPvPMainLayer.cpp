@@ -18,6 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueRequests.h"
 #include "league/MainBottomPvPLayer.h"
@@ -127,8 +128,6 @@ bool BottomPvPMainLayer::init()
     auto* history = main->child<engine::Button>("historyButton");
     history->setZoomScale(pressedZoom);
     history->onTap([this] { touchHistoryButton(); });
-    // The fight history opens from here once it is built; until then the button stays away.
-    history->setVisible(false);
     reflashButton = main->child<engine::Button>("backPanel/reflashButton");
     reflashButton->setZoomScale(pressedZoom);
     reflashButton->onTap([this] { touchReflashButton(); });
@@ -189,6 +188,8 @@ void BottomPvPMainLayer::onExit()
     LeagueLists::vPvPPlayer.clear();
     if (BottomPvPInGameLayer::layer)
         BottomPvPInGameLayer::layer->removeFromParent();
+    if (BottomPvPHistoryLayer::layer)
+        BottomPvPHistoryLayer::layer->removeFromParent();
     MainScene::uncoverCurrentTab();
 }
 
@@ -306,6 +307,7 @@ void BottomPvPMainLayer::touchCloseButton()
 void BottomPvPMainLayer::touchHistoryButton()
 {
     click();
+    leagueRequests::openHistory(league);
 }
 
 void BottomPvPMainLayer::touchReflashButton()
@@ -314,19 +316,20 @@ void BottomPvPMainLayer::touchReflashButton()
     leagueRequests::refreshOpponents(league);
 }
 
-void BottomPvPMainLayer::fight(const stPvPPlayer& opponent)
+bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomLayer* asker)
 {
     setHeart();
     if (!hearts.spend()) {
-        offerRefill(this, hearts, 0, {}, true, [] {
+        offerRefill(asker ? asker : this, hearts, 0, {}, true, [] {
             if (layer)
                 layer->setHeart();
         });
-        return;
+        return false;
     }
     setHeart();
     selected = opponent;
-    leagueRequests::fetchFight(league, opponent.uid, 0);
+    leagueRequests::fetchFight(league, opponent.uid, rev);
+    return true;
 }
 
 void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)

@@ -74,8 +74,9 @@ public:
     void touchCloseButton();
     void touchHistoryButton();
     void touchReflashButton();
-    /// Spends a heart and asks for the opponent's team, or offers the refill.
-    void fight(const stPvPPlayer& opponent);
+    /// Spends a heart and asks for the opponent's team (`rev` 1 answers a lost defence), or offers the refill in
+    /// `asker` (the lobby itself unless given); false when it offered the refill.
+    bool fight(const stPvPPlayer& opponent, int rev = 0, MainBottomLayer* asker = nullptr);
 
     const LeagueDescriptor& getLeague() const { return league; }
     /// The opponent being fought.

@@ -7,6 +7,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/MainBottomPvPLayer.h"
@@ -252,6 +253,22 @@ void refreshOpponents(const LeagueDescriptor& league)
                                  LeagueLists::vPvPPlayer.fill(chosen->mode, readPvPPlayers(reply));
                              if (BottomPvPMainLayer* lobby = BottomPvPMainLayer::of(*chosen))
                                  lobby->dataSet();
+                         });
+}
+
+void openHistory(const LeagueDescriptor& league)
+{
+    if (!MainScene::layer)
+        return;
+    const LeagueDescriptor* chosen = &league;
+    requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::history), {},
+                         [chosen](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok)
+                                 LeagueLists::vPvPHistory.fill(chosen->mode, readPvPHistory(reply));
+                             // Over the lobby, which stays beneath it.
+                             if (MainScene::layer && BottomPvPMainLayer::of(*chosen))
+                                 MainScene::layer->getPopupNode()->addChild(BottomPvPHistoryLayer::create(*chosen),
+                                                                            MainScene::popupZ + 1);
                          });
 }
 

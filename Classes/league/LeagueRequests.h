@@ -30,6 +30,8 @@ void enter(MainBottomLayer* host, const LeagueDescriptor& league);
 std::int64_t catchUpPrice(std::int64_t base, std::int64_t behind);
 void openLobby(const LeagueDescriptor& league);
 void refreshOpponents(const LeagueDescriptor& league);
+/// Fetches the league's fight history and opens its screen over the lobby.
+void openHistory(const LeagueDescriptor& league);
 /// Asks for the opponent's team; a good reply opens the league's fight overlay.
 void fetchFight(const LeagueDescriptor& league, int opponentUid, int rev);
 /// Reports a fight's end (1 won) against the lobby's chosen opponent.

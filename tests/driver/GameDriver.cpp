@@ -210,6 +210,11 @@ void GameDriver::startLocalServer()
     UserDataManager::getInstance()->setRequestPort(&net);
 }
 
+int GameDriver::serverHttpPort(int world) const
+{
+    return localServer ? localServer->port(server::Channel::http, world) : 0;
+}
+
 void GameDriver::stopServer()
 {
     localServer.reset();

@@ -98,6 +98,8 @@ public:
     void restart();
     /// Ends the local server, as an outage would; the game carries on without it.
     void stopServer();
+    /// The HTTP port of a world of the local server, for a second player that a test speaks for.
+    int serverHttpPort(int world) const;
     /// What the local server was sent, in order: each request's wire number and session.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
 

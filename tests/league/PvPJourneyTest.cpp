@@ -5,14 +5,18 @@
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/MainBottomPvPLayer.h"
+#include "net/wire/Envelope.h"
 #include "server/Config.h"
 #include "state/PlayerRecords.h"
+#include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/ScreenShapes.h"
+#include "tests/support/HttpPeer.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -177,4 +181,136 @@ TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInEnglish)
 TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInKorean)
 {
     standOnEveryShape(GameDriver::Speaks::Korean, "ko");
+}
+
+namespace {
+
+/// A second player who speaks the server's protocol: logs in, uploads a squad and fights.
+class Rival {
+public:
+    explicit Rival(int port) : peer(port)
+    {
+        Json body;
+        body["uid"] = 0;
+        body["uuid"] = "";
+        const Json reply = ask(wire::loginRequest, body);
+        uid = reply["uid"].int64_value();
+        session = reply["sskey"].string_value();
+        Json name;
+        name["name"] = "Nicky";
+        ask(4002, name);
+    }
+
+    Json ask(int number, const Json& body)
+    {
+        const test::HttpPeer::Reply raw = peer.post(wire::requestEnvelope(number, session, body).dump());
+        if (raw.status != 200)
+            return Json();
+        return wire::openReply(raw.body).value_or(Json());
+    }
+
+    /// Uploads a strong squad and beats `victim`; false when the server knows no such opponent in this world.
+    bool beat(std::int64_t victim)
+    {
+        Json squad{Json::array()};
+        for (int id = 100010001; id <= 100010008; ++id) {
+            Json fighter;
+            fighter["id"] = std::to_string(id);
+            fighter["e"] = 50;
+            fighter["r"] = 7;
+            squad.push_back(std::move(fighter));
+        }
+        Json profile;
+        profile["gster"] = squad;
+        profile["elite"] = squad;
+        profile["power"] = 90000.0;
+        ask(1900, profile);
+        Json fight;
+        fight["uid2"] = victim;
+        fight["rev"] = 0;
+        if (ask(2006, fight)["ret"].int_value() != 1)
+            return false;
+        Json result;
+        result["ret"] = 1;
+        result["uid2"] = victim;
+        result["pvpCounting"] = 1;
+        return ask(2007, result)["ret"].int_value() == 1;
+    }
+
+private:
+    test::HttpPeer peer;
+    std::int64_t uid = 0;
+    std::string session;
+};
+
+} // namespace
+
+TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
+{
+    GameDriver game(reborn().gems(150), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
+    // The league tab uploads the player's profile, which the rival then fights.
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    bool beaten = false;
+    for (const int world : {2, 3, 5})
+        beaten = beaten || Rival(game.serverHttpPort(world)).beat(MainScene::loggedInUid);
+    ASSERT_TRUE(beaten);
+
+    // Out of hearts this very moment, so that none has come back yet.
+    user->setHeartCount(0);
+    user->setHeartSetCount(0);
+    user->heartTime[static_cast<std::size_t>(HeartMode::League)] = TimeManager::getInstance()->getUtcTime();
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+    game.tap("main/historyButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPHistoryLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    ASSERT_EQ(BottomPvPHistoryLayer::vContainer.size(), 1U);
+    BottomPvPHistoryLayer::Container& row = *BottomPvPHistoryLayer::vContainer.front();
+    EXPECT_EQ(game.text("camp", row.widget), "You defended");
+    EXPECT_EQ(game.text("ret", row.widget), "Lost");
+    EXPECT_EQ(game.text("name", row.widget), "Nicky");
+    EXPECT_TRUE(row.revengeButton->isVisible());
+    game.savePicture("league-history");
+
+    // No heart: the refill comes first, for P x 1.
+    game.tap(row.revengeButton);
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("value"), "100");
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_EQ(user->getGem(), 50);
+    EXPECT_EQ(user->getHeartCount(), 5);
+    EXPECT_EQ(user->getHeartSetCount(), 1);
+
+    game.tap(BottomPvPHistoryLayer::vContainer.front()->revengeButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    EXPECT_EQ(user->getHeartCount(), 4);
+    EXPECT_EQ(BottomPvPHistoryLayer::layer, nullptr);
+
+    // Giving up reports a loss and shows nothing more.
+    game.tap("panel/closeButton");
+    game.advance(0.5f);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().lose == 1; }, replyLimit));
+    EXPECT_EQ(BottomModalPopupLayer::layer, nullptr);
+
+    game.tap("main/historyButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPHistoryLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    int defences = 0;
+    for (const auto& shown : BottomPvPHistoryLayer::vContainer) {
+        if (!shown->widget->isVisible() || shown->fight.camp == 1)
+            continue;
+        ++defences;
+        EXPECT_FALSE(shown->revengeButton->isVisible());
+    }
+    EXPECT_EQ(defences, 1);
+    game.savePicture("league-history-answered");
 }
