@@ -9,6 +9,7 @@
 #include "core/plain/Records.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
+#include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/ValueJson.h"
@@ -253,6 +254,26 @@ void refreshOpponents(const LeagueDescriptor& league)
                                  LeagueLists::vPvPPlayer.fill(chosen->mode, readPvPPlayers(reply));
                              if (BottomPvPMainLayer* lobby = BottomPvPMainLayer::of(*chosen))
                                  lobby->dataSet();
+                         });
+}
+
+void openLegends(const LeagueDescriptor& league, bool mine)
+{
+    if (!MainScene::layer)
+        return;
+    const LeagueDescriptor* chosen = &league;
+    const int request = league.request(mine ? LeagueDescriptor::myLegends : LeagueDescriptor::legends);
+    requestWithIndicator(MainScene::layer->getModalNode(), request, {},
+                         [chosen, mine](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok && mine)
+                                 LeagueLists::vMyPvPLegend.fill(chosen->mode, readMyPvPLegends(reply));
+                             else if (ok)
+                                 LeagueLists::vPvPLegend.fill(chosen->mode, readPvPLegends(reply));
+                             if (MainScene::layer)
+                                 MainScene::layer->hostScreen(
+                                     BottomPvPLegendLayer::create(*chosen, mine ? BottomPvPLegendLayer::mine
+                                                                                : BottomPvPLegendLayer::champions),
+                                     true);
                          });
 }
 

@@ -30,6 +30,8 @@ void enter(MainBottomLayer* host, const LeagueDescriptor& league);
 std::int64_t catchUpPrice(std::int64_t base, std::int64_t behind);
 void openLobby(const LeagueDescriptor& league);
 void refreshOpponents(const LeagueDescriptor& league);
+/// Fetches the champions of the league's finished seasons, or the player's own, and opens their screen.
+void openLegends(const LeagueDescriptor& league, bool mine);
 /// Fetches the league's fight history and opens its screen over the lobby.
 void openHistory(const LeagueDescriptor& league);
 /// Asks for the opponent's team; a good reply opens the league's fight overlay.

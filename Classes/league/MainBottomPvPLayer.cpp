@@ -197,9 +197,11 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         });
         const std::string label = std::string(name).replace(std::string(name).find("Button"), 6, "Label");
         localFitWidthText(button, label, labelMinimum);
-        // The PvP and elite lobbies open so far; the cards' other screens come with their own work.
-        const bool open =
-            handler == &Container::touchEnterButton && (mode == leagueMode::pvp || mode == leagueMode::elite);
+        // The PvP and elite lobbies and the three leagues' seasons open so far; the cards' other screens come with
+        // their own work.
+        const bool league = mode == leagueMode::pvp || mode == leagueMode::elite || mode == leagueMode::group;
+        const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton;
+        const bool open = league && ((handler == &Container::touchEnterButton && mode != leagueMode::group) || seasons);
         button->setEnabled(open);
     }
     if (auto* icon = card->child("main")->findChild<engine::Button>("icon"))
@@ -239,8 +241,14 @@ void MainBottomPvPLayer::Container::touchEnterButton()
 
 void MainBottomPvPLayer::Container::touchRankButton() {}
 
-void MainBottomPvPLayer::Container::touchLegendButton() {}
+void MainBottomPvPLayer::Container::touchLegendButton()
+{
+    leagueRequests::openLegends(leagues::ofMode(mode), false);
+}
 
-void MainBottomPvPLayer::Container::touchMyButton() {}
+void MainBottomPvPLayer::Container::touchMyButton()
+{
+    leagueRequests::openLegends(leagues::ofMode(mode), true);
+}
 
 void MainBottomPvPLayer::Container::touchRewardButton() {}

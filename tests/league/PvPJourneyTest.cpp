@@ -1,5 +1,6 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -7,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
+#include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/wire/Envelope.h"
@@ -313,4 +315,60 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
     }
     EXPECT_EQ(defences, 1);
     game.savePicture("league-history-answered");
+}
+
+TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCountsOn)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    // The server knows the player by the name the naming popup would have registered.
+    bool named = false;
+    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
+    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    game.tap(BottomPvPMainLayer::vContainer.at(opponentIds().size() - 1)->fightButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().win == 1; }, replyLimit));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    game.tap("closeButton");
+    game.tap("bottomMenu1");
+
+    // A week on the season has ended; the tab's next opening brings the new one.
+    game.jumpClock(std::int64_t{7} * 86400 * 1000);
+    game.advance(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().leagueNo == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("titlePlace/league", card(leagueMode::pvp)), "Season 2");
+    EXPECT_EQ(game.text("descPlace/rankValue", card(leagueMode::pvp)), "Unranked");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/legendButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPLegendLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("nickName", row), "Vinnie");
+    EXPECT_EQ(game.text("leagueValue", row), "1W 0L");
+    game.savePicture("league-legends");
+    game.tap("closeButton");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/myButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return BottomPvPLegendLayer::layer && BottomPvPLegendLayer::layer->getKind() == BottomPvPLegendLayer::mine;
+        },
+        replyLimit));
+    game.advance(0.5f);
+    row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("rankValue", row), "1");
+    game.savePicture("league-my-seasons");
 }
