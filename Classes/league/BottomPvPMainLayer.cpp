@@ -75,10 +75,9 @@ std::pair<int, int> leaderLook()
     const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
     if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
         return {owned->second->row->id, owned->second->getRarity()};
-    for (const auto& [uid, gangster] : UserDataManager::mapGangsterData)
-        if (gangster && gangster->row)
-            return {gangster->row->id, gangster->getRarity()};
-    return {0, 0};
+    const int id = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    return {id, row ? row->startRarity : 0};
 }
 
 void placeRight(engine::Text* label, engine::Node* value)

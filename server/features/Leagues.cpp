@@ -323,10 +323,14 @@ Json opponentList(RequestContext& context, League league)
         std::shuffle(steps.begin() + 1, steps.end() - 1, randomSource());
     if (steps.size() > 1)
         std::rotate(steps.begin() + 1, steps.end() - 1, steps.end());
-    std::uniform_int_distribution<std::size_t> pickRival(0, settings.rivals.size() - 1);
+    // Rivals are drawn without repeating one until every rival has stood in the list.
+    std::vector<std::size_t> rivals(settings.rivals.size());
+    for (std::size_t i = 0; i < rivals.size(); ++i)
+        rivals[i] = i;
+    std::shuffle(rivals.begin(), rivals.end(), randomSource());
     for (std::size_t i = 0; rows.size() < static_cast<std::size_t>(settings.opponents); ++i) {
         const std::size_t step = steps[i % steps.size()];
-        const std::size_t rival = pickRival(randomSource());
+        const std::size_t rival = rivals[i % rivals.size()];
         const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
         rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
                                    mine ? builtInLeader(squadOf(*mine, league), rival) : Json(),

@@ -2,6 +2,8 @@
 
 #include "server/features/Leagues.h"
 
+#include <set>
+
 namespace test {
 namespace {
 
@@ -128,7 +130,9 @@ TEST_F(LeagueTest, TheStandingCarriesEveryLeagueAndTheSettings)
     ASSERT_EQ(list.size(), 5U);
     bool weaker = false;
     bool stronger = false;
+    std::set<std::string> names;
     for (const Json& row : list.array_items()) {
+        names.insert(row["name"].string_value());
         EXPECT_LE(row["uid"].int64_value(), 1000);
         // Each rival leads with one of the asker's own gangsters.
         EXPECT_GE(row["main"]["id"].int_value(), 100010001);
@@ -137,6 +141,7 @@ TEST_F(LeagueTest, TheStandingCarriesEveryLeagueAndTheSettings)
         stronger = stronger || row["power"].number_value() > 5000;
     }
     EXPECT_TRUE(weaker && stronger);
+    EXPECT_EQ(names.size(), list.size()) << "a rival stands once in a list";
 }
 
 TEST_F(LeagueTest, TheGateTurnsPlayersAwayAndAsksForAStaleProfile)
