@@ -372,3 +372,33 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
     EXPECT_EQ(game.text("rankValue", row), "1");
     game.savePicture("league-my-seasons");
 }
+
+TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.tap(card(leagueMode::elite)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPMainLayer::of(leagues::elite) && !LeagueLists::vPvPPlayer.of(leagueMode::elite).empty(); },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("titleBack/titleText"), "Elite League");
+    EXPECT_TRUE(opponentIds().empty()) << "the PvP lobby's list is another league's";
+    game.savePicture("league-elite-lobby");
+
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    game.tap(BottomPvPMainLayer::vContainer.at(LeagueLists::vPvPPlayer.of(leagueMode::elite).size() - 1)->fightButton);
+    EXPECT_EQ(user->getHeartEliteCount(), 4);
+    EXPECT_EQ(user->getHeartCount(), 5);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::elite.standing().win == 1; }, replyLimit));
+    EXPECT_EQ(user->getEliteCounting(), 1);
+    EXPECT_EQ(user->getPvPCounting(), 0);
+    EXPECT_EQ(leagues::pvp.standing().win, 0);
+}
