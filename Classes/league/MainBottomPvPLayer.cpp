@@ -182,33 +182,29 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
     remainTime = desc->child<engine::Text>("remainTime");
     localText(remainTime);
     remainFormat = remainTime->getString();
+    // The cards' rankings, and the rules behind their icons, come with their own screens; their buttons stay
+    // disabled until then, as do the lobbies of the modes not yet built.
     const std::array<std::pair<const char*, void (Container::*)()>, 4> buttons{{
         {"enterButton", &Container::touchEnterButton},
-        {"rankButton", &Container::touchRankButton},
+        {"rankButton", nullptr},
         {"legendButton", &Container::touchLegendButton},
         {"myButton", &Container::touchMyButton},
     }};
     for (const auto& [name, handler] : buttons) {
         auto* button = desc->child<engine::Button>(name);
         button->setZoomScale(pressedZoom);
-        button->onTap([this, handler] {
-            click();
-            (this->*handler)();
-        });
         const std::string label = std::string(name).replace(std::string(name).find("Button"), 6, "Label");
         localFitWidthText(button, label, labelMinimum);
-        // The PvP and elite lobbies and the three leagues' seasons open so far; the cards' other screens come with
-        // their own work.
         const bool league = mode == leagueMode::pvp || mode == leagueMode::elite || mode == leagueMode::group;
         const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton;
-        const bool open = league && ((handler == &Container::touchEnterButton && mode != leagueMode::group) || seasons);
-        button->setEnabled(open);
+        const bool lobby = handler == &Container::touchEnterButton && league && mode != leagueMode::group;
+        button->setEnabled(handler && (lobby || (league && seasons)));
+        if (handler)
+            button->onTap([this, handler] {
+                click();
+                (this->*handler)();
+            });
     }
-    if (auto* icon = card->child("main")->findChild<engine::Button>("icon"))
-        icon->onTap([this] {
-            click();
-            touchRewardButton();
-        });
 }
 
 void MainBottomPvPLayer::Container::dataSet()
@@ -239,8 +235,6 @@ void MainBottomPvPLayer::Container::touchEnterButton()
         leagueRequests::enter(layer, leagues::ofMode(mode));
 }
 
-void MainBottomPvPLayer::Container::touchRankButton() {}
-
 void MainBottomPvPLayer::Container::touchLegendButton()
 {
     leagueRequests::openLegends(leagues::ofMode(mode), false);
@@ -250,5 +244,3 @@ void MainBottomPvPLayer::Container::touchMyButton()
 {
     leagueRequests::openLegends(leagues::ofMode(mode), true);
 }
-
-void MainBottomPvPLayer::Container::touchRewardButton() {}

@@ -29,10 +29,8 @@ public:
         /// The season's time left, less what passed since the card was filled.
         void showRemain();
         void touchEnterButton();
-        void touchRankButton();
         void touchLegendButton();
         void touchMyButton();
-        void touchRewardButton();
 
         engine::Widget* widget = nullptr;
         int mode = 0;
