@@ -146,6 +146,18 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN box_skull INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN box_fame INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // What each account or address did and when, for the limits on what one client makes the server keep; and the
+    // form of each name that uniqueness compares (empty until the server fills it in).
+    R"sql(
+    CREATE TABLE allowances (
+        subject TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        at INTEGER NOT NULL
+    );
+    CREATE INDEX allowances_by_subject ON allowances (subject, kind, at);
+    ALTER TABLE players ADD COLUMN name_key TEXT NOT NULL DEFAULT '';
+    CREATE INDEX players_by_name_key ON players (world, name_key);
+    )sql",
     // The leagues: each world's seasons, each player's standing, the fights fought and the one waiting for its
     // result, the finished seasons' results, and the league powers by which opponents are matched.
     R"sql(

@@ -1,6 +1,8 @@
 #include "server/features/Leagues.h"
 #include "server/features/Shared.h"
 
+#include "net/wire/ToolKeys.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -42,10 +44,6 @@ constexpr std::size_t mostSquad = 400;
 constexpr std::size_t longestSquad = 400 * 1024;
 constexpr std::size_t longestObject = 2048;
 constexpr std::size_t longestId = 16;
-/// The tool figures that travel with a team, as the profile upload carries them.
-constexpr std::array<std::string_view, 25> toolKeys{"ta",  "th",  "ts",  "tct", "tcp",  "tcd",   "spd",   "sad", "lad",
-                                                    "shd", "lhd", "ssd", "lsd", "tcpd", "tctd",  "spdd",  "cdd", "ad",
-                                                    "add", "rd",  "bup", "fd",  "lr",   "knock", "knockR"};
 
 std::mt19937_64& randomSource()
 {
@@ -140,9 +138,9 @@ Json declaredProfile(const Body& body)
     for (const char* figure : {"power", "elite_power"})
         if (body.has(figure))
             profile[figure] = body.number(figure);
-    for (const std::string_view key : toolKeys)
-        if (body.has(key))
-            profile[key] = body.number(key);
+    for (const toolkeys::ToolKey& tool : toolkeys::keys)
+        if (body.has(tool.key))
+            profile[tool.key] = body.number(tool.key);
     if (body.has("main")) {
         const Json& main = body.json("main");
         profile["main"]["id"] = main["id"].int64_value();
@@ -478,8 +476,8 @@ Json history(RequestContext& context, League league)
 
 void addTools(Json& reply, const Json& profile)
 {
-    for (const std::string_view key : toolKeys)
-        reply[key] = profile[key].is_number() ? profile[key] : Json(0);
+    for (const toolkeys::ToolKey& tool : toolkeys::keys)
+        reply[tool.key] = profile[tool.key].is_number() ? profile[tool.key] : Json(0);
     reply["ext1"] = profile["ext1"].is_object() ? profile["ext1"] : Json(Json::object());
 }
 
@@ -619,7 +617,7 @@ void addFamily(HandlerTable& table)
 
 /// What a profile upload carries: both squads (which a reload may leave out), the powers, the tool figures, the
 /// extra figures and the leader.
-Members profileMembers(bool squadsRequired)
+Members leagueProfileMembers(bool squadsRequired)
 {
     const auto squad = [squadsRequired](std::string_view key) {
         const Member member = list(key, mostSquad, longestSquad);
@@ -635,8 +633,8 @@ Members profileMembers(bool squadsRequired)
                     optional(object("ext1", longestObject)),
                     optional(object("main", longestObject)),
                     optional(integer("version", 0, mostVersion))};
-    for (const std::string_view key : toolKeys)
-        members.push_back(optional(number(key, -mostFigure, mostFigure)));
+    for (const toolkeys::ToolKey& tool : toolkeys::keys)
+        members.push_back(optional(number(tool.key, -mostFigure, mostFigure)));
     return members;
 }
 
@@ -644,11 +642,11 @@ Members profileMembers(bool squadsRequired)
 
 void addLeagueRequests(HandlerTable& table)
 {
-    table.add(profileRequest, uploadProfile, profileMembers(true));
+    table.add(profileRequest, uploadProfile, leagueProfileMembers(true));
     table.add(gateRequest, gate,
               {optional(number("power", 0, mostPower)), optional(integer("uploadPower", 0, 1)),
                optional(integer("version", 0, mostVersion))});
-    table.add(reloadRequest, reloadProfile, profileMembers(false));
+    table.add(reloadRequest, reloadProfile, leagueProfileMembers(false));
     addFamily<pvpLeague>(table);
     addFamily<eliteLeague>(table);
     addFamily<groupLeague>(table);

@@ -14,6 +14,8 @@ struct Absence {
 
 /// Records that the player leaves now, at round `r`, with the business report of the payload.
 void recordLeave(RequestContext& context);
+/// The members that `recordLeave` reads.
+Members leaveMembers();
 
 /// Pays out the recorded absence once: the leave time is cleared, so the login and the return never both pay it.
 Absence consumeAbsence(RequestContext& context);
@@ -25,11 +27,26 @@ void addStatus(RequestContext& context, Json& reply);
 /// The weekly wanted list as the game reads it.
 Json wantedList(const ServerConfig& config);
 
-/// Keeps a profile upload of a kind ("league", "training"): its squads, objects and figures, and its powers for
-/// matching. A body without both squads is refused.
+/// Keeps a profile of a kind ("league", "training") as given, and its powers for matching.
 void storeProfile(RequestContext& context, std::string_view kind, const Json& profile);
 
 /// Automatic saves that the player has on the server.
 std::int64_t autoSaveCount(RequestContext& context);
+
+/// The members of a fighting profile that the server keeps (the league, training and war profiles): the squads,
+/// the leader and extra rates, and the figures: powers, totals, counts and every tool rate.
+const Members& profileMembers();
+/// The members of `profileMembers` that the body carries, as they came.
+Json keptProfile(const Body& body);
+
+/// Two lower-case letters, as the flags are named.
+bool isCountryCode(std::string_view code);
+
+/// The most marks that the game holds at once, or that one report or payout carries: the game counts them in 64
+/// bits.
+inline constexpr double mostMarkAmount = 9.2e18;
+
+/// A mark total as the server keeps and answers it: not below 0 and not past the settings' largest.
+double boundedMarks(const ServerConfig& config, double marks);
 
 } // namespace server
