@@ -5,6 +5,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -206,7 +207,7 @@ void TopMissionBookLayer::Container::dataSet(stQuestData* record)
     if (!quest || !quest->row)
         return;
     UserDataManager::getInstance()->refreshDailyQuest(*quest);
-    fightOverlay::showPicture(icon, quest->row->icon);
+    showPicture(icon, quest->row->icon);
     desc->setString(quest->row->desc);
     showProgress();
 }

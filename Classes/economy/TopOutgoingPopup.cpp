@@ -5,6 +5,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/HeartStock.h"
+#include "app/kit/PortraitCell.h"
 #include "app/kit/TabArea.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
@@ -287,7 +288,7 @@ void TopOutgoingPopup::Container::setWidget(engine::Widget* row)
 void TopOutgoingPopup::Container::dataSet(stOutgoing& row)
 {
     outgoing = &row;
-    fightOverlay::showPicture(icon, row.icon);
+    showPicture(icon, row.icon);
     title->setString(row.name);
     AUtil::fitTextCustomSizeWidth(title, minimumLabelSize);
 }

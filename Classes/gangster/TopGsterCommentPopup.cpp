@@ -38,7 +38,6 @@ constexpr ListLayout commentList{10};
 constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
-constexpr int superPortraitRarity = 7;
 constexpr char detachedHide[] = "feedDetached";
 
 } // namespace
@@ -448,7 +447,7 @@ void TopGsterCommentPopup::Container::dataSet(const stCommentData* shown)
     if (!record)
         return;
     if (const stGangster* main = DataLoader::getInstance()->getGangsterData(record->maingster))
-        icon->loadTexture(record->maingster_r < superPortraitRarity ? main->portraitNormal : main->portraitSuper);
+        icon->loadTexture(portraitOf(main, record->maingster_r));
     name->setFontSize(rowFontSize);
     name->setString(record->name);
     AUtil::fitTextCustomSizeWidth(name, minimumValueSize);
