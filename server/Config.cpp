@@ -83,6 +83,8 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("aroundRows", leagues.aroundRows);
     section.get("historyRows", leagues.historyRows);
     section.get("legendRows", leagues.legendRows);
+    section.get("defenceRivals", leagues.defenceRivals);
+    section.get("defenceRivalKills", leagues.defenceRivalKills);
     if (const json* steps = section.child("steps"))
         readList(*steps, "leagues.steps", leagues.steps, [](Section& step, LeagueStep& added) {
             step.get("power", added.power);
@@ -113,6 +115,11 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     for (const LeagueStep& step : leagues.steps)
         if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
             throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
+    if (leagues.defenceRivals.size() > leagues.rivals.size() || leagues.defenceRivalKills < 0)
+        throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
+    for (const double share : leagues.defenceRivals)
+        if (!(share > 0) || share > 1000)
+            throw std::runtime_error("a defence rival's share must lie in (0, 1000]");
     for (const int rows : {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows})
         if (rows < 1)
             throw std::runtime_error("league list lengths must be positive");

@@ -78,6 +78,10 @@ struct LeagueSettings {
     int legendRows = 20;
     std::vector<LeagueReward> rewards{{1, 0, 1000}, {2, 0, 700}, {3, 0, 500}, {0, 1, 300},
                                       {0, 10, 150}, {0, 30, 80}, {0, 100, 30}};
+    /// The built-in defenders that every defence ranking shows beside the players: each one's kills as a share of the
+    /// asker's best of the season, or of `defenceRivalKills` while the asker has none.
+    std::vector<double> defenceRivals{0.5, 0.8, 1.05, 1.3, 1.7};
+    std::int64_t defenceRivalKills = 1500;
 };
 
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON

@@ -82,6 +82,7 @@ HandlerTable allHandlers()
     addCommentRequests(table);
     addProfileRequests(table);
     addLeagueRequests(table);
+    addLeagueDefenceRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;
