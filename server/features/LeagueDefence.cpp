@@ -171,15 +171,17 @@ Json myLegends(RequestContext& context)
     return reply;
 }
 
-/// The kills that the running reports of the fight under way reached; 0 for none.
-std::int64_t runningKills(RequestContext& context)
+/// The kills that the running reports of the fight under way reached in `season`; 0 for none.
+std::int64_t runningKills(RequestContext& context, const Season& season)
 {
     auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = ?",
                                 {context.player.uid, std::string(runKind)});
     if (!row->next())
         return 0;
     const std::optional<Json> run = Json::tryParse(row->text(0));
-    return run ? std::clamp<std::int64_t>((*run)["kill"].int64_value(), 0, mostKills) : 0;
+    if (!run || (*run)["season"].int64_value() != season.number)
+        return 0;
+    return std::clamp<std::int64_t>((*run)["kill"].int64_value(), 0, mostKills);
 }
 
 void endRun(RequestContext& context)
@@ -212,9 +214,9 @@ void recordBest(RequestContext& context, const Standing& mine, std::int64_t kill
 /// as the lobby.
 Json result(RequestContext& context)
 {
-    const std::int64_t kill = std::max(context.body.integer("kill"), runningKills(context));
+    const Season season = currentSeason(context, defenceLeague);
+    const std::int64_t kill = std::max(context.body.integer("kill"), runningKills(context, season));
     const std::int64_t counting = context.body.integer("defCounting");
-    currentSeason(context, defenceLeague);
     endRun(context);
     context.db.execute("INSERT INTO league_standings (uid, league, world) VALUES (?, ?, ?) "
                        "ON CONFLICT (uid, league) DO NOTHING",
@@ -228,17 +230,18 @@ Json result(RequestContext& context)
 }
 
 /// 6009: the running score of the fight under way, which replaces the last; 0 gives the fight up, and it then
-/// counts nothing.
+/// counts nothing. A score of an ended season counts in none.
 Json running(RequestContext& context)
 {
     const std::int64_t kill = static_cast<std::int64_t>(context.body.number("killDef"));
+    const Season season = currentSeason(context, defenceLeague);
     if (kill <= 0) {
         endRun(context);
         return accepted();
     }
     Json run;
     run["kill"] = kill;
-    run["at"] = context.now;
+    run["season"] = season.number;
     storeProfile(context, runKind, run);
     return accepted();
 }

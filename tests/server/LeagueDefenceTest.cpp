@@ -152,6 +152,9 @@ TEST_F(LeagueDefenceTest, AGivenUpFightCountsNothingAndAResultNeverFallsBelowIts
     report(account, 3000);
     EXPECT_EQ(finish(account, 2500)["kill"].int_value(), 3000);
     EXPECT_EQ(finish(account, 2800)["kill"].int_value(), 3000) << "the run ended with its result";
+    report(account, 9000);
+    clock = clock.load() + week;
+    EXPECT_EQ(finish(account, 100)["kill"].int_value(), 100) << "a run of the ended season counts in none";
 }
 
 TEST_F(LeagueDefenceTest, ASeasonEndKeepsItsChampionAndEveryonesRankAndKills)
