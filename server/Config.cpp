@@ -78,6 +78,76 @@ std::int64_t utcSeconds(const std::string& text, const char* name)
     return static_cast<std::int64_t>(timegm(&parts));
 }
 
+/// A list of objects, each read by `read` from its own section.
+template <class T, class Read>
+void readList(const json& list, const char* name, std::vector<T>& target, Read read)
+{
+    if (!list.is_array())
+        throw std::runtime_error(std::string(name) + " must be a list");
+    target.clear();
+    for (const json& item : list) {
+        Section section(item, std::string(name) + "[]");
+        read(section, target.emplace_back());
+        section.finish();
+    }
+}
+
+void readLeagues(const json& value, LeagueSettings& leagues)
+{
+    Section section(value, "leagues");
+    section.get("seasonDays", leagues.seasonDays);
+    section.get("closed", leagues.closed);
+    section.get("minimumVersion", leagues.minimumVersion);
+    section.get("eventRP", leagues.eventRP);
+    section.get("medalOdds", leagues.medalOdds);
+    section.get("opponents", leagues.opponents);
+    section.get("realOpponents", leagues.realOpponents);
+    section.get("rankingRows", leagues.rankingRows);
+    section.get("aroundRows", leagues.aroundRows);
+    section.get("historyRows", leagues.historyRows);
+    section.get("legendRows", leagues.legendRows);
+    section.get("defenceRivals", leagues.defenceRivals);
+    section.get("defenceRivalKills", leagues.defenceRivalKills);
+    if (const json* steps = section.child("steps"))
+        readList(*steps, "leagues.steps", leagues.steps, [](Section& step, LeagueStep& added) {
+            step.get("power", added.power);
+            step.get("fighters", added.fighters);
+            step.get("enhance", added.enhance);
+        });
+    if (const json* rivals = section.child("rivals"))
+        readList(*rivals, "leagues.rivals", leagues.rivals, [](Section& rival, LeagueRival& added) {
+            rival.get("name", added.name);
+            rival.get("country", added.country);
+        });
+    if (const json* rewards = section.child("rewards"))
+        readList(*rewards, "leagues.rewards", leagues.rewards, [](Section& reward, LeagueReward& added) {
+            reward.get("rank", added.rank);
+            reward.get("range", added.range);
+            reward.get("gems", added.gems);
+        });
+    section.finish();
+    if (leagues.seasonDays <= 0)
+        throw std::runtime_error("leagues.seasonDays must be positive");
+    if (leagues.steps.empty() || leagues.rivals.empty() || leagues.steps.size() * leagues.rivals.size() > 1000)
+        throw std::runtime_error("leagues need steps and rivals, at most 1000 built-in opponents in all");
+    if (leagues.opponents < 1 || leagues.realOpponents < 0 || leagues.realOpponents > leagues.opponents)
+        throw std::runtime_error("leagues.opponents must be positive and hold leagues.realOpponents");
+    for (const std::int64_t weight : leagues.medalOdds)
+        if (weight < 0)
+            throw std::runtime_error("leagues.medalOdds must not be negative");
+    for (const LeagueStep& step : leagues.steps)
+        if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
+            throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
+    if (leagues.defenceRivals.size() > leagues.rivals.size() || leagues.defenceRivalKills < 0)
+        throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
+    for (const double share : leagues.defenceRivals)
+        if (!(share > 0) || share > 1000)
+            throw std::runtime_error("a defence rival's share must lie in (0, 1000]");
+    for (const int rows : {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows})
+        if (rows < 1)
+            throw std::runtime_error("league list lengths must be positive");
+}
+
 } // namespace
 
 ServerConfig parseConfig(const std::string& text)
@@ -231,6 +301,8 @@ ServerConfig parseConfig(const std::string& text)
             section.finish();
         }
     }
+    if (const json* leagues = top.child("leagues"))
+        readLeagues(*leagues, config.leagues);
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
         throw std::runtime_error("suggestedServer must be 0, 1 or 2");
     if (config.offlineExit < 0 || config.offlineExit > 2)

@@ -29,6 +29,61 @@ struct Coupon {
     std::int64_t fame = 0;
 };
 
+/// How strong a built-in league opponent is beside the player who meets it: its power as a share of the player's,
+/// the share of the player's squad it fields (at least one fighter) and the enhance levels it adds (or takes).
+struct LeagueStep {
+    double power = 1;
+    double fighters = 1;
+    std::int64_t enhance = 0;
+};
+
+/// A built-in league opponent's name, a text the game translates, and its flag.
+struct LeagueRival {
+    std::string name;
+    std::string country;
+};
+
+/// A season's reward by final rank: for `rank` above 0 that rank, else every rank within the top `range` per cent.
+struct LeagueReward {
+    std::int64_t rank = 0;
+    std::int64_t range = 0;
+    std::int64_t gems = 0;
+};
+
+/// The rules of the leagues.
+struct LeagueSettings {
+    /// Length of a season; seasons end on multiples of it counted from 1970-01-01 00:00 UTC.
+    std::int64_t seasonDays = 7;
+    /// Turns every player away from the leagues ("#ServerClosed").
+    bool closed = false;
+    /// Games older than this version code are asked to update.
+    std::int64_t minimumVersion = 0;
+    /// 1 puts the real-time war in the place of the league on the game's league tab.
+    int eventRP = 0;
+    /// The weights of a won fight's medal: no medal, then grades 1 to 5. All 0: never a medal.
+    std::vector<std::int64_t> medalOdds{8000, 1000, 570, 300, 100, 30};
+    /// Opponents offered at a time, and how many of them may be other players.
+    int opponents = 5;
+    int realOpponents = 2;
+    /// The built-in opponents: every rival at every step, weakest step first.
+    std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.7, 0.6, -8}, {0.9, 1, -2}, {1.1, 1, 2}, {1.4, 1, 10}};
+    std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
+                                    {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
+                                    {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},
+                                    {"Steel Mikey", "kr"},      {"Sugar Ray", "br"},   {"Little Carmine", "jp"}};
+    /// Rows of the top ranking, and ranks shown on each side of the player's.
+    int rankingRows = 50;
+    int aroundRows = 10;
+    int historyRows = 30;
+    int legendRows = 20;
+    std::vector<LeagueReward> rewards{{1, 0, 1000}, {2, 0, 700}, {3, 0, 500}, {0, 1, 300},
+                                      {0, 10, 150}, {0, 30, 80}, {0, 100, 30}};
+    /// The built-in defenders that every defence ranking shows beside the players: each one's kills as a share of the
+    /// asker's best of the season, or of `defenceRivalKills` while the asker has none.
+    std::vector<double> defenceRivals{0.5, 0.8, 1.05, 1.3, 1.7};
+    std::int64_t defenceRivalKills = 1500;
+};
+
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON
 /// file; a key the server does not know is an error, so that a misspelt setting is not silently ignored.
 struct ServerConfig {
@@ -171,6 +226,7 @@ struct ServerConfig {
         /// The largest gem total the server keeps; the game holds no more.
         std::int64_t mostGems = 999'999'999;
     } limits;
+    LeagueSettings leagues;
 };
 
 /// Reads a configuration file over the defaults; throws with the reason when it is not valid.

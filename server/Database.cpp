@@ -204,6 +204,66 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN holiday_gift_taken INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN first_stage_gift_taken INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // The leagues: each world's seasons, each player's standing, the fights fought and the one waiting for its
+    // result, the finished seasons' results, and the league powers by which opponents are matched.
+    R"sql(
+    ALTER TABLE profiles ADD COLUMN power REAL NOT NULL DEFAULT 0;
+    ALTER TABLE profiles ADD COLUMN elite_power REAL NOT NULL DEFAULT 0;
+    CREATE INDEX profiles_by_power ON profiles (kind, power);
+    CREATE INDEX profiles_by_elite_power ON profiles (kind, elite_power);
+    CREATE TABLE league_seasons (
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        number INTEGER NOT NULL,
+        ends INTEGER NOT NULL,
+        PRIMARY KEY (world, league)
+    ) WITHOUT ROWID;
+    CREATE TABLE league_standings (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        league INTEGER NOT NULL,
+        world INTEGER NOT NULL,
+        rank INTEGER NOT NULL DEFAULT 0,
+        win INTEGER NOT NULL DEFAULT 0,
+        lose INTEGER NOT NULL DEFAULT 0,
+        counting INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (uid, league)
+    ) WITHOUT ROWID;
+    CREATE INDEX league_standings_by_rank ON league_standings (world, league, rank);
+    CREATE TABLE league_fights (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        created INTEGER NOT NULL,
+        attacker INTEGER NOT NULL,
+        defender INTEGER NOT NULL,
+        attacker_won INTEGER NOT NULL,
+        revenged INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX league_fights_by_attacker ON league_fights (attacker, league, id);
+    CREATE INDEX league_fights_by_defender ON league_fights (defender, league, id);
+    CREATE TABLE league_pending (
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        league INTEGER NOT NULL,
+        opponent INTEGER NOT NULL,
+        revenge_of INTEGER NOT NULL DEFAULT 0,
+        season INTEGER NOT NULL,
+        PRIMARY KEY (uid, league)
+    ) WITHOUT ROWID;
+    CREATE TABLE league_results (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        season INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        country TEXT NOT NULL,
+        rank INTEGER NOT NULL,
+        win INTEGER NOT NULL,
+        lose INTEGER NOT NULL
+    );
+    CREATE INDEX league_results_by_rank ON league_results (world, league, rank, season);
+    CREATE INDEX league_results_by_player ON league_results (uid, league, season);
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

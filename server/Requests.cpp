@@ -81,6 +81,8 @@ HandlerTable allHandlers()
     addGangsterGrowthRequests(table);
     addCommentRequests(table);
     addProfileRequests(table);
+    addLeagueRequests(table);
+    addLeagueDefenceRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
     addEventRequests(table);

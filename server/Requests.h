@@ -117,6 +117,8 @@ void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
 void addNoteRequests(HandlerTable& table);
 void addEventRequests(HandlerTable& table);
+void addLeagueRequests(HandlerTable& table);
+void addLeagueDefenceRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

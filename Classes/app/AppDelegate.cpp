@@ -56,6 +56,7 @@ void AppDelegate::installFeatures()
     installEventScreens();
     installNamingScreens();
     installChatScreens();
+    installLeagueScreens();
 }
 
 void AppDelegate::connectServerClient()
@@ -84,6 +85,7 @@ void AppDelegate::connectServerClient()
         net->unitedServer = united;
     };
     TranserScene::ignoreLateLogin = [net] { net->addIgnoreHttpResponse(TranserScene::loginRequest); };
+    MainScene::leagueProfileBody = [net] { return valuejson::toValueMap(net->leagueProfileBody()); };
     MainScene::loadCloudSave = [net](const std::string& data, int parts) { net->loadJson(data, parts); };
     MainScene::autoSaveOnQuit = [net] {
         net->autoSave(false, true, false);

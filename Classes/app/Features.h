@@ -14,3 +14,4 @@ void installNoteScreens();
 void installEventScreens();
 void installNamingScreens();
 void installChatScreens();
+void installLeagueScreens();

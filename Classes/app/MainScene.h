@@ -259,8 +259,16 @@ public:
 
     /// The panels of the tabs that other parts of the game provide, by tab; a tab without one stays empty.
     static std::array<std::function<engine::Ref<MainBottomLayer>()>, tabCount> tabPanels;
-    /// The league's answer to its entry request; without one a good answer opens the tab.
-    static std::function<void(bool ok, const engine::ValueMap& reply)> leagueEntered;
+    /// The league's answer to its entry requests (the profile 1900 and the gate 1901); without one a good answer
+    /// opens the tab.
+    static std::function<void(int request, bool ok, const engine::ValueMap& reply)> leagueEntered;
+    /// The league profile that request 1900 uploads; the server client sets it.
+    static std::function<engine::ValueMap()> leagueProfileBody;
+    /// The league fights' overlays hear their fight stand ready and end through these; the league sets them.
+    static std::function<void(int mode)> versusReady;
+    static std::function<void(int mode, int won)> versusEnded;
+    void readyFight(int mode) override;
+    void endFight(int mode, int won) override;
     void actionTipLabel();
     void dataSetGold() override;
     /// A global buff started or ended: the turf tab recomputes its figures.
@@ -350,6 +358,8 @@ public:
     int realLose = 0;
     void showNetworkOff() override { showOffline(); }
     int leaderGangsterId() const override;
+    /// The gangster the player's card shows, or null.
+    const stGangsterData* getMainGangster() const { return mainGangster; }
     void restartFromTitle() override;
     /// The main channel's last answer, which the chat reads its rooms from.
     Json chatEntry;

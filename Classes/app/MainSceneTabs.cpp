@@ -157,7 +157,22 @@ private:
 } // namespace
 
 std::array<std::function<engine::Ref<MainBottomLayer>()>, MainScene::tabCount> MainScene::tabPanels;
-std::function<void(bool, const engine::ValueMap&)> MainScene::leagueEntered;
+std::function<void(int, bool, const engine::ValueMap&)> MainScene::leagueEntered;
+std::function<engine::ValueMap()> MainScene::leagueProfileBody;
+std::function<void(int)> MainScene::versusReady;
+std::function<void(int, int)> MainScene::versusEnded;
+
+void MainScene::readyFight(int mode)
+{
+    if (versusReady)
+        versusReady(mode);
+}
+
+void MainScene::endFight(int mode, int won)
+{
+    if (versusEnded)
+        versusEnded(mode, won);
+}
 
 BottomModalPopupLayer* MainScene::popupModal(int type, float height, const std::string& title, const std::string& desc,
                                              ModalCallback callback)
@@ -282,14 +297,17 @@ int MainScene::touchBottomMenuPvP_V2()
         return 0;
     }
     if (LeaguePowers::myPower.get() <= 0) {
-        requestWithIndicator(modalNode, leagueProfileRequest, {}, [](int, bool ok, const engine::ValueMap& reply) {
-            if (!layer)
-                return;
-            if (leagueEntered)
-                leagueEntered(ok, reply);
-            else if (ok)
-                layer->touchBottomMenuPvP_V3();
-        });
+        // The profile goes up first: the server matches and ranks the player by it.
+        requestWithIndicator(modalNode, leagueProfileRequest,
+                             leagueProfileBody ? leagueProfileBody() : engine::ValueMap{},
+                             [](int number, bool ok, const engine::ValueMap& reply) {
+                                 if (!layer)
+                                     return;
+                                 if (leagueEntered)
+                                     leagueEntered(number, ok, reply);
+                                 else if (ok)
+                                     layer->touchBottomMenuPvP_V3();
+                             });
         return 0;
     }
     touchBottomMenuPvP_V3();
@@ -301,11 +319,11 @@ void MainScene::touchBottomMenuPvP_V3()
     engine::ValueMap body{
         {"power", static_cast<double>(LeaguePowers::myPower.get())}, {"uploadPower", 1}, {"version", versionCode}};
     requestWithIndicator(modalNode, leagueEntryRequest, std::move(body),
-                         [](int, bool ok, const engine::ValueMap& reply) {
+                         [](int number, bool ok, const engine::ValueMap& reply) {
                              if (!layer)
                                  return;
                              if (leagueEntered)
-                                 leagueEntered(ok, reply);
+                                 leagueEntered(number, ok, reply);
                              else if (ok && intOf(reply, "ret") == 1)
                                  layer->touchBottomMenuHandler(tabLeague);
                          });

@@ -119,9 +119,20 @@ void TopMedalInfoLayer::dataSet(const stMedalData* shown, std::function<void()> 
         showMedal(*shown);
 }
 
+void TopMedalInfoLayer::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && BackKey::take())
+        close();
+}
+
 void TopMedalInfoLayer::touchCloseButton()
 {
     playButtonSound();
+    close();
+}
+
+void TopMedalInfoLayer::close()
+{
     // Taken out first, so that it runs once even if the callback opens the next card.
     std::function<void()> then = std::move(closeCallback);
     closeCallback = nullptr;

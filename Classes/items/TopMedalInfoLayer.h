@@ -52,8 +52,12 @@ public:
     bool init() override;
     void dataSet(const stMedalData* shown, std::function<void()> onClose);
     void touchCloseButton();
+    /// The back key closes the card as its close button does, callback and all, so that what waits for the card
+    /// (a league fight's overlay) is never left standing.
+    void onKeyReleased(engine::Key key) override;
 
 private:
+    void close();
     std::function<void()> closeCallback;
 };
 

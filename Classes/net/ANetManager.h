@@ -152,6 +152,9 @@ public:
     void getTrainPower(Json::array& list, Json::array& eliteList);
     double setHttpTool(Json& body);
     void postHttpInfoPvP(int number, const HttpCallback& callback);
+    /// The league profile: both squads and their powers (which it caches), gems, tools, gangsters, the tool
+    /// figures, the leader and the version.
+    Json leagueProfileBody();
     void postHttpTrainInfo(const HttpCallback& callback);
     void emiteWarEnter(std::int64_t power, int region, int league, int number);
 

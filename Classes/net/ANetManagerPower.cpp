@@ -315,6 +315,12 @@ double ANetManager::setHttpTool(Json& body)
 
 void ANetManager::postHttpInfoPvP(int number, const HttpCallback& callback)
 {
+    Json body = leagueProfileBody();
+    postHttpRequest(number == 0 ? leagueProfileRequest : number, body, callback);
+}
+
+Json ANetManager::leagueProfileBody()
+{
     auto& user = *UserDataManager::getInstance();
     Json::array list;
     Json::array elite;
@@ -329,7 +335,7 @@ void ANetManager::postHttpInfoPvP(int number, const HttpCallback& callback)
     body["elite_power"] = static_cast<double>(PowerFigures::myElitePower.get());
     body["gster_cnt"] = static_cast<std::int64_t>(UserDataManager::mapGangsterData.size());
     setHttpTool(body);
-    postHttpRequest(number == 0 ? leagueProfileRequest : number, body, callback);
+    return body;
 }
 
 void ANetManager::postHttpTrainInfo(const HttpCallback& callback)

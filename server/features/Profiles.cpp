@@ -2,13 +2,13 @@
 
 #include "net/wire/ToolKeys.h"
 
+#include <cmath>
+
 namespace server {
 
 namespace {
 
-constexpr int leagueProfileRequest = 1900 + 35007;
 constexpr int trainingProfileRequest = 7300 + 35007;
-constexpr std::string_view leagueKind = "league";
 constexpr std::string_view trainingKind = "training";
 /// A squad lists every gangster of the roster, which holds 400 at most, each a small object of figures of some 250
 /// bytes; then the leader's and extra rates' objects.
@@ -21,27 +21,20 @@ constexpr std::string_view figureKeys[] = {"power",      "powerE",     "elite_po
                                            "gster_cnt",  "version",    "gsterTotal",  "eliteAtk", "eliteHp",
                                            "eliteSkill", "eliteTotal", "region",      "league"};
 
-void store(RequestContext& context, std::string_view kind)
+/// A power as the profiles index it: a finite figure, at least 0.
+double powerIn(const Json& profile, const char* key)
 {
-    for (const char* squad : {"gster", "elite"})
-        if (!context.body.has(squad))
-            throw Refusal(Refusal::malformed, std::string("profile without ") + squad);
-    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, ?, ?) "
-                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
-                       {context.player.uid, std::string(kind), keptProfile(context.body).dump()});
-}
-
-/// The league profile: what the league ranks and matches the player by.
-Json leagueProfile(RequestContext& context)
-{
-    store(context, leagueKind);
-    return accepted();
+    const double power = profile[key].number_value();
+    return std::isfinite(power) && power > 0 ? power : 0;
 }
 
 /// The guild-training profile: its squads, the five totals and the rates.
 Json trainingProfile(RequestContext& context)
 {
-    store(context, trainingKind);
+    for (const char* squad : {"gster", "elite"})
+        if (!context.body.has(squad))
+            throw Refusal(Refusal::malformed, std::string("profile without ") + squad);
+    storeProfile(context, trainingKind, keptProfile(context.body));
     return accepted();
 }
 
@@ -72,9 +65,17 @@ Json keptProfile(const Body& body)
     return kept;
 }
 
+void storeProfile(RequestContext& context, std::string_view kind, const Json& profile)
+{
+    context.db.execute("INSERT INTO profiles (uid, kind, body, power, elite_power) VALUES (?, ?, ?, ?, ?) "
+                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body, power = excluded.power, "
+                       "elite_power = excluded.elite_power",
+                       {context.player.uid, std::string(kind), profile.dump(), powerIn(profile, "power"),
+                        powerIn(profile, "elite_power")});
+}
+
 void addProfileRequests(HandlerTable& table)
 {
-    table.add(leagueProfileRequest, leagueProfile, profileMembers());
     table.add(trainingProfileRequest, trainingProfile, profileMembers());
 }
 

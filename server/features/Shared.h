@@ -44,6 +44,9 @@ int giftState(RequestContext& context, int offered, bool holiday);
 /// The weekly wanted list as the game reads it.
 Json wantedList(const ServerConfig& config);
 
+/// Keeps a profile of a kind ("league", "training") as given, and its powers for matching.
+void storeProfile(RequestContext& context, std::string_view kind, const Json& profile);
+
 /// Automatic saves that the player has on the server.
 std::int64_t autoSaveCount(RequestContext& context);
 

@@ -193,6 +193,8 @@ int GameDriver::httpPort() const
     return std::stoi(address.substr(address.rfind(':') + 1));
 }
 
+std::function<void(server::ServerConfig&)> GameDriver::configureServer;
+
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;
@@ -201,6 +203,8 @@ void GameDriver::startLocalServer()
     options.config = serverSettings;
     options.clock = [clock = clock] { return clock->load() / 1000; };
     options.threads = 2;
+    if (configureServer)
+        configureServer(options.config);
     options.heard = [log = requestLog](int number, const std::string& session) {
         std::lock_guard lock(log->mutex);
         log->requests.emplace_back(number, session);
@@ -225,6 +229,11 @@ void GameDriver::startLocalServer()
         net.setServerUrl(ANetManager::mainAddresses + world, address("ws", localServer->port(server::Channel::main)));
     }
     UserDataManager::getInstance()->setRequestPort(&net);
+}
+
+int GameDriver::serverHttpPort(int world) const
+{
+    return localServer ? localServer->port(server::Channel::http, world) : 0;
 }
 
 void GameDriver::stopServer()
@@ -341,6 +350,11 @@ void GameDriver::drag(std::string_view name, engine::Vec2 offset, float seconds)
         ADD_FAILURE() << "nothing shown is called " << name;
         return;
     }
+    drag(node, offset, seconds);
+}
+
+void GameDriver::drag(engine::Node* node, engine::Vec2 offset, float seconds)
+{
     const engine::Size size = node->getContentSize();
     const engine::Vec2 start = node->convertToWorldSpace({size.width / 2, size.height / 2});
     engine::Director* director = engine::Director::getInstance();

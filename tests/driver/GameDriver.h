@@ -21,7 +21,8 @@ class AppDelegate;
 
 namespace server {
 class GameServer;
-}
+struct ServerConfig;
+} // namespace server
 
 namespace test {
 
@@ -76,6 +77,8 @@ public:
     void back();
     /// Puts a finger on the widget's centre, moves it by `offset` over `seconds` of frames, and lifts it.
     void drag(std::string_view name, engine::Vec2 offset, float seconds = 0.25f);
+    /// The same for a widget in hand.
+    void drag(engine::Node* node, engine::Vec2 offset, float seconds = 0.25f);
     /// Types into whoever has the keyboard, as an input method hands over finished text.
     void type(std::string_view text);
     /// The window is minimised, or comes back.
@@ -100,8 +103,13 @@ public:
     void stopServer();
     /// The HTTP port of the local server's world that the game plays in, for a second player of that world.
     int httpPort() const;
+    /// The HTTP port of a world of the local server, for a second player that a test speaks for.
+    int serverHttpPort(int world) const;
     /// What the local server was sent, in order: each request's wire number and session.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
+
+    /// The settings the next local server starts with, when set; the defaults otherwise.
+    static std::function<void(server::ServerConfig&)> configureServer;
 
     /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
     static std::size_t memoryInUse();

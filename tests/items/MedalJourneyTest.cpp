@@ -62,6 +62,14 @@ TEST_F(OnMainScene, AWonMedalIsReportedShownAndClosesOnceAfterTheCardIsGone)
     game.tap("closeButton");
     EXPECT_EQ(closed, 1);
 
+    // The back key closes the card the same way: what waits for it hears once.
+    MainScene::layer->httpPostMedalDropInfo(winMedal(5), MedalDropType::PvPNormal, false, [&closed] { ++closed; });
+    game.advance(0.3f);
+    game.back();
+    game.advance(0.3f);
+    EXPECT_EQ(closed, 2);
+    EXPECT_EQ(TopMedalInfoLayer::layer, nullptr);
+
     const engine::ValueMap body = medalDropBody(*medal, MedalDropType::PvPElite, 0);
     EXPECT_EQ(body.at("whereStr").asString(), "#PvPElite");
     EXPECT_EQ(body.at("r").asInt(), 5);

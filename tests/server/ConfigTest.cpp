@@ -31,6 +31,8 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     }
     ASSERT_EQ(shipped.coupons.size(), defaults.coupons.size());
     EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
+    EXPECT_EQ(shipped.leagues.defenceRivals, defaults.leagues.defenceRivals);
+    EXPECT_EQ(shipped.leagues.defenceRivalKills, defaults.leagues.defenceRivalKills);
 }
 
 TEST(ServerConfig, MistakesAreReported)

@@ -1,0 +1,220 @@
+#include "league/BottomPvPInGameLayer.h"
+
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "battle/FightTeams.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "league/BottomPvPMainLayer.h"
+#include "league/LeagueRequests.h"
+#include "net/FightFigures.h"
+#include "state/UserDataManager.h"
+
+#include <algorithm>
+
+BottomPvPInGameLayer* BottomPvPInGameLayer::layer = nullptr;
+
+namespace {
+
+constexpr float pressedZoom = -0.1f;
+constexpr float nameMinimum = 14;
+constexpr float giveUpHeight = 350;
+constexpr float rewardHeight = 400;
+constexpr float failHeight = 350;
+constexpr int won = 1;
+
+void showLobby(bool shown)
+{
+    if (BottomPvPMainLayer::layer)
+        BottomPvPMainLayer::layer->setVisible(shown);
+}
+
+} // namespace
+
+engine::Ref<BottomPvPInGameLayer> BottomPvPInGameLayer::create(const LeagueDescriptor& league,
+                                                               const stPvPPlayer& opponent)
+{
+    return engine::make<BottomPvPInGameLayer>(league, opponent);
+}
+
+BottomPvPInGameLayer::BottomPvPInGameLayer(const LeagueDescriptor& league, const stPvPPlayer& opponent)
+    : league(league), opponent(opponent)
+{
+    layer = this;
+    // Only the league's own overlay starts the opponent's health afresh; the wars set theirs.
+    FightFigures::vitalRate.set(1);
+    rootNode = engine::loadLayout(league.fightLayout);
+}
+
+BottomPvPInGameLayer::~BottomPvPInGameLayer()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool BottomPvPInGameLayer::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    panel = listNode->child("panel");
+    auto* close = panel->child<engine::Button>("closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    panel->child("sep");
+    panel->child("result")->setVisible(false);
+    main = panel->child("main");
+    for (int side = 0; side < 2; ++side) {
+        const auto index = static_cast<std::size_t>(side);
+        engine::Node* back =
+            fightOverlay::bindSide(main, side, panelsPerSide, counts[index], countImages[index], teams[index]);
+        nickNames[index] = back->child<engine::Text>("nickName" + std::to_string(side + 1));
+        for (Team& team : teams[index])
+            team.empty();
+    }
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        localFontTTF(nickNames[0]);
+    else
+        localFontSystem(nickNames[0]);
+    localFontSystem(nickNames[1]);
+    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
+    localText(panel, "result");
+    if (modalBack)
+        modalBack->setVisible(false);
+    // The panel fills what is left of the list below the battle, at most its layout height.
+    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    const float height = std::min(available, mostPanelHeight);
+    panel->setContentSize({panel->getContentSize().width, height});
+    main->setPositionY(height);
+    setVisible(false);
+    return true;
+}
+
+void BottomPvPInGameLayer::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    dataSet();
+}
+
+void BottomPvPInGameLayer::onExit()
+{
+    MainBottomLayer::onExit();
+    unschedule("targetHpBar");
+    showLobby(true);
+    FightTeams::vMatchPlayer.clear();
+}
+
+void BottomPvPInGameLayer::dataSet()
+{
+    nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
+    AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
+    nickNames[1]->setString(opponent.name);
+    AUtil::fitTextCustomSizeWidth(nickNames[1], nameMinimum);
+    ActionLayer* battle = ActionLayer::layer;
+    if (!battle)
+        return;
+    if (league.mode == leagueMode::elite)
+        battle->startElite();
+    else
+        battle->startPvP();
+}
+
+void BottomPvPInGameLayer::readyPvP()
+{
+    if (MainScene::layer)
+        MainScene::layer->removeChildByTag(loadingTag);
+    ready = true;
+    showLobby(false);
+    setVisible(true);
+    for (std::size_t side = 0; side < 2; ++side) {
+        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
+        countImages[side]->setVisible(true);
+    }
+    schedule("targetHpBar", [this](float) { tick(); });
+}
+
+void BottomPvPInGameLayer::tick()
+{
+    fightOverlay::followBattle(counts, teams);
+}
+
+void BottomPvPInGameLayer::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    askGiveUp();
+}
+
+void BottomPvPInGameLayer::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && BackKey::take())
+        askGiveUp();
+}
+
+void BottomPvPInGameLayer::askGiveUp()
+{
+    if (ended || !ready)
+        return;
+    popupBottomModal(modalQuestion, giveUpHeight, textOf("#RankGiveup"), {}, [](int answer) {
+        // A fight that ended while the question stood is reported already.
+        if (answer != answerYes || !layer || layer->ended)
+            return;
+        layer->gaveUp = true;
+        layer->unschedule("targetHpBar");
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startPvPComplete();
+    });
+}
+
+void BottomPvPInGameLayer::endPvP(int result)
+{
+    if (ended)
+        return;
+    ended = true;
+    unschedule("targetHpBar");
+    leagueRequests::reportEnd(league, result, opponent.uid);
+    // The panels leave the screen; the reward's popup stands in their place.
+    panel->setVisible(false);
+    if (result != won) {
+        if (gaveUp) {
+            close();
+            return;
+        }
+        popupBottomModal(modalMessage, failHeight, textOf("#RankFailTitle"), {}, [](int) {
+            if (layer)
+                layer->close();
+        });
+        return;
+    }
+    if (stMedalData* medal = GameMaster::genMedalPvP()) {
+        if (MainScene::layer)
+            MainScene::layer->httpPostMedalDropInfo(medal, league.medalDropType, false, [] {
+                if (layer)
+                    layer->close();
+            });
+        return;
+    }
+    const stEtc* reward = DataLoader::getInstance()->getEtcData(systemKey::PvPSucc);
+    const int gems = reward ? reward->buyGem.get() : 0;
+    UserDataManager::getInstance()->addGem(gems, false, true);
+    if (MainScene::layer)
+        MainScene::layer->dataSetGem();
+    popupBottomModal2(
+        modalMessage, rewardHeight, textOf("#RankSuccTitle"),
+        [](int) {
+            if (layer)
+                layer->close();
+        },
+        textOf("#RankSuccDesc"), std::to_string(gems), "money_gem.png");
+}
+
+void BottomPvPInGameLayer::close()
+{
+    removeFromParent();
+}

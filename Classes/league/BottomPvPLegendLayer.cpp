@@ -1,0 +1,184 @@
+#include "league/BottomPvPLegendLayer.h"
+
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/TabArea.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+BottomPvPLegendLayer* BottomPvPLegendLayer::layer = nullptr;
+std::vector<std::unique_ptr<BottomPvPLegendLayer::Container>> BottomPvPLegendLayer::vContainer;
+
+namespace {
+
+constexpr float pressedZoom = -0.1f;
+constexpr float labelMinimum = 12;
+constexpr float dataMinimum = 14;
+constexpr int russian = 7;
+
+std::string seasonText(const std::string& format, int number)
+{
+    return formatText(AUtil::formatEnglishSt(format, number), {number});
+}
+
+std::string recordText(const std::string& format, int win, int lose)
+{
+    return formatText(DataLoader::getInstance()->language == russian ? "%d / %d" : format, {win, lose});
+}
+
+} // namespace
+
+engine::Ref<BottomPvPLegendLayer> BottomPvPLegendLayer::create(const LeagueDescriptor& league, Kind kind)
+{
+    return engine::make<BottomPvPLegendLayer>(league, kind);
+}
+
+BottomPvPLegendLayer::BottomPvPLegendLayer(const LeagueDescriptor& league, Kind kind) : league(league), kind(kind)
+{
+    layer = this;
+    rootNode = engine::loadLayout(kind == champions ? "BottomPvpLegendPopup.csb" : "BottomPvpMyLegendPopup.csb");
+}
+
+BottomPvPLegendLayer::~BottomPvPLegendLayer()
+{
+    vContainer.clear();
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool BottomPvPLegendLayer::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    vContainer.clear();
+    if (container) {
+        auto row = std::make_unique<Container>();
+        row->setWidget(dynamic_cast<engine::Widget*>(container));
+        vContainer.push_back(std::move(row));
+        container->setVisible(false);
+    }
+    noData = listNode->child("noData");
+    noData->setVisible(false);
+    localText(dynamic_cast<engine::Text*>(noData));
+    listSlider.follow(scrollView, slider);
+    auto* close = listNode->child<engine::Button>("closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    if (modalBack)
+        modalBack->setVisible(true);
+    panels::fitTabArea(listNode->child("popupBack"));
+    engine::Node* titles = listNode->child("titlePanel");
+    for (int i = 1; i <= 3; ++i)
+        localFitWidthText(titles->child<engine::Text>("label" + std::to_string(i)), labelMinimum);
+    localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
+    dataSet();
+    return true;
+}
+
+void BottomPvPLegendLayer::resizeScrollView()
+{
+    if (!scrollView)
+        return;
+    const float height = listHeight();
+    scrollView->setContentSize({scrollView->getContentSize().width, height});
+    scrollView->setInnerContainerSize({innerSize.width, height});
+    containerComputedPos = {containerPos.x, height - ListLayout{}.firstRowInset};
+}
+
+void BottomPvPLegendLayer::resizeSlider()
+{
+    listSlider.placeBeside();
+}
+
+void BottomPvPLegendLayer::dataSet()
+{
+    if (!scrollView || vContainer.empty())
+        return;
+    const int count = static_cast<int>(kind == champions ? LeagueLists::vPvPLegend.of(league.mode).size()
+                                                         : LeagueLists::vMyPvPLegend.of(league.mode).size());
+    noData->setVisible(count == 0);
+    scrollView->setVisible(count > 0);
+    if (count == 0)
+        return;
+    const float rowHeight = vContainer.front()->widget->getContentSize().height;
+    const ListLayout rows;
+    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index >= vContainer.size()) {
+            auto copy = engine::clone(vContainer.front()->widget);
+            scrollView->addChild(copy);
+            auto row = std::make_unique<Container>();
+            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
+            vContainer.push_back(std::move(row));
+        }
+        Container& row = *vContainer[index];
+        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, i, rowHeight));
+        row.widget->setVisible(true);
+        if (kind == champions)
+            row.dataSet(LeagueLists::vPvPLegend.of(league.mode)[index]);
+        else
+            row.dataSet(LeagueLists::vMyPvPLegend.of(league.mode)[index]);
+    }
+    scrollView->jumpToTop();
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
+}
+
+void BottomPvPLegendLayer::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    removeFromParent();
+}
+
+void BottomPvPLegendLayer::Container::setWidget(engine::Widget* row)
+{
+    widget = row;
+    leagueName = row->child<engine::Text>("leagueName");
+    leagueValue = row->child<engine::Text>("leagueValue");
+    nickName = row->findChild<engine::Text>("nickName");
+    rankValue = row->findChild<engine::Text>("rankValue");
+    flag = row->findChild<engine::ImageView>("flag");
+    leagueFormat = textOf("#LeagueNo");
+    valueFormat = DataLoader::getInstance()->getLocalizedString(leagueValue->getString(), false);
+    localFontTTF(leagueName);
+    localFontTTF(leagueValue);
+    if (nickName)
+        localFontSystem(nickName);
+}
+
+void BottomPvPLegendLayer::Container::dataSet(const stPvPLegend& legend)
+{
+    // A season number below 0 from the server reads as 0.
+    const int number = std::max(legend.no, 0);
+    leagueName->setString(seasonText(leagueFormat, number));
+    AUtil::fitTextCustomSizeWidth(leagueName, dataMinimum);
+    if (nickName) {
+        nickName->setString(legend.name);
+        AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
+    }
+    leagueValue->setString(recordText(valueFormat, legend.win, legend.lose));
+    AUtil::fitTextCustomSizeWidth(leagueValue, dataMinimum);
+    if (flag && !legend.country.empty())
+        showFlag(flag, legend.country);
+}
+
+void BottomPvPLegendLayer::Container::dataSet(const stMyPvPLegend& legend)
+{
+    leagueName->setString(seasonText(leagueFormat, legend.leaqueNo));
+    AUtil::fitTextCustomSizeWidth(leagueName, dataMinimum);
+    if (rankValue)
+        rankValue->setString(legend.rank == 0 ? std::string("-")
+                                              : GameMaster::toStringCommaEx(std::int64_t{legend.rank}));
+    leagueValue->setString(recordText(valueFormat, legend.win, legend.lose));
+}

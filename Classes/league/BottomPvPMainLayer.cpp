@@ -1,0 +1,375 @@
+#include "league/BottomPvPMainLayer.h"
+
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/kit/FightOverlay.h"
+#include "app/kit/Flag.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "league/BottomPvPHistoryLayer.h"
+#include "league/BottomPvPInGameLayer.h"
+#include "league/LeagueRequests.h"
+#include "league/MainBottomPvPLayer.h"
+#include "net/ANetManager.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+
+BottomPvPMainLayer* BottomPvPMainLayer::layer = nullptr;
+std::vector<std::unique_ptr<BottomPvPMainLayer::Container>> BottomPvPMainLayer::vContainer;
+
+namespace {
+
+constexpr float rowGap = 10;
+constexpr float firstRowTop = 6.5f;
+constexpr float dataMinimum = 14;
+constexpr float labelMinimum = 12;
+constexpr float ownRankSize = 28;
+constexpr float rowRankSize = 26;
+constexpr float powerGap = 10;
+
+void click()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
+/// "#Rank" with its ordinal and the grouped rank, or "#NoRank".
+std::string rankText(int rank)
+{
+    if (rank <= 0)
+        return textOf("#NoRank");
+    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
+}
+
+/// Shows a gangster row's portrait and rarity frame; an id the tables do not know keeps the layout's pictures.
+void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
+{
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    if (!row)
+        return;
+    const int shown = shownRarity(rarity);
+    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
+    if (edge)
+        edge->loadTexture(rarityFrame(shown));
+}
+
+/// The leader the player's card shows: the main scene's, else the one the player state names, whose table row's
+/// first rarity stands in when the player holds no record of it.
+std::pair<int, int> leaderLook()
+{
+    if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
+        leader && leader->row)
+        return {leader->row->id, leader->getRarity()};
+    UserDataManager* user = UserDataManager::getInstance();
+    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
+    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
+        return {owned->second->row->id, owned->second->getRarity()};
+    const int id = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    return {id, row ? row->startRarity : 0};
+}
+
+void placeRight(engine::Text* label, engine::Node* value)
+{
+    if (!label || !value)
+        return;
+    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
+                        powerGap);
+}
+
+} // namespace
+
+BottomPvPMainLayer* BottomPvPMainLayer::of(const LeagueDescriptor& league)
+{
+    return layer && layer->league.mode == league.mode ? layer : nullptr;
+}
+
+engine::Ref<BottomPvPMainLayer> BottomPvPMainLayer::create(const LeagueDescriptor& league)
+{
+    return engine::make<BottomPvPMainLayer>(league);
+}
+
+BottomPvPMainLayer::BottomPvPMainLayer(const LeagueDescriptor& league)
+    : league(league), hearts(league.hearts, heartRules::leagues)
+{
+    layer = this;
+    rootNode = engine::loadLayout(league.lobbyLayout);
+}
+
+BottomPvPMainLayer::~BottomPvPMainLayer()
+{
+    vContainer.clear();
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool BottomPvPMainLayer::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    auto* close = listNode->child<engine::Button>("closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    heartPanel.bind(listNode->child("heartBack"));
+
+    engine::Node* main = listNode->child("main");
+    auto* history = main->child<engine::Button>("historyButton");
+    history->setZoomScale(pressedZoom);
+    history->onTap([this] { touchHistoryButton(); });
+    reflashButton = main->child<engine::Button>("backPanel/reflashButton");
+    reflashButton->setZoomScale(pressedZoom);
+    reflashButton->onTap([this] { touchReflashButton(); });
+    rankValue = main->child<engine::Text>("backPanel/rankValue");
+    leagueLabel = main->child<engine::Text>("leagueLabel");
+    leagueValue = main->child<engine::Text>("leagueValue");
+    powerLabel = main->child<engine::Text>("powerLabel");
+    powerValue = main->child<engine::Text>("powerValue");
+
+    vContainer.clear();
+    if (container) {
+        auto row = std::make_unique<Container>();
+        row->setWidget(dynamic_cast<engine::Widget*>(container));
+        vContainer.push_back(std::move(row));
+        container->setVisible(false);
+    }
+    listSlider.follow(scrollView, slider);
+    if (modalBack)
+        modalBack->setVisible(true);
+    MainScene::coverCurrentTab();
+    panels::fitTabArea(listNode->child("popupBack"));
+    dataSetMain();
+    return true;
+}
+
+void BottomPvPMainLayer::resizeScrollView()
+{
+    // The list reaches down to the tab bar, whatever the screen's height.
+    if (!scrollView)
+        return;
+    const float height = std::max(listHeight(), containerSize.height + 2 * rowGap);
+    scrollView->setContentSize({scrollView->getContentSize().width, height});
+    scrollView->setInnerContainerSize({innerSize.width, height});
+    containerComputedPos = {containerPos.x, height - firstRowTop};
+}
+
+void BottomPvPMainLayer::resizeSlider()
+{
+    listSlider.placeBeside();
+}
+
+void BottomPvPMainLayer::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    schedule(
+        "remainSec",
+        [this](float) {
+            if (layer)
+                setHeart();
+        },
+        1.0f);
+}
+
+void BottomPvPMainLayer::onExit()
+{
+    MainBottomLayer::onExit();
+    unschedule("remainSec");
+    LeagueLists::vPvPPlayer.clear();
+    if (BottomPvPInGameLayer::layer)
+        BottomPvPInGameLayer::layer->removeFromParent();
+    if (BottomPvPHistoryLayer::layer)
+        BottomPvPHistoryLayer::layer->removeFromParent();
+    MainScene::uncoverCurrentTab();
+}
+
+void BottomPvPMainLayer::setHeartInit()
+{
+    heartPanel.open(hearts);
+}
+
+void BottomPvPMainLayer::setHeart()
+{
+    heartPanel.tick(hearts);
+}
+
+void BottomPvPMainLayer::dataSetMain()
+{
+    setHeartInit();
+    engine::Node* main = listNode->child("main");
+    auto* name = main->child<engine::Text>("nickName");
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        localFontTTF(name);
+    else
+        localFontSystem(name);
+    localText(powerLabel);
+    localText(leagueLabel);
+    localFitWidthText(main->child<engine::Text>("historyButton/historyLabel"), labelMinimum);
+    localFitWidthText(main->child<engine::Text>("backPanel/reflashButton/reflashLabel"), labelMinimum);
+    localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
+    localFontTTF(rankValue);
+    localFontTTF(leagueValue);
+    UserDataManager* user = UserDataManager::getInstance();
+    name->setString(user->getNickName());
+    AUtil::fitTextCustomSizeWidth(name, dataMinimum);
+
+    const auto [leaderId, leaderRarity] = leaderLook();
+    showPortrait(main->child<engine::Sprite>("iconButton/icon"), main->findChild<engine::ImageView>("iconEdge"),
+                 leaderId, leaderRarity);
+
+    std::int64_t power = league.showsElitePower ? PowerFigures::myElitePower.get() : PowerFigures::myPower.get();
+    if (power <= 0 && !league.showsElitePower) {
+        PowerFigures::myPower.set(ANetManager::getInstance()->getGangsterPower());
+        power = PowerFigures::myPower.get();
+    }
+    powerValue->setString(GameMaster::toStringHarfText(power));
+    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
+    placeRight(powerLabel, powerValue);
+    if (const std::string country = user->getCountry(); !country.empty())
+        showFlag(main->findChild<engine::ImageView>("flag"), country);
+    showRankAndRecord();
+    dataSet();
+}
+
+void BottomPvPMainLayer::showRankAndRecord()
+{
+    const LeagueStanding& standing = league.standing();
+    rankValue->setFontSize(ownRankSize);
+    rankValue->setString(rankText(standing.rank));
+    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
+    leagueValue->setString(formatText(textOf("#RankValue"), {standing.win, standing.lose}));
+    AUtil::fitTextCustomSizeWidth(leagueValue, dataMinimum);
+    placeRight(leagueLabel, leagueValue);
+}
+
+void BottomPvPMainLayer::dataReset()
+{
+    showRankAndRecord();
+    if (MainBottomPvPLayer::layer)
+        MainBottomPvPLayer::layer->dataReset();
+}
+
+void BottomPvPMainLayer::disableRefresh()
+{
+    reflashButton->setEnabled(false);
+}
+
+void BottomPvPMainLayer::dataSet()
+{
+    if (!scrollView || vContainer.empty())
+        return;
+    const std::vector<stPvPPlayer>& players = LeagueLists::vPvPPlayer.of(league.mode);
+    for (const auto& row : vContainer)
+        row->widget->setVisible(false);
+    if (players.empty()) {
+        scrollView->setVisible(false);
+        return;
+    }
+    scrollView->setVisible(true);
+    const float rowHeight = vContainer.front()->widget->getContentSize().height;
+    const ListLayout rows;
+    const int count = static_cast<int>(players.size());
+    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        if (i >= vContainer.size()) {
+            auto copy = engine::clone(vContainer.front()->widget);
+            scrollView->addChild(copy);
+            auto row = std::make_unique<Container>();
+            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
+            vContainer.push_back(std::move(row));
+        }
+        Container& row = *vContainer[i];
+        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, static_cast<int>(i), rowHeight));
+        row.widget->setVisible(true);
+        row.dataSet(players[i]);
+    }
+    scrollView->jumpToTop();
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
+}
+
+void BottomPvPMainLayer::touchCloseButton()
+{
+    click();
+    removeFromParent();
+}
+
+void BottomPvPMainLayer::touchHistoryButton()
+{
+    click();
+    leagueRequests::openHistory(league);
+}
+
+void BottomPvPMainLayer::touchReflashButton()
+{
+    click();
+    leagueRequests::refreshOpponents(league);
+}
+
+bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomLayer* asker)
+{
+    setHeart();
+    if (!hearts.spend()) {
+        offerRefill(asker ? asker : this, hearts, 0, {}, true, [] {
+            if (layer)
+                layer->setHeart();
+        });
+        return false;
+    }
+    setHeart();
+    selected = opponent;
+    leagueRequests::fetchFight(league, opponent.uid, rev);
+    return true;
+}
+
+void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
+{
+    widget = row;
+    rankValue = row->child<engine::Text>("backPanel/rankValue");
+    iconButton = row->child<engine::Button>("iconButton");
+    icon = iconButton->child<engine::Sprite>("icon");
+    iconEdge = row->findChild<engine::ImageView>("iconEdge");
+    nickName = row->child<engine::Text>("nickName");
+    fightButton = row->child<engine::Button>("fightButton");
+    fightButton->setZoomScale(rowPressedZoom);
+    fightButton->onTap([this] { touchFightButton(); });
+    powerLabel = row->child<engine::Text>("powerLabel");
+    powerValue = row->child<engine::Text>("powerValue");
+    flag = row->findChild<engine::ImageView>("flag");
+    localFontSystem(nickName);
+    localFontTTF(rankValue);
+    localText(powerLabel);
+    localFitWidthText(fightButton, "fightLabel", labelMinimum);
+}
+
+void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
+{
+    player = shown;
+    showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
+    nickName->setString(player.name);
+    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
+    rankValue->setFontSize(rowRankSize);
+    rankValue->setString(rankText(player.rank));
+    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
+    powerValue->setString(GameMaster::toStringHarfText(player.power));
+    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
+    placeRight(powerLabel, powerValue);
+    if (flag && !player.country.empty())
+        showFlag(flag, player.country);
+}
+
+void BottomPvPMainLayer::Container::touchFightButton()
+{
+    click();
+    if (layer)
+        layer->fight(player);
+}

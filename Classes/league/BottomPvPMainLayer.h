@@ -1,0 +1,100 @@
+#pragma once
+
+#include "app/MainBottomLayer.h"
+#include "app/kit/HeartStock.h"
+#include "app/kit/ListSlider.h"
+#include "league/LeagueDescriptor.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Button;
+class ImageView;
+class Sprite;
+class Text;
+class Widget;
+} // namespace engine
+
+/// A league's lobby: the player's card with power, rank and record, the league's five hearts with their refill
+/// countdown, and the opponents, each with a fight button that spends a heart. One class serves the PvP, elite and
+/// group leagues, each told by its descriptor.
+class BottomPvPMainLayer : public MainBottomLayer {
+public:
+    static constexpr float pressedZoom = -0.1f;
+    static constexpr float rowPressedZoom = -0.05f;
+
+    /// One opponent's row.
+    class Container {
+    public:
+        void setWidget(engine::Widget* row);
+        void dataSet(const stPvPPlayer& player);
+        void touchFightButton();
+
+        engine::Widget* widget = nullptr;
+        engine::Text* rankValue = nullptr;
+        engine::Button* iconButton = nullptr;
+        engine::Sprite* icon = nullptr;
+        engine::ImageView* iconEdge = nullptr;
+        engine::Text* nickName = nullptr;
+        engine::Button* fightButton = nullptr;
+        engine::Text* powerLabel = nullptr;
+        engine::Text* powerValue = nullptr;
+        /// A row may have no flag.
+        engine::ImageView* flag = nullptr;
+        /// The row's opponent, kept by value: a reply may refill the list while the row is shown.
+        stPvPPlayer player;
+    };
+
+    /// The open lobby of any league.
+    static BottomPvPMainLayer* layer;
+    static std::vector<std::unique_ptr<Container>> vContainer;
+    /// The open lobby when it is `league`'s.
+    static BottomPvPMainLayer* of(const LeagueDescriptor& league);
+    static engine::Ref<BottomPvPMainLayer> create(const LeagueDescriptor& league);
+
+    explicit BottomPvPMainLayer(const LeagueDescriptor& league);
+    ~BottomPvPMainLayer() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void resizeScrollView() override;
+    void resizeSlider() override;
+
+    void dataSetMain();
+    /// Lays out the opponents of the shared list.
+    void dataSet();
+    /// Redraws the rank and record, and the league's card on the tab.
+    void dataReset();
+    void setHeartInit();
+    void setHeart();
+    /// A new season began: no new opponents until the standing is in.
+    void disableRefresh();
+
+    void touchCloseButton();
+    void touchHistoryButton();
+    void touchReflashButton();
+    /// Spends a heart and asks for the opponent's team (`rev` 1 answers a lost defence), or offers the refill in
+    /// `asker` (the lobby itself unless given); false when it offered the refill.
+    bool fight(const stPvPPlayer& opponent, int rev = 0, MainBottomLayer* asker = nullptr);
+
+    const LeagueDescriptor& getLeague() const { return league; }
+    /// The opponent being fought.
+    const stPvPPlayer& getSelected() const { return selected; }
+    int getHearts() const { return heartPanel.getHearts(); }
+
+private:
+    void showRankAndRecord();
+
+    const LeagueDescriptor& league;
+    HeartStock hearts;
+    HeartPanel heartPanel;
+    ListSlider listSlider;
+    stPvPPlayer selected;
+    engine::Button* reflashButton = nullptr;
+    engine::Text* rankValue = nullptr;
+    engine::Text* leagueLabel = nullptr;
+    engine::Text* leagueValue = nullptr;
+    engine::Text* powerLabel = nullptr;
+    engine::Text* powerValue = nullptr;
+};

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "core/plain/GameTypes.h"
+#include "league/LeagueRecords.h"
+#include "state/UserDataManager.h"
+
+#include <string_view>
+
+/// What tells the PvP, elite and group leagues apart: their requests, their hearts, their fight count, their
+/// layouts and the medal a win may bring. Every league screen and request takes one of these.
+struct LeagueDescriptor {
+    /// The members of a request family, added to `requestBase`.
+    enum Request { lobby = 2, legends, ranking, history, fight, result, myLegends };
+
+    int mode;
+    /// 2000, 2100 or 2200.
+    int requestBase;
+    HeartMode hearts;
+    int (UserDataManager::*getCounting)() const;
+    void (UserDataManager::*setCounting)(int);
+    /// The member of the fight-end report that carries the raised count.
+    std::string_view countingKey;
+    /// Whether the fight fetch sends the fight count as "counting".
+    bool fetchSendsCounting;
+    /// The quest a fight fetch advances, or 0.
+    int fightQuest;
+    int medalDropType;
+    std::string_view lobbyLayout;
+    std::string_view fightLayout;
+    /// The lobby shows the elite power; the others the league power.
+    bool showsElitePower;
+    /// The battle's mode for this league's fights.
+    int fightMode;
+
+    int request(Request member) const { return requestBase + member; }
+    LeagueStanding& standing() const { return LeagueLists::standing[static_cast<std::size_t>(mode)]; }
+    int localCounting() const { return (UserDataManager::getInstance()->*getCounting)(); }
+    void setLocalCounting(int value) const { (UserDataManager::getInstance()->*setCounting)(value); }
+};
+
+namespace leagues {
+inline constexpr int questLeagueFight = 6;
+
+inline const LeagueDescriptor pvp{leagueMode::pvp,
+                                  2000,
+                                  HeartMode::League,
+                                  &UserDataManager::getPvPCounting,
+                                  &UserDataManager::setPvPCounting,
+                                  "pvpCounting",
+                                  false,
+                                  questLeagueFight,
+                                  MedalDropType::PvPNormal,
+                                  "BottomPvpMainPopup.csb",
+                                  "BottomPvpIngameLayer.csb",
+                                  false,
+                                  20};
+inline const LeagueDescriptor elite{leagueMode::elite,
+                                    2100,
+                                    HeartMode::Elite,
+                                    &UserDataManager::getEliteCounting,
+                                    &UserDataManager::setEliteCounting,
+                                    "eliteCounting",
+                                    true,
+                                    0,
+                                    MedalDropType::PvPElite,
+                                    "BottomEliteMainPopup.csb",
+                                    "BottomEliteIngameLayer.csb",
+                                    true,
+                                    21};
+inline const LeagueDescriptor group{leagueMode::group,
+                                    2200,
+                                    HeartMode::Group,
+                                    &UserDataManager::getGroupCounting,
+                                    &UserDataManager::setGroupCounting,
+                                    "groupCounting",
+                                    true,
+                                    0,
+                                    MedalDropType::PvPGiant,
+                                    "BottomGroupMainPopup.csb",
+                                    "BottomGroupInGameLayer.csb",
+                                    false,
+                                    22};
+
+/// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
+inline const LeagueDescriptor& ofMode(int mode)
+{
+    return mode == leagueMode::elite ? elite : mode == leagueMode::group ? group : pvp;
+}
+} // namespace leagues

@@ -1,0 +1,152 @@
+#include "server/features/Leagues.h"
+#include "server/features/Posts.h"
+
+#include <string>
+
+namespace server {
+
+namespace {
+
+constexpr std::int64_t secondsPerDay = 86400;
+constexpr std::int64_t gemsKind = 1;
+constexpr std::array<std::string_view, leagueCount> leagueTitles{"League", "Elite league", "Group league", "Defence"};
+
+/// The first built-in opponent's uid; real players start above 1000.
+constexpr std::int64_t lastBuiltIn = 1000;
+
+std::int64_t ranked(Database& db, int world, League league)
+{
+    return db
+        .integer("SELECT COUNT(*) FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
+                 {std::int64_t{world}, std::int64_t{league}})
+        .value_or(0);
+}
+
+/// Keeps the season's results, posts its rewards and starts every standing again.
+void closeSeason(RequestContext& context, League league, std::int64_t number)
+{
+    const std::int64_t world = context.player.world;
+    const std::int64_t total = ranked(context.db, context.player.world, league);
+    context.db.execute(
+        "INSERT INTO league_results (world, league, season, uid, name, country, rank, win, lose) "
+        "SELECT s.world, s.league, ?, s.uid, p.name, p.country, s.rank, s.win, s.lose FROM league_standings s "
+        "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? AND s.rank > 0",
+        {number, world, std::int64_t{league}});
+    struct Paid {
+        std::int64_t uid;
+        std::int64_t rank;
+    };
+    std::vector<Paid> paid;
+    {
+        auto rows =
+            context.db.query("SELECT uid, rank FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
+                             {world, std::int64_t{league}});
+        while (rows->next())
+            paid.push_back({rows->integer(0), rows->integer(1)});
+    }
+    for (const Paid& player : paid) {
+        const std::int64_t gems = seasonReward(context.config.leagues, player.rank, total);
+        if (gems <= 0)
+            continue;
+        PostSeed post;
+        post.kind = gemsKind;
+        post.value = gems;
+        post.title = std::string(leagueTitles[league]) + " season " + std::to_string(number);
+        post.text = "Your reward for finishing at rank " + std::to_string(player.rank) + ".";
+        post.leagueRank = player.rank;
+        seedPost(context.db, player.uid, post, context.now);
+    }
+    context.db.execute("UPDATE league_standings SET rank = 0, win = 0, lose = 0, counting = 0 "
+                       "WHERE world = ? AND league = ?",
+                       {world, std::int64_t{league}});
+}
+
+} // namespace
+
+std::int64_t seasonReward(const LeagueSettings& settings, std::int64_t rank, std::int64_t ranked)
+{
+    if (rank <= 0)
+        return 0;
+    for (const LeagueReward& reward : settings.rewards) {
+        if (reward.rank > 0) {
+            if (reward.rank == rank)
+                return reward.gems;
+            continue;
+        }
+        // The top `range` per cent, at least one place.
+        const std::int64_t places = std::max<std::int64_t>(1, (ranked * reward.range + 99) / 100);
+        if (rank <= places)
+            return reward.gems;
+    }
+    return 0;
+}
+
+Season currentSeason(RequestContext& context, League league)
+{
+    const std::int64_t length = context.config.leagues.seasonDays * secondsPerDay;
+    const std::int64_t world = context.player.world;
+    Season season;
+    auto row = context.db.query("SELECT number, ends FROM league_seasons WHERE world = ? AND league = ?",
+                                {world, std::int64_t{league}});
+    if (!row->next()) {
+        row.reset();
+        season.ends = (context.now / length + 1) * length;
+        context.db.execute("INSERT INTO league_seasons (world, league, number, ends) VALUES (?, ?, ?, ?)",
+                           {world, std::int64_t{league}, season.number, season.ends});
+        return season;
+    }
+    season = {row->integer(0), row->integer(1)};
+    row.reset();
+    if (context.now < season.ends)
+        return season;
+    closeSeason(context, league, season.number);
+    // Seasons that passed while nobody asked end empty.
+    const std::int64_t passed = (context.now - season.ends) / length + 1;
+    season.number += passed;
+    season.ends += passed * length;
+    context.db.execute("UPDATE league_seasons SET number = ?, ends = ? WHERE world = ? AND league = ?",
+                       {season.number, season.ends, world, std::int64_t{league}});
+    return season;
+}
+
+Standing standingOf(Database& db, std::int64_t uid, League league)
+{
+    auto row = db.query("SELECT rank, win, lose, counting FROM league_standings WHERE uid = ? AND league = ?",
+                        {uid, std::int64_t{league}});
+    if (!row->next())
+        return {};
+    return {row->integer(0), row->integer(1), row->integer(2), row->integer(3)};
+}
+
+void recordFight(RequestContext& context, League league, std::int64_t opponent, bool won)
+{
+    const std::int64_t world = context.player.world;
+    const std::int64_t uid = context.player.uid;
+    const std::int64_t kind = league;
+    context.db.execute("INSERT INTO league_standings (uid, league, world) VALUES (?, ?, ?) "
+                       "ON CONFLICT (uid, league) DO NOTHING",
+                       {uid, kind, world});
+    Standing mine = standingOf(context.db, uid, league);
+    if (mine.rank == 0) {
+        mine.rank = ranked(context.db, context.player.world, league) + 1;
+        context.db.execute("UPDATE league_standings SET rank = ? WHERE uid = ? AND league = ?", {mine.rank, uid, kind});
+    }
+    context.db.execute(won ? "UPDATE league_standings SET win = win + 1 WHERE uid = ? AND league = ?"
+                           : "UPDATE league_standings SET lose = lose + 1 WHERE uid = ? AND league = ?",
+                       {uid, kind});
+    if (won && opponent > lastBuiltIn) {
+        const Standing theirs = standingOf(context.db, opponent, league);
+        if (theirs.rank > 0 && theirs.rank < mine.rank) {
+            context.db.execute("UPDATE league_standings SET rank = rank + 1 "
+                               "WHERE world = ? AND league = ? AND rank >= ? AND rank < ?",
+                               {world, kind, theirs.rank, mine.rank});
+            context.db.execute("UPDATE league_standings SET rank = ? WHERE uid = ? AND league = ?",
+                               {theirs.rank, uid, kind});
+        }
+    }
+    context.db.execute("INSERT INTO league_fights (world, league, created, attacker, defender, attacker_won) "
+                       "VALUES (?, ?, ?, ?, ?, ?)",
+                       {world, kind, context.now, uid, opponent, std::int64_t{won ? 1 : 0}});
+}
+
+} // namespace server

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "server/Requests.h"
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+namespace server {
+
+/// The leagues that keep seasons and standings. PvP, elite and group each answer a family of requests, 2002 and on
+/// a hundred apart; the defence keeps its seasons here too.
+enum League { pvpLeague, eliteLeague, groupLeague, defenceLeague, leagueCount };
+
+/// How one league's figures travel: the member of the standing reply and the member that carries its fight count.
+struct LeagueNames {
+    std::string_view member;
+    std::string_view counting;
+};
+inline constexpr std::array<LeagueNames, leagueCount> leagueNames{{
+    {"pvp", "pvpCounting"},
+    {"elite", "eliteCounting"},
+    {"group", "groupCounting"},
+    {"def", "defCounting"},
+}};
+
+/// A league's current season in the caller's world.
+struct Season {
+    std::int64_t number = 1;
+    std::int64_t ends = 0;
+};
+
+/// The season that runs now, after closing every season that has ended: its results are kept, its rewards posted
+/// and every standing starts again from nothing.
+Season currentSeason(RequestContext& context, League league);
+
+/// A player's standing in a league of the current season.
+struct Standing {
+    std::int64_t rank = 0;
+    std::int64_t win = 0;
+    std::int64_t lose = 0;
+    std::int64_t counting = 0;
+};
+Standing standingOf(Database& db, std::int64_t uid, League league);
+
+/// The gems a final rank earns among `ranked` players; 0 for none.
+std::int64_t seasonReward(const LeagueSettings& settings, std::int64_t rank, std::int64_t ranked);
+
+/// Records a finished fight: the counts and ranks of both sides and a row of history. Winning against a better rank
+/// takes that rank and moves everyone from it down one; a player's first fight ranks the player last.
+void recordFight(RequestContext& context, League league, std::int64_t opponent, bool won);
+
+} // namespace server

@@ -1,0 +1,404 @@
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Button.h"
+#include "league/BottomPvPHistoryLayer.h"
+#include "league/BottomPvPInGameLayer.h"
+#include "league/BottomPvPLegendLayer.h"
+#include "league/BottomPvPMainLayer.h"
+#include "league/MainBottomPvPLayer.h"
+#include "net/wire/Envelope.h"
+#include "server/Config.h"
+#include "state/PlayerRecords.h"
+#include "state/TimeManager.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
+#include "tests/support/HttpPeer.h"
+
+#include <gtest/gtest.h>
+#include <set>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 15;
+constexpr float fightLimit = 180;
+constexpr int refillPrice = 100;
+constexpr int questLeagueFight = 6;
+
+/// The local server of the journey gives no medal, so that a win pays gems.
+struct NoMedals {
+    NoMedals()
+    {
+        GameDriver::configureServer = [](server::ServerConfig& config) {
+            config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+        };
+    }
+    ~NoMedals() { GameDriver::configureServer = {}; }
+};
+
+test::Player reborn()
+{
+    test::Player player;
+    player.rebirths(1).name("Vinnie").gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 30, 3);
+    return player;
+}
+
+std::int64_t questProgress()
+{
+    const auto found = UserDataManager::mapQuestData.find(questLeagueFight);
+    return found == UserDataManager::mapQuestData.end() ? 0 : found->second.progress.get();
+}
+
+std::set<int> opponentIds()
+{
+    std::set<int> ids;
+    for (const stPvPPlayer& player : LeagueLists::vPvPPlayer.of(leagueMode::pvp))
+        ids.insert(player.uid);
+    return ids;
+}
+
+engine::Node* card(int mode)
+{
+    for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
+        if (shown->mode == mode)
+            return shown->widget;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARestart)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
+    const std::int64_t questBefore = questProgress();
+
+    // The league tab asks the server for the standing, then shows its cards.
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    for (const int mode : {leagueMode::pvp, leagueMode::elite, leagueMode::defence, leagueMode::group}) {
+        SCOPED_TRACE(mode);
+        engine::Node* shown = card(mode);
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_EQ(game.text("descPlace/rankValue", shown), "Unranked");
+        EXPECT_EQ(game.text("titlePlace/league", shown), "Season 1");
+    }
+    game.savePicture("league-tab");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPMainLayer::layer && BottomPvPMainLayer::layer->isRunning() && !opponentIds().empty(); },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(opponentIds().size(), 5U);
+    EXPECT_EQ(game.text("main/leagueValue"), "0W 0L");
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "Unranked");
+    game.savePicture("league-lobby");
+
+    // The weakest opponent stands last, below the fold.
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    const std::set<int> before = opponentIds();
+    const std::size_t last = LeagueLists::vPvPPlayer.of(leagueMode::pvp).size() - 1;
+    game.tap(BottomPvPMainLayer::vContainer.at(last)->fightButton);
+    EXPECT_EQ(user->getHeartCount(), 4);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    EXPECT_EQ(questProgress(), questBefore + 1);
+    EXPECT_FALSE(BottomPvPMainLayer::layer->isVisible());
+    game.advance(2);
+    game.savePicture("league-fight");
+
+    const int gems = user->getGem();
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().win == 1; }, replyLimit));
+    const int reward = DataLoader::getInstance()->getEtcData(systemKey::PvPSucc)->buyGem.get();
+    EXPECT_EQ(user->getGem(), gems + reward);
+    EXPECT_EQ(user->getPvPCounting(), 1);
+    game.advance(0.5f);
+    game.savePicture("league-win");
+
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_NE(BottomPvPMainLayer::layer, nullptr);
+    EXPECT_TRUE(BottomPvPMainLayer::layer->isVisible());
+    EXPECT_EQ(game.text("main/leagueValue"), "1W 0L");
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "1st");
+    EXPECT_EQ(opponentIds().size(), 5U);
+    EXPECT_NE(opponentIds(), before);
+    // The street's ordinary rounds come back once the fade is over.
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.savePicture("league-lobby-after");
+
+    game.restart();
+    EXPECT_EQ(UserDataManager::getInstance()->getHeartCount(), 4);
+}
+
+/// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    NoMedals noMedals;
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager::getInstance()->setRebirth(1);
+        game.tap("bottomMenu5");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); }, replyLimit));
+        game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+        ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("league-lobby-" + std::string(shape) + "-" + tongue);
+        game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+        game.advance(2);
+        game.savePicture("league-fight-" + std::string(shape) + "-" + tongue);
+    }
+}
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(PvPJourney, TheLobbyAndTheFightStandOnEveryShapeInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
+}
+
+namespace {
+
+/// A second player who speaks the server's protocol: logs in, uploads a squad and fights.
+class Rival {
+public:
+    explicit Rival(int port) : peer(port)
+    {
+        Json body;
+        body["uid"] = 0;
+        body["uuid"] = "";
+        const Json reply = ask(wire::loginRequest, body);
+        uid = reply["uid"].int64_value();
+        session = reply["sskey"].string_value();
+        Json name;
+        name["name"] = "Nicky";
+        ask(4002, name);
+    }
+
+    Json ask(int number, const Json& body)
+    {
+        const test::HttpPeer::Reply raw = peer.post(wire::requestEnvelope(number, session, body).dump());
+        if (raw.status != 200)
+            return Json();
+        return wire::openReply(raw.body).value_or(Json());
+    }
+
+    /// Uploads a strong squad and beats `victim`; false when the server knows no such opponent in this world.
+    bool beat(std::int64_t victim)
+    {
+        Json squad{Json::array()};
+        for (int id = 100010001; id <= 100010008; ++id) {
+            Json fighter;
+            fighter["id"] = std::to_string(id);
+            fighter["e"] = 50;
+            fighter["r"] = 7;
+            squad.push_back(std::move(fighter));
+        }
+        Json profile;
+        profile["gster"] = squad;
+        profile["elite"] = squad;
+        profile["power"] = 90000.0;
+        ask(1900, profile);
+        Json fight;
+        fight["uid2"] = victim;
+        fight["rev"] = 0;
+        if (ask(2006, fight)["ret"].int_value() != 1)
+            return false;
+        Json result;
+        result["ret"] = 1;
+        result["uid2"] = victim;
+        result["pvpCounting"] = 1;
+        return ask(2007, result)["ret"].int_value() == 1;
+    }
+
+private:
+    test::HttpPeer peer;
+    std::int64_t uid = 0;
+    std::string session;
+};
+
+} // namespace
+
+TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
+{
+    GameDriver game(reborn().gems(150), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
+    // The league tab uploads the player's profile, which the rival then fights.
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    bool beaten = false;
+    for (const int world : {2, 3, 5})
+        beaten = beaten || Rival(game.serverHttpPort(world)).beat(MainScene::loggedInUid);
+    ASSERT_TRUE(beaten);
+
+    // Out of hearts this very moment, so that none has come back yet.
+    user->setHeartCount(0);
+    user->setHeartSetCount(0);
+    user->heartTime[static_cast<std::size_t>(HeartMode::League)] = TimeManager::getInstance()->getUtcTime();
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+    game.tap("main/historyButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPHistoryLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    ASSERT_EQ(BottomPvPHistoryLayer::vContainer.size(), 1U);
+    BottomPvPHistoryLayer::Container& row = *BottomPvPHistoryLayer::vContainer.front();
+    EXPECT_EQ(game.text("camp", row.widget), "You defended");
+    EXPECT_EQ(game.text("ret", row.widget), "Lost");
+    EXPECT_EQ(game.text("name", row.widget), "Nicky");
+    EXPECT_TRUE(row.revengeButton->isVisible());
+    game.savePicture("league-history");
+
+    // No heart: the refill comes first, for P x 1.
+    game.tap(row.revengeButton);
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("value"), "100");
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_EQ(user->getGem(), 50);
+    EXPECT_EQ(user->getHeartCount(), 5);
+    EXPECT_EQ(user->getHeartSetCount(), 1);
+
+    game.tap(BottomPvPHistoryLayer::vContainer.front()->revengeButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    EXPECT_EQ(user->getHeartCount(), 4);
+    EXPECT_EQ(BottomPvPHistoryLayer::layer, nullptr);
+
+    // Giving up reports a loss and shows nothing more.
+    game.tap("panel/closeButton");
+    game.advance(0.5f);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().lose == 1; }, replyLimit));
+    EXPECT_EQ(BottomModalPopupLayer::layer, nullptr);
+
+    game.tap("main/historyButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPHistoryLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    int defences = 0;
+    for (const auto& shown : BottomPvPHistoryLayer::vContainer) {
+        if (!shown->widget->isVisible() || shown->fight.camp == 1)
+            continue;
+        ++defences;
+        EXPECT_FALSE(shown->revengeButton->isVisible());
+    }
+    EXPECT_EQ(defences, 1);
+    game.savePicture("league-history-answered");
+}
+
+TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCountsOn)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    // The server knows the player by the name the naming popup would have registered.
+    bool named = false;
+    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
+    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    game.tap(BottomPvPMainLayer::vContainer.at(opponentIds().size() - 1)->fightButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().win == 1; }, replyLimit));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    game.tap("closeButton");
+    game.tap("bottomMenu1");
+
+    // A week on the season has ended; the tab's next opening brings the new one.
+    game.jumpClock(std::int64_t{7} * 86400 * 1000);
+    game.advance(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().leagueNo == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("titlePlace/league", card(leagueMode::pvp)), "Season 2");
+    EXPECT_EQ(game.text("descPlace/rankValue", card(leagueMode::pvp)), "Unranked");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/legendButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPLegendLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("nickName", row), "Vinnie");
+    EXPECT_EQ(game.text("leagueValue", row), "1W 0L");
+    game.savePicture("league-legends");
+    game.tap("closeButton");
+
+    game.tap(card(leagueMode::pvp)->child("descPlace/myButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return BottomPvPLegendLayer::layer && BottomPvPLegendLayer::layer->getKind() == BottomPvPLegendLayer::mine;
+        },
+        replyLimit));
+    game.advance(0.5f);
+    row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("rankValue", row), "1");
+    game.savePicture("league-my-seasons");
+}
+
+TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
+{
+    NoMedals noMedals;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.tap(card(leagueMode::elite)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPMainLayer::of(leagues::elite) && !LeagueLists::vPvPPlayer.of(leagueMode::elite).empty(); },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("titleBack/titleText"), "Elite League");
+    EXPECT_TRUE(opponentIds().empty()) << "the PvP lobby's list is another league's";
+    game.savePicture("league-elite-lobby");
+
+    game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+    game.advance(1);
+    game.tap(BottomPvPMainLayer::vContainer.at(LeagueLists::vPvPPlayer.of(leagueMode::elite).size() - 1)->fightButton);
+    EXPECT_EQ(user->getHeartEliteCount(), 4);
+    EXPECT_EQ(user->getHeartCount(), 5);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::elite.standing().win == 1; }, replyLimit));
+    EXPECT_EQ(user->getEliteCounting(), 1);
+    EXPECT_EQ(user->getPvPCounting(), 0);
+    EXPECT_EQ(leagues::pvp.standing().win, 0);
+}

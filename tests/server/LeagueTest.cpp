@@ -1,0 +1,325 @@
+#include "ServerFixture.h"
+
+#include "server/features/Leagues.h"
+
+#include <set>
+
+namespace test {
+namespace {
+
+constexpr int profileRequest = 1900;
+constexpr int gateRequest = 1901;
+constexpr int reloadRequest = 1902;
+constexpr int postListRequest = 1001;
+/// The PvP members; elite and group are a hundred and two hundred higher.
+constexpr int opponentsRequest = 2002;
+constexpr int legendsRequest = 2003;
+constexpr int rankingRequest = 2004;
+constexpr int historyRequest = 2005;
+constexpr int fightRequest = 2006;
+constexpr int resultRequest = 2007;
+constexpr int mineRequest = 2008;
+constexpr std::int64_t week = 7 * 86400;
+
+/// A league profile of `fighters` gangsters at enhance 10 with the given powers.
+Json profile(double power, int fighters = 5, double elitePower = 0)
+{
+    Json squad{Json::array()};
+    for (int i = 0; i < fighters; ++i) {
+        Json fighter;
+        fighter["id"] = std::to_string(100010001 + i);
+        fighter["e"] = 10;
+        fighter["r"] = 3;
+        fighter["p"] = i % 3;
+        fighter["slot"] = Json(Json::array());
+        squad.push_back(std::move(fighter));
+    }
+    Json body;
+    body["gster"] = squad;
+    body["elite"] = squad;
+    body["power"] = power;
+    body["elite_power"] = elitePower > 0 ? elitePower : power;
+    body["gster_cnt"] = 60;
+    body["ta"] = 1.25;
+    Json main;
+    main["id"] = 100010001;
+    main["r"] = 3;
+    body["main"] = main;
+    return body;
+}
+
+Json fightBody(std::int64_t opponent, int rev = 0)
+{
+    Json body;
+    body["uid2"] = opponent;
+    body["rev"] = rev;
+    return body;
+}
+
+Json resultBody(std::int64_t opponent, int won, int counting, const char* countingKey = "pvpCounting")
+{
+    Json body;
+    body["ret"] = won;
+    body["uid2"] = opponent;
+    body[countingKey] = counting;
+    body["v3"] = 1;
+    return body;
+}
+
+class LeagueTest : public ServerTest {
+public:
+    /// A new player with a name and a league profile.
+    Account player(const std::string& name, double power)
+    {
+        const Account account = login();
+        EXPECT_EQ(request(profileRequest, account, profile(power)).status, 200);
+        setName(account, name);
+        return account;
+    }
+
+    void setName(const Account& account, const std::string& name)
+    {
+        Json body;
+        body["name"] = name;
+        ASSERT_EQ(request(4002, account, body).reply["ret"].int_value(), 1);
+    }
+
+    /// Fights `opponent` in the PvP league and reports the outcome; returns the result's reply.
+    Json fightAndReport(const Account& account, std::int64_t opponent, int won, int rev = 0)
+    {
+        EXPECT_EQ(request(fightRequest, account, fightBody(opponent, rev)).reply["ret"].int_value(), 1);
+        return request(resultRequest, account, resultBody(opponent, won, ++counts[account.uid])).reply;
+    }
+
+    /// The weakest built-in opponent on offer.
+    std::int64_t weakestBuiltIn(const Account& account)
+    {
+        const Json list = request(opponentsRequest, account).reply["list"];
+        EXPECT_GT(list.size(), 0U);
+        return list[list.size() - 1]["uid"].int64_value();
+    }
+
+    std::map<std::int64_t, int> counts;
+};
+
+TEST_F(LeagueTest, TheStandingCarriesEveryLeagueAndTheSettings)
+{
+    clock = ServerTest::startTime + 3600;
+    const Account account = login();
+    const Json reply = request(profileRequest, account, profile(5000)).reply;
+    EXPECT_EQ(reply["ret"].int_value(), 1);
+    EXPECT_EQ(reply["ban"].int_value(), 0);
+    EXPECT_EQ(reply["pvp_prob_set"].size(), 6U);
+    EXPECT_EQ(reply["pvp_prob_set"][0].int_value(), 8000);
+    // 2027-01-01 is a Friday; seasons end on Thursdays at midnight.
+    const std::int64_t ends = (clock.load() / week + 1) * week;
+    for (const char* member : {"pvp", "elite", "group", "def"}) {
+        SCOPED_TRACE(member);
+        EXPECT_EQ(reply[member]["rank"].int_value(), 0);
+        EXPECT_EQ(reply[member]["leagueNo"].int_value(), 1);
+        EXPECT_EQ(reply[member]["remain"].int64_value(), (ends - clock.load()) / 60);
+    }
+    EXPECT_TRUE(reply["pvp"].has("pvpCounting"));
+    EXPECT_TRUE(reply["def"].has("defCounting"));
+
+    // The count alone never wipes the stored profile, so built-in opponents still follow its power.
+    Json countOnly;
+    countOnly["gster_cnt"] = 61;
+    EXPECT_EQ(request(reloadRequest, account, countOnly).reply["pvp"]["leagueNo"].int_value(), 1);
+    const Json list = request(opponentsRequest, account).reply["list"];
+    ASSERT_EQ(list.size(), 5U);
+    bool weaker = false;
+    bool stronger = false;
+    std::set<std::string> names;
+    for (const Json& row : list.array_items()) {
+        names.insert(row["name"].string_value());
+        EXPECT_LE(row["uid"].int64_value(), 1000);
+        // Each rival leads with one of the asker's own gangsters.
+        EXPECT_GE(row["main"]["id"].int_value(), 100010001);
+        EXPECT_LE(row["main"]["id"].int_value(), 100010005);
+        weaker = weaker || row["power"].number_value() < 5000;
+        stronger = stronger || row["power"].number_value() > 5000;
+    }
+    EXPECT_TRUE(weaker && stronger);
+    EXPECT_EQ(names.size(), list.size()) << "a rival stands once in a list";
+}
+
+TEST_F(LeagueTest, TheGateTurnsPlayersAwayAndAsksForAStaleProfile)
+{
+    server::ServerConfig config;
+    config.leagues.minimumVersion = 20;
+    config.leagues.closed = true;
+    config.leagues.eventRP = 1;
+    start(config);
+    const Account account = login();
+    Json gate;
+    gate["power"] = 5000.0;
+    gate["uploadPower"] = 1;
+    gate["version"] = 19;
+    Json reply = request(gateRequest, account, gate).reply;
+    EXPECT_EQ(reply["uploadPower"].int_value(), 1) << "no profile yet";
+    EXPECT_EQ(reply["version_c"].int_value(), 1);
+    EXPECT_EQ(reply["close"].int_value(), 1);
+    EXPECT_EQ(reply["eventRP"].int_value(), 1);
+    request(profileRequest, account, profile(5000));
+    gate["version"] = 20;
+    reply = request(gateRequest, account, gate).reply;
+    EXPECT_EQ(reply["uploadPower"].int_value(), 0);
+    EXPECT_EQ(reply["version_c"].int_value(), 0);
+    gate["power"] = 5200.0;
+    EXPECT_EQ(request(gateRequest, account, gate).reply["uploadPower"].int_value(), 1);
+}
+
+TEST_F(LeagueTest, RealPlayersNearThePowerMixInButNeverTheAsker)
+{
+    const Account asker = player("Asker", 5000);
+    const Account near = player("Near", 5100);
+    player("Far", 900000);
+    const Json list = request(opponentsRequest, asker).reply["list"];
+    ASSERT_EQ(list.size(), 5U);
+    int real = 0;
+    for (const Json& row : list.array_items()) {
+        EXPECT_NE(row["uid"].int64_value(), asker.uid);
+        if (row["uid"].int64_value() > 1000) {
+            ++real;
+            EXPECT_EQ(row["name"].string_value(), row["uid"].int64_value() == near.uid ? "Near" : "Far");
+        }
+    }
+    EXPECT_EQ(real, 2);
+
+    // A real opponent fights with the team and the figures it uploaded.
+    const Json team = request(fightRequest, asker, fightBody(near.uid)).reply;
+    EXPECT_EQ(team["gster"].size(), 5U);
+    EXPECT_DOUBLE_EQ(team["ta"].number_value(), 1.25);
+    EXPECT_TRUE(team["ext1"].is_object());
+    EXPECT_EQ(request(fightRequest, asker, fightBody(asker.uid)).reply["ret"].int_value(), 0);
+}
+
+TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
+{
+    const Account a = player("A", 5000);
+    const Account b = player("B", 5000);
+    const Account c = player("C", 5000);
+    // Each first fight ranks its player last.
+    for (const Account* account : {&a, &b, &c})
+        EXPECT_EQ(fightAndReport(*account, weakestBuiltIn(*account), 1)["rank"].int_value(), account == &a   ? 1
+                                                                                             : account == &b ? 2
+                                                                                                             : 3);
+
+    const Json won = fightAndReport(c, a.uid, 1);
+    EXPECT_EQ(won["rank"].int_value(), 1);
+    EXPECT_EQ(won["win"].int_value(), 2);
+    EXPECT_EQ(won["lose"].int_value(), 0);
+    EXPECT_EQ(won["reset"].int_value(), 0);
+    EXPECT_EQ(won["list"].size(), 5U);
+    Json top;
+    top["top"] = 1;
+    const Json ranking = request(rankingRequest, a, top).reply["list"];
+    ASSERT_EQ(ranking.size(), 3U);
+    EXPECT_EQ(ranking[0]["name"].string_value(), "C");
+    EXPECT_EQ(ranking[1]["name"].string_value(), "A");
+    EXPECT_EQ(ranking[2]["name"].string_value(), "B");
+    // A loss against a worse rank moves nobody.
+    EXPECT_EQ(fightAndReport(b, c.uid, 0)["rank"].int_value(), 3);
+}
+
+TEST_F(LeagueTest, AResultNeedsItsFightAndTheCountFollowsTheReport)
+{
+    const Account account = player("Solo", 5000);
+    const std::int64_t opponent = weakestBuiltIn(account);
+    EXPECT_EQ(request(resultRequest, account, resultBody(opponent, 1, 1)).reply["ret"].int_value(), 0);
+    // The weakest step fields one fighter of the asker's squad with its enhance lowered.
+    const Json team = request(fightRequest, account, fightBody(opponent)).reply;
+    ASSERT_EQ(team["gster"].size(), 1U);
+    EXPECT_EQ(team["gster"][0]["e"].int_value(), 0);
+    EXPECT_EQ(request(resultRequest, account, resultBody(opponent + 1, 1, 1)).reply["ret"].int_value(), 0);
+    EXPECT_EQ(request(resultRequest, account, resultBody(opponent, 1, -1)).status, 400);
+    EXPECT_EQ(request(resultRequest, account, resultBody(opponent, 1, 7)).reply["win"].int_value(), 1);
+    EXPECT_EQ(request(resultRequest, account, resultBody(opponent, 1, 8)).reply["ret"].int_value(), 0) << "twice";
+    EXPECT_EQ(request(profileRequest, account, profile(5000)).reply["pvp"]["pvpCounting"].int_value(), 7);
+    // The leagues keep apart: the elite league has not seen this fight.
+    EXPECT_EQ(request(profileRequest, account, profile(5000)).reply["elite"]["rank"].int_value(), 0);
+}
+
+TEST_F(LeagueTest, TheHistoryShowsBothSidesAndARevengeIsTakenOnce)
+{
+    const Account a = player("A", 5000);
+    const Account b = player("B", 5000);
+    clock = clock.load() + 600;
+    fightAndReport(b, a.uid, 1);
+    clock = clock.load() + 120;
+    Json rows = request(historyRequest, a).reply["list"];
+    ASSERT_EQ(rows.size(), 1U);
+    EXPECT_EQ(rows[0]["uid2"].int64_value(), b.uid);
+    EXPECT_EQ(rows[0]["name"].string_value(), "B");
+    EXPECT_EQ(rows[0]["min"].int_value(), 2);
+    EXPECT_EQ(rows[0]["ret"].int_value(), 0);
+    EXPECT_EQ(rows[0]["camp"].int_value(), 0);
+    EXPECT_EQ(rows[0]["rev"].int_value(), 0);
+    rows = request(historyRequest, b).reply["list"];
+    EXPECT_EQ(rows[0]["ret"].int_value(), 1);
+    EXPECT_EQ(rows[0]["camp"].int_value(), 1);
+
+    EXPECT_EQ(request(fightRequest, b, fightBody(a.uid, 1)).reply["ret"].int_value(), 0) << "B was never beaten";
+    fightAndReport(a, b.uid, 0, 1);
+    rows = request(historyRequest, a).reply["list"];
+    ASSERT_EQ(rows.size(), 2U);
+    EXPECT_EQ(rows[1]["rev"].int_value(), 1);
+    EXPECT_EQ(request(fightRequest, a, fightBody(b.uid, 1)).reply["ret"].int_value(), 0);
+}
+
+TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
+{
+    const Account a = player("A", 5000);
+    const Account b = player("B", 5000);
+    fightAndReport(a, weakestBuiltIn(a), 1);
+    fightAndReport(b, weakestBuiltIn(b), 1);
+    const std::int64_t opponent = weakestBuiltIn(a);
+    ASSERT_EQ(request(fightRequest, a, fightBody(opponent)).reply["ret"].int_value(), 1);
+    clock = clock.load() + week;
+
+    const Json late = request(resultRequest, a, resultBody(opponent, 1, 2)).reply;
+    EXPECT_EQ(late["reset"].int_value(), 1);
+    EXPECT_EQ(late["rank"].int_value(), 0);
+    EXPECT_EQ(late["win"].int_value(), 0);
+    const Json standing = request(reloadRequest, a, profile(5000)).reply;
+    EXPECT_EQ(standing["pvp"]["leagueNo"].int_value(), 2);
+    EXPECT_EQ(standing["pvp"]["pvpCounting"].int_value(), 0);
+    EXPECT_EQ(standing["elite"]["leagueNo"].int_value(), 2);
+
+    const Json legends = request(legendsRequest, b).reply["list"];
+    ASSERT_EQ(legends.size(), 1U);
+    EXPECT_EQ(legends[0]["no"].int_value(), 1);
+    EXPECT_EQ(legends[0]["name"].string_value(), "A");
+    EXPECT_EQ(legends[0]["win"].int_value(), 1);
+    const Json mine = request(mineRequest, b).reply["list"];
+    ASSERT_EQ(mine.size(), 1U);
+    EXPECT_EQ(mine[0]["leaqueNo"].int_value(), 1);
+    EXPECT_EQ(mine[0]["rank"].int_value(), 2);
+    EXPECT_EQ(request(mineRequest + 100, b).reply["list"].size(), 0U) << "the elite league had no fights";
+
+    // Rank 1 of two takes the first reward, rank 2 the second.
+    for (const auto& [account, gems] : {std::pair{&a, 1000}, std::pair{&b, 700}}) {
+        const Json posts = request(postListRequest, *account).reply["list"];
+        bool paid = false;
+        for (const Json& post : posts.array_items())
+            paid = paid || (post["type"].int_value() == 1 && post["value"].int_value() == gems);
+        EXPECT_TRUE(paid) << gems;
+    }
+}
+
+TEST(LeagueRewards, ARankEarnsItsOwnRowOrItsShareOfTheTop)
+{
+    const server::LeagueSettings settings;
+    struct Case {
+        std::int64_t rank, ranked, gems;
+    };
+    for (const Case& c : {Case{1, 1, 1000}, Case{3, 3, 500}, Case{4, 400, 300}, Case{4, 200, 150}, Case{20, 200, 150},
+                          Case{21, 200, 80}, Case{200, 200, 30}, Case{4, 4, 30}, Case{0, 10, 0}}) {
+        SCOPED_TRACE(std::to_string(c.rank) + " of " + std::to_string(c.ranked));
+        EXPECT_EQ(server::seasonReward(settings, c.rank, c.ranked), c.gems);
+    }
+}
+
+} // namespace
+} // namespace test
