@@ -110,9 +110,31 @@ struct Renderer::State {
     DrawStatistics counting;
     DrawStatistics last;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::function<void(const BatchView&)> watcher;
 
     std::size_t quadCount() const { return vertices.size() / 4; }
+    PixelBox scissor() const { return layers.back().visible(); }
+    void showBatch();
 };
+
+void Renderer::State::showBatch()
+{
+    std::vector<Quad> quads(quadCount());
+    std::vector<Texture*> quadTextures(quads.size());
+    for (std::size_t quad = 0; quad < quads.size(); ++quad) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const GpuVertex& v = vertices[quad * 4 + i];
+            quads[quad][i] = {{v.x, v.y}, {v.u, v.v}, v.color};
+        }
+        quadTextures[quad] = textures[static_cast<std::size_t>(vertices[quad * 4].unit)];
+    }
+    const PixelBox box = scissor();
+    const Rect pixels{
+        {static_cast<float>(box.left), static_cast<float>(box.bottom)},
+        {static_cast<float>(std::max(0, box.right - box.left)), static_cast<float>(std::max(0, box.top - box.bottom))}};
+    watcher(
+        {layers.back().target, pixels, layers.back().stencilDepth > 0, blend, program != nullptr, quads, quadTextures});
+}
 
 Renderer* Renderer::getInstance()
 {
@@ -223,6 +245,11 @@ void Renderer::finishFrame()
 DrawStatistics Renderer::getStatistics() const
 {
     return state->last;
+}
+
+void Renderer::watchBatches(std::function<void(const BatchView&)> watcher)
+{
+    state->watcher = std::move(watcher);
 }
 
 float Renderer::getPixelsPerPoint() const
@@ -351,6 +378,9 @@ void Renderer::flush()
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
                      indices.data(), GL_STATIC_DRAW);
     }
+
+    if (state->watcher && !state->writingStencil)
+        state->showBatch();
 
     Program* program = state->program            ? state->program->getProgram()
                        : state->textureCount > 1 ? state->mixed.get()

@@ -80,6 +80,21 @@ struct RenderTarget {
     bool rowsFromTop = false;
 };
 
+/// A batch as it goes to the GPU, for tools that count a frame's fragments or draw it again elsewhere.
+struct BatchView {
+    const RenderTarget& target;
+    /// The pixels that may change, y up: the target's whole area while nothing clips.
+    Rect scissor;
+    /// Whether a turned clip's outline also cuts it.
+    bool stencilled = false;
+    Blend blend;
+    /// A node's own program rather than the standard one.
+    bool ownProgram = false;
+    std::span<const Quad> quads;
+    /// One a quad.
+    std::span<Texture* const> textures;
+};
+
 /// Gathers the quads of a frame into batches and hands them to the GPU.
 class Renderer {
 public:
@@ -112,6 +127,8 @@ public:
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;
+    /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it.
+    void watchBatches(std::function<void(const BatchView&)> watcher);
 
 private:
     struct State;
