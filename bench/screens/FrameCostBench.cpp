@@ -1,6 +1,6 @@
 // What a frame of the game's busiest screens costs the processor when the GPU is a software rasteriser: every thread
 // of the process counted, as the kernel accounts them. Each scene is played by the real game at 750 x 1334 and drawn
-// into a picture of that size; one frame's batches are then drawn again, in the same run and the same process, by
+// into a window of that size; one frame's batches are then drawn again, in the same run and the same process, by
 // SDL's own OpenGL ES 2 renderer, with the same quads, textures, blend modes and clips.
 
 #include "app/FullSelectPopup.h"
@@ -10,7 +10,6 @@
 #include "core/DataLoader.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
-#include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
@@ -99,34 +98,50 @@ double coveredPixels(const engine::Quad& quad, const engine::Rect& box)
     return std::abs(twiceArea) / 2;
 }
 
-/// Draws the running scene into a picture of the frame's size, as the window would show it.
+/// A hidden window of the frame's size for GL to draw into.
+SDL_Window* frameWindow(const char* title)
+{
+    SDL_Window* window = SDL_CreateWindow(title, 0, 0, frameWidth, frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (!window)
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+    return window;
+}
+
+/// Draws the running scene into a window of the frame's size, as the game's host does.
 class FrameDrawer {
 public:
-    FrameDrawer() : context(engine::surface::ensureContext()), target(frameWidth, frameHeight) {}
+    FrameDrawer()
+    {
+        // One window and context for the process: a new context would make every texture anew.
+        static const bool made = [] {
+            if (!engine::surface::ensureContext())
+                return false;
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+            SDL_Window* window = frameWindow("frame");
+            SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+            if (!context)
+                return false;
+            SDL_GL_MakeCurrent(window, context);
+            engine::surface::useCurrentContext();
+            return true;
+        }();
+        ready = made;
+    }
 
-    bool isReady() const { return context && target.isComplete(); }
+    bool isReady() const { return ready; }
 
     void draw()
     {
-        engine::surface::ensureContext();
-        engine::Renderer& renderer = *engine::Renderer::getInstance();
-        engine::Director& director = *engine::Director::getInstance();
-        renderer.startFrame();
-        renderer.pushTarget({target.framebuffer(), frameWidth, frameHeight, director.getDesignToFrame(), false},
-                            engine::colors::black);
-        director.getRunningScene()->visit(renderer, {}, engine::colors::white);
-        renderer.popTarget();
-        renderer.finishFrame();
+        engine::Director::getInstance()->draw();
         glFinish();
     }
 
-    /// Draws one frame and keeps what reached the picture.
+    /// Draws one frame and keeps what reached the window.
     std::vector<RecordedBatch> record()
     {
         std::vector<RecordedBatch> batches;
-        const unsigned framebuffer = target.framebuffer();
         engine::Renderer::getInstance()->watchBatches([&](const engine::BatchView& batch) {
-            if (batch.target.framebuffer != framebuffer)
+            if (batch.target.framebuffer != 0)
                 return;
             RecordedBatch kept{batch.scissor, batch.blend, {}, {batch.textures.begin(), batch.textures.end()}};
             for (const engine::Quad& quad : batch.quads) {
@@ -143,8 +158,7 @@ public:
     }
 
 private:
-    bool context;
-    engine::OffscreenTarget target;
+    bool ready = false;
 };
 
 SDL_BlendFactor sdlFactor(engine::BlendFactor factor)
@@ -179,29 +193,27 @@ std::vector<engine::Color> texturePixels(engine::Texture& texture)
     return pixels;
 }
 
-/// SDL's renderer drawing a recorded frame into a target texture of the frame's size.
+/// SDL's renderer drawing a recorded frame into a window of the frame's size.
 class SdlReplay {
 public:
     explicit SdlReplay(const std::vector<RecordedBatch>& frame)
     {
         // The pixels come from the engine's context, before SDL's renderer takes its own.
+        engine::surface::ensureContext();
         std::map<engine::Texture*, std::vector<engine::Color>> pixels;
         for (const RecordedBatch& batch : frame)
             for (engine::Texture* texture : batch.textures)
                 if (!pixels.contains(texture))
                     pixels.emplace(texture, texturePixels(*texture));
-        window = SDL_CreateWindow("replay", 0, 0, 16, 16, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = frameWindow("replay");
         SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengles2");
         SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
-        renderer =
-            window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE) : nullptr;
+        renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED) : nullptr;
         if (!renderer)
             return;
         SDL_RendererInfo info{};
         SDL_GetRendererInfo(renderer, &info);
         name = info.name;
-        picture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_TARGET, frameWidth, frameHeight);
         for (auto& [texture, rows] : pixels) {
             const int width = static_cast<int>(texture->getSize().width);
             const int height = static_cast<int>(texture->getSize().height);
@@ -232,8 +244,6 @@ public:
     {
         for (const auto& [texture, copy] : textures)
             SDL_DestroyTexture(copy);
-        if (picture)
-            SDL_DestroyTexture(picture);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
@@ -241,12 +251,11 @@ public:
         engine::surface::ensureContext();
     }
 
-    bool isReady() const { return renderer && picture; }
+    bool isReady() const { return renderer; }
     const std::string& rendererName() const { return name; }
 
     void draw()
     {
-        SDL_SetRenderTarget(renderer, picture);
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -280,7 +289,6 @@ private:
 
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;
     std::string name;
     std::map<engine::Texture*, SDL_Texture*> textures;
     std::vector<Run> runs;
@@ -404,7 +412,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
     game.advance(settleSeconds);
     FrameDrawer drawer;
     if (!drawer.isReady()) {
-        state.SkipWithError("no picture to draw into");
+        state.SkipWithError("no window to draw into");
         return;
     }
     drawer.draw();

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Program;
 class ProgramState;
 class SpriteFrame;
 class Texture;
@@ -136,6 +137,8 @@ private:
     Renderer();
     ~Renderer();
     void flush();
+    /// Makes the program current with the batch's projection, samplers and a node's uniforms.
+    void useProgram(Program& program);
     void applyTarget();
     void applyClip();
     /// Adds a turned clip's outline to the stencil, or takes it away.
