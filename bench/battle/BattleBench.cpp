@@ -81,6 +81,8 @@ void FightFrame(benchmark::State& state)
     }
     // Then a few whole frames, each finished on the GPU.
     constexpr int finishedFrames = 10;
+    if (drawing)
+        glFinish();
     const double processStart = processCpuSeconds();
     for (int frame = 0; frame < finishedFrames && drawing && target.isComplete(); ++frame) {
         world.step();

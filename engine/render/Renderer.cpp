@@ -91,6 +91,8 @@ struct Renderer::State {
         std::vector<Clip> clips;
         /// How many outlines are in the stencil.
         int stencilDepth = 0;
+        /// The stencil is cleared before the first outline goes in, as few targets have any.
+        bool stencilCleared = false;
 
         PixelBox visible() const
         {
@@ -286,10 +288,8 @@ Renderer::~Renderer() = default;
 void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
 {
     flush();
-    state->layers.push_back({target, {}, 0});
+    state->layers.push_back({target, {}, 0, false});
     applyTarget();
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
     if (clear) {
         const Color c = clear->premultiplied();
         glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
@@ -424,6 +424,12 @@ void Renderer::pushClip(const Transform& toWorld, const Rect& box)
     const Quad outline{corner(box.left(), box.bottom()), corner(box.right(), box.bottom()),
                        corner(box.right(), box.top()), corner(box.left(), box.top())};
     auto& layer = state->layers.back();
+    if (!layer.stencilCleared) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        layer.stencilCleared = true;
+    }
     layer.clips.push_back(
         {toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline});
     applyClip();
