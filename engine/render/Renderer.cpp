@@ -180,12 +180,14 @@ void Renderer::State::sortIntoRuns()
         const int right = cell(high.x, columns);
         const int bottom = cell(low.y, rows);
         const int top = cell(high.y, rows);
-        int latest = -1;
-        for (int row = bottom; row <= top; ++row)
-            for (int column = left; column <= right; ++column)
-                latest = std::max(latest, cellTop[static_cast<std::size_t>(row * columns + column)]);
         const int unit = static_cast<int>(corners[0].unit);
         int run = lastRun[static_cast<std::size_t>(unit)];
+        // Behind the last run no other can have drawn.
+        int latest = -1;
+        if (run >= 0 && run + 1 < static_cast<int>(runs.size()))
+            for (int row = bottom; row <= top; ++row)
+                for (int column = left; column <= right; ++column)
+                    latest = std::max(latest, cellTop[static_cast<std::size_t>(row * columns + column)]);
         if (run < 0 || latest > run) {
             run = static_cast<int>(runs.size());
             runs.push_back({unit, 0, 0});
