@@ -103,6 +103,8 @@ struct Renderer::State {
     unsigned generation = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    /// The indices of a batch whose quads are drawn in another order than they came.
+    GLuint orderBuffer = 0;
     Ref<Program> single;
     Ref<Program> mixed;
     /// For quads of no texture: their colour alone.
@@ -123,8 +125,8 @@ struct Renderer::State {
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::function<void(const BatchView&)> watcher;
 
-    /// A batch of several textures, put in runs of one texture each, in the order drawn.
-    std::vector<GpuVertex> sorted;
+    /// A batch of several textures, put in runs of one texture each: the corners' indices in the order drawn.
+    std::vector<GLushort> order;
     struct Run {
         int unit = 0;
         std::size_t quads = 0;
@@ -204,10 +206,16 @@ void Renderer::State::sortIntoRuns()
     runFirst.assign(runs.size(), 0);
     for (std::size_t run = 1; run < runs.size(); ++run)
         runFirst[run] = runFirst[run - 1] + runs[run - 1].quads;
-    sorted.resize(vertices.size());
+    order.resize(quads * indicesPerQuad);
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const std::size_t to = runFirst[static_cast<std::size_t>(runOf[quad])]++;
-        std::copy_n(&vertices[quad * 4], 4, &sorted[to * 4]);
+        const auto corner = static_cast<GLushort>(quad * 4);
+        GLushort* indices = &order[to * indicesPerQuad];
+        indices[0] = corner;
+        indices[1] = corner + 1;
+        indices[2] = indices[3] = corner + 2;
+        indices[4] = corner + 3;
+        indices[5] = corner;
     }
 }
 
@@ -239,11 +247,12 @@ void Renderer::State::groupRuns()
     std::size_t first = 0;
     for (const Group& group : groups) {
         if (group.unitCount > 1)
-            for (std::size_t vertex = first * 4; vertex < (first + group.quads) * 4; ++vertex) {
-                GpuVertex& corner = sorted[vertex];
+            for (std::size_t at = first; at < first + group.quads; ++at) {
+                GpuVertex* corners = &vertices[order[at * indicesPerQuad]];
                 const auto slot = std::find(group.units.begin(), group.units.begin() + group.unitCount,
-                                            static_cast<int>(corner.unit));
-                corner.unit = static_cast<float>(slot - group.units.begin());
+                                            static_cast<int>(corners[0].unit));
+                for (int corner = 0; corner < 4; ++corner)
+                    corners[corner].unit = static_cast<float>(slot - group.units.begin());
             }
         first += group.quads;
     }
@@ -501,11 +510,12 @@ void Renderer::flush()
         return;
     // One texture a draw call where it covers many pixels: a program that chooses among textures per pixel pays for
     // sampling every one of them.
-    const std::vector<GpuVertex>* drawn = &state->vertices;
-    if (state->textureCount > 1) {
+    if (state->watcher && !state->writingStencil)
+        state->showBatch();
+    const bool sorted = state->textureCount > 1;
+    if (sorted) {
         state->sortIntoRuns();
         state->groupRuns();
-        drawn = &state->sorted;
     } else {
         state->groups.assign(1, {quads, {}, 1});
     }
@@ -515,6 +525,7 @@ void Renderer::flush()
         state->generation = contextGeneration();
         glGenBuffers(1, &state->vertexBuffer);
         glGenBuffers(1, &state->indexBuffer);
+        glGenBuffers(1, &state->orderBuffer);
         std::vector<GLushort> indices;
         indices.reserve(maxBatchQuads * indicesPerQuad);
         for (std::size_t quad = 0; quad < maxBatchQuads; ++quad) {
@@ -527,9 +538,6 @@ void Renderer::flush()
                      indices.data(), GL_STATIC_DRAW);
     }
 
-    if (state->watcher && !state->writingStencil)
-        state->showBatch();
-
     Program* own = state->program ? state->program->getProgram() : nullptr;
     if (!state->program || (own && own->getName())) {
         glEnable(GL_BLEND);
@@ -538,8 +546,8 @@ void Renderer::flush()
         glColorMask(writeColours, writeColours, writeColours, writeColours);
 
         glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(drawn->size() * sizeof(GpuVertex)), drawn->data(),
-                     GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
+                     state->vertices.data(), GL_STREAM_DRAW);
         // GL takes an offset into the bound buffer in place of a pointer.
         const auto offset = [](std::size_t bytes) {
             return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
@@ -552,7 +560,13 @@ void Renderer::flush()
         glVertexAttribPointer(shaders::color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), offset(16));
         glEnableVertexAttribArray(shaders::textureUnit);
         glVertexAttribPointer(shaders::textureUnit, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(20));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
+        if (sorted) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->orderBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->order.size() * sizeof(GLushort)),
+                         state->order.data(), GL_STREAM_DRAW);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
+        }
 
         Program* current = nullptr;
         std::size_t first = 0;
