@@ -49,7 +49,7 @@ struct Vertex {
 /// Bottom left, bottom right, top right, top left.
 using Quad = std::array<Vertex, 4>;
 
-/// How quads are drawn. Consecutive quads that differ at most in a few textures share one draw call.
+/// How quads are drawn. Consecutive quads that differ at most in their textures share one batch.
 struct Material {
     /// Null is plain white.
     Texture* texture = nullptr;
