@@ -11,16 +11,27 @@
 
 #include <benchmark/benchmark.h>
 
+#include <GLES2/gl2.h>
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
 /// Enough hit points that nobody falls while the frames are timed.
 constexpr std::int64_t endlessLife = 1'000'000'000'000;
 
+/// Processor time of the whole process, the software GPU's threads among them.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 /// Half the fighters on each side, fighting on the ordinary streets without end: a frame is the battle's logic,
 /// the posing and the filling of the draw buffers, timed in the game thread's processor time without the GPU's share of
-/// handing the batches over (a software GPU rasterises there); the figure of draw calls is that of one frame.
+/// handing the batches over (a software GPU rasterises there); the figure of draw calls is that of one frame. Then
+/// `processMs` is the whole frame with its drawing finished, in the processor time of every thread of the process.
 void FightFrame(benchmark::State& state)
 {
     BattleWorld world;
@@ -68,6 +79,20 @@ void FightFrame(benchmark::State& state)
         state.SetIterationTime(std::max(engine::threadSeconds() - start - submitSeconds, 0.0));
         submitted += submitSeconds;
     }
+    // Then a few whole frames, each finished on the GPU.
+    constexpr int finishedFrames = 10;
+    if (drawing)
+        glFinish();
+    const double processStart = processCpuSeconds();
+    for (int frame = 0; frame < finishedFrames && drawing && target.isComplete(); ++frame) {
+        world.step();
+        renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
+        world.scene->visit(renderer, {}, engine::colors::white);
+        renderer.popTarget();
+        renderer.finishFrame();
+        glFinish();
+    }
+    state.counters["processMs"] = (processCpuSeconds() - processStart) * 1000 / finishedFrames;
     state.counters["submitMs"] = benchmark::Counter(submitted * 1000 / static_cast<double>(state.iterations()));
     state.counters["stepMs"] = benchmark::Counter(stepped * 1000 / static_cast<double>(state.iterations()));
     state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());

@@ -29,6 +29,13 @@ constexpr std::size_t maxBatchQuads = 16383;
 constexpr int indicesPerQuad = 6;
 /// Texture uniforms of a node's program take the units from here on, after the batch's own.
 constexpr int firstUniformTextureUnit = shaders::batchTextures;
+/// How many textures one batch of the standard program may hold.
+constexpr int maxBatchTextures = 16;
+/// The side, in pixels, of the squares by which a batch's quads are found to overlap.
+constexpr int cellSide = 16;
+/// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
+/// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
+constexpr float smallRunPixels = 1024;
 
 /// One corner as the GPU reads it.
 struct GpuVertex {
@@ -84,6 +91,8 @@ struct Renderer::State {
         std::vector<Clip> clips;
         /// How many outlines are in the stencil.
         int stencilDepth = 0;
+        /// The stencil is cleared before the first outline goes in, as few targets have any.
+        bool stencilCleared = false;
 
         PixelBox visible() const
         {
@@ -94,12 +103,16 @@ struct Renderer::State {
     unsigned generation = 0;
     GLuint vertexBuffer = 0;
     GLuint indexBuffer = 0;
+    /// The indices of a batch whose quads are drawn in another order than they came.
+    GLuint orderBuffer = 0;
     Ref<Program> single;
     Ref<Program> mixed;
+    /// For quads of no texture: their colour alone.
+    Ref<Program> flat;
     Ref<Texture> white;
 
     std::vector<GpuVertex> vertices;
-    std::array<Texture*, shaders::batchTextures> textures{};
+    std::array<Texture*, maxBatchTextures> textures{};
     int textureCount = 0;
     Blend blend;
     ProgramState* program = nullptr;
@@ -110,9 +123,159 @@ struct Renderer::State {
     DrawStatistics counting;
     DrawStatistics last;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::function<void(const BatchView&)> watcher;
+
+    /// A batch of several textures, put in runs of one texture each: the corners' indices in the order drawn.
+    std::vector<GLushort> order;
+    struct Run {
+        int unit = 0;
+        std::size_t quads = 0;
+        float pixels = 0;
+    };
+    std::vector<Run> runs;
+    /// Consecutive runs drawn in one call: the batch's texture slots they use, or, for a group of one run, its slot.
+    struct Group {
+        std::size_t quads = 0;
+        std::array<int, shaders::batchTextures> units{};
+        int unitCount = 0;
+    };
+    std::vector<Group> groups;
+    /// Scratch of `sortIntoRuns`.
+    std::vector<int> cellTop;
+    std::vector<int> runOf;
+    std::vector<std::size_t> runFirst;
 
     std::size_t quadCount() const { return vertices.size() / 4; }
+    PixelBox scissor() const { return layers.back().visible(); }
+    void sortIntoRuns();
+    void groupRuns();
+    void showBatch();
 };
+
+void Renderer::State::sortIntoRuns()
+{
+    // A quad joins the last run of its texture unless a later run drew in one of its cells: then it starts a run.
+    // So any two quads that may share a pixel keep their order, and the picture is the same as drawn in one go.
+    const RenderTarget& target = layers.back().target;
+    const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
+    const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
+    cellTop.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1);
+    const std::size_t quads = quadCount();
+    runOf.resize(quads);
+    runs.clear();
+    std::array<int, maxBatchTextures> lastRun{};
+    lastRun.fill(-1);
+    const Transform& toPixels = target.worldToPixels;
+    const auto cell = [](float pixel, int count) {
+        return std::clamp(static_cast<int>(std::floor(pixel / cellSide)), 0, count - 1);
+    };
+    for (std::size_t quad = 0; quad < quads; ++quad) {
+        const GpuVertex* corners = &vertices[quad * 4];
+        Vec2 low = toPixels * Vec2(corners[0].x, corners[0].y);
+        Vec2 high = low;
+        for (int i = 1; i < 4; ++i) {
+            const Vec2 p = toPixels * Vec2(corners[i].x, corners[i].y);
+            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+        }
+        const int left = cell(low.x, columns);
+        const int right = cell(high.x, columns);
+        const int bottom = cell(low.y, rows);
+        const int top = cell(high.y, rows);
+        const int unit = static_cast<int>(corners[0].unit);
+        int run = lastRun[static_cast<std::size_t>(unit)];
+        // Behind the last run no other can have drawn.
+        int latest = -1;
+        if (run >= 0 && run + 1 < static_cast<int>(runs.size()))
+            for (int row = bottom; row <= top; ++row)
+                for (int column = left; column <= right; ++column)
+                    latest = std::max(latest, cellTop[static_cast<std::size_t>(row * columns + column)]);
+        if (run < 0 || latest > run) {
+            run = static_cast<int>(runs.size());
+            runs.push_back({unit, 0, 0});
+            lastRun[static_cast<std::size_t>(unit)] = run;
+        }
+        runOf[quad] = run;
+        Run& joined = runs[static_cast<std::size_t>(run)];
+        ++joined.quads;
+        joined.pixels += (high.x - low.x) * (high.y - low.y);
+        for (int row = bottom; row <= top; ++row)
+            for (int column = left; column <= right; ++column)
+                cellTop[static_cast<std::size_t>(row * columns + column)] = run;
+    }
+    runFirst.assign(runs.size(), 0);
+    for (std::size_t run = 1; run < runs.size(); ++run)
+        runFirst[run] = runFirst[run - 1] + runs[run - 1].quads;
+    order.resize(quads * indicesPerQuad);
+    for (std::size_t quad = 0; quad < quads; ++quad) {
+        const std::size_t to = runFirst[static_cast<std::size_t>(runOf[quad])]++;
+        const auto corner = static_cast<GLushort>(quad * 4);
+        GLushort* indices = &order[to * indicesPerQuad];
+        indices[0] = corner;
+        indices[1] = corner + 1;
+        indices[2] = indices[3] = corner + 2;
+        indices[4] = corner + 3;
+        indices[5] = corner;
+    }
+}
+
+void Renderer::State::groupRuns()
+{
+    groups.clear();
+    bool lastSmall = false;
+    for (const Run& run : runs) {
+        const bool small = run.pixels < smallRunPixels;
+        if (small && lastSmall) {
+            Group& group = groups.back();
+            const auto end = group.units.begin() + group.unitCount;
+            const bool known = std::find(group.units.begin(), end, run.unit) != end;
+            if (known || group.unitCount < shaders::batchTextures) {
+                if (!known)
+                    group.units[static_cast<std::size_t>(group.unitCount++)] = run.unit;
+                group.quads += run.quads;
+                continue;
+            }
+        }
+        Group group;
+        group.quads = run.quads;
+        group.units[0] = run.unit;
+        group.unitCount = 1;
+        groups.push_back(group);
+        lastSmall = small;
+    }
+    // The program that chooses reads each corner's slot among its group's textures.
+    std::size_t first = 0;
+    for (const Group& group : groups) {
+        if (group.unitCount > 1)
+            for (std::size_t at = first; at < first + group.quads; ++at) {
+                GpuVertex* corners = &vertices[order[at * indicesPerQuad]];
+                const auto slot = std::find(group.units.begin(), group.units.begin() + group.unitCount,
+                                            static_cast<int>(corners[0].unit));
+                for (int corner = 0; corner < 4; ++corner)
+                    corners[corner].unit = static_cast<float>(slot - group.units.begin());
+            }
+        first += group.quads;
+    }
+}
+
+void Renderer::State::showBatch()
+{
+    std::vector<Quad> quads(quadCount());
+    std::vector<Texture*> quadTextures(quads.size());
+    for (std::size_t quad = 0; quad < quads.size(); ++quad) {
+        for (std::size_t i = 0; i < 4; ++i) {
+            const GpuVertex& v = vertices[quad * 4 + i];
+            quads[quad][i] = {{v.x, v.y}, {v.u, v.v}, v.color};
+        }
+        quadTextures[quad] = textures[static_cast<std::size_t>(vertices[quad * 4].unit)];
+    }
+    const PixelBox box = scissor();
+    const Rect pixels{
+        {static_cast<float>(box.left), static_cast<float>(box.bottom)},
+        {static_cast<float>(std::max(0, box.right - box.left)), static_cast<float>(std::max(0, box.top - box.bottom))}};
+    watcher(
+        {layers.back().target, pixels, layers.back().stencilDepth > 0, blend, program != nullptr, quads, quadTextures});
+}
 
 Renderer* Renderer::getInstance()
 {
@@ -124,6 +287,7 @@ Renderer::Renderer() : state(std::make_unique<State>())
 {
     state->single = make<Program>("", std::string(shaders::standardFragment));
     state->mixed = make<Program>(std::string(shaders::mixedVertex), std::string(shaders::mixedFragment));
+    state->flat = make<Program>("", std::string(shaders::flatFragment));
     state->white = make<Texture>(1, 1);
     const Color white = colors::white;
     state->white->setPixels(0, 0, 1, 1, {&white, 1});
@@ -135,10 +299,8 @@ Renderer::~Renderer() = default;
 void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
 {
     flush();
-    state->layers.push_back({target, {}, 0});
+    state->layers.push_back({target, {}, 0, false});
     applyTarget();
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
     if (clear) {
         const Color c = clear->premultiplied();
         glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
@@ -225,6 +387,11 @@ DrawStatistics Renderer::getStatistics() const
     return state->last;
 }
 
+void Renderer::watchBatches(std::function<void(const BatchView&)> watcher)
+{
+    state->watcher = std::move(watcher);
+}
+
 float Renderer::getPixelsPerPoint() const
 {
     // Outside drawing, text that is laid out should suit the surface.
@@ -268,6 +435,12 @@ void Renderer::pushClip(const Transform& toWorld, const Rect& box)
     const Quad outline{corner(box.left(), box.bottom()), corner(box.right(), box.bottom()),
                        corner(box.right(), box.top()), corner(box.left(), box.top())};
     auto& layer = state->layers.back();
+    if (!layer.stencilCleared) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearStencil(0);
+        glClear(GL_STENCIL_BUFFER_BIT);
+        layer.stencilCleared = true;
+    }
     layer.clips.push_back(
         {toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline});
     applyClip();
@@ -305,8 +478,8 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             for (int i = 0; i < state->textureCount; ++i)
                 if (state->textures[i] == texture)
                     unit = i;
-            // Only the standard program can mix textures in one batch.
-            if (unit < 0 && !material.program && state->textureCount < shaders::batchTextures) {
+            // Only the standard program can hold several textures in one batch.
+            if (unit < 0 && !material.program && state->textureCount < maxBatchTextures) {
                 unit = state->textureCount++;
                 state->textures[unit] = texture;
             }
@@ -335,11 +508,24 @@ void Renderer::flush()
     const std::size_t quads = state->quadCount();
     if (quads == 0)
         return;
+    // One texture a draw call where it covers many pixels: a program that chooses among textures per pixel pays for
+    // sampling every one of them.
+    if (state->watcher && !state->writingStencil)
+        state->showBatch();
+    const bool sorted = state->textureCount > 1;
+    if (sorted) {
+        state->sortIntoRuns();
+        state->groupRuns();
+    } else {
+        state->groups.assign(1, {quads, {}, 1});
+    }
+
     const double submitStart = threadSeconds();
     if (state->generation != contextGeneration()) {
         state->generation = contextGeneration();
         glGenBuffers(1, &state->vertexBuffer);
         glGenBuffers(1, &state->indexBuffer);
+        glGenBuffers(1, &state->orderBuffer);
         std::vector<GLushort> indices;
         indices.reserve(maxBatchQuads * indicesPerQuad);
         for (std::size_t quad = 0; quad < maxBatchQuads; ++quad) {
@@ -352,67 +538,8 @@ void Renderer::flush()
                      indices.data(), GL_STATIC_DRAW);
     }
 
-    Program* program = state->program            ? state->program->getProgram()
-                       : state->textureCount > 1 ? state->mixed.get()
-                                                 : state->single.get();
-    const GLuint name = program ? program->getName() : 0;
-    if (name) {
-        glUseProgram(name);
-
-        // World points to the target's pixels, then to clip space.
-        const RenderTarget& target = state->layers.back().target;
-        const Transform& t = target.worldToPixels;
-        const float sx = 2.0f / static_cast<float>(target.width);
-        const float sy = (target.rowsFromTop ? -2.0f : 2.0f) / static_cast<float>(target.height);
-        const float oy = target.rowsFromTop ? 1.0f : -1.0f;
-        const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c,      sy * t.d,       0, 0,
-                                               0,        0,        1, 0, sx * t.tx - 1, sy * t.ty + oy, 0, 1};
-        glUniformMatrix4fv(program->uniformLocation("u_projection"), 1, GL_FALSE, projection.data());
-
-        for (int unit = 0; unit < state->textureCount; ++unit) {
-            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
-            glBindTexture(GL_TEXTURE_2D, state->textures[unit]->getNameForDrawing());
-        }
-        if (program == state->mixed.get()) {
-            for (int unit = 0; unit < shaders::batchTextures; ++unit)
-                glUniform1i(program->uniformLocation(fmt::format("u_texture{}", unit)), unit);
-        } else {
-            glUniform1i(program->uniformLocation("u_texture"), 0);
-        }
-        if (state->program) {
-            const std::chrono::duration<float> time = std::chrono::steady_clock::now() - state->start;
-            glUniform1f(program->uniformLocation("u_time"), time.count());
-            int nextUnit = firstUniformTextureUnit;
-            for (const auto& [uniform, value] : state->program->getUniforms()) {
-                const int location = program->uniformLocation(uniform);
-                if (location < 0)
-                    continue;
-                std::visit(
-                    [&](const auto& v) {
-                        using V = std::decay_t<decltype(v)>;
-                        if constexpr (std::is_same_v<V, int>)
-                            glUniform1i(location, v);
-                        else if constexpr (std::is_same_v<V, float>)
-                            glUniform1f(location, v);
-                        else if constexpr (std::is_same_v<V, Vec2>)
-                            glUniform2f(location, v.x, v.y);
-                        else if constexpr (std::is_same_v<V, std::array<float, 3>>)
-                            glUniform3fv(location, 1, v.data());
-                        else if constexpr (std::is_same_v<V, std::array<float, 4>>)
-                            glUniform4fv(location, 1, v.data());
-                        else if constexpr (std::is_same_v<V, std::vector<float>>)
-                            glUniform1fv(location, static_cast<GLsizei>(v.size()), v.data());
-                        else if (v) {
-                            glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(nextUnit));
-                            glBindTexture(GL_TEXTURE_2D, v->getNameForDrawing());
-                            glUniform1i(location, nextUnit++);
-                        }
-                    },
-                    value);
-            }
-        }
-        glActiveTexture(GL_TEXTURE0);
-
+    Program* own = state->program ? state->program->getProgram() : nullptr;
+    if (!state->program || (own && own->getName())) {
         glEnable(GL_BLEND);
         glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
         const GLboolean writeColours = state->writingStencil ? GL_FALSE : GL_TRUE;
@@ -433,17 +560,99 @@ void Renderer::flush()
         glVertexAttribPointer(shaders::color, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(GpuVertex), offset(16));
         glEnableVertexAttribArray(shaders::textureUnit);
         glVertexAttribPointer(shaders::textureUnit, 1, GL_FLOAT, GL_FALSE, sizeof(GpuVertex), offset(20));
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * indicesPerQuad), GL_UNSIGNED_SHORT, nullptr);
+        if (sorted) {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->orderBuffer);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->order.size() * sizeof(GLushort)),
+                         state->order.data(), GL_STREAM_DRAW);
+        } else {
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, state->indexBuffer);
+        }
 
-        // A clip's outline costs a call of its own, though it shows nothing.
-        ++state->counting.drawCalls;
+        Program* current = nullptr;
+        std::size_t first = 0;
+        for (const State::Group& group : state->groups) {
+            Texture* texture = state->textures[static_cast<std::size_t>(group.units[0])];
+            Program* program = own                             ? own
+                               : group.unitCount > 1           ? state->mixed.get()
+                               : texture == state->white.get() ? state->flat.get()
+                                                               : state->single.get();
+            if (program != current && program->getName()) {
+                current = program;
+                useProgram(*program);
+            }
+            if (program == current) {
+                for (int slot = group.unitCount - 1; slot >= 0; --slot) {
+                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot));
+                    glBindTexture(GL_TEXTURE_2D,
+                                  state->textures[static_cast<std::size_t>(group.units[static_cast<std::size_t>(slot)])]
+                                      ->getNameForDrawing());
+                }
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.quads * indicesPerQuad), GL_UNSIGNED_SHORT,
+                               offset(first * indicesPerQuad * sizeof(GLushort)));
+                // A clip's outline costs a call of its own, though it shows nothing.
+                ++state->counting.drawCalls;
+            }
+            first += group.quads;
+        }
         if (!state->writingStencil)
             state->counting.quads += static_cast<int>(quads);
     }
     state->vertices.clear();
     state->textureCount = 0;
     state->counting.submitSeconds += threadSeconds() - submitStart;
+}
+
+void Renderer::useProgram(Program& program)
+{
+    glUseProgram(program.getName());
+    // World points to the target's pixels, then to clip space.
+    const RenderTarget& target = state->layers.back().target;
+    const Transform& t = target.worldToPixels;
+    const float sx = 2.0f / static_cast<float>(target.width);
+    const float sy = (target.rowsFromTop ? -2.0f : 2.0f) / static_cast<float>(target.height);
+    const float oy = target.rowsFromTop ? 1.0f : -1.0f;
+    const std::array<float, 16> projection{sx * t.a, sy * t.b, 0, 0, sx * t.c,      sy * t.d,       0, 0,
+                                           0,        0,        1, 0, sx * t.tx - 1, sy * t.ty + oy, 0, 1};
+    glUniformMatrix4fv(program.uniformLocation("u_projection"), 1, GL_FALSE, projection.data());
+    if (&program == state->mixed.get()) {
+        for (int unit = 0; unit < shaders::batchTextures; ++unit)
+            glUniform1i(program.uniformLocation(fmt::format("u_texture{}", unit)), unit);
+    } else {
+        glUniform1i(program.uniformLocation("u_texture"), 0);
+    }
+    if (!state->program)
+        return;
+    const std::chrono::duration<float> time = std::chrono::steady_clock::now() - state->start;
+    glUniform1f(program.uniformLocation("u_time"), time.count());
+    int nextUnit = firstUniformTextureUnit;
+    for (const auto& [uniform, value] : state->program->getUniforms()) {
+        const int location = program.uniformLocation(uniform);
+        if (location < 0)
+            continue;
+        std::visit(
+            [&](const auto& v) {
+                using V = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<V, int>)
+                    glUniform1i(location, v);
+                else if constexpr (std::is_same_v<V, float>)
+                    glUniform1f(location, v);
+                else if constexpr (std::is_same_v<V, Vec2>)
+                    glUniform2f(location, v.x, v.y);
+                else if constexpr (std::is_same_v<V, std::array<float, 3>>)
+                    glUniform3fv(location, 1, v.data());
+                else if constexpr (std::is_same_v<V, std::array<float, 4>>)
+                    glUniform4fv(location, 1, v.data());
+                else if constexpr (std::is_same_v<V, std::vector<float>>)
+                    glUniform1fv(location, static_cast<GLsizei>(v.size()), v.data());
+                else if (v) {
+                    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(nextUnit));
+                    glBindTexture(GL_TEXTURE_2D, v->getNameForDrawing());
+                    glUniform1i(location, nextUnit++);
+                }
+            },
+            value);
+    }
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void Renderer::drawCustom(const std::function<void()>& command)

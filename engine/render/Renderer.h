@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Program;
 class ProgramState;
 class SpriteFrame;
 class Texture;
@@ -48,7 +49,7 @@ struct Vertex {
 /// Bottom left, bottom right, top right, top left.
 using Quad = std::array<Vertex, 4>;
 
-/// How quads are drawn. Consecutive quads that differ at most in a few textures share one draw call.
+/// How quads are drawn. Consecutive quads that differ at most in their textures share one batch.
 struct Material {
     /// Null is plain white.
     Texture* texture = nullptr;
@@ -78,6 +79,21 @@ struct RenderTarget {
     Transform worldToPixels;
     /// Keeps the top row of the picture first in memory, as pictures loaded from files are; else the bottom row.
     bool rowsFromTop = false;
+};
+
+/// A batch as it goes to the GPU, for tools that count a frame's fragments or draw it again elsewhere.
+struct BatchView {
+    const RenderTarget& target;
+    /// The pixels that may change, y up: the target's whole area while nothing clips.
+    Rect scissor;
+    /// Whether a turned clip's outline also cuts it.
+    bool stencilled = false;
+    Blend blend;
+    /// A node's own program rather than the standard one.
+    bool ownProgram = false;
+    std::span<const Quad> quads;
+    /// One a quad.
+    std::span<Texture* const> textures;
 };
 
 /// Gathers the quads of a frame into batches and hands them to the GPU.
@@ -112,6 +128,8 @@ public:
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;
+    /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it.
+    void watchBatches(std::function<void(const BatchView&)> watcher);
 
 private:
     struct State;
@@ -119,6 +137,8 @@ private:
     Renderer();
     ~Renderer();
     void flush();
+    /// Makes the program current with the batch's projection, samplers and a node's uniforms.
+    void useProgram(Program& program);
     void applyTarget();
     void applyClip();
     /// Adds a turned clip's outline to the stencil, or takes it away.

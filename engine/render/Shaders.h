@@ -12,7 +12,7 @@ enum Attribute : unsigned { position, texCoord, color, textureUnit };
 inline constexpr std::array<std::pair<unsigned, const char*>, 4> attributes{
     {{position, "a_position"}, {texCoord, "a_texCoord"}, {color, "a_color"}, {textureUnit, "a_unit"}}};
 
-/// How many textures one batch of the standard program may mix.
+/// How many textures one draw call of the standard program may choose among.
 inline constexpr int batchTextures = 4;
 
 inline constexpr std::string_view standardVertex = R"(
@@ -41,6 +41,15 @@ void main()
 }
 )";
 
+inline constexpr std::string_view flatFragment = R"(
+precision mediump float;
+varying vec4 v_color;
+void main()
+{
+    gl_FragColor = v_color;
+}
+)";
+
 inline constexpr std::string_view greyFragment = R"(
 precision mediump float;
 uniform sampler2D u_texture;
@@ -54,7 +63,8 @@ void main()
 }
 )";
 
-/// The standard program for batches that mix textures: each corner names its texture unit.
+/// The standard program for draw calls that mix textures: each corner names its texture unit. It samples them all
+/// where the rasteriser runs several pixels at once, so it serves only quads that cover few pixels.
 inline constexpr std::string_view mixedVertex = R"(
 attribute vec2 a_position;
 attribute vec2 a_texCoord;

@@ -108,6 +108,18 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
              }
          },
          1, 100},
+        {"large pictures of two textures apart from each other take a call a texture, in any order",
+         [&](Node* layer) {
+             for (int i = 0; i < 8; ++i)
+                 sprite(textures[i % 2], {25 + i % 4 * 50, 25 + i / 4 * 50}, layer)->setScale(10);
+         },
+         2, 8},
+        {"overlapping large pictures keep their order",
+         [&](Node* layer) {
+             for (int i = 0; i < 3; ++i)
+                 sprite(textures[i % 2], {100, 100}, layer)->setScale(10);
+         },
+         3, 3},
         {"four textures mix in one batch",
          [&](Node* layer) {
              for (int i = 0; i < 40; ++i)
@@ -152,6 +164,23 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
         EXPECT_EQ(drawn.quads, c.quads);
         layer->removeFromParent();
     }
+}
+
+TEST_F(RenderTest, PicturesDrawnInRunsOfOneTextureShowWhatWasDrawnLastWhereTheyOverlap)
+{
+    Canvas canvas(100, 50);
+    auto root = make<Node>();
+    // Pictures 40 points wide along a row, each overlapping the one before it but one, of two textures.
+    const Ref<Texture> redPicture = solid(red);
+    const Ref<Texture> bluePicture = solid(blue);
+    const std::pair<Texture*, float> row[] = {{redPicture, 20}, {bluePicture, 80}, {redPicture, 60}, {bluePicture, 30}};
+    for (const auto& [picture, x] : row)
+        sprite(picture, {x, 25}, root)->setScale(10);
+
+    canvas.draw(root);
+    const std::pair<int, Color> expected[] = {{5, red}, {20, blue}, {45, blue}, {55, red}, {70, red}, {90, blue}};
+    for (const auto& [x, colour] : expected)
+        EXPECT_EQ(canvas.at(x, 25), colour) << "at " << x;
 }
 
 TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
