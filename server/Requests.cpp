@@ -82,6 +82,7 @@ HandlerTable allHandlers()
     addCommentRequests(table);
     addProfileRequests(table);
     addLeagueRequests(table);
+    addRankingRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

@@ -116,6 +116,7 @@ void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
 void addLeagueRequests(HandlerTable& table);
+void addRankingRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
