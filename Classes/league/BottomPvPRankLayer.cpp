@@ -210,40 +210,31 @@ void BottomPvPRankLayer::dataSet(int count)
     listSlider.saveInnerPosition();
 }
 
-void BottomPvPRankLayer::dataSetRank(int index)
+template <class Row>
+void BottomPvPRankLayer::showList(int index, const std::vector<Row>& rows, int minutes, bool leagueList)
 {
-    const auto& rows = LeagueLists::vPvPRank[static_cast<std::size_t>(index)].of(league.mode);
     const int count = static_cast<int>(rows.size());
     dataSet(count);
-    if (count == 0)
+    if (count == 0 || vContainer.size() < rows.size())
         return;
     for (std::size_t i = 0; i < rows.size(); ++i)
         vContainer[i]->dataSet(rows[i]);
-    finish(index, ownRowOf(rows), count, 0, true);
+    finish(index, ownRowOf(rows), count, minutes, leagueList);
+}
+
+void BottomPvPRankLayer::dataSetRank(int index)
+{
+    showList(index, LeagueLists::vPvPRank[static_cast<std::size_t>(index)].of(league.mode), 0, true);
 }
 
 void BottomPvPRankLayer::dataSetRound(int index)
 {
-    const auto& rows = LeagueLists::vRankRound[static_cast<std::size_t>(index)];
-    const int count = static_cast<int>(rows.size());
-    dataSet(count);
-    if (count == 0)
-        return;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        vContainer[i]->dataSet(rows[i]);
-    finish(index, ownRowOf(rows), count, LeagueLists::roundMin, false);
+    showList(index, LeagueLists::vRankRound[static_cast<std::size_t>(index)], LeagueLists::roundMin, false);
 }
 
 void BottomPvPRankLayer::dataSetMark(int index)
 {
-    const auto& rows = LeagueLists::vRankMark[static_cast<std::size_t>(index)];
-    const int count = static_cast<int>(rows.size());
-    dataSet(count);
-    if (count == 0)
-        return;
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        vContainer[i]->dataSet(rows[i]);
-    finish(index, ownRowOf(rows), count, LeagueLists::markMin, false);
+    showList(index, LeagueLists::vRankMark[static_cast<std::size_t>(index)], LeagueLists::markMin, false);
 }
 
 void BottomPvPRankLayer::finish(int index, int ownRow, int count, int minutes, bool leagueList)

@@ -67,6 +67,8 @@ public:
 
 private:
     void dataSet(int count);
+    template <class Row>
+    void showList(int index, const std::vector<Row>& rows, int minutes, bool leagueList);
     /// Scrolls to the own row of list 0, and sets the time line.
     void finish(int index, int ownRow, int count, int minutes, bool leagueList);
     void askList(int index);
