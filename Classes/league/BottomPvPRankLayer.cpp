@@ -12,6 +12,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "league/LeagueRequests.h"
 #include "net/ANetManager.h"
@@ -187,6 +188,9 @@ void BottomPvPRankLayer::dataSet(int count)
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
     rankTime->setVisible(count > 0);
+    for (engine::Node* side : {static_cast<engine::Node*>(slider), sliderBack})
+        if (side)
+            side->setVisible(count > 0);
     if (count == 0)
         return;
     for (const auto& row : vContainer)

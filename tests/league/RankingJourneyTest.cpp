@@ -41,10 +41,10 @@ void rankedRival(int port, const std::string& name, int round, double marks)
     ASSERT_EQ(ask(2007, Json::object{{"ret", 1}, {"uid2", rival}, {"pvpCounting", 1}})["ret"].int_value(), 1);
 }
 
-engine::Node* pvpCard()
+engine::Node* card(int mode)
 {
     for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
-        if (shown->mode == leagueMode::pvp)
+        if (shown->mode == mode)
             return shown->widget;
     return nullptr;
 }
@@ -98,7 +98,7 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
     game.tap("bottomMenu5");
     ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
                                   replyLimit));
-    game.tap(pvpCard()->child("descPlace/rankButton"));
+    game.tap(card(leagueMode::pvp)->child("descPlace/rankButton"));
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer != nullptr; }, replyLimit));
     game.advance(0.5f);
 
@@ -146,4 +146,16 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
         EXPECT_EQ(time == "Ranking: live", page.mainTab == 0) << time;
         game.savePicture(page.picture);
     }
+
+    // The elite ranking, which nobody has fought in, shows none of the PvP league's rows.
+    game.advance(0.5f);
+    game.tap("closeButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer == nullptr; }, replyLimit));
+    game.tap(card(leagueMode::elite)->child("descPlace/rankButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(&BottomPvPRankLayer::layer->getLeague(), &leagues::elite);
+    EXPECT_TRUE(shownRows().empty());
+    EXPECT_EQ(game.text("noData"), "Nobody is ranked yet.");
+    game.savePicture("league-ranking-elite-empty");
 }
