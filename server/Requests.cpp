@@ -83,6 +83,7 @@ HandlerTable allHandlers()
     addProfileRequests(table);
     addLeagueRequests(table);
     addLeagueDefenceRequests(table);
+    addRankingRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
     addEventRequests(table);

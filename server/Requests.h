@@ -119,6 +119,7 @@ void addNoteRequests(HandlerTable& table);
 void addEventRequests(HandlerTable& table);
 void addLeagueRequests(HandlerTable& table);
 void addLeagueDefenceRequests(HandlerTable& table);
+void addRankingRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

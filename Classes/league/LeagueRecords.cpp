@@ -9,6 +9,8 @@ LeagueList<stPvPPlayer> LeagueLists::vPvPPlayer;
 std::array<LeagueList<stPvPRank>, 2> LeagueLists::vPvPRank;
 std::array<std::vector<stRankRound>, 2> LeagueLists::vRankRound;
 std::array<std::vector<stRankMark>, 2> LeagueLists::vRankMark;
+int LeagueLists::roundMin = 0;
+int LeagueLists::markMin = 0;
 LeagueList<stPvPLegend> LeagueLists::vPvPLegend;
 LeagueList<stMyPvPLegend> LeagueLists::vMyPvPLegend;
 LeagueList<stPvPHistory> LeagueLists::vPvPHistory;
@@ -90,6 +92,22 @@ std::vector<stPvPRank> readPvPRanks(const engine::ValueMap& reply)
     return rowsOf<stPvPRank>(reply, [](const engine::ValueMap& row) {
         return stPvPRank(whole(row, "uid"), whole(row, "rank"), text(row, "name"), whole(row, "win"),
                          whole(row, "lose"), text(row, "country"));
+    });
+}
+
+std::vector<stRankRound> readRankRounds(const engine::ValueMap& reply)
+{
+    return rowsOf<stRankRound>(reply, [](const engine::ValueMap& row) {
+        return stRankRound{whole(row, "uid"), whole(row, "rank"), text(row, "name"), whole(row, "mr"),
+                           text(row, "country")};
+    });
+}
+
+std::vector<stRankMark> readRankMarks(const engine::ValueMap& reply)
+{
+    return rowsOf<stRankMark>(reply, [](const engine::ValueMap& row) {
+        return stRankMark{whole(row, "uid"), whole(row, "rank"), text(row, "name"),
+                          powerOf(engine::valueAt(row, "ms").asDouble()), text(row, "country")};
     });
 }
 

@@ -136,6 +136,9 @@ struct LeagueLists {
     static std::array<LeagueList<stPvPRank>, 2> vPvPRank;
     static std::array<std::vector<stRankRound>, 2> vRankRound;
     static std::array<std::vector<stRankMark>, 2> vRankMark;
+    /// Minutes to the end of the round and mark rankings, as their last replies told.
+    static int roundMin;
+    static int markMin;
     static LeagueList<stPvPLegend> vPvPLegend;
     static LeagueList<stMyPvPLegend> vMyPvPLegend;
     static LeagueList<stPvPHistory> vPvPHistory;
@@ -152,6 +155,9 @@ struct LeagueLists {
 stPvPPlayer readPvPPlayer(const engine::ValueMap& row);
 std::vector<stPvPPlayer> readPvPPlayers(const engine::ValueMap& reply);
 std::vector<stPvPRank> readPvPRanks(const engine::ValueMap& reply);
+std::vector<stRankRound> readRankRounds(const engine::ValueMap& reply);
+/// Marks beyond what 64 bits hold are held at the nearer end.
+std::vector<stRankMark> readRankMarks(const engine::ValueMap& reply);
 std::vector<stPvPLegend> readPvPLegends(const engine::ValueMap& reply);
 std::vector<stMyPvPLegend> readMyPvPLegends(const engine::ValueMap& reply);
 std::vector<stPvPHistory> readPvPHistory(const engine::ValueMap& reply);

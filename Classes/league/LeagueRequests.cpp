@@ -11,6 +11,7 @@
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPMainLayer.h"
+#include "league/BottomPvPRankLayer.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/ValueJson.h"
 #include "state/UserDataManager.h"
@@ -275,6 +276,86 @@ void openLegends(const LeagueDescriptor& league, bool mine)
                                                                                 : BottomPvPLegendLayer::champions),
                                      true);
                          });
+}
+
+void openRanking(const LeagueDescriptor& league)
+{
+    if (!MainScene::layer)
+        return;
+    const LeagueDescriptor* chosen = &league;
+    requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::ranking), {{"top", 1}},
+                         [chosen](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok)
+                                 LeagueLists::vPvPRank[1].fill(chosen->mode, readPvPRanks(reply));
+                             if (MainScene::layer)
+                                 MainScene::layer->hostScreen(BottomPvPRankLayer::create(*chosen), true);
+                         });
+}
+
+void rankPage(const LeagueDescriptor& league, int index)
+{
+    const auto page = static_cast<std::size_t>(index);
+    const LeagueDescriptor* chosen = &league;
+    const auto show = [chosen, index] {
+        if (BottomPvPRankLayer::layer && &BottomPvPRankLayer::layer->getLeague() == chosen)
+            BottomPvPRankLayer::layer->dataSetRank(index);
+    };
+    if (!LeagueLists::vPvPRank[page].of(league.mode).empty() || !MainScene::layer) {
+        show();
+        return;
+    }
+    requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::ranking), {{"top", index}},
+                         [chosen, page, show](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok) {
+                                 // Another league's rows are never kept beside this league's.
+                                 std::vector<stPvPRank> rows = LeagueLists::vPvPRank[page].of(chosen->mode);
+                                 for (stPvPRank& row : readPvPRanks(reply))
+                                     rows.push_back(std::move(row));
+                                 LeagueLists::vPvPRank[page].fill(chosen->mode, std::move(rows));
+                             }
+                             show();
+                         });
+}
+
+namespace {
+
+/// A page of a game-wide ranking: kept once fetched, shown on the ranking screen whichever league it serves.
+template <class Row, class Read>
+void gamePage(int request, std::array<std::vector<Row>, 2>& lists, int& minutes, int index, Read read,
+              void (BottomPvPRankLayer::*show)(int))
+{
+    const auto page = static_cast<std::size_t>(index);
+    const auto redraw = [index, show] {
+        if (BottomPvPRankLayer::layer)
+            (BottomPvPRankLayer::layer->*show)(index);
+    };
+    if (!lists[page].empty() || !MainScene::layer) {
+        redraw();
+        return;
+    }
+    requestWithIndicator(MainScene::layer->getModalNode(), request, {{"top", index}},
+                         [&lists, &minutes, page, read, redraw](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok) {
+                                 for (Row& row : read(reply))
+                                     lists[page].push_back(std::move(row));
+                                 minutes = intOf(reply, "min");
+                             }
+                             redraw();
+                         });
+}
+
+} // namespace
+
+void roundPage(int index)
+{
+    gamePage(roundRankingRequest, LeagueLists::vRankRound, LeagueLists::roundMin, index, readRankRounds,
+             &BottomPvPRankLayer::dataSetRound);
+}
+
+void markPage(int index)
+{
+    gamePage(markRankingRequest, LeagueLists::vRankMark, LeagueLists::markMin, index, readRankMarks,
+             &BottomPvPRankLayer::dataSetMark);
 }
 
 void openHistory(const LeagueDescriptor& league)

@@ -12,6 +12,8 @@ namespace leagueRequests {
 inline constexpr int profileRequest = 1900;
 inline constexpr int gateRequest = 1901;
 inline constexpr int reloadRequest = 1902;
+inline constexpr int roundRankingRequest = 3001;
+inline constexpr int markRankingRequest = 3002;
 /// The fight-end report's indicator stands above every screen of the tab area.
 inline constexpr int reportZ = 100000;
 
@@ -32,6 +34,13 @@ void openLobby(const LeagueDescriptor& league);
 void refreshOpponents(const LeagueDescriptor& league);
 /// Fetches the champions of the league's finished seasons, or the player's own, and opens their screen.
 void openLegends(const LeagueDescriptor& league, bool mine);
+/// Fetches the top of the league's ranking and opens the ranking screen.
+void openRanking(const LeagueDescriptor& league);
+/// Shows list `index` (1 the top, 0 around the player) of the league's ranking, the marks or the best rounds on the
+/// ranking screen, fetching it first when it holds no rows.
+void rankPage(const LeagueDescriptor& league, int index);
+void markPage(int index);
+void roundPage(int index);
 /// Fetches the league's fight history and opens its screen over the lobby.
 void openHistory(const LeagueDescriptor& league);
 /// Asks for the opponent's team; a good reply opens the league's fight overlay.

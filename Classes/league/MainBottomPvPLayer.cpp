@@ -182,11 +182,11 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
     remainTime = desc->child<engine::Text>("remainTime");
     localText(remainTime);
     remainFormat = remainTime->getString();
-    // The cards' rankings, and the rules behind their icons, come with their own screens; their buttons stay
-    // disabled until then, as do the lobbies of the modes not yet built.
+    // The rules behind the cards' icons come with their own screen; the lobbies of the modes not yet built stay
+    // disabled until theirs do.
     const std::array<std::pair<const char*, void (Container::*)()>, 4> buttons{{
         {"enterButton", &Container::touchEnterButton},
-        {"rankButton", nullptr},
+        {"rankButton", &Container::touchRankButton},
         {"legendButton", &Container::touchLegendButton},
         {"myButton", &Container::touchMyButton},
     }};
@@ -196,7 +196,8 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         const std::string label = std::string(name).replace(std::string(name).find("Button"), 6, "Label");
         localFitWidthText(button, label, labelMinimum);
         const bool league = mode == leagueMode::pvp || mode == leagueMode::elite || mode == leagueMode::group;
-        const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton;
+        const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton ||
+                             handler == &Container::touchRankButton;
         const bool lobby = handler == &Container::touchEnterButton && league && mode != leagueMode::group;
         button->setEnabled(handler && (lobby || (league && seasons)));
         if (handler)
@@ -233,6 +234,11 @@ void MainBottomPvPLayer::Container::touchEnterButton()
 {
     if (layer)
         leagueRequests::enter(layer, leagues::ofMode(mode));
+}
+
+void MainBottomPvPLayer::Container::touchRankButton()
+{
+    leagueRequests::openRanking(leagues::ofMode(mode));
 }
 
 void MainBottomPvPLayer::Container::touchLegendButton()

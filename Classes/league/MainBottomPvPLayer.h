@@ -29,6 +29,7 @@ public:
         /// The season's time left, less what passed since the card was filled.
         void showRemain();
         void touchEnterButton();
+        void touchRankButton();
         void touchLegendButton();
         void touchMyButton();
 

@@ -308,6 +308,60 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     }
 }
 
+TEST_F(LeagueTest, TheRoundAndMarkRankingsOrderTheWorldAndHoldTheCallerAroundIt)
+{
+    constexpr int rebirth = 7028;
+    constexpr int roundRanking = 3001;
+    constexpr int markRanking = 3002;
+    const auto reborn = [this](const Account& account, int round, double mark) {
+        Json body;
+        body["mr"] = round;
+        body["mark"] = mark;
+        body["ms"] = 0;
+        return request(rebirth, account, body).reply;
+    };
+    const Account a = player("A", 5000);
+    const Account b = player("B", 5000);
+    const Account c = player("C", 5000);
+    const Account fresh = player("Fresh", 5000);
+    reborn(a, 80, 250000);
+    reborn(b, 120, 90000);
+    reborn(c, 80, 4000000);
+    // The rebirth answers the lifetime marks in hundreds; the ranking shows a tenth of that.
+    EXPECT_DOUBLE_EQ(reborn(c, 60, 0)["ms"].number_value(), 40000);
+
+    struct Case {
+        int request;
+        int top;
+        const Account* asker;
+        const char* member;
+        std::vector<std::pair<std::string, std::int64_t>> rows;
+        std::vector<int> ranks;
+    };
+    const std::vector<Case> cases{
+        // Every player who has played stands in the round ranking; equal rounds go to the earlier player.
+        {roundRanking, 1, &a, "mr", {{"B", 120}, {"A", 80}, {"C", 80}, {"Fresh", 1}}, {1, 2, 3, 4}},
+        {markRanking, 1, &a, "ms", {{"C", 4000}, {"A", 250}, {"B", 90}}, {1, 2, 3}},
+        {roundRanking, 0, &c, "mr", {{"B", 120}, {"A", 80}, {"C", 80}, {"Fresh", 1}}, {1, 2, 3, 4}},
+        // A player without marks is not ranked, yet stands at the end of the list around the player.
+        {markRanking, 0, &fresh, "ms", {{"C", 4000}, {"A", 250}, {"B", 90}, {"Fresh", 0}}, {1, 2, 3, 0}},
+    };
+    for (const Case& test : cases) {
+        Json body;
+        body["top"] = test.top;
+        const Json reply = request(test.request, *test.asker, body).reply;
+        EXPECT_GT(reply["min"].int_value(), 0);
+        EXPECT_LE(reply["min"].int_value(), week / 60);
+        const Json list = reply["list"];
+        ASSERT_EQ(list.size(), test.rows.size()) << test.request << " top " << test.top << " " << list.dump();
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(list[i]["name"].string_value(), test.rows[i].first) << test.request << " row " << i;
+            EXPECT_EQ(list[i][test.member].int64_value(), test.rows[i].second) << test.request << " row " << i;
+            EXPECT_EQ(list[i]["rank"].int_value(), test.ranks[i]) << test.request << " row " << i;
+        }
+    }
+}
+
 TEST(LeagueRewards, ARankEarnsItsOwnRowOrItsShareOfTheTop)
 {
     const server::LeagueSettings settings;

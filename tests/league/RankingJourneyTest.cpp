@@ -1,0 +1,161 @@
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "engine/ui/Text.h"
+#include "league/BottomPvPRankLayer.h"
+#include "league/MainBottomPvPLayer.h"
+#include "net/wire/Envelope.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/support/HttpPeer.h"
+
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 15;
+
+/// Another player of the world, speaking the server's protocol: reborn at a best round with lifetime marks, and
+/// ranked in the PvP league by a won fight against a built-in rival.
+void rankedRival(int port, const std::string& name, int round, double marks)
+{
+    test::HttpPeer peer(port);
+    std::string session;
+    const auto ask = [&peer, &session](int number, const Json& body) {
+        const test::HttpPeer::Reply raw = peer.post(wire::requestEnvelope(number, session, body).dump());
+        return raw.status == 200 ? wire::openReply(raw.body).value_or(Json()) : Json();
+    };
+    session = ask(wire::loginRequest, Json::object{{"uid", 0}, {"uuid", ""}})["sskey"].string_value();
+    ask(4002, Json::object{{"name", name}});
+    ask(7028, Json::object{{"mr", round}, {"mark", marks}, {"ms", 0}});
+    Json::array squad;
+    for (int id = 100010001; id <= 100010005; ++id)
+        squad.push_back(Json::object{{"id", std::to_string(id)}, {"e", 10}, {"r", 3}});
+    ask(1900, Json::object{{"gster", squad}, {"elite", squad}, {"power", 5000.0}});
+    const Json opponents = ask(2002, Json::object{})["list"];
+    ASSERT_GT(opponents.array_items().size(), 0U);
+    const std::int64_t rival = opponents.array_items().back()["uid"].int64_value();
+    ASSERT_EQ(ask(2006, Json::object{{"uid2", rival}, {"rev", 0}})["ret"].int_value(), 1);
+    ASSERT_EQ(ask(2007, Json::object{{"ret", 1}, {"uid2", rival}, {"pvpCounting", 1}})["ret"].int_value(), 1);
+}
+
+engine::Node* card(int mode)
+{
+    for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
+        if (shown->mode == mode)
+            return shown->widget;
+    return nullptr;
+}
+
+struct Row {
+    std::string rank;
+    std::string name;
+    std::string value;
+    bool own;
+    bool operator==(const Row&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row)
+{
+    return out << row.rank << " " << row.name << " " << row.value << (row.own ? " (own)" : "");
+}
+
+std::vector<Row> shownRows()
+{
+    std::vector<Row> rows;
+    for (const auto& row : BottomPvPRankLayer::vContainer)
+        if (row->widget->isVisible()) {
+            const engine::Color color = row->widget->getColor();
+            rows.push_back({row->rank->getString(), row->name->getString(), row->value->getString(),
+                            color.r == 255 && color.g == 255 && color.b == 0});
+        }
+    return rows;
+}
+
+} // namespace
+
+TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
+{
+    test::Player player;
+    player.rebirths(1).name("Vinnie").gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 30, 3);
+    GameDriver game(player, GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    int answered = 0;
+    const auto counted = [&answered](int, bool ok, const engine::ValueMap&) { answered += ok ? 1 : 0; };
+    sendRequest(4002, {{"name", "Vinnie"}}, counted);
+    sendRequest(7028, {{"mr", 90}, {"mark", 500000.0}, {"ms", 0}}, counted);
+    ASSERT_TRUE(game.advanceUntil([&answered] { return answered == 2; }, replyLimit));
+    // The rivals join every world, so that they meet the player in whichever the player was given.
+    for (const int world : {2, 3, 5}) {
+        rankedRival(game.serverHttpPort(world), "Nicky", 150, 2'000'000);
+        rankedRival(game.serverHttpPort(world), "Sal", 60, 100'000);
+    }
+
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.tap(card(leagueMode::pvp)->child("descPlace/rankButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+
+    struct Page {
+        const char* tap;
+        int mainTab;
+        int subTab;
+        std::vector<Row> rows;
+        const char* picture;
+    };
+    // The player has fought no league fight: unranked there, yet in the list around the player.
+    const std::vector<Page> pages{
+        {nullptr, 0, 3, {{"1", "Nicky", "1W 0L", false}, {"2", "Sal", "1W 0L", false}}, "league-ranking"},
+        {"topMenu/menu5",
+         0,
+         4,
+         {{"1", "Nicky", "1W 0L", false}, {"2", "Sal", "1W 0L", false}, {"-", "Vinnie", "0W 0L", true}},
+         "league-ranking-around"},
+        {"topMenu/menu2",
+         1,
+         3,
+         {{"1", "Nicky", "2,000K", false}, {"2", "Vinnie", "500K", true}, {"3", "Sal", "100K", false}},
+         "league-ranking-marks"},
+        {"topMenu/menu3",
+         2,
+         3,
+         {{"1", "Nicky", "150", false}, {"2", "Vinnie", "90", true}, {"3", "Sal", "60", false}},
+         "league-ranking-rounds"},
+        {"topMenu/menu5",
+         2,
+         4,
+         {{"1", "Nicky", "150", false}, {"2", "Vinnie", "90", true}, {"3", "Sal", "60", false}},
+         "league-ranking-rounds-around"},
+    };
+    for (const Page& page : pages) {
+        if (page.tap)
+            game.tap(page.tap);
+        game.advanceUntil([&page] { return shownRows() == page.rows; }, replyLimit);
+        EXPECT_EQ(shownRows(), page.rows) << page.picture;
+        EXPECT_EQ(BottomPvPRankLayer::layer->selectedMain(), page.mainTab) << page.picture;
+        EXPECT_EQ(BottomPvPRankLayer::layer->selectedSub(), page.subTab) << page.picture;
+        // The league's ranking is live; the marks and rounds tell the time left to their end.
+        const std::string time = game.text("rankTime");
+        EXPECT_EQ(time.rfind("Ranking: ", 0), 0U) << time;
+        EXPECT_EQ(time == "Ranking: live", page.mainTab == 0) << time;
+        game.savePicture(page.picture);
+    }
+
+    // The elite ranking, which nobody has fought in, shows none of the PvP league's rows.
+    game.advance(0.5f);
+    game.tap("closeButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer == nullptr; }, replyLimit));
+    game.tap(card(leagueMode::elite)->child("descPlace/rankButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(&BottomPvPRankLayer::layer->getLeague(), &leagues::elite);
+    EXPECT_TRUE(shownRows().empty());
+    EXPECT_EQ(game.text("noData"), "Nobody is ranked yet.");
+    game.savePicture("league-ranking-elite-empty");
+}
