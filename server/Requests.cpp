@@ -93,6 +93,7 @@ HandlerTable allHandlers()
     table.add(skullSpendRequest, spendSkullsFor);
     addCommentRequests(table);
     addProfileRequests(table);
+    addGuildEntryRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     strongBoxHandler = handlerOf(table, videoOrBoxRequest);

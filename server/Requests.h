@@ -85,6 +85,7 @@ void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
+void addGuildEntryRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -22,13 +22,31 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     }
     ASSERT_EQ(shipped.coupons.size(), defaults.coupons.size());
     EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
+    EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
+    EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
+    EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
+    EXPECT_EQ(shipped.guilds.builtInAcceptSeconds, defaults.guilds.builtInAcceptSeconds);
+    ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
+    for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
+        EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);
+        EXPECT_EQ(shipped.guilds.builtIn[i].members, defaults.guilds.builtIn[i].members);
+        EXPECT_EQ(shipped.guilds.builtIn[i].strength, defaults.guilds.builtIn[i].strength);
+        EXPECT_EQ(shipped.guilds.builtIn[i].joinType, defaults.guilds.builtIn[i].joinType);
+    }
 }
 
 TEST(ServerConfig, MistakesAreReported)
 {
     const char* broken[] = {
-        R"({"autoSav": true})",      R"({"events": {"fame": true}})",       R"({"businessValue": "lots"})",
-        R"({"suggestedServer": 5})", R"({"welcomePosts": {"title": "x"}})", R"({"autoSave": true,)",
+        R"({"autoSav": true})",
+        R"({"events": {"fame": true}})",
+        R"({"businessValue": "lots"})",
+        R"({"suggestedServer": 5})",
+        R"({"welcomePosts": {"title": "x"}})",
+        R"({"autoSave": true,)",
+        R"({"guilds": {"builtIn": [{"name": "A", "markIcon": 45}]}})",
+        R"({"guilds": {"builtIn": [{"name": "A", "members": 51}]}})",
+        R"({"guilds": {"pageSize": 0}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

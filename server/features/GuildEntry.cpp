@@ -1,0 +1,341 @@
+#include "server/features/Guilds.h"
+#include "server/features/Shared.h"
+
+#include <algorithm>
+
+namespace server {
+
+namespace {
+
+constexpr int wireOffset = 35007;
+constexpr int entryRequest = 7001 + wireOffset;
+constexpr int createRequest = 7002 + wireOffset;
+constexpr int listRequest = 7003 + wireOffset;
+constexpr int joinRequest = 7006 + wireOffset;
+constexpr int nameFreeRequest = 7015 + wireOffset;
+constexpr int searchRequest = 7019 + wireOffset;
+constexpr int refreshRequest = 7023 + wireOffset;
+
+/// The answers of the create request.
+enum CreateResult { alreadyMember = -1, nameRefused = 0, created = 1 };
+
+/// The answers of the join request, as the game words them.
+enum JoinResult {
+    joinedNow = 0,
+    inAGuild = 1,
+    askedBefore = 2,
+    noSuchGuild = 3,
+    requestFiled = 4,
+    guildFull = 5,
+    tooManyRequests = 6,
+    barred = 7,
+    leftRecently = 8
+};
+
+/// The list orders of request 7003.
+enum ListType { byPower = 0, newest = 2 };
+
+Json answer(int ret)
+{
+    Json reply;
+    reply["ret"] = ret;
+    return reply;
+}
+
+/// Cuts a text to at most `bytes`, never inside a character.
+std::string cutText(const std::string& text, std::size_t bytes)
+{
+    if (text.size() <= bytes)
+        return text;
+    std::size_t end = bytes;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+/// A built-in guild that asks for requests takes a player whose request has waited long enough, while it has room
+/// and does not bar the player.
+void acceptWaitingRequest(RequestContext& context, const GuildProfile& profile)
+{
+    auto waiting = context.db.query(
+        "SELECT r.guid, r.power, r.main_gangster, r.main_rarity FROM guild_requests r JOIN guilds g ON g.guid = r.guid "
+        "WHERE r.uid = ? AND g.built_in = 1 AND r.created <= ? "
+        "AND NOT EXISTS (SELECT 1 FROM guild_bans b WHERE b.guid = r.guid AND b.uid = r.uid) ORDER BY r.created",
+        {context.player.uid, context.now - context.config.guilds.builtInAcceptSeconds});
+    std::vector<std::pair<std::int64_t, GuildProfile>> candidates;
+    while (waiting->next()) {
+        GuildProfile asked = profile;
+        asked.power = std::max(profile.power, waiting->real(1));
+        asked.mainGangster = profile.mainGangster ? profile.mainGangster : waiting->integer(2);
+        asked.mainRarity = profile.mainRarity ? profile.mainRarity : waiting->integer(3);
+        candidates.emplace_back(waiting->integer(0), asked);
+    }
+    waiting.reset();
+    for (const auto& [guid, asked] : candidates) {
+        const std::int64_t count = context.db.integer("SELECT members FROM guilds WHERE guid = ?", {guid}).value_or(0);
+        if (count < guildMaxCount(context, guid)) {
+            admitToGuild(context, guid, context.player.uid, asked);
+            return;
+        }
+    }
+}
+
+/// The values that both the entry and the refresh hand back, whatever the player's guild.
+void addStanding(RequestContext& context, Json& reply)
+{
+    auto player = context.db.query("SELECT skull, fame, league FROM players WHERE uid = ?", {context.player.uid});
+    if (!player->next())
+        throw Refusal(Refusal::unauthorised, "no such player");
+    reply["skull"] = player->integer(0);
+    reply["fame"] = player->real(1);
+    reply["league"] = player->integer(2);
+    reply["enableLeague"] = 0;
+}
+
+/// The player's own values in the guild, and the guild itself.
+void addMember(RequestContext& context, const Membership& member, Json& reply, bool entry)
+{
+    auto row = context.db.query("SELECT workpoint, gift, intro FROM guild_members WHERE uid = ?", {context.player.uid});
+    row->next();
+    reply["grade"] = member.grade;
+    reply["workpoint"] = row->integer(0);
+    reply["gift"] = row->integer(1);
+    reply["intro"] = row->text(2);
+    row.reset();
+    reply["info"] = guildInfo(context, member.guid, entry);
+    if (entry)
+        reply["tmIdxMax"] =
+            context.db.integer("SELECT tm_idx_max FROM guilds WHERE guid = ?", {member.guid}).value_or(0);
+}
+
+/// Keeps what the player reports and the time of this visit on the member's row.
+void refreshMember(RequestContext& context, const Membership& member, const GuildProfile& profile, bool reported)
+{
+    if (reported)
+        context.db.execute("UPDATE guild_members SET name = ?, country = ?, power = ?, main_gangster = ?, "
+                           "main_rarity = ?, last_seen = ? WHERE uid = ?",
+                           {profile.name, profile.country, profile.power, profile.mainGangster, profile.mainRarity,
+                            context.now, context.player.uid});
+    else
+        context.db.execute("UPDATE guild_members SET last_seen = ? WHERE uid = ?", {context.now, context.player.uid});
+    refreshGuildFigures(context.db, member.guid);
+}
+
+/// Request 7001: the guild button. Refreshes the player's row and answers the guild, or the requests that wait.
+Json entry(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    const Json& body = context.payload;
+    if (context.db.integer("SELECT ban FROM players WHERE uid = ?", {context.player.uid}).value_or(0) != 0) {
+        Json reply = accepted();
+        reply["ban"] = 1;
+        return reply;
+    }
+    context.db.execute("UPDATE players SET gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
+                       "gem = COALESCE(?, gem), last_seen = ? WHERE uid = ?",
+                       {optionalInteger(body, "gster") ? SqlValue(*optionalInteger(body, "gster")) : SqlValue(nullptr),
+                        optionalInteger(body, "tool") ? SqlValue(*optionalInteger(body, "tool")) : SqlValue(nullptr),
+                        optionalInteger(body, "gem") ? SqlValue(*optionalInteger(body, "gem")) : SqlValue(nullptr),
+                        context.now, context.player.uid});
+    const GuildProfile profile = profileFrom(context);
+    std::optional<Membership> member = membershipOf(context);
+    if (!member) {
+        acceptWaitingRequest(context, profile);
+        member = membershipOf(context);
+    } else {
+        refreshMember(context, *member, profile, body.has("power"));
+    }
+    Json reply = accepted();
+    reply["close"] = 0;
+    reply["version_c"] = 0;
+    reply["ban"] = 0;
+    reply["guid"] = member ? member->guid : 0;
+    addStanding(context, reply);
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+    if (member) {
+        addMember(context, *member, reply, true);
+    } else {
+        Json::array asked;
+        auto requests =
+            context.db.query("SELECT guid FROM guild_requests WHERE uid = ? ORDER BY created", {context.player.uid});
+        while (requests->next())
+            asked.emplace_back(requests->integer(0));
+        reply["reqlist"] = Json(std::move(asked));
+    }
+    return reply;
+}
+
+/// Request 7023: the lobby's refresh after a guild screen changed something.
+Json refresh(RequestContext& context)
+{
+    const std::optional<Membership> member = membershipOf(context);
+    Json reply = accepted();
+    reply["guid"] = member ? member->guid : 0;
+    addStanding(context, reply);
+    if (member) {
+        context.db.execute("UPDATE guild_members SET last_seen = ? WHERE uid = ?", {context.now, context.player.uid});
+        addMember(context, *member, reply, false);
+    }
+    return reply;
+}
+
+Json guildList(RequestContext& context, std::string_view where, const std::vector<SqlValue>& values,
+               std::string_view order, std::int64_t limit, std::int64_t skip)
+{
+    std::vector<SqlValue> bound = values;
+    bound.emplace_back(limit);
+    bound.emplace_back(skip);
+    auto rows = context.db.query(std::string(guildRowSelect) + std::string(where) + " ORDER BY " + std::string(order) +
+                                     " LIMIT ? OFFSET ?",
+                                 bound);
+    Json::array list;
+    while (rows->next())
+        list.push_back(guildRow(*rows, maxCountOfBuildings(context.config.guilds, rows->text(14))));
+    return Json(std::move(list));
+}
+
+/// Request 7003: a page of the world's guilds, strongest or newest first.
+Json browse(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    const std::int64_t type = optionalInteger(context.payload, "type").value_or(byPower);
+    const std::int64_t skip = std::max<std::int64_t>(0, optionalInteger(context.payload, "skip").value_or(0));
+    if (type != byPower && type != newest)
+        throw Refusal(Refusal::malformed, "no such guild list");
+    const std::int64_t world = context.player.world;
+    Json reply = accepted();
+    reply["count"] = context.db.integer("SELECT COUNT(*) FROM guilds WHERE world = ?", {world}).value_or(0);
+    reply["list"] =
+        guildList(context, "WHERE g.world = ?", {world}, type == byPower ? "g.power DESC, g.guid" : "g.guid DESC",
+                  context.config.guilds.pageSize, skip);
+    return reply;
+}
+
+/// Request 7019: guilds whose name holds the keyword, as it is typed: its wildcards match only themselves.
+Json search(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    std::string keyword = requireText(context.payload, "keyword");
+    const std::size_t first = keyword.find_first_not_of(' ');
+    keyword = first == std::string::npos ? "" : keyword.substr(first, keyword.find_last_not_of(' ') - first + 1);
+    Json reply = accepted();
+    if (keyword.empty() || keyword.size() > context.config.guilds.longestName) {
+        reply["list"] = Json(Json::array());
+        return reply;
+    }
+    std::string pattern = "%";
+    for (const char c : keyword) {
+        if (c == '%' || c == '_' || c == '\\')
+            pattern += '\\';
+        pattern += c;
+    }
+    pattern += '%';
+    reply["list"] = guildList(context, "WHERE g.world = ? AND g.gname LIKE ? ESCAPE '\\'",
+                              {std::int64_t{context.player.world}, pattern}, "g.power DESC, g.guid",
+                              context.config.guilds.searchResults, 0);
+    return reply;
+}
+
+/// Request 7015: whether a guild could take the name.
+Json nameFree(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    const std::optional<std::string> name = acceptableGuildName(context, requireText(context.payload, "gname"));
+    return answer(name && !guildNameTaken(context, *name) ? 1 : 0);
+}
+
+int markIn(const Json& body, const char* key, int count)
+{
+    const std::int64_t mark = requireInteger(body, key);
+    if (mark < 0 || mark >= count)
+        throw Refusal(Refusal::malformed, std::string(key) + " out of range");
+    return static_cast<int>(mark);
+}
+
+/// Request 7002: founds a guild with the player as its master.
+Json create(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    const Json& body = context.payload;
+    const std::string& requestedName = requireText(body, "gname");
+    const std::string description = cutText(requireText(body, "gdesc"), context.config.guilds.longestDescription);
+    const std::int64_t joinType = requireInteger(body, "joinType");
+    if (joinType != 0 && joinType != 1)
+        throw Refusal(Refusal::malformed, "joinType is 0 or 1");
+    const int markBack = markIn(body, "markBack", guildMarkBacks);
+    const int markIcon = markIn(body, "markIcon", guildMarkIcons);
+    if (membershipOf(context))
+        return answer(alreadyMember);
+    const std::optional<std::string> name = acceptableGuildName(context, requestedName);
+    if (!name || guildNameTaken(context, *name))
+        return answer(nameRefused);
+    const GuildProfile profile = profileFrom(context);
+    context.db.execute("INSERT INTO guilds (world, gname, gdesc, join_type, mark_back, mark_icon, master_uid, country, "
+                       "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {std::int64_t{context.player.world}, *name, description, joinType, std::int64_t{markBack},
+                        std::int64_t{markIcon}, context.player.uid, profile.country, context.now});
+    const std::int64_t guid = context.db.lastInsertId();
+    admitToGuild(context, guid, context.player.uid, profile, guildGrade::master);
+    Json reply = answer(created);
+    reply["guid"] = guid;
+    return reply;
+}
+
+/// Request 7006: joins an open guild at once, or asks one that takes requests.
+Json join(RequestContext& context)
+{
+    ensureBuiltInGuilds(context);
+    const std::int64_t guid = requireInteger(context.payload, "guid");
+    if (membershipOf(context))
+        return answer(inAGuild);
+    auto guild = context.db.query("SELECT join_type, members FROM guilds WHERE guid = ? AND world = ?",
+                                  {guid, std::int64_t{context.player.world}});
+    if (!guild->next())
+        return answer(noSuchGuild);
+    const std::int64_t joinType = guild->integer(0);
+    const std::int64_t count = guild->integer(1);
+    guild.reset();
+    const ServerConfig::Guilds& settings = context.config.guilds;
+    if (context.db.integer("SELECT 1 FROM guild_bans WHERE guid = ? AND uid = ?", {guid, context.player.uid}))
+        return answer(barred);
+    const std::int64_t left =
+        context.db.integer("SELECT guild_left FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+    if (left > 0 && context.now < left + settings.rejoinBarSeconds)
+        return answer(leftRecently);
+    if (count >= guildMaxCount(context, guid))
+        return answer(guildFull);
+    const GuildProfile profile = profileFrom(context);
+    if (joinType == 0) {
+        admitToGuild(context, guid, context.player.uid, profile);
+        return answer(joinedNow);
+    }
+    if (context.db.integer("SELECT 1 FROM guild_requests WHERE guid = ? AND uid = ?", {guid, context.player.uid}))
+        return answer(askedBefore);
+    const std::int64_t waitingForGuild =
+        context.db.integer("SELECT COUNT(*) FROM guild_requests WHERE guid = ?", {guid}).value_or(0);
+    const std::int64_t waitingFromPlayer =
+        context.db.integer("SELECT COUNT(*) FROM guild_requests WHERE uid = ?", {context.player.uid}).value_or(0);
+    if (waitingForGuild >= settings.guildRequestCap || waitingFromPlayer >= settings.playerRequestCap)
+        return answer(tooManyRequests);
+    context.db.execute(
+        "INSERT INTO guild_requests (guid, uid, created, power, main_gangster, main_rarity) "
+        "VALUES (?, ?, ?, ?, ?, ?)",
+        {guid, context.player.uid, context.now, profile.power, profile.mainGangster, profile.mainRarity});
+    return answer(requestFiled);
+}
+
+} // namespace
+
+void addGuildEntryRequests(HandlerTable& table)
+{
+    table.add(entryRequest, entry);
+    table.add(createRequest, create);
+    table.add(listRequest, browse);
+    table.add(joinRequest, join);
+    table.add(nameFreeRequest, nameFree);
+    table.add(searchRequest, search);
+    table.add(refreshRequest, refresh);
+}
+
+} // namespace server
