@@ -481,24 +481,32 @@ private:
 
 GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
 {
+    // JSON never holds a raw NUL: bytes after one would be read by some parsers and not by others.
+    if (body.find('\0') != std::string_view::npos)
+        return {Refusal::malformed, refusalText("malformed")};
     std::optional<wire::Request> request = wire::openRequest(body);
     if (!request)
         return {Refusal::malformed, refusalText("malformed")};
     const int wireNumber = request->enciphered ? request->number + wire::requestOffset : request->number;
     if (options.heard)
         options.heard(wireNumber, request->session);
-    const HandlerTable::Route* route = handlers.find(wireNumber);
-    if (!route)
+    if (!handlers.knows(wireNumber))
         return {Refusal::unknown, refusalText("unknown request")};
+    const HandlerTable::Route* route = handlers.find(wireNumber, request->payload);
+    if (!route)
+        return {Refusal::malformed, refusalText("nothing answers this")};
+    static const Members undeclared;
     try {
         Json reply = db.transaction([&] {
-            RequestContext context{db, options.config, now(), world, request->payload, {}};
-            if (route->access == HandlerTable::Access::session) {
-                std::optional<Player> player = findSession(db, request->session);
-                if (!player || (isWorld(world) && player->world != world))
+            Player player;
+            if (route->access != HandlerTable::Access::anyone) {
+                std::optional<Player> found = findSession(db, request->session);
+                if (!found || (isWorld(world) && found->world != world))
                     throw Refusal(Refusal::unauthorised, "no session");
-                context.player = *player;
+                player = *found;
             }
+            const Body checked(request->payload, route->members ? *route->members : undeclared);
+            RequestContext context{db, options.config, now(), world, checked, request->payload, player};
             return route->handler(context);
         });
         return {200, wire::replyText(reply, request->enciphered)};

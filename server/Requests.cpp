@@ -8,60 +8,62 @@
 
 namespace server {
 
-namespace {
-
-/// Request 59 pays both a shop video (its body names what is got) and a strong box's skulls; one route serves both.
-constexpr int videoOrBoxRequest = 59 + 35007;
-Handler shopVideoHandler = nullptr;
-Handler strongBoxHandler = nullptr;
-
-Json videoOrStrongBox(RequestContext& context)
-{
-    // A touched box says "touch" and its video "movie"; the shop's videos name what they get.
-    const std::string get = context.payload.has("get") ? context.payload["get"].string_value() : "";
-    const bool shopVideo = !get.empty() && get != "touch" && get != "movie";
-    const Handler handler = shopVideo ? shopVideoHandler : strongBoxHandler;
-    if (!handler)
-        throw Refusal(Refusal::unknown, "nothing answers this request");
-    return handler(context);
-}
-
-/// Request 72 spends skulls for whatever its "text" names: the shop's speed-up, the heart refills and an evolution
-/// each keep their own rules; one route sends each to its own.
-constexpr int skullSpendRequest = 72 + 35007;
-std::map<std::string, Handler, std::less<>> skullSpenders;
-
-Json spendSkullsFor(RequestContext& context)
-{
-    const std::string& text = requireText(context.payload, "text");
-    const auto spender = skullSpenders.find(text);
-    if (spender == skullSpenders.end() || !spender->second)
-        throw Refusal(Refusal::malformed, "nothing spends skulls for this");
-    return spender->second(context);
-}
-
-Handler handlerOf(const HandlerTable& table, int wireNumber)
-{
-    const HandlerTable::Route* route = table.find(wireNumber);
-    return route ? route->handler : nullptr;
-}
-
-} // namespace
-
 bool isWorld(int world)
 {
     return world == 2 || world == 3 || world == 5;
 }
 
-void HandlerTable::add(int wireNumber, Handler handler, Access access)
+void HandlerTable::add(int wireNumber, Handler handler, Members members, Access access)
 {
-    routes[wireNumber] = {handler, access};
+    numbers[wireNumber] = {"", {{"", {handler, std::move(members), access}}}};
 }
 
-const HandlerTable::Route* HandlerTable::find(int wireNumber) const
+void HandlerTable::add(int wireNumber, Handler handler, Access access)
 {
-    const auto found = routes.find(wireNumber);
-    return found == routes.end() ? nullptr : &found->second;
+    numbers[wireNumber] = {"", {{"", {handler, std::nullopt, access}}}};
+}
+
+void HandlerTable::addChoice(int wireNumber, std::string_view chooser, std::string_view value, Handler handler,
+                             Members members, Access access)
+{
+    Choices& choices = numbers[wireNumber];
+    if (!choices.routes.empty() && choices.chooser != chooser)
+        throw std::logic_error("two choosers for request " + std::to_string(wireNumber));
+    choices.chooser = chooser;
+    choices.routes.emplace_back(value, Route{handler, std::move(members), access});
+}
+
+bool HandlerTable::knows(int wireNumber) const
+{
+    return numbers.contains(wireNumber);
+}
+
+const HandlerTable::Route* HandlerTable::find(int wireNumber, const Json& payload) const
+{
+    const auto found = numbers.find(wireNumber);
+    if (found == numbers.end())
+        return nullptr;
+    const Choices& choices = found->second;
+    if (choices.chooser.empty())
+        return &choices.routes.front().second;
+    const Json& chosen = payload[choices.chooser];
+    const Route* otherwise = nullptr;
+    for (const auto& [value, route] : choices.routes) {
+        if (value.empty())
+            otherwise = &route;
+        else if (chosen.is_string() && chosen.string_value() == value)
+            return &route;
+    }
+    return otherwise;
+}
+
+std::vector<std::pair<int, const HandlerTable::Route*>> HandlerTable::all() const
+{
+    std::vector<std::pair<int, const Route*>> list;
+    for (const auto& [number, choices] : numbers)
+        for (const auto& [value, route] : choices.routes)
+            list.emplace_back(number, &route);
+    return list;
 }
 
 HandlerTable allHandlers()
@@ -74,30 +76,19 @@ HandlerTable allHandlers()
     addStatusRequests(table);
     addEnterRequests(table);
     addOutgoingRequests(table);
-    const Handler heartRefill = handlerOf(table, skullSpendRequest);
     addAccountSaveRequests(table);
     addCouponRequests(table);
     addPostRequests(table);
     addShopRequests(table);
-    shopVideoHandler = handlerOf(table, videoOrBoxRequest);
-    const Handler gameSpeed = handlerOf(table, skullSpendRequest);
     addRebirthRequests(table);
     addWantedRequests(table);
     addItemRequests(table);
     addGangsterGrowthRequests(table);
-    const Handler evolution = handlerOf(table, skullSpendRequest);
-    skullSpenders = {{"GameSpeed3Hour", gameSpeed},
-                     {"OutgoingHeartV", heartRefill},
-                     {"SimulHeartV", heartRefill},
-                     {"Evolution", evolution}};
-    table.add(skullSpendRequest, spendSkullsFor);
     addCommentRequests(table);
     addProfileRequests(table);
     addGuildEntryRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
-    strongBoxHandler = handlerOf(table, videoOrBoxRequest);
-    table.add(videoOrBoxRequest, videoOrStrongBox);
     return table;
 }
 

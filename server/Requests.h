@@ -3,6 +3,7 @@
 #include "net/wire/Json.h"
 #include "server/Config.h"
 #include "server/Database.h"
+#include "server/Members.h"
 
 #include <cstdint>
 #include <map>
@@ -39,6 +40,9 @@ struct RequestContext {
     std::int64_t now;
     /// The world of the port the request came in on, or `worldNone` where only the session tells.
     int portWorld;
+    /// The members of the payload that the handler declared, checked against their types and bounds.
+    const Body& body;
+    /// The raw payload, for the handlers that do not declare their members yet; a new handler never reads it.
     const Json& payload;
     /// Set for every request but those that need no session.
     Player player;
@@ -47,20 +51,40 @@ struct RequestContext {
 /// Answers one request; throws `Refusal` to turn it away, which undoes everything it wrote.
 using Handler = Json (*)(RequestContext&);
 
-/// Which handler answers which wire number ("p" as it arrives: the number plus the offset when enciphered).
+/// Which handler answers which wire number ("p" as it arrives: the number plus the offset when enciphered), and
+/// the members each one reads. The server checks a payload against its handler's members before the handler runs.
 class HandlerTable {
 public:
     enum class Access { session, anyone };
     struct Route {
         Handler handler;
+        /// Empty for a handler that still reads the raw payload.
+        std::optional<Members> members;
         Access access;
     };
 
+    /// The handler of a number, with the members it reads.
+    void add(int wireNumber, Handler handler, Members members, Access access = Access::session);
+    /// A handler that reads the raw payload; only for handlers not yet converted.
     void add(int wireNumber, Handler handler, Access access = Access::session);
-    const Route* find(int wireNumber) const;
+    /// One of several handlers that share a number, chosen by the text member `chooser`: this one answers when it
+    /// is `value`, or, for an empty `value`, when no other choice is. `chooser` belongs in `members` too.
+    void addChoice(int wireNumber, std::string_view chooser, std::string_view value, Handler handler, Members members,
+                   Access access = Access::session);
+
+    /// Whether any handler answers the number.
+    bool knows(int wireNumber) const;
+    /// The handler that answers the number for this payload, or nothing.
+    const Route* find(int wireNumber, const Json& payload) const;
+    /// Every number and its routes, for the server's own checks.
+    std::vector<std::pair<int, const Route*>> all() const;
 
 private:
-    std::map<int, Route> routes;
+    struct Choices {
+        std::string chooser;
+        std::vector<std::pair<std::string, Route>> routes;
+    };
+    std::map<int, Choices> numbers;
 };
 
 /// Every request the server answers; each feature adds its own.

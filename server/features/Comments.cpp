@@ -15,18 +15,35 @@ constexpr int writeRequest = 7507 + wireOffset;
 constexpr int editRequest = 7508 + wireOffset;
 
 constexpr std::int64_t pageSize = 10;
-/// Longest comment, in characters.
+/// Longest comment, in characters, and in bytes of UTF-8 (four bytes a character at most).
 constexpr std::size_t longestComment = 200;
+constexpr std::size_t longestCommentBytes = longestComment * 4;
+/// The cast's ids: a board stands only for a gangster of the table.
+constexpr std::int64_t firstGangster = 100010001;
+constexpr std::int64_t lastGangster = 100010999;
+/// A language code as the game sends it ("en", "zh-Hans", ...).
+constexpr std::size_t longestLanguage = 16;
+constexpr std::size_t longestName = 64;
+constexpr std::size_t longestId = 18;
+constexpr std::int64_t lastRarity = 9;
+constexpr std::int64_t lastGrade = 100;
+/// Pages past this are empty; it keeps the offset small.
+constexpr std::int64_t lastSkip = 100000;
+
+const Member gangsterId = integer("gsterid", firstGangster, lastGangster);
+const Member commentKey = text("fuid", longestId);
+const Member mainGangster = integer("maingster", 0, lastGangster);
+const Member mainRarity = integer("maingster_r", 0, lastRarity);
+const Member commentBody = text("text", longestCommentBytes, Letters::lines);
 constexpr std::int64_t secondsPerMinute = 60;
 constexpr std::int64_t secondsPerDay = 86400;
 /// The skulls that the first like of a day pays the one who gives it.
 constexpr std::int64_t likeRewardSkulls = 1000;
 
 /// The comment's id as the game sends it back, or nothing when it is not one.
-std::optional<std::int64_t> commentId(const Json& payload)
+std::optional<std::int64_t> commentId(const Body& body)
 {
-    const std::string& text = requireText(payload, "fuid");
-    constexpr std::size_t longestId = 18;
+    const std::string& text = body.text("fuid");
     const auto digit = [](char c) { return c >= '0' && c <= '9'; };
     if (text.empty() || text.size() > longestId || !std::all_of(text.begin(), text.end(), digit))
         return std::nullopt;
@@ -43,9 +60,8 @@ std::string shortTime(std::int64_t seconds)
 
 Json page(RequestContext& context)
 {
-    const std::int64_t gangster = requireInteger(context.payload, "gsterid");
-    const std::int64_t skip = std::max<std::int64_t>(0, requireInteger(context.payload, "skip"));
-    requireText(context.payload, "langCode");
+    const std::int64_t gangster = context.body.integer("gsterid");
+    const std::int64_t skip = context.body.integer("skip");
     Json reply = accepted();
     reply["count"] = context.db.integer("SELECT COUNT(*) FROM comments WHERE gangster = ?", {gangster}).value_or(0);
     Json list = Json::array();
@@ -79,9 +95,9 @@ Json page(RequestContext& context)
 }
 
 /// The text of a new or edited comment, or nothing when it is empty or too long.
-std::optional<std::string> commentText(const Json& payload)
+std::optional<std::string> commentText(const Body& body)
 {
-    const std::string& text = requireText(payload, "text");
+    const std::string& text = body.text("text");
     const std::size_t length = utf8ToUtf16(text).size();
     if (length == 0 || length > longestComment)
         return std::nullopt;
@@ -90,13 +106,12 @@ std::optional<std::string> commentText(const Json& payload)
 
 Json write(RequestContext& context)
 {
-    const std::int64_t gangster = requireInteger(context.payload, "gsterid");
-    const std::int64_t mainGangster = requireInteger(context.payload, "maingster");
-    const std::int64_t mainRarity = requireInteger(context.payload, "maingster_r");
-    const std::int64_t grade = requireInteger(context.payload, "grade");
-    const std::string& lang = requireText(context.payload, "langCode");
-    requireText(context.payload, "name");
-    const auto text = commentText(context.payload);
+    const std::int64_t gangster = context.body.integer("gsterid");
+    const std::int64_t mainGangster = context.body.integer("maingster");
+    const std::int64_t mainRarity = context.body.integer("maingster_r");
+    const std::int64_t grade = context.body.integer("grade");
+    const std::string& lang = context.body.text("langCode");
+    const auto text = commentText(context.body);
     // The author is the session's player, under the name the server holds for it.
     auto name = context.db.query("SELECT name FROM players WHERE uid = ?", {context.player.uid});
     if (!text || !name->next() || name->text(0).empty())
@@ -112,21 +127,19 @@ Json write(RequestContext& context)
 
 Json edit(RequestContext& context)
 {
-    const auto id = commentId(context.payload);
-    const auto text = commentText(context.payload);
-    requireInteger(context.payload, "gsterid");
+    const auto id = commentId(context.body);
+    const auto text = commentText(context.body);
     if (!id || !text)
         return declined();
-    context.db.execute("UPDATE comments SET body = ?, main_gangster = ?, main_rarity = ? WHERE id = ? AND uid = ?",
-                       {*text, requireInteger(context.payload, "maingster"),
-                        requireInteger(context.payload, "maingster_r"), *id, context.player.uid});
+    context.db.execute(
+        "UPDATE comments SET body = ?, main_gangster = ?, main_rarity = ? WHERE id = ? AND uid = ?",
+        {*text, context.body.integer("maingster"), context.body.integer("maingster_r"), *id, context.player.uid});
     return context.db.changes() > 0 ? accepted() : declined();
 }
 
 Json remove(RequestContext& context)
 {
-    const auto id = commentId(context.payload);
-    requireInteger(context.payload, "gsterid");
+    const auto id = commentId(context.body);
     if (!id)
         return declined();
     const bool own =
@@ -141,8 +154,7 @@ Json remove(RequestContext& context)
 
 Json like(RequestContext& context)
 {
-    const auto id = commentId(context.payload);
-    requireInteger(context.payload, "gsterid");
+    const auto id = commentId(context.body);
     if (!id || context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ?", {*id}).value_or(0) == 0)
         return declined();
     context.db.execute("INSERT OR IGNORE INTO comment_likes (comment, uid) VALUES (?, ?)", {*id, context.player.uid});
@@ -175,11 +187,13 @@ Json like(RequestContext& context)
 
 void addCommentRequests(HandlerTable& table)
 {
-    table.add(deleteRequest, remove);
-    table.add(likeRequest, like);
-    table.add(pageRequest, page);
-    table.add(writeRequest, write);
-    table.add(editRequest, edit);
+    table.add(deleteRequest, remove, {gangsterId, commentKey});
+    table.add(likeRequest, like, {gangsterId, commentKey});
+    table.add(pageRequest, page, {gangsterId, integer("skip", 0, lastSkip), text("langCode", longestLanguage)});
+    table.add(writeRequest, write,
+              {gangsterId, mainGangster, mainRarity, integer("grade", 0, lastGrade), text("langCode", longestLanguage),
+               text("name", longestName), commentBody});
+    table.add(editRequest, edit, {commentKey, gangsterId, mainGangster, mainRarity, commentBody});
 }
 
 } // namespace server

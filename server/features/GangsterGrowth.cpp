@@ -16,6 +16,9 @@ constexpr int beBossRequest = 74 + wireOffset;
 constexpr std::int64_t rerollBaseSkulls = 300;
 constexpr std::int64_t rerollStepSkulls = 30;
 constexpr std::int64_t rerollMostSkulls = 3000;
+constexpr std::string_view evolutionText = "Evolution";
+constexpr std::size_t longestName = 64;
+constexpr std::int64_t mostSkulls = 2'000'000'000;
 
 std::int64_t skullsOf(RequestContext& context)
 {
@@ -35,8 +38,8 @@ std::pair<std::int64_t, bool> spendSkulls(RequestContext& context, std::int64_t 
 /// Spends skulls on the game's behalf; the game's "text" comes back so that it knows which purchase was answered.
 Json spend(RequestContext& context)
 {
-    const std::int64_t amount = requireInteger(context.payload, "skull");
-    const std::string& text = requireText(context.payload, "text");
+    const std::int64_t amount = context.body.integer("skull");
+    const std::string& text = context.body.text("text");
     const auto [left, taken] = spendSkulls(context, amount);
     Json reply = taken ? accepted() : declined();
     reply["skull"] = left;
@@ -88,7 +91,8 @@ Json beBoss(RequestContext& context)
 void addGangsterGrowthRequests(HandlerTable& table)
 {
     table.add(tenfoldRerollRequest, tenfoldReroll);
-    table.add(spendSkullsRequest, spend);
+    table.addChoice(spendSkullsRequest, "text", evolutionText, spend,
+                    {text("text", longestName), integer("skull", -mostSkulls, mostSkulls)});
     table.add(faceOffRequest, faceOff);
     table.add(beBossRequest, beBoss);
 }

@@ -17,6 +17,9 @@ constexpr int skullRequest = 72 + wire;
 constexpr int refillBasePrice = 300;
 /// The stocks that request 72 refills.
 constexpr std::array<std::string_view, 2> refillStocks{"OutgoingHeartV", "SimulHeartV"};
+constexpr std::size_t longestName = 32;
+constexpr std::int64_t mostSkulls = 2'000'000'000;
+constexpr std::int64_t lastVersion = 1'000'000;
 
 /// One enemy of a wave: gangster id, enhancement, rarity and rank.
 struct Enemy {
@@ -207,8 +210,8 @@ Json info(RequestContext&)
 /// A level's waves when the game's cached version differs from the authored one.
 Json level(RequestContext& context)
 {
-    const std::string& key = requireText(context.payload, "key");
-    const std::int64_t version = requireInteger(context.payload, "ver");
+    const std::string& key = context.body.text("key");
+    const std::int64_t version = context.body.integer("ver");
     const auto& authored = levels();
     const auto found = std::ranges::find(authored, key, &Level::key);
     if (found == authored.end()) {
@@ -230,10 +233,8 @@ Json level(RequestContext& context)
 /// A heart refill paid in skulls; the balance comes back whether or not the price was taken.
 Json refill(RequestContext& context)
 {
-    const std::string& text = requireText(context.payload, "text");
-    const std::int64_t price = requireInteger(context.payload, "skull");
-    if (std::ranges::find(refillStocks, text) == refillStocks.end())
-        throw Refusal(Refusal::malformed, "no such heart stock");
+    const std::string& text = context.body.text("text");
+    const std::int64_t price = context.body.integer("skull");
     std::int64_t balance =
         context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
     const bool affordable = price >= 1 && price <= balance;
@@ -252,9 +253,11 @@ Json refill(RequestContext& context)
 
 void addOutgoingRequests(HandlerTable& table)
 {
-    table.add(infoRequest, info);
-    table.add(levelRequest, level);
-    table.add(skullRequest, refill);
+    table.add(infoRequest, info, {});
+    table.add(levelRequest, level, {text("key", longestName), integer("ver", 0, lastVersion)});
+    for (const std::string_view stock : refillStocks)
+        table.addChoice(skullRequest, "text", stock, refill,
+                        {text("text", longestName), integer("skull", -mostSkulls, mostSkulls)});
 }
 
 } // namespace server

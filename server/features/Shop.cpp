@@ -18,6 +18,9 @@ constexpr std::int64_t videoSkulls = 5;
 constexpr std::int64_t videoCooldown = 900;
 constexpr std::string_view shopVideo = "shop2x";
 constexpr const char* videoProfile = "shopVideoTime";
+/// What the requests name: a shop purchase or video, a strong box's "touch" and "movie", at most this long.
+constexpr std::size_t longestName = 32;
+constexpr std::int64_t mostSkulls = 2'000'000'000;
 
 std::int64_t skullsOf(RequestContext& context)
 {
@@ -27,8 +30,7 @@ std::int64_t skullsOf(RequestContext& context)
 /// Three hours of fast forward for skulls. The server charges its own price; the balance comes back either way.
 Json buyGameSpeed(RequestContext& context)
 {
-    const std::string& text = requireText(context.payload, "text");
-    requireInteger(context.payload, "skull");
+    const std::string& text = context.body.text("text");
     Json reply;
     reply["text"] = text;
     const std::int64_t skulls = skullsOf(context);
@@ -46,7 +48,7 @@ Json buyGameSpeed(RequestContext& context)
 /// The skulls of a watched shop video, at most once a cooldown.
 Json videoReward(RequestContext& context)
 {
-    const std::string& get = requireText(context.payload, "get");
+    const std::string& get = context.body.text("get");
     Json reply;
     reply["ret"] = 0;
     if (get != shopVideo) {
@@ -70,9 +72,8 @@ Json videoReward(RequestContext& context)
 }
 
 /// The marks of a watched video, reported for the record.
-Json videoMarks(RequestContext& context)
+Json videoMarks(RequestContext&)
 {
-    requireNumber(context.payload, "mark");
     return accepted();
 }
 
@@ -80,9 +81,11 @@ Json videoMarks(RequestContext& context)
 
 void addShopRequests(HandlerTable& table)
 {
-    table.add(gameSpeedRequest, buyGameSpeed);
-    table.add(videoRewardRequest, videoReward);
-    table.add(videoMarkRequest, videoMarks);
+    table.addChoice(gameSpeedRequest, "text", gameSpeedText, buyGameSpeed,
+                    {text("text", longestName), integer("skull", -mostSkulls, mostSkulls)});
+    // Every video but a strong box's is the shop's.
+    table.addChoice(videoRewardRequest, "get", "", videoReward, {text("get", longestName)});
+    table.add(videoMarkRequest, videoMarks, {number("mark", 0, 1e300)});
 }
 
 } // namespace server

@@ -22,6 +22,11 @@ constexpr std::int64_t videoShares = 2;
 /// What a box's requests say they are for: an opened box, or the video offered for it.
 constexpr std::string_view boxTouch = "touch";
 constexpr std::string_view boxVideo = "movie";
+constexpr std::size_t longestName = 32;
+/// The game's "isEvent1st" flag of a box's video.
+constexpr std::int64_t lastFlag = 1;
+/// Far past any bonus: the game's own bonus is clamped to its limit.
+constexpr std::int64_t claimedBonusLimit = 1'000'000'000;
 
 /// One kind of strong-box gain: its payload key, the column that keeps what the opened box gave, and the statements
 /// that add it and read the total back.
@@ -82,10 +87,10 @@ Json doubleBox(RequestContext& context, const BoxGain& kind)
     return addGain(context, kind, gain * videoShares);
 }
 
-/// What a box request is for, from its "get"; anything else is refused.
+/// What a box request is for, from its "get"; anything but "touch" and "movie" is refused.
 bool isVideo(RequestContext& context)
 {
-    const std::string& get = requireText(context.payload, "get");
+    const std::string& get = context.body.text("get");
     if (get != boxTouch && get != boxVideo)
         throw Refusal(Refusal::malformed, "a strong box is touched or its video watched");
     return get == boxVideo;
@@ -96,7 +101,7 @@ Json skullBox(RequestContext& context)
     if (isVideo(context))
         return doubleBox(context, skulls);
     const std::int64_t bonus =
-        std::clamp<std::int64_t>(optionalInteger(context.payload, "boxSkull").value_or(0), 0, boxSkullBonusLimit);
+        std::clamp<std::int64_t>(context.body.optionalInteger("boxSkull").value_or(0), 0, boxSkullBonusLimit);
     return openBox(context, skulls, boxSkullBase + bonus);
 }
 
@@ -111,9 +116,13 @@ Json fameBox(RequestContext& context)
 
 void addStrongBoxRequests(HandlerTable& table)
 {
-    table.add(skullBoxRequest, skullBox);
-    table.add(fameBoxRequest, fameBox);
-    table.add(boxShownRequest, showBox);
+    const Members skullBoxMembers{text("get", longestName),
+                                  optional(integer("boxSkull", -claimedBonusLimit, claimedBonusLimit)),
+                                  optional(integer("isEvent1st", 0, lastFlag))};
+    for (const std::string_view get : {boxTouch, boxVideo})
+        table.addChoice(skullBoxRequest, "get", get, skullBox, skullBoxMembers);
+    table.add(fameBoxRequest, fameBox, {text("get", longestName)});
+    table.add(boxShownRequest, showBox, {});
 }
 
 } // namespace server
