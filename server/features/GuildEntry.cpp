@@ -2,6 +2,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace server {
 
@@ -34,6 +35,12 @@ enum JoinResult {
 
 /// The list orders of request 7003.
 enum ListType { byPower = 0, newest = 2 };
+
+/// The widest values the game sends: a text that a player types, a count of gangsters or tools, the gems, a page.
+constexpr std::size_t wireTextLimit = 512;
+constexpr std::int64_t countLimit = 1000000;
+constexpr std::int64_t gemLimit = 1000000000000;
+constexpr std::int64_t lastSkip = 10000000;
 
 Json answer(int ret)
 {
@@ -121,11 +128,18 @@ void refreshMember(RequestContext& context, const Membership& member, const Guil
     refreshGuildFigures(context.db, member.guid);
 }
 
+/// An optional integer member, or SQL null to keep the stored value.
+SqlValue integerOrKeep(const Body& body, std::string_view key)
+{
+    const std::optional<std::int64_t> value = body.optionalInteger(key);
+    return value ? SqlValue(*value) : SqlValue(nullptr);
+}
+
 /// Request 7001: the guild button. Refreshes the player's row and answers the guild, or the requests that wait.
 Json entry(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const Json& body = context.payload;
+    const Body& body = context.body;
     if (context.db.integer("SELECT ban FROM players WHERE uid = ?", {context.player.uid}).value_or(0) != 0) {
         Json reply = accepted();
         reply["ban"] = 1;
@@ -133,9 +147,7 @@ Json entry(RequestContext& context)
     }
     context.db.execute("UPDATE players SET gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
                        "gem = COALESCE(?, gem), last_seen = ? WHERE uid = ?",
-                       {optionalInteger(body, "gster") ? SqlValue(*optionalInteger(body, "gster")) : SqlValue(nullptr),
-                        optionalInteger(body, "tool") ? SqlValue(*optionalInteger(body, "tool")) : SqlValue(nullptr),
-                        optionalInteger(body, "gem") ? SqlValue(*optionalInteger(body, "gem")) : SqlValue(nullptr),
+                       {integerOrKeep(body, "gster"), integerOrKeep(body, "tool"), integerOrKeep(body, "gem"),
                         context.now, context.player.uid});
     const GuildProfile profile = profileFrom(context);
     std::optional<Membership> member = membershipOf(context);
@@ -199,8 +211,8 @@ Json guildList(RequestContext& context, std::string_view where, const std::vecto
 Json browse(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const std::int64_t type = optionalInteger(context.payload, "type").value_or(byPower);
-    const std::int64_t skip = std::max<std::int64_t>(0, optionalInteger(context.payload, "skip").value_or(0));
+    const std::int64_t type = context.body.optionalInteger("type").value_or(byPower);
+    const std::int64_t skip = context.body.optionalInteger("skip").value_or(0);
     if (type != byPower && type != newest)
         throw Refusal(Refusal::malformed, "no such guild list");
     const std::int64_t world = context.player.world;
@@ -216,7 +228,7 @@ Json browse(RequestContext& context)
 Json search(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    std::string keyword = requireText(context.payload, "keyword");
+    std::string keyword = context.body.text("keyword");
     const std::size_t first = keyword.find_first_not_of(' ');
     keyword = first == std::string::npos ? "" : keyword.substr(first, keyword.find_last_not_of(' ') - first + 1);
     Json reply = accepted();
@@ -241,30 +253,20 @@ Json search(RequestContext& context)
 Json nameFree(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const std::optional<std::string> name = acceptableGuildName(context, requireText(context.payload, "gname"));
+    const std::optional<std::string> name = acceptableGuildName(context, context.body.text("gname"));
     return answer(name && !guildNameTaken(context, *name) ? 1 : 0);
-}
-
-int markIn(const Json& body, const char* key, int count)
-{
-    const std::int64_t mark = requireInteger(body, key);
-    if (mark < 0 || mark >= count)
-        throw Refusal(Refusal::malformed, std::string(key) + " out of range");
-    return static_cast<int>(mark);
 }
 
 /// Request 7002: founds a guild with the player as its master.
 Json create(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const Json& body = context.payload;
-    const std::string& requestedName = requireText(body, "gname");
-    const std::string description = cutText(requireText(body, "gdesc"), context.config.guilds.longestDescription);
-    const std::int64_t joinType = requireInteger(body, "joinType");
-    if (joinType != 0 && joinType != 1)
-        throw Refusal(Refusal::malformed, "joinType is 0 or 1");
-    const int markBack = markIn(body, "markBack", guildMarkBacks);
-    const int markIcon = markIn(body, "markIcon", guildMarkIcons);
+    const Body& body = context.body;
+    const std::string& requestedName = body.text("gname");
+    const std::string description = cutText(body.text("gdesc"), context.config.guilds.longestDescription);
+    const std::int64_t joinType = body.integer("joinType");
+    const std::int64_t markBack = body.integer("markBack");
+    const std::int64_t markIcon = body.integer("markIcon");
     if (membershipOf(context))
         return answer(alreadyMember);
     const std::optional<std::string> name = acceptableGuildName(context, requestedName);
@@ -273,8 +275,8 @@ Json create(RequestContext& context)
     const GuildProfile profile = profileFrom(context);
     context.db.execute("INSERT INTO guilds (world, gname, gdesc, join_type, mark_back, mark_icon, master_uid, country, "
                        "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {std::int64_t{context.player.world}, *name, description, joinType, std::int64_t{markBack},
-                        std::int64_t{markIcon}, context.player.uid, profile.country, context.now});
+                       {std::int64_t{context.player.world}, *name, description, joinType, markBack, markIcon,
+                        context.player.uid, profile.country, context.now});
     const std::int64_t guid = context.db.lastInsertId();
     admitToGuild(context, guid, context.player.uid, profile, guildGrade::master);
     Json reply = answer(created);
@@ -286,7 +288,7 @@ Json create(RequestContext& context)
 Json join(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const std::int64_t guid = requireInteger(context.payload, "guid");
+    const std::int64_t guid = context.body.integer("guid");
     if (membershipOf(context))
         return answer(inAGuild);
     auto guild = context.db.query("SELECT join_type, members FROM guilds WHERE guid = ? AND world = ?",
@@ -329,13 +331,24 @@ Json join(RequestContext& context)
 
 void addGuildEntryRequests(HandlerTable& table)
 {
-    table.add(entryRequest, entry);
-    table.add(createRequest, create);
-    table.add(listRequest, browse);
-    table.add(joinRequest, join);
-    table.add(nameFreeRequest, nameFree);
-    table.add(searchRequest, search);
-    table.add(refreshRequest, refresh);
+    Members entryMembers = profileMembers;
+    for (const char* key : {"gster", "tool"})
+        entryMembers.push_back(optional(integer(key, 0, countLimit)));
+    entryMembers.push_back(optional(integer("gem", 0, gemLimit)));
+    Members createMembers = profileMembers;
+    createMembers.insert(createMembers.end(),
+                         {text("gname", wireTextLimit), text("gdesc", wireTextLimit * 8, Letters::lines),
+                          integer("joinType", 0, 1), integer("markBack", 0, guildMarkBacks - 1),
+                          integer("markIcon", 0, guildMarkIcons - 1)});
+    Members joinMembers = profileMembers;
+    joinMembers.push_back(integer("guid", 1, std::numeric_limits<std::int32_t>::max()));
+    table.add(entryRequest, entry, entryMembers);
+    table.add(createRequest, create, createMembers);
+    table.add(listRequest, browse, {optional(integer("type", 0, newest)), optional(integer("skip", 0, lastSkip))});
+    table.add(joinRequest, join, joinMembers);
+    table.add(nameFreeRequest, nameFree, {text("gname", wireTextLimit)});
+    table.add(searchRequest, search, {text("keyword", wireTextLimit)});
+    table.add(refreshRequest, refresh, Members{});
 }
 
 } // namespace server

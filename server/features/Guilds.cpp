@@ -91,20 +91,6 @@ void seedGuild(RequestContext& context, const BuiltInGuild& guild, int number)
     refreshGuildFigures(context.db, guid);
 }
 
-double numberOrText(const Json& value)
-{
-    if (value.is_number())
-        return value.number_value();
-    if (value.is_string()) {
-        const std::string& text = value.string_value();
-        char* end = nullptr;
-        const double number = std::strtod(text.c_str(), &end);
-        if (!text.empty() && end == text.c_str() + text.size() && std::isfinite(number))
-            return number;
-    }
-    throw Refusal(Refusal::malformed, "power is not a number");
-}
-
 std::vector<int> buildingLevels(const std::string& text)
 {
     std::vector<int> levels(guildBuildingCount, 0);
@@ -123,6 +109,9 @@ int maxCountFor(const ServerConfig::Guilds& settings, int headquarters)
 }
 
 } // namespace
+
+const Members profileMembers{optional(decimal("power", 0, 1e18)), optional(integer("maingster", 0, 999999999)),
+                             optional(integer("maingster_r", 0, 99))};
 
 const char* const guildRowSelect =
     "SELECT g.guid, g.gname, g.gdesc, g.join_type, g.mark_back, g.mark_icon, g.master_uid, COALESCE(m.name, ''), "
@@ -183,11 +172,10 @@ GuildProfile profileFrom(RequestContext& context)
         profile.country = player->text(1);
     }
     player.reset();
-    const Json& body = context.payload;
-    if (body.has("power"))
-        profile.power = std::max(0.0, numberOrText(body["power"]));
-    profile.mainGangster = optionalInteger(body, "maingster").value_or(0);
-    profile.mainRarity = optionalInteger(body, "maingster_r").value_or(0);
+    const Body& body = context.body;
+    profile.power = body.optionalNumber("power").value_or(0);
+    profile.mainGangster = body.optionalInteger("maingster").value_or(0);
+    profile.mainRarity = body.optionalInteger("maingster_r").value_or(0);
     return profile;
 }
 

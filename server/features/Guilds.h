@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/Members.h"
 #include "server/Requests.h"
 
 #include <cstdint>
@@ -42,8 +43,11 @@ void ensureBuiltInGuilds(RequestContext& context);
 /// The guild the session's player belongs to, if any.
 std::optional<Membership> membershipOf(RequestContext& context);
 
-/// The profile of the session's player: name and country from the account, the rest from the payload's "power"
-/// (a number or its text), "maingster" and "maingster_r".
+/// The members of a request that tell the player's profile: "power" (a number or its text), "maingster" and
+/// "maingster_r".
+extern const Members profileMembers;
+
+/// The profile of the session's player: name and country from the account, the rest from the `profileMembers`.
 GuildProfile profileFrom(RequestContext& context);
 
 /// Members that the guild holds, by its headquarters' level.
