@@ -54,6 +54,7 @@ void AppDelegate::installFeatures()
     installOptionScreens();
     installNamingScreens();
     installChatScreens();
+    installGuildScreens();
 }
 
 void AppDelegate::connectServerClient()

@@ -12,3 +12,4 @@ void installToolScreens();
 void installOptionScreens();
 void installNamingScreens();
 void installChatScreens();
+void installGuildScreens();

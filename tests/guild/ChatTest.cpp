@@ -1,3 +1,4 @@
+#include "Naming.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "engine/ui/ImageView.h"
@@ -16,6 +17,7 @@
 
 using test::ChatPeer;
 using test::GameDriver;
+using test::nameThroughThePopup;
 
 namespace {
 
@@ -60,20 +62,6 @@ bool hasRow(const std::string& row)
 {
     const std::vector<std::string> rows = worldRows();
     return std::ranges::find(rows, row) != rows.end();
-}
-
-/// Names the player through the naming popup that the chat opens first.
-void nameThroughThePopup(GameDriver& game, std::string_view name)
-{
-    ASSERT_NE(CommonRenamePopup::layer, nullptr) << "a player without a name is asked for one first";
-    auto* field = dynamic_cast<engine::TextField*>(game.find("input"));
-    ASSERT_NE(field, nullptr);
-    game.tap("input");
-    game.type(name);
-    game.tap("checkButton");
-    ASSERT_TRUE(game.advanceUntil([] { return CommonRenamePopup::layer->isNameApproved(); }, replyLimit));
-    game.tap("okButton");
-    game.tap("renameButton");
 }
 
 /// Two players talk in the world's room; the pictures carry the language and the screen in their names.

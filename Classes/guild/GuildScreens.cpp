@@ -1,0 +1,14 @@
+#include "app/Features.h"
+#include "app/MainScene.h"
+#include "guild/GuildListPopup.h"
+#include "guild/GuildLobbyPopup.h"
+
+void installGuildScreens()
+{
+    // Without a guild the button opens the list; with one, the lobby.
+    MainScene::topMenuScreens[MainScene::topMenuGuild] = []() -> engine::Ref<engine::Node> {
+        if (MainScene::layer && MainScene::layer->guildSummary.guid < 1)
+            return GuildListPopup::create();
+        return GuildLobbyPopup::create();
+    };
+}

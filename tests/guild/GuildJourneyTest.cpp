@@ -1,0 +1,235 @@
+#include "Naming.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "guild/BottomChatPopup.h"
+#include "guild/GuildListPopup.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guild/GuildMarkSelectPopup.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 10;
+constexpr int nameFreeRequest = 7015;
+constexpr int wireOffset = 35007;
+
+std::string text(std::string_view key)
+{
+    return DataLoader::getInstance()->getTextkeyData(key);
+}
+
+/// The text of the message standing open.
+std::string message(GameDriver& game)
+{
+    return BottomModalPopupLayer::layer ? game.text("title", BottomModalPopupLayer::layer) : "";
+}
+
+int heard(const GameDriver& game, int number)
+{
+    const auto requests = game.requestsHeard();
+    return static_cast<int>(std::ranges::count_if(requests, [number](const auto& request) {
+        return request.first == number || request.first == number + wireOffset;
+    }));
+}
+
+/// Opens the guild button as a named player with a rebirth, which brings the guild list.
+void openTheList(GameDriver& game, std::string_view name)
+{
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    game.tap("eventButton");
+    test::nameThroughThePopup(game, name);
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+}
+
+void clearField(engine::TextField* field)
+{
+    while (!field->getString().empty())
+        field->pressKey(engine::Key::Backspace);
+}
+
+GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
+{
+    for (const auto& row : list.getRows())
+        if (row->widget->isVisible() && row->guild.gname == name)
+            return row.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(GuildJourney, APlayerFoundsAGuildWithANameTheServerFreedAndTheChosenEmblem)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    GuildListPopup& list = *GuildListPopup::layer;
+    EXPECT_EQ(list.currentTab(), GuildListPopup::tabCreate);
+    game.savePicture("guild-create-en");
+
+    game.tap("createButton");
+    EXPECT_EQ(message(game), text("#NickFirstCheck"));
+    game.tap("okButton");
+
+    auto* name = dynamic_cast<engine::TextField*>(game.find("inputName"));
+    ASSERT_NE(name, nullptr);
+    game.tap("inputName");
+    game.type("abc");
+    game.tap("checkButton");
+    EXPECT_EQ(message(game), text("#NickSmallText"));
+    EXPECT_EQ(heard(game, nameFreeRequest), 0) << "a name the rule refuses is not asked of the server";
+    game.tap("okButton");
+
+    game.tap("inputName");
+    clearField(name);
+    game.type("Dock Kings");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    EXPECT_EQ(heard(game, nameFreeRequest), 1);
+    game.tap("okButton");
+    EXPECT_TRUE(list.creation().nameConfirmed());
+
+    game.tap("selectButton");
+    ASSERT_NE(GuildMarkSelectPopup::layer, nullptr);
+    game.tap(game.find("back3", GuildMarkSelectPopup::layer));
+    game.drag("mark1", {0, 600});
+    game.advance(0.5f);
+    game.tap(game.find("mark45", GuildMarkSelectPopup::layer));
+    game.savePicture("guild-emblem-en");
+    game.tap(game.find("selectButton", GuildMarkSelectPopup::layer));
+    EXPECT_EQ(GuildMarkSelectPopup::markBackIndex, 2);
+    EXPECT_EQ(GuildMarkSelectPopup::markIconIndex, 44);
+
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(1);
+    EXPECT_EQ(GuildListPopup::layer, nullptr);
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_EQ(guild.grade, 1);
+    EXPECT_EQ(guild.info.markBack, 2) << "the server keeps the emblem that the request carried";
+    EXPECT_EQ(guild.info.markIcon, 44);
+    EXPECT_EQ(game.text("count"), "1/50");
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Kings");
+    EXPECT_NE(game.text("grade").find(text("#GuildGrade_1")), std::string::npos);
+    game.savePicture("guild-lobby-en");
+
+    // The guild button now opens the lobby again.
+    game.tap("closeButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+}
+
+TEST(GuildJourney, APlayerBrowsesSearchesAsksAManualGuildAndJoinsAnOpenOne)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Sonny");
+    GuildListPopup& list = *GuildListPopup::layer;
+
+    game.tap("topMenu/menu2");
+    ASSERT_TRUE(game.advanceUntil([&] { return !GuildListPopup::Page2::vGuildInfo.empty(); }, replyLimit));
+    game.advance(0.5f);
+    const auto& strongest = GuildListPopup::Page2::vGuildInfo;
+    ASSERT_GE(strongest.size(), 10u);
+    EXPECT_TRUE(std::ranges::is_sorted(strongest, std::ranges::greater{}, &stGuildInfo::power));
+    EXPECT_EQ(game.text("page"), "1/1");
+    game.savePicture("guild-browse-en");
+    game.tap("menu5");
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return list.browsing().listType == 1 && list.browsing().shownPage == 1; }, replyLimit));
+
+    game.tap("topMenu/menu3");
+    game.tap("input");
+    game.type("lantern");
+    game.tap("searchButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return rowNamed(list.searching(), "Red Lanterns") != nullptr; }, replyLimit));
+    GuildRow* manual = rowNamed(list.searching(), "Red Lanterns");
+    EXPECT_EQ(game.text("joinLabel", manual->widget), text("#ReqJoin"));
+    game.tap(manual->joinButton);
+    ASSERT_TRUE(game.advanceUntil([&] { return !manual->joinButton->isEnabled(); }, replyLimit));
+    EXPECT_EQ(game.text("joinLabel", manual->widget), text("#ReqComplete"));
+    EXPECT_TRUE(MainScene::layer->guildSummary.asked(manual->guild.guid));
+    game.savePicture("guild-search-en");
+
+    auto* field = dynamic_cast<engine::TextField*>(game.find("input"));
+    game.tap("input");
+    clearField(field);
+    game.type("harbor");
+    game.tap("searchButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return rowNamed(list.searching(), "Harbor Rats") != nullptr; }, replyLimit));
+    GuildRow* open = rowNamed(list.searching(), "Harbor Rats");
+    EXPECT_EQ(game.text("joinLabel", open->widget), text("#AutoJoin"));
+    game.tap(open->joinButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildJoinRet_OK"));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(1);
+    EXPECT_EQ(game.text("name", game.find("main")), "Harbor Rats");
+    EXPECT_EQ(MainScene::layer->guildSummary.grade, 5);
+    EXPECT_NE(game.text("grade").find(text("#GuildGrade_5")), std::string::npos);
+    game.savePicture("guild-lobby-joined-en");
+
+    // The guild's chat room takes the new member.
+    game.tap("closeButton");
+    game.tap("chatButton");
+    ASSERT_TRUE(
+        game.advanceUntil([] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); }, replyLimit));
+    game.tap("menu2");
+    EXPECT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    game.tap("keyboardButton");
+    game.type("Hello crew\n");
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+            return std::ranges::any_of(rows, [](const auto& row) { return row->msg->getString() == "Hello crew"; });
+        },
+        replyLimit));
+    game.back();
+    game.advance(0.5f);
+    game.savePicture("guild-chat-en");
+}
+
+/// The list and the lobby in other frames and in Korean.
+TEST(GuildJourney, TheListAndTheLobbyFitOtherScreensAndSpeakKorean)
+{
+    const struct {
+        engine::Size frame;
+        GameDriver::Speaks language;
+        const char* suffix;
+    } cases[] = {
+        {{768, 1024}, GameDriver::Speaks::English, "en-768x1024"},
+        {{1080, 2340}, GameDriver::Speaks::English, "en-1080x2340"},
+        {{768, 1024}, GameDriver::Speaks::Korean, "ko-768x1024"},
+        {{1080, 2340}, GameDriver::Speaks::Korean, "ko-1080x2340"},
+    };
+    for (const auto& [frame, language, suffix] : cases) {
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->rebirth.set(1);
+        openTheList(game, "Nico");
+        game.tap("topMenu/menu2");
+        ASSERT_TRUE(game.advanceUntil([] { return !GuildListPopup::Page2::vGuildInfo.empty(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture(std::string("guild-browse-") + suffix);
+        GuildRow* open = rowNamed(GuildListPopup::layer->browsing(), "Corner Kings");
+        ASSERT_NE(open, nullptr) << suffix;
+        game.tap(open->joinButton);
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+        game.tap("okButton");
+        ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+        game.advance(1);
+        game.savePicture(std::string("guild-lobby-") + suffix);
+    }
+}
