@@ -201,20 +201,14 @@ TEST(GuildJourney, APlayerBrowsesSearchesAsksAManualGuildAndJoinsAnOpenOne)
     game.savePicture("guild-chat-en");
 }
 
-/// The list and the lobby in other frames and in Korean.
-TEST(GuildJourney, TheListAndTheLobbyFitOtherScreensAndSpeakKorean)
+/// Joins the strongest open guild in each frame, leaving pictures of the list and the lobby. The language is the
+/// device's, which a process takes once; each language has a test of its own.
+static void joinInEachFrame(GameDriver::Speaks language, const std::string& code)
 {
-    const struct {
-        engine::Size frame;
-        GameDriver::Speaks language;
-        const char* suffix;
-    } cases[] = {
-        {{768, 1024}, GameDriver::Speaks::English, "en-768x1024"},
-        {{1080, 2340}, GameDriver::Speaks::English, "en-1080x2340"},
-        {{768, 1024}, GameDriver::Speaks::Korean, "ko-768x1024"},
-        {{1080, 2340}, GameDriver::Speaks::Korean, "ko-1080x2340"},
-    };
-    for (const auto& [frame, language, suffix] : cases) {
+    const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
+    for (const engine::Size frame : frames) {
+        const std::string suffix = code + "-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                                   std::to_string(static_cast<int>(frame.height));
         GameDriver game(frame, language, GameDriver::Network::LocalServer);
         ASSERT_TRUE(game.waitForMainScene());
         UserDataManager::getInstance()->rebirth.set(1);
@@ -222,14 +216,26 @@ TEST(GuildJourney, TheListAndTheLobbyFitOtherScreensAndSpeakKorean)
         game.tap("topMenu/menu2");
         ASSERT_TRUE(game.advanceUntil([] { return !GuildListPopup::Page2::vGuildInfo.empty(); }, replyLimit));
         game.advance(0.5f);
-        game.savePicture(std::string("guild-browse-") + suffix);
+        game.savePicture("guild-browse-" + suffix);
         GuildRow* open = rowNamed(GuildListPopup::layer->browsing(), "Corner Kings");
         ASSERT_NE(open, nullptr) << suffix;
+        EXPECT_EQ(game.text("joinLabel", open->widget), text("#AutoJoin"));
         game.tap(open->joinButton);
         ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
         game.tap("okButton");
         ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
         game.advance(1);
-        game.savePicture(std::string("guild-lobby-") + suffix);
+        EXPECT_NE(game.text("grade").find(text("#GuildGrade_5")), std::string::npos);
+        game.savePicture("guild-lobby-" + suffix);
     }
+}
+
+TEST(GuildJourney, TheListAndTheLobbyFitAnOldTabletAndALongPhone)
+{
+    joinInEachFrame(GameDriver::Speaks::English, "en");
+}
+
+TEST(GuildJourney, TheListAndTheLobbySpeakKorean)
+{
+    joinInEachFrame(GameDriver::Speaks::Korean, "ko");
 }
