@@ -87,6 +87,7 @@ HandlerTable allHandlers()
     addCommentRequests(table);
     addProfileRequests(table);
     addGuildEntryRequests(table);
+    addGuildManageRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

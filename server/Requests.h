@@ -110,6 +110,7 @@ void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
 void addGuildEntryRequests(HandlerTable& table);
+void addGuildManageRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

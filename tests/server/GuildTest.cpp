@@ -14,6 +14,17 @@ constexpr int nameFreeRequest = 7015;
 constexpr int searchRequest = 7019;
 constexpr int refreshRequest = 7023;
 constexpr int setNameRequest = 4002;
+constexpr int membersRequest = 7004;
+constexpr int requestsRequest = 7005;
+constexpr int changeRequest = 7007;
+constexpr int gradeRequest = 7008;
+constexpr int leaveRequest = 7009;
+constexpr int removeRequest = 7016;
+constexpr int answerRequest = 7017;
+constexpr int introRequest = 7022;
+constexpr int stepDownRequest = 7203;
+constexpr int barsRequest = 7204;
+constexpr int liftRequest = 7205;
 
 class GuildTest : public ServerTest {
 protected:
@@ -88,6 +99,30 @@ protected:
             if (guild["gname"].string_value() == name)
                 return guild["guid"].int64_value();
         ADD_FAILURE() << "no guild " << name;
+        return 0;
+    }
+
+    int ret(const Account& account, int number, const Json& body = Json()) const
+    {
+        return const_cast<GuildTest*>(this)->request(number, account, body).reply["ret"].int_value();
+    }
+
+    Json target(std::int64_t uid, std::int64_t grade = 1, std::int64_t bar = 0)
+    {
+        Json body;
+        body["set_uid"] = uid;
+        body["set_grade"] = grade;
+        body["banEver"] = bar;
+        return body;
+    }
+
+    /// A member's grade as the member list tells it, or 0 when the member is not in the list.
+    std::int64_t gradeOf(const Account& viewer, std::int64_t uid)
+    {
+        const Json list = request(membersRequest, viewer).reply["list"];
+        for (const Json& member : list.array_items())
+            if (member["uid"].int64_value() == uid)
+                return member["grade"].int64_value();
         return 0;
     }
 
@@ -284,6 +319,156 @@ TEST_F(GuildTest, AHostileBodyIsRefusedAndChangesNothing)
     EXPECT_EQ(request(entryRequest, founder, power).status, 400);
     EXPECT_EQ(entry(founder)["guid"].int64_value(), 0);
     EXPECT_EQ(request(refreshRequest, founder.session, Json(), founder.world).status, 200) << "an empty payload";
+}
+
+/// A master, a second, an officer and a member in one guild founded by the master.
+class RunningGuildTest : public GuildTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(create(master, "Crew", 0), 1);
+        guid = entry(master)["guid"].int64_value();
+        for (const Account* joining : {&second, &officer, &member})
+            ASSERT_EQ(join(*joining, guid), 0);
+        ASSERT_EQ(ret(master, gradeRequest, target(second.uid, 2)), 1);
+        ASSERT_EQ(ret(master, gradeRequest, target(officer.uid, 3)), 1);
+    }
+
+    Account master = player("Boss");
+    Account second = player("Second");
+    Account officer = player("Officer");
+    Account member = player("Member");
+    std::int64_t guid = 0;
+};
+
+TEST_F(RunningGuildTest, GradesChangeOnlyBelowTheActorAndOneMemberAtMostIsSecond)
+{
+    const Json list = request(membersRequest, master).reply;
+    EXPECT_EQ(list["list"].size(), 4u);
+    EXPECT_EQ(list["reqCount"].int_value(), 0);
+    EXPECT_EQ(request(membersRequest, member).reply["reqCount"].int_value(), -1) << "a member answers no requests";
+    const struct {
+        const Account* actor;
+        const Account* subject;
+        int grade;
+        int expected;
+    } cases[] = {
+        {&member, &officer, 4, 0},  // a member is below the officer
+        {&officer, &second, 4, 0},  // nor may an officer touch the second
+        {&officer, &officer, 4, 0}, // nor himself
+        {&master, &member, 2, 0},   // there is a second already
+        {&master, &member, 1, 0},   // nobody is made master by a grade
+        {&officer, &member, 4, 1},  // below the actor, to another grade
+        {&officer, &member, 4, 0},  // the same grade again
+        {&master, &second, 4, 1},   // the second steps down ...
+        {&master, &member, 2, 1},   // ... and another may take the place
+    };
+    for (const auto& [actor, subject, grade, expected] : cases)
+        EXPECT_EQ(ret(*actor, gradeRequest, target(subject->uid, grade)), expected)
+            << actor->uid << " sets " << subject->uid << " to " << grade;
+    EXPECT_EQ(gradeOf(master, member.uid), 2);
+    EXPECT_EQ(gradeOf(master, second.uid), 4);
+}
+
+TEST_F(RunningGuildTest, ARemovalWithABarKeepsThePlayerOutUntilTheBarIsLifted)
+{
+    EXPECT_EQ(ret(member, removeRequest, target(officer.uid)), 0) << "members remove nobody";
+    EXPECT_EQ(ret(second, removeRequest, target(master.uid)), 0) << "never the master";
+    EXPECT_EQ(ret(officer, removeRequest, target(member.uid, 1, 1)), 1);
+    EXPECT_EQ(gradeOf(master, member.uid), 0);
+    EXPECT_EQ(entry(member)["guid"].int64_value(), 0);
+    EXPECT_EQ(join(member, guid), 7) << "barred";
+    const Json bars = request(barsRequest, second).reply["list"];
+    ASSERT_EQ(bars.size(), 1u);
+    EXPECT_EQ(bars[0]["name"].string_value(), "Member");
+    EXPECT_TRUE(request(barsRequest, officer).reply["list"].array_items().empty()) << "officers see no bars";
+    Json lifted;
+    lifted["set_uid"] = member.uid;
+    EXPECT_EQ(ret(officer, liftRequest, lifted), 0);
+    EXPECT_EQ(ret(second, liftRequest, lifted), 1);
+    EXPECT_EQ(join(member, guid), 0) << "a removal starts no wait";
+
+    EXPECT_EQ(ret(officer, removeRequest, target(member.uid, 1, 0)), 1);
+    EXPECT_EQ(join(member, guid), 0) << "a removal without a bar lets the player back";
+}
+
+TEST_F(RunningGuildTest, TheMasterHandsTheGuildToTheSecondAndLeavesOnlyWhenNotNeeded)
+{
+    EXPECT_EQ(ret(master, leaveRequest), 0) << "a master with members stays";
+    EXPECT_EQ(ret(second, stepDownRequest), 0);
+    EXPECT_EQ(ret(master, stepDownRequest), 1);
+    EXPECT_EQ(gradeOf(master, second.uid), 1);
+    EXPECT_EQ(gradeOf(master, master.uid), 2);
+    EXPECT_EQ(entry(member)["info"]["master_name"].string_value(), "Second");
+
+    EXPECT_EQ(ret(master, leaveRequest), 1);
+    EXPECT_EQ(entry(master)["guid"].int64_value(), 0);
+    EXPECT_EQ(join(master, guid), 8) << "leaving starts the wait";
+    clock += 3 * 86400;
+    EXPECT_EQ(join(master, guid), 0);
+
+    // The last member's leaving ends the guild, and its name is free again.
+    for (const Account* each : {&master, &officer, &member})
+        EXPECT_EQ(ret(*each, leaveRequest), 1);
+    EXPECT_EQ(ret(second, leaveRequest), 1);
+    Json free;
+    free["gname"] = "crew";
+    EXPECT_EQ(request(nameFreeRequest, second, free).reply["ret"].int_value(), 1);
+}
+
+TEST_F(RunningGuildTest, JoinRequestsWaitForAnOfficersAnswer)
+{
+    Json type;
+    type["joinType"] = 1;
+    EXPECT_EQ(ret(second, changeRequest, type), 0) << "only the master changes the settings";
+    EXPECT_EQ(ret(master, changeRequest, type), 1);
+    const Account asker = player("Asker");
+    const Account rejected = player("Rejected");
+    EXPECT_EQ(join(asker, guid), 4);
+    EXPECT_EQ(join(rejected, guid), 4);
+    EXPECT_EQ(request(membersRequest, officer).reply["reqCount"].int_value(), 2);
+    EXPECT_TRUE(request(requestsRequest, member).reply["list"].array_items().empty());
+    const Json waiting = request(requestsRequest, officer).reply["list"];
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0]["name"].string_value(), "Asker");
+    EXPECT_EQ(waiting[0]["power"].number_value(), 7000);
+
+    Json accept;
+    accept["set_uid"] = asker.uid;
+    accept["set_type"] = 1;
+    EXPECT_EQ(ret(member, answerRequest, accept), 0);
+    EXPECT_EQ(ret(officer, answerRequest, accept), 1);
+    EXPECT_EQ(ret(officer, answerRequest, accept), 0) << "answered once";
+    EXPECT_EQ(gradeOf(master, asker.uid), 5);
+    EXPECT_EQ(entry(asker)["info"]["count"].int_value(), 5);
+    Json reject;
+    reject["set_uid"] = rejected.uid;
+    reject["set_type"] = 0;
+    EXPECT_EQ(ret(officer, answerRequest, reject), 1);
+    EXPECT_EQ(entry(rejected)["guid"].int64_value(), 0);
+    EXPECT_TRUE(entry(rejected)["reqlist"].array_items().empty());
+}
+
+TEST_F(RunningGuildTest, AChangeTouchesOnlyWhatItCarriesAndTheNoticeIsForTheTopTwoGrades)
+{
+    Json notice;
+    notice["notics"] = "Meet at the docks.\nBring skulls.";
+    EXPECT_EQ(ret(officer, changeRequest, notice), 0);
+    EXPECT_EQ(ret(second, changeRequest, notice), 1);
+    Json rename;
+    rename["gname"] = "CORNER KINGS";
+    EXPECT_EQ(ret(master, changeRequest, rename), 0) << "a built-in guild's name";
+    rename["gname"] = "CREW";
+    EXPECT_EQ(ret(master, changeRequest, rename), 1) << "its own name in other letters";
+    Json intro;
+    intro["intro"] = "Here every night.";
+    EXPECT_EQ(request(introRequest, member, intro).status, 200);
+    const Json reply = entry(master);
+    EXPECT_EQ(reply["info"]["gname"].string_value(), "CREW");
+    EXPECT_EQ(reply["info"]["notics"].string_value(), "Meet at the docks.\nBring skulls.");
+    EXPECT_EQ(reply["info"]["gdesc"].string_value(), "We meet at the docks.");
+    EXPECT_EQ(reply["info"]["joinType"].int_value(), 0);
+    EXPECT_EQ(entry(member)["intro"].string_value(), "Here every night.");
 }
 
 } // namespace
