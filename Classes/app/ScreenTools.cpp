@@ -146,3 +146,16 @@ std::string textIn(const engine::ValueMap& map, std::string_view key)
     const auto found = map.find(key);
     return found == map.end() ? std::string() : found->second.asString();
 }
+
+engine::Node* findNamed(engine::Node* root, std::string_view name)
+{
+    if (!root)
+        return nullptr;
+    for (const auto& child : root->getChildren()) {
+        if (child->getName() == name)
+            return child.get();
+        if (engine::Node* found = findNamed(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}

@@ -47,3 +47,6 @@ std::string textIn(const engine::ValueMap& map, std::string_view key);
 
 /// Looks up a text key in the player's language.
 std::string textOf(std::string_view key);
+
+/// A descendant of that name, searched depth first, or null.
+engine::Node* findNamed(engine::Node* root, std::string_view name);

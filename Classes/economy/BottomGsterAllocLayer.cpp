@@ -1,6 +1,8 @@
 #include "economy/BottomGsterAllocLayer.h"
 
 #include "app/MainScene.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -12,7 +14,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
@@ -27,7 +28,6 @@ constexpr float buttonZoom = -0.1f;
 constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float enhanceFontSize = 16;
-constexpr float fullPercent = 100;
 constexpr float listMargin = 20;
 constexpr float topMargin = 6.5f;
 constexpr float sliderInset = 25;
@@ -269,9 +269,9 @@ void BottomGsterAllocLayer::battleScrollViewDataReset(float percent)
     const auto count = static_cast<int>(std::min(vContainer.size(), candidates.size()));
     if (count == 0)
         return;
-    const int at = static_cast<int>(static_cast<float>(count) * percent / fullPercent);
-    const int first = std::max(0, at - cellsBefore);
-    const int last = std::min(at + cellsAfter, count - 1);
+    const RowWindow window = RowWindow::around(count, percent, cellsBefore, cellsAfter);
+    const int first = window.first;
+    const int last = window.last;
     int missing = 0;
     for (int i = first; i <= last; ++i)
         if (!vContainer[static_cast<std::size_t>(i)]->widget)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
 #include "economy/MainBottomBussLayer.h"
 #include "economy/MainBottomNawabariLayer.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <functional>

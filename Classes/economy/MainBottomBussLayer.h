@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
 #include "battle/TalkBubbles.h"
 #include "engine/render/Sprite.h"
 #include "engine/skeleton/Skeleton.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>

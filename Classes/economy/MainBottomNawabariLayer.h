@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
 #include "core/plain/BigInt.h"
 #include "engine/skeleton/Skeleton.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/FightOverlay.h"
 #include "battle/ActionLayer.h"
-#include "economy/FightOverlayParts.h"
 
 #include <array>
 #include <vector>

@@ -3,14 +3,14 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/FightOverlay.h"
+#include "app/kit/HeartStock.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
-#include "economy/FightOverlayParts.h"
-#include "economy/HeartStock.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
@@ -32,8 +32,6 @@ constexpr float pressedZoom = -0.1f;
 constexpr float rowPressedZoom = -0.025f;
 constexpr float labelMinimum = 12;
 constexpr float valueMinimum = 14;
-constexpr float listPadding = 20;
-constexpr float firstRowTop = 6.5f;
 constexpr float errorHeight = 350;
 constexpr int practiceFrameRarity = 5;
 const char* const refillText = "SimulHeartV";
@@ -237,7 +235,7 @@ void TopGsterSimulationPopup::setCountValue()
 
 float TopGsterSimulationPopup::rowStep() const
 {
-    return teams[0].rowTemplate->getContentSize().height + rowGap;
+    return teamList.step(teams[0].rowTemplate->getContentSize().height);
 }
 
 engine::Widget* TopGsterSimulationPopup::newRowWidget(Team& team)
@@ -283,12 +281,8 @@ void TopGsterSimulationPopup::dataSet()
 void TopGsterSimulationPopup::dataReset()
 {
     Team& team = current();
-    const float viewHeight = team.view->getContentSize().height;
-    const float needed = listPadding + static_cast<float>(team.rows.size()) * rowStep();
-    engine::Size inner = team.view->getInnerContainerSize();
-    inner.height = std::max(needed, viewHeight);
-    team.view->setInnerContainerSize(inner);
-    team.firstRowY = needed > viewHeight ? inner.height - firstRowTop : containerComputedPos.y;
+    team.firstRowY = teamList.fit(*team.view, static_cast<int>(team.rows.size()),
+                                  team.rowTemplate->getContentSize().height, containerComputedPos.y);
     for (std::size_t i = 0; i < team.rows.size(); ++i) {
         team.rows[i]->index = static_cast<int>(i);
         team.rows[i]->unit = team.units[i].get();
@@ -301,9 +295,9 @@ void TopGsterSimulationPopup::scrollViewDataReset(int percent)
 {
     Team& team = current();
     const int count = static_cast<int>(team.rows.size());
-    const int centre = count * percent / 100;
-    const int first = std::max(0, centre - windowBefore);
-    const int last = std::min(count - 1, centre + windowAfter);
+    const RowWindow window = RowWindow::around(count, static_cast<float>(percent), windowBefore, windowAfter);
+    const int first = window.first;
+    const int last = window.last;
     // Widgets of rows outside the window move to rows that enter it.
     std::vector<engine::Widget*> spare;
     for (int i = 0; i < count; ++i) {

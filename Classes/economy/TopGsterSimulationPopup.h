@@ -2,8 +2,9 @@
 
 #include "app/FullSelectPopup.h"
 #include "app/MainBottomLayer.h"
-#include "economy/HeartStock.h"
-#include "gangster/ListSlider.h"
+#include "app/kit/HeartStock.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/ListSlider.h"
 #include "state/PlayerRecords.h"
 
 #include <array>
@@ -30,7 +31,8 @@ public:
     static constexpr int windowBefore = 10;
     static constexpr int windowAfter = 20;
     static constexpr int firstBuildWidgets = 30;
-    static constexpr float rowGap = 5;
+    /// Rows stand 5 points apart below their own height.
+    static constexpr ListLayout teamList{5};
     static constexpr int overlayZ = 20000;
 
     /// One row object; it exists for every unit and holds a widget only near the visible part.

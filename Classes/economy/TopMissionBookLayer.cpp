@@ -3,11 +3,12 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/FightOverlay.h"
+#include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
-#include "economy/FightOverlayParts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
@@ -26,9 +27,8 @@ constexpr float pressedZoom = -0.1f;
 constexpr float rowPressedZoom = -0.025f;
 constexpr float labelMinimum = 12;
 constexpr float valueMinimum = 14;
-constexpr float rowGap = 10;
-constexpr float listPadding = 20;
-constexpr float firstRowTop = 6.5f;
+/// Missions stand 10 points apart below their own height.
+constexpr ListLayout missionList{10};
 constexpr float networkMessageHeight = 350;
 /// A claim run keeps its indicator as long as it takes.
 constexpr float runIndicatorTimeout = 99999;
@@ -117,19 +117,19 @@ void TopMissionBookLayer::dataSet()
         containers.push_back(std::move(entry));
     }
     const float rowHeight = templateRow->getContentSize().height;
-    const float needed = listPadding + static_cast<float>(quests.size()) * (rowHeight + rowGap);
+    const float needed = missionList.needed(static_cast<int>(quests.size()), rowHeight);
     float top = containerComputedPos.y;
     engine::Size inner = scrollView->getInnerContainerSize();
     if (needed > inner.height) {
         inner.height = needed;
         scrollView->setInnerContainerSize(inner);
-        top = needed - firstRowTop;
+        top = needed - missionList.firstRowInset;
     }
     claimableEntry = nullptr;
     std::size_t line = 0;
     for (auto& [seq, quest] : quests) {
         Container& row = *containers[line];
-        row.widget->setPosition(containerComputedPos.x, top - static_cast<float>(line) * (rowHeight + rowGap));
+        row.widget->setPosition(containerComputedPos.x, missionList.rowY(top, static_cast<int>(line), rowHeight));
         row.widget->setVisible(true);
         row.dataSet(&quest);
         if (!claimableEntry && row.claimable())

@@ -2,7 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "battle/ActionLayer.h"
-#include "economy/FightOverlayParts.h"
+#include "economy/OutgoingRun.h"
 
 #include <array>
 #include <vector>

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/HeartStock.h"
+#include "app/kit/ListSlider.h"
 #include "battle/FightWaves.h"
 #include "core/plain/AValue.h"
-#include "economy/HeartStock.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <functional>

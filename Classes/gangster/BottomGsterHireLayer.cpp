@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -10,7 +12,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "state/TimeManager.h"
@@ -20,9 +21,8 @@
 
 namespace {
 
-constexpr float rowGap = 5;
-constexpr float listPadding = 20;
-constexpr float firstRowInset = 6.5f;
+/// Offers stand 5 points apart below their own height.
+constexpr ListLayout offerList{5};
 constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float rowZoom = -0.025f;
@@ -210,7 +210,7 @@ bool BottomGsterHireLayer::init()
 
 float BottomGsterHireLayer::rowStep() const
 {
-    return rowHeight + rowGap;
+    return offerList.step(rowHeight);
 }
 
 void BottomGsterHireLayer::dataSet()
@@ -221,11 +221,11 @@ void BottomGsterHireLayer::dataSet()
     firstRow = vContainer.front().get();
 
     std::vector<const stGangster*>& offers = GameMaster::getRandomHireList(remainSeconds);
-    const float height = listPadding + static_cast<float>(offerCount) * rowStep();
+    const float height = offerList.needed(offerCount, rowHeight);
     const engine::Size inner = scrollView->getInnerContainerSize();
     if (inner.height < height) {
         scrollView->setInnerContainerSize({inner.width, height});
-        container->setPositionY(height - firstRowInset);
+        container->setPositionY(height - offerList.firstRowInset);
     }
     for (int i = 1; i < offerCount; ++i) {
         engine::Ref<engine::Widget> widget = engine::clone<engine::Widget>(first);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
-#include "gangster/GangsterCell.h"
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
+#include "app/kit/PortraitCell.h"
 
 #include <array>
 #include <memory>

@@ -1,5 +1,5 @@
 #include "gangster/BottomGsterInfoPassivePopup.h"
-#include "gangster/GangsterCell.h"
+#include "app/kit/PortraitCell.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"

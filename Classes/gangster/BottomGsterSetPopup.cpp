@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterInfoLayer.h"
 
@@ -19,9 +20,8 @@
 
 namespace {
 
-constexpr float entryGap = 10;
-constexpr float listPadding = 20;
-constexpr float firstRowInset = 6.5f;
+/// Sets stand 10 points apart below their own height.
+constexpr ListLayout setList{10};
 constexpr float minimumValueSize = 14;
 constexpr float minimumLabelSize = 12;
 /// A level counts from the fewest copies of a member, which start from this.
@@ -220,12 +220,12 @@ void BottomGsterSetPopup::dataSet(int count)
         return;
     for (auto& entry : entries)
         entry->widget->setVisible(false);
-    const float step = entryHeight + entryGap;
-    const float needed = listPadding + static_cast<float>(count) * step;
+    const float step = setList.step(entryHeight);
+    const float needed = setList.needed(count, entryHeight);
     engine::Vec2 first = containerComputedPos;
     if (needed > listSize.height) {
         scrollView->setInnerContainerSize({listSize.width, needed});
-        first.y = needed - firstRowInset;
+        first.y = needed - setList.firstRowInset;
     }
     auto* source = dynamic_cast<engine::Widget*>(container);
     // Every copy is made before any entry is filled, so that none copies another entry's content.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
 
 #include <array>
 #include <memory>

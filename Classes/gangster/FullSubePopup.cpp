@@ -4,12 +4,12 @@
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "state/UserDataManager.h"
 
 namespace {

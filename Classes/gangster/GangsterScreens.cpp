@@ -2,6 +2,7 @@
 
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "app/kit/RewardGrant.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/BottomGsterRebirthPopup.h"
@@ -53,5 +54,29 @@ void installGangsterScreens()
     };
     MainScene::topMenuScreens[MainScene::topMenuWanted] = [] {
         return engine::Ref<engine::Node>(FullSubePopup::create());
+    };
+    reward::OpenLists& granted = reward::openLists();
+    granted.addGangster = [](const stGangster* row) {
+        if (!MainBottomGsterELayer::layer)
+            return false;
+        MainBottomGsterELayer::layer->addGster(row, false, false, false);
+        return true;
+    };
+    granted.addGangsterSlots = [](std::int64_t count) {
+        if (!MainBottomGsterELayer::layer)
+            return false;
+        for (; count > 0; --count)
+            MainBottomGsterELayer::layer->addGsterSlotFree();
+        return true;
+    };
+    granted.gangsterSlotsSet = [] {
+        if (MainBottomGsterELayer::layer)
+            MainBottomGsterELayer::layer->dataReset();
+    };
+    granted.toolRatesChanged = [] {
+        if (MainBottomGsterELayer::layer)
+            for (const int stat :
+                 {MainBottomGsterELayer::statAttack, MainBottomGsterELayer::statHp, MainBottomGsterELayer::statSkill})
+                MainBottomGsterELayer::layer->updateGsterAbility(stat);
     };
 }

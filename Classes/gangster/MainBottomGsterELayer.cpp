@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -11,7 +13,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterSort.h"
 #include "gangster/RosterRules.h"
 #include "state/TimeManager.h"
@@ -22,12 +23,8 @@
 
 namespace {
 
-/// Rows stand this far apart, below the row's own height.
-constexpr float rowGap = 5;
-/// The list is this much taller than its rows.
-constexpr float listPadding = 20;
-/// The first row's top edge lies this far below the top of the list.
-constexpr float firstRowInset = 6.5f;
+/// Rows stand 5 points apart below their own height.
+constexpr ListLayout rosterList{5};
 /// Rows that get a widget when the list is built; the others get one as they come near the view.
 constexpr int builtWidgets = 30;
 /// The rows around the one at the scroll percent that hold widgets.
@@ -51,9 +48,6 @@ constexpr engine::Color buffedStatColour{134, 255, 163};
 constexpr engine::Color roundPositionColour{246, 239, 226};
 constexpr engine::Color leaguePositionColour{255, 197, 61};
 
-constexpr std::array<std::string_view, 10> rarityFrames{"edge_low.png", "edge_low.png", "edge_low.png", "edge_low.png",
-                                                        "edge_4.png",   "edge_5.png",   "edge_6.png",   "edge_7.png",
-                                                        "edge_8.png",   "edge_9.png"};
 constexpr std::array<std::string_view, 8> medalFrames{"edge_low_b.png", "edge_low_b.png", "edge_4_b.png",
                                                       "edge_5_b.png",   "edge_6_b.png",   "edge_7_b.png",
                                                       "edge_8_b.png",   "edge_9_b.png"};
@@ -61,25 +55,10 @@ constexpr std::array<std::string_view, 3> positionTexts{"#Portrait_1", "#Portrai
 constexpr std::array<std::string_view, 3> positionButtons{"button_first.png", "button_middle.png", "button_last.png"};
 constexpr std::string_view bossBack = "portrait_back_beboss.png";
 constexpr std::string_view normalBack = "portrait_back.png";
-/// The first rarity that shows the super portrait.
-constexpr int superRarity = 7;
 
 /// The roster's quick menu in the main scene, and its entry that switches the positions shown.
 constexpr std::string_view quickMenuName = "quickMenu1";
 constexpr std::string_view positionsEntryName = "quick14";
-
-engine::Node* findDescendant(engine::Node* node, std::string_view name)
-{
-    if (!node)
-        return nullptr;
-    for (const engine::Ref<engine::Node>& child : node->getChildren()) {
-        if (child->getName() == name)
-            return child;
-        if (engine::Node* found = findDescendant(child, name))
-            return found;
-    }
-    return nullptr;
-}
 
 bingint::uint128_t wide(std::int64_t value)
 {
@@ -93,67 +72,6 @@ void show(engine::Node* node, bool visible)
 }
 
 } // namespace
-
-std::string_view rarityFrame(int rarity)
-{
-    return rarityFrames[static_cast<std::size_t>(std::clamp(rarity, 0, 9))];
-}
-
-std::string_view portraitOf(const stGangster* row, int rarity)
-{
-    if (!row)
-        return {};
-    return rarity < superRarity ? row->portraitNormal : row->portraitSuper;
-}
-
-void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
-{
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        show(stars[i], static_cast<int>(i) < rarity);
-}
-
-StarRow StarRow::of(const engine::Node* iconButton)
-{
-    StarRow row;
-    if (!iconButton)
-        return row;
-    row.centre = iconButton->getContentSize().width / 2;
-    if (const engine::Node* first = iconButton->getChildByName("star1")) {
-        row.y = first->getPositionY();
-        if (const engine::Node* second = iconButton->getChildByName("star2"))
-            row.step = second->getPositionX() - first->getPositionX();
-    }
-    return row;
-}
-
-void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
-{
-    showStars(stars, rarity);
-    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
-    for (std::size_t i = 0; i < stars.size(); ++i)
-        if (stars[i])
-            stars[i]->setPosition(first + step * static_cast<float>(i), y);
-}
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
-{
-    if (!text)
-        return;
-    // Each change lays the text out again: leave alone what is already so.
-    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
-        return;
-    if (layoutSize <= 0) {
-        text->setString(value);
-        AUtil::fitTextCustomSizeWidth(text, minimum);
-        return;
-    }
-    AUtil::refitTextCustomSizeWidth(text, value, layoutSize, minimum);
-}
 
 MainBottomGsterELayer* MainBottomGsterELayer::layer = nullptr;
 std::function<void(stGangsterData*)> MainBottomGsterELayer::freeBussinessGster;
@@ -700,7 +618,7 @@ void MainBottomGsterELayer::writePositionsEntry() const
 {
     if (!MainScene::layer)
         return;
-    engine::Node* menu = findDescendant(MainScene::layer, quickMenuName);
+    engine::Node* menu = findNamed(MainScene::layer, quickMenuName);
     if (auto* entry = menu ? menu->findChild<engine::Text>(positionsEntryName) : nullptr)
         fitValue(entry, textOf(positionsEntryKey()), 0, minimumLabelSize);
 }
@@ -716,7 +634,7 @@ void MainBottomGsterELayer::onKeyReleased(engine::Key) {}
 
 float MainBottomGsterELayer::rowStep() const
 {
-    return rowHeight + rowGap;
+    return rosterList.step(rowHeight);
 }
 
 engine::Ref<engine::Widget> MainBottomGsterELayer::cloneTemplate()
@@ -763,13 +681,8 @@ void MainBottomGsterELayer::dataSet()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int n = std::max(owned, user->gsterSlot.get());
-    const float height = listPadding + quickButtonReach + static_cast<float>(n + 1) * rowStep();
-    float y = containerComputedPos.y;
-    if (height > view.height) {
-        scrollView->setInnerContainerSize({view.width, height});
-        y = height - firstRowInset;
-    }
-    firstRowPosition = {containerComputedPos.x, y};
+    firstRowPosition = {containerComputedPos.x,
+                        rosterList.fit(*scrollView, n + 1, rowHeight, containerComputedPos.y, quickButtonReach)};
 
     for (int i = 0; i <= n; ++i) {
         Container* row = nullptr;
@@ -824,9 +737,9 @@ void MainBottomGsterELayer::battleScrollViewDataReset(float percent)
     const int count = static_cast<int>(rows.size());
     if (count == 0)
         return;
-    const int at = static_cast<int>(static_cast<float>(count) * percent / fullPercent);
-    const int first = std::max(0, at - windowBefore);
-    const int last = std::min(at + windowAfter, count - 1);
+    const RowWindow window = RowWindow::around(count, percent, windowBefore, windowAfter);
+    const int first = window.first;
+    const int last = window.last;
     std::vector<Container*> needy;
     for (int i = first; i <= last; ++i)
         if (!rows[static_cast<std::size_t>(i)]->widget)
@@ -992,11 +905,11 @@ void MainBottomGsterELayer::appendSlotRow()
     UserDataManager* user = UserDataManager::getInstance();
     const int owned = static_cast<int>(UserDataManager::mapGangsterData.size());
     const int m = std::max(owned, user->gsterSlot.get()) + 1;
-    const float needed = listPadding + quickButtonReach + static_cast<float>(m) * rowStep();
+    const float needed = rosterList.needed(m, rowHeight, quickButtonReach);
     const engine::Size inner = scrollView->getInnerContainerSize();
     if (inner.height < needed) {
         scrollView->setInnerContainerSize({inner.width, needed});
-        firstRowPosition = {containerComputedPos.x, needed - firstRowInset};
+        firstRowPosition = {containerComputedPos.x, needed - rosterList.firstRowInset};
     } else {
         scrollView->setInnerContainerSize({inner.width, inner.height + rowStep()});
     }

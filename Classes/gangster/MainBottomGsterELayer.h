@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
+#include "app/kit/PortraitCell.h"
 #include "core/plain/AValue.h"
-#include "gangster/GangsterCell.h"
-#include "gangster/ListSlider.h"
 
 #include <array>
 #include <cstdint>

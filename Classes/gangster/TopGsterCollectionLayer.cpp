@@ -1,6 +1,7 @@
 #include "gangster/TopGsterCollectionLayer.h"
 
 #include "app/MainScene.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterPanels.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/TopGsterInfoLayer.h"

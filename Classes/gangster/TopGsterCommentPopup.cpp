@@ -2,6 +2,8 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -12,7 +14,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterPanels.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "net/ANetManager.h"
@@ -32,9 +33,8 @@ constexpr float likeGrown = 1.5f;
 constexpr float messageHeight = 350;
 constexpr float shortOfGangsterHeight = 400;
 constexpr int indicatorZ = 10000;
-constexpr float rowGap = 10;
-constexpr float listPadding = 20;
-constexpr float firstRowInset = 6.5f;
+/// Comments stand 10 points apart below their own height.
+constexpr ListLayout commentList{10};
 constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
@@ -258,11 +258,11 @@ void TopGsterCommentPopup::dataSet(int count)
     if (count == 0)
         return;
     const float rowHeight = containerSize.height;
-    const float needed = listPadding + static_cast<float>(count) * (rowHeight + rowGap);
+    const float needed = commentList.needed(count, rowHeight);
     float y = containerComputedPos.y;
     if (needed > listSize.height) {
         scrollView->setInnerContainerSize({listSize.width, needed});
-        y = needed - firstRowInset;
+        y = needed - commentList.firstRowInset;
     }
     while (static_cast<int>(rows.size()) < count) {
         auto copy = engine::clone(container);
@@ -275,7 +275,7 @@ void TopGsterCommentPopup::dataSet(int count)
     for (int i = 0; i < count; ++i) {
         engine::Node* widget = rows[static_cast<std::size_t>(i)]->widget;
         widget->setPosition(containerComputedPos.x, y);
-        y -= rowHeight + rowGap;
+        y -= commentList.step(rowHeight);
     }
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
 #include "engine/files/Value.h"
 #include "engine/ui/TextField.h"
-#include "gangster/ListSlider.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 #include "gangster/GangsterPanels.h"
 #include "gangster/TopGsterCommentPopup.h"
 #include "state/UserDataManager.h"

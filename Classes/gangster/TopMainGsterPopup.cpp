@@ -1,8 +1,8 @@
 #include "gangster/TopMainGsterPopup.h"
 
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterCell.h"
 
 TopMainGsterPopup* TopMainGsterPopup::layer = nullptr;
 

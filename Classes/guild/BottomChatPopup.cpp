@@ -2,11 +2,11 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -16,7 +16,6 @@
 #include "engine/ui/TextField.h"
 #include "net/ANative.h"
 #include "net/ANetManager.h"
-#include "social/TopUserInfoPopup.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -194,12 +193,8 @@ bool BottomChatPopup::init()
     // Only flags the game carries: a code from elsewhere leaves the tab's own picture.
     const std::string country = UserDataManager::getInstance()->getCountry();
     auto* flag = tabs[worldChannel]->findChild<engine::ImageView>("country");
-    const std::string picture = TopUserInfoCountryPopup::flagPicture(country);
-    if (!country.empty() && flag && engine::SpriteFrameCache::getInstance()->findFrame(picture)) {
-        const engine::Size box = flag->getContentSize();
-        flag->loadTexture(picture);
-        flag->setContentSize(box);
-    }
+    if (!country.empty())
+        showFlag(flag, country);
     return true;
 }
 

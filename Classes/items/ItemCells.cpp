@@ -113,19 +113,6 @@ void MedalFace::show(const stMedalData& medal) const
     showStars(stars, medal.grade);
 }
 
-engine::Node* findNamed(engine::Node* root, std::string_view name)
-{
-    if (!root)
-        return nullptr;
-    for (const auto& child : root->getChildren()) {
-        if (child->getName() == name)
-            return child.get();
-        if (engine::Node* found = findNamed(child.get(), name))
-            return found;
-    }
-    return nullptr;
-}
-
 engine::Text* addBookCount(engine::Node* parent, engine::Vec2 position, const std::string& text)
 {
     constexpr std::string_view font = "fonts/Montserrat-Bold.ttf";

@@ -73,8 +73,6 @@ void colourByGrade(engine::Text* text, int grade);
 /// A medal's value written into its table's format: short unit text for the flat kinds, a whole number otherwise.
 std::string medalValueText(const stMedal& row, std::int64_t value);
 
-/// A descendant of that name, searched depth first, or null.
-engine::Node* findNamed(engine::Node* root, std::string_view name);
 /// The count of a book ("owned/total"): a white figure with a black outline, standing left-aligned at `position`.
 engine::Text* addBookCount(engine::Node* parent, engine::Vec2 position, const std::string& text);
 

@@ -1,6 +1,7 @@
 #include "items/TopMedalEquipPopup.h"
 
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"

@@ -2,8 +2,8 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/PostBoxData.h"
-#include "items/RewardGrant.h"
-#include "items/TopMenuFrame.h"
+#include "app/kit/RewardGrant.h"
+#include "app/kit/TopMenuFrame.h"
 
 #include <array>
 #include <vector>

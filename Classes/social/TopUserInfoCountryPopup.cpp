@@ -1,7 +1,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
 #include "core/DataLoader.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
@@ -9,46 +9,17 @@
 #include "social/TopUserInfoPopup.h"
 #include "state/UserDataManager.h"
 
-#include <sstream>
-
 namespace {
 
 constexpr float buttonZoom = -0.05f;
 constexpr char noCountry[] = "xx";
-/// The picture of the "no country" cell; the code itself stays as it is stored and sent.
-constexpr char noCountryFlag[] = "flag_none.png";
 constexpr engine::Color unchosen{150, 150, 150, 255};
 constexpr engine::Color chosen{255, 255, 255, 255};
 /// Room above the first row and below the last.
 constexpr float gridMargin = 20;
 constexpr float firstRowInset = 6.5f;
 
-constexpr char countryList[] =
-    "xx ad ae af ag ai al am an ao aq ar as at au aw az ba bb bd be bf bg bh bi bj bm bn bo br bs bt bw by bz ca cd cf "
-    "cg ch ci ck cl cm cn co cr cu cv cy cz de dj dk dm do dz ec ee eg eh er es et fi fj fm fo fr ga gb gd ge gg gh gi "
-    "gl gm gn gp gq gr gt gu gw gy hk hn hr ht hu id ie il im in iq ir is it je jm jo jp ke kg kh ki km kn kp kr kw ky "
-    "kz la lb lc li lk lr ls lt lu lv ly ma mc md me mg mh mk ml mm mn mo mq mr ms mt mu mv mw mx my mz na nc ne ng ni "
-    "nl no np nr nz om pa pe pf pg ph pk pl pr ps pt pw py qa re ro rs ru rw sa sb sc sd se sg si sk sl sm sn so sr st "
-    "sv sy sz tc td tg th tj tl tm tn to tr tt tv tw tz ua ug us uy uz va vc ve vg vi vn vu ws ye za zm zw";
-
 } // namespace
-
-std::string TopUserInfoCountryPopup::flagPicture(const std::string& code)
-{
-    return code == noCountry ? std::string(noCountryFlag) : code + ".png";
-}
-
-const std::vector<std::string>& TopUserInfoCountryPopup::countryCodes()
-{
-    static const std::vector<std::string> codes = [] {
-        std::vector<std::string> list;
-        std::istringstream words(countryList);
-        for (std::string code; words >> code;)
-            list.push_back(code);
-        return list;
-    }();
-    return codes;
-}
 
 TopUserInfoCountryPopup* TopUserInfoCountryPopup::layer = nullptr;
 

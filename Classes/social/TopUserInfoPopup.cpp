@@ -2,12 +2,12 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
 #include "battle/AObject.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
-#include "engine/render/SpriteFrame.h"
 #include "engine/skeleton/Skeleton.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -252,13 +252,8 @@ void TopUserInfoPopup::dataSet(stGangsterData* data, const stGangster* row)
 
 void TopUserInfoPopup::setFlag(const std::string& code)
 {
-    const std::string picture = TopUserInfoCountryPopup::flagPicture(code);
     // Only flags the game carries: a code from elsewhere leaves the flag as it is.
-    if (!engine::SpriteFrameCache::getInstance()->findFrame(picture))
-        return;
-    const engine::Size box = flag->getContentSize();
-    flag->loadTexture(picture);
-    flag->setContentSize(box);
+    showFlag(flag, code);
 }
 
 void TopUserInfoPopup::setSpine()

@@ -98,10 +98,6 @@ public:
     static constexpr int columns = 7;
     static constexpr float gap = 10;
     static constexpr int countryRequest = 70;
-    /// The country list: "xx" (none) first, then the codes in alphabetical order.
-    static const std::vector<std::string>& countryCodes();
-    /// The picture that stands for a country code, the "no country" code included.
-    static std::string flagPicture(const std::string& code);
 
     static TopUserInfoCountryPopup* layer;
     static engine::Ref<TopUserInfoCountryPopup> create();

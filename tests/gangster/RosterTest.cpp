@@ -7,6 +7,7 @@
 #include "engine/ui/Text.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/RosterRules.h"
+#include "state/Tables.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -372,4 +373,54 @@ TEST_F(OnRoster, TheFirstHireHintGoesWhenAnotherTabIsShown)
         game.advance(settle);
         EXPECT_FALSE(hint.frame->isVisible() && game.text("text", hint.frame) == hireHint);
     }
+}
+
+TEST(TallRoster, ScrolledToItsEndShowsAGangsterInEveryVisibleRow)
+{
+    GameDriver game({1080, 2340});
+    ASSERT_TRUE(game.waitForMainScene());
+    if (ActionLayer::layer)
+        ActionLayer::layer->pause();
+    MainBottomGsterELayer* roster = MainBottomGsterELayer::layer;
+    ASSERT_NE(roster, nullptr);
+    UserDataManager* user = UserDataManager::getInstance();
+    // A full roster of sixty gangsters, then the row that buys a slot.
+    constexpr int gangsters = 60;
+    user->setGsterSlotValue(gangsters);
+    for (const auto& [id, row] : tables::gangsters()) {
+        if (static_cast<int>(UserDataManager::mapGangsterData.size()) >= gangsters)
+            break;
+        roster->addGster(&row, false, false, false);
+    }
+    ASSERT_EQ(static_cast<int>(UserDataManager::mapGangsterData.size()), gangsters);
+    roster->dataReset();
+    roster->jumpToPercent(100);
+    game.advance(settle);
+
+    // The rows whose box meets the view, found from where the rows and the list stand.
+    const auto* list = dynamic_cast<const engine::ScrollView*>(game.find("scrollView", roster));
+    ASSERT_NE(list, nullptr);
+    const float viewBottom = -list->getInnerContainerPosition().y;
+    const float viewTop = viewBottom + list->getContentSize().height;
+    const auto& rows = roster->getRows();
+    int visible = 0;
+    for (const auto& row : rows) {
+        const float height = row->widget ? row->widget->getContentSize().height : 0;
+        if (row->position.y <= viewBottom || row->position.y - height >= viewTop)
+            continue;
+        SCOPED_TRACE(row->index);
+        ++visible;
+        ASSERT_NE(row->widget, nullptr);
+        EXPECT_TRUE(row->widget->isVisible());
+        if (row.get() == rows.back().get()) {
+            EXPECT_EQ(row->kind, MainBottomGsterELayer::kindSlotPurchase);
+            continue;
+        }
+        EXPECT_EQ(row->kind, MainBottomGsterELayer::kindGangster);
+        ASSERT_NE(row->gsterName, nullptr);
+        EXPECT_TRUE(row->gsterName->isVisible());
+        EXPECT_FALSE(row->gsterName->getString().empty());
+    }
+    EXPECT_GE(visible, 5);
+    game.savePicture("roster-tall-bottom");
 }

@@ -1,9 +1,9 @@
 #include "ShopTestWorld.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
+#include "app/kit/RewardGrant.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
-#include "items/RewardGrant.h"
 #include "items/TopPostboxPopup.h"
 #include "state/UserDataManager.h"
 

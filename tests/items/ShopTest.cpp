@@ -2,11 +2,11 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/RewardGrant.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 #include "items/MainBottomShopLayer.h"
-#include "items/RewardGrant.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 

@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/TitleScene.h"
+#include "app/kit/Flag.h"
 #include "core/GameMaster.h"
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
@@ -88,13 +89,11 @@ TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)
     game.tap("falgButton");
     game.advance(0.5f);
     ASSERT_NE(TopUserInfoCountryPopup::layer, nullptr);
-    EXPECT_EQ(TopUserInfoCountryPopup::countryCodes().size(), 224u);
+    EXPECT_EQ(countryCodes().size(), 224u);
     // Every cell has a picture of its own, the first one for a player without a country too.
-    for (const std::string& code : TopUserInfoCountryPopup::countryCodes())
-        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(TopUserInfoCountryPopup::flagPicture(code)),
-                  nullptr)
-            << code;
-    EXPECT_EQ(TopUserInfoCountryPopup::flagPicture("xx"), "flag_none.png");
+    for (const std::string& code : countryCodes())
+        EXPECT_NE(engine::SpriteFrameCache::getInstance()->findFrame(flagPicture(code)), nullptr) << code;
+    EXPECT_EQ(flagPicture("xx"), "flag_none.png");
     game.savePicture("profile-country");
     // The last flag of the grid, once it is scrolled into view.
     auto* grid = dynamic_cast<engine::ScrollView*>(game.find("scrollView"));
@@ -110,6 +109,33 @@ TEST(Profile, AChosenCountryIsStoredAndShownAtOnce)
     auto* flag = dynamic_cast<engine::ImageView*>(game.find("falgButton/flag"));
     ASSERT_NE(flag, nullptr);
     EXPECT_EQ(flag->getTextureName(), "zw.png");
+}
+
+TEST(Flag, AnotherPlayersCountryIsOnlyEverOneOfTheLoadedFlags)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.waitForMainScene());
+    constexpr std::string_view layoutFlag = "flag_none.png";
+    struct Case {
+        std::string_view code;
+        std::string_view shown;
+    };
+    const Case cases[] = {
+        {"kr", "kr.png"},          {"xx", "flag_none.png"}, {"zz", layoutFlag}, // no such country
+        {"", layoutFlag},                                                       // none sent
+        {"kr.png", layoutFlag},                                                 // a picture's name is not a code
+        {"money_gem", layoutFlag},                                              // another sheet's frame is no flag
+        {"../../kr", layoutFlag},                                               // nor is a path
+        {"KR", layoutFlag},                                                     // codes are lower case, as stored
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto flag = engine::make<engine::ImageView>(layoutFlag);
+        flag->setContentSize({40, 30});
+        EXPECT_EQ(showFlag(flag.get(), c.code), c.shown != layoutFlag || c.code == "xx");
+        EXPECT_EQ(flag->getTextureName(), c.shown);
+        EXPECT_EQ(flag->getContentSize().width, 40);
+    }
 }
 
 TEST(Coupon, ACodeGivesItsGiftOnceAndTheMessageClosesTheSender)

@@ -1,4 +1,4 @@
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
 
 #include "app/MainBottomLayer.h"
 #include "core/GameMaster.h"

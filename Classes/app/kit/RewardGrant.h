@@ -76,6 +76,23 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply);
 /// Adds the whole lifetime mark total by `amount`.
 void addMarkSum(std::int64_t amount);
 
+/// The roster and the tools tab take what a grant adds while they stand, so that their rows show it; their owners
+/// set these at start-up. An adder answers false when its screen is not open, and the grant then writes the player
+/// state alone.
+struct OpenLists {
+    std::function<bool(const stGangster*)> addGangster;
+    /// Adds that many free slots' rows (none for 0 or less).
+    std::function<bool(std::int64_t count)> addGangsterSlots;
+    /// The slot count was set outright.
+    std::function<void()> gangsterSlotsSet;
+    /// The gangsters' figures follow new tool rates.
+    std::function<void()> toolRatesChanged;
+    std::function<bool(const stTool*)> addTool;
+    std::function<bool(std::int64_t count)> addToolSlots;
+    std::function<void()> toolSlotsSet;
+};
+OpenLists& openLists();
+
 /// Screens that show what a grant changed may listen; the tools tab and the roster set these when they exist.
 struct Listeners {
     std::function<void(const stTool*)> toolAdded;

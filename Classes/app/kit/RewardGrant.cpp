@@ -1,11 +1,9 @@
-#include "items/RewardGrant.h"
+#include "app/kit/RewardGrant.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
-#include "gangster/MainBottomGsterELayer.h"
-#include "items/MainBottomTool2Layer.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -53,9 +51,7 @@ void grantGangsters(std::int64_t value, Granted& granted)
             if (const stGangster* drawn = data->getRandomGangster(randomRarityRow, true, false, 0))
                 granted.gangsters.push_back(drawn);
     for (const stGangster* row : granted.gangsters) {
-        if (MainBottomGsterELayer::layer)
-            MainBottomGsterELayer::layer->addGster(row, false, false, false);
-        else
+        if (!openLists().addGangster || !openLists().addGangster(row))
             user->addGangsterData(row);
         if (listeners().gangsterAdded)
             listeners().gangsterAdded(row);
@@ -75,9 +71,7 @@ void grantTools(std::int64_t value, Granted& granted)
             if (const stTool* drawn = data->getRandomTool(randomRarityRow, true))
                 granted.tools.push_back(drawn);
     for (const stTool* row : granted.tools) {
-        if (MainBottomTool2Layer::layer)
-            MainBottomTool2Layer::layer->addTool(row, false, false);
-        else
+        if (!openLists().addTool || !openLists().addTool(row))
             user->addToolData(row, false, false);
         if (listeners().toolAdded)
             listeners().toolAdded(row);
@@ -86,10 +80,8 @@ void grantTools(std::int64_t value, Granted& granted)
     data->endRandomTool();
     // The rates first: the gangsters' attack, health and skill are worked out from them.
     user->setToolBuffRate();
-    if (MainBottomGsterELayer::layer)
-        for (const int stat :
-             {MainBottomGsterELayer::statAttack, MainBottomGsterELayer::statHp, MainBottomGsterELayer::statSkill})
-            MainBottomGsterELayer::layer->updateGsterAbility(stat);
+    if (openLists().toolRatesChanged)
+        openLists().toolRatesChanged();
 }
 
 void grantMedals(std::int64_t value, Granted& granted)
@@ -113,6 +105,12 @@ void grantMonthPackage(const engine::ValueMap& reply)
 }
 
 } // namespace
+
+OpenLists& openLists()
+{
+    static OpenLists instance;
+    return instance;
+}
 
 Listeners& listeners()
 {
@@ -198,18 +196,16 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
     case Gangster: grantGangsters(value, granted); break;
     case Tool: grantTools(value, granted); break;
     case ToolSlots:
-        if (MainBottomTool2Layer::layer)
-            for (std::int64_t n = std::min<std::int64_t>(value, maxToolSlots - user->toolSlot.get()); n > 0; --n)
-                MainBottomTool2Layer::layer->addToolSlotFree();
-        else
+        if (!openLists().addToolSlots ||
+            !openLists().addToolSlots(std::min<std::int64_t>(value, maxToolSlots - user->toolSlot.get())))
             user->setToolSlotValue(std::min(counter(user->toolSlot.get() + value), maxToolSlots));
         if (listeners().toolSlotsChanged)
             listeners().toolSlotsChanged();
         break;
     case ToolSlotTotal:
         user->setToolSlotValue(std::min(counter(value), maxToolSlots));
-        if (MainBottomTool2Layer::layer)
-            MainBottomTool2Layer::layer->reloadToolSlot();
+        if (openLists().toolSlotsSet)
+            openLists().toolSlotsSet();
         if (listeners().toolSlotsChanged)
             listeners().toolSlotsChanged();
         break;
@@ -218,10 +214,8 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
             MainScene::layer->dataSetSkull(std::max<std::int64_t>(*total, 0));
         break;
     case GangsterSlots:
-        if (MainBottomGsterELayer::layer)
-            for (std::int64_t n = std::min<std::int64_t>(value, maxGangsterSlots - user->gsterSlot.get()); n > 0; --n)
-                MainBottomGsterELayer::layer->addGsterSlotFree();
-        else
+        if (!openLists().addGangsterSlots ||
+            !openLists().addGangsterSlots(std::min<std::int64_t>(value, maxGangsterSlots - user->gsterSlot.get())))
             user->setGsterSlotValue(std::min(counter(user->gsterSlot.get() + value), maxGangsterSlots));
         if (listeners().gangsterSlotsChanged)
             listeners().gangsterSlotsChanged();
@@ -229,8 +223,8 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
     case Ticket: user->addTicketCountValue(counter(value)); break;
     case GangsterSlotTotal:
         user->setGsterSlotValue(std::min(counter(value), maxGangsterSlots));
-        if (MainBottomGsterELayer::layer)
-            MainBottomGsterELayer::layer->dataReset();
+        if (openLists().gangsterSlotsSet)
+            openLists().gangsterSlotsSet();
         if (listeners().gangsterSlotsChanged)
             listeners().gangsterSlotsChanged();
         break;

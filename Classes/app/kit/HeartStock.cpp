@@ -1,7 +1,8 @@
-#include "economy/HeartStock.h"
+#include "app/kit/HeartStock.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/Text.h"
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <utility>
 
 namespace {
@@ -23,7 +25,16 @@ constexpr engine::Color liveHeart{255, 255, 255, 255};
 
 } // namespace
 
-HeartStock::HeartStock(HeartMode mode) : mode(mode) {}
+std::int64_t growingRefillPrice(std::int64_t base, int refills)
+{
+    std::int64_t price = 0;
+    const std::int64_t times = static_cast<std::int64_t>(std::max(refills, 0)) + 1;
+    if (__builtin_mul_overflow(base, times, &price))
+        return std::numeric_limits<std::int64_t>::max();
+    return price;
+}
+
+HeartStock::HeartStock(HeartMode mode, HeartRules rules) : mode(mode), rules(rules) {}
 
 std::string HeartStock::key(const char* suffix) const
 {
@@ -56,6 +67,27 @@ void HeartStock::store(int hearts, std::int64_t when)
     user->saveHeartTime(mode);
 }
 
+void HeartStock::writeSetCount(int refills)
+{
+    UserDataManager::getInstance()->setIntegerAt(settings::Store::User, key("SetCount"), refills);
+}
+
+std::int64_t HeartStock::elapsedAt(std::int64_t now) const
+{
+    return std::max<std::int64_t>(0, now - time());
+}
+
+HeartStock::Reading HeartStock::countAfter(int stored, std::int64_t elapsed)
+{
+    const int hearts = static_cast<int>(std::min<std::int64_t>(most, stored + elapsed / secondsPerHeart));
+    Reading reading{hearts, 0, false};
+    if (hearts == most)
+        writeSetCount(0);
+    else
+        reading.secondsToNext = secondsPerHeart - elapsed % secondsPerHeart;
+    return reading;
+}
+
 HeartStock::Reading HeartStock::tick()
 {
     UserDataManager* user = UserDataManager::getInstance();
@@ -65,21 +97,28 @@ HeartStock::Reading HeartStock::tick()
     if (!user->isEnableNet())
         return {stored, 0, true};
     const std::int64_t now = TimeManager::getInstance()->getUtcTime();
-    std::int64_t elapsed = now - time();
-    if (elapsed < 0) {
-        elapsed = 0;
+    if (time() > now)
         store(stored, now);
-    }
-    const int hearts = static_cast<int>(std::min<std::int64_t>(most, stored + elapsed / secondsPerHeart));
-    Reading reading{hearts, 0, false};
-    if (hearts == most)
-        user->setIntegerAt(settings::Store::User, key("SetCount"), 0);
-    else
-        reading.secondsToNext = secondsPerHeart - elapsed % secondsPerHeart;
-    if (hearts != stored) {
+    const Reading reading = countAfter(stored, elapsedAt(now));
+    if (reading.hearts != stored) {
+        if (rules.refillCountWrite == RefillCountWrite::OnTick && reading.hearts < most)
+            writeSetCount(reading.hearts);
         // The part of an hour already run is dropped: the next heart takes a full hour from now.
-        store(hearts, now);
+        store(reading.hearts, now);
     }
+    return reading;
+}
+
+HeartStock::Reading HeartStock::open()
+{
+    const int stored = count();
+    if (stored >= most)
+        return {most, 0, false};
+    if (!UserDataManager::getInstance()->isEnableNet())
+        return {stored, 0, true};
+    const Reading reading = countAfter(stored, elapsedAt(TimeManager::getInstance()->getUtcTime()));
+    if (rules.refillCountWrite == RefillCountWrite::AtOpening && reading.hearts != stored && reading.hearts < most)
+        writeSetCount(reading.hearts);
     return reading;
 }
 
@@ -98,16 +137,29 @@ bool HeartStock::spend()
 std::int64_t HeartStock::refillPrice(std::int64_t basePrice) const
 {
     const std::int64_t base = basePrice <= 0 ? defaultRefillPrice : basePrice;
-    return base * (1 + setCount());
+    return rules.price(base, setCount());
+}
+
+std::int64_t HeartStock::gemRefillBase()
+{
+    const stEtc* row = DataLoader::getInstance()->getEtcData(gemRefillPriceKey);
+    return row ? row->buyGem.get() : 0;
 }
 
 void HeartStock::refill(int setCountAtAsk)
 {
-    UserDataManager* user = UserDataManager::getInstance();
-    user->setIntegerAt(settings::Store::User, key("SetCount"), setCountAtAsk + 1);
+    writeSetCount(setCountAtAsk + 1);
     store(most, time());
 }
 
+bool HeartStock::refillWithGems()
+{
+    const int refills = setCount();
+    if (!pay({Currency::Gem, refillPrice(gemRefillBase())}))
+        return false;
+    refill(refills);
+    return true;
+}
 std::string HeartStock::countdownText(std::int64_t seconds)
 {
     char text[32];
@@ -154,7 +206,16 @@ void HeartPanel::show(int count)
 
 void HeartPanel::tick(HeartStock& stock)
 {
-    const HeartStock::Reading reading = stock.tick();
+    showReading(stock.tick());
+}
+
+void HeartPanel::open(HeartStock& stock)
+{
+    showReading(stock.open());
+}
+
+void HeartPanel::showReading(const HeartStock::Reading& reading)
+{
     if (reading.offline) {
         remainTime->setString("No Network");
         remainTime->setVisible(true);
@@ -170,10 +231,60 @@ void HeartPanel::tick(HeartStock& stock)
         show(reading.hearts);
 }
 
+namespace {
+
+/// Says the player is short of `shortKey`; with `shopOffer` asks to go to the shop, which closes the screen.
+void tellShort(const engine::Weak<MainBottomLayer>& screen, std::string_view shortKey, bool shopOffer)
+{
+    MainBottomLayer* live = screen.get();
+    if (!live)
+        return;
+    if (!shopOffer) {
+        live->popupBottomModal(modalMessage, messageHeight, textOf(shortKey), {}, {});
+        return;
+    }
+    live->popupBottomModal2(
+        modalQuestion, shopQuestionHeight, textOf(shortKey),
+        [screen](int answer) {
+            if (answer != answerYes)
+                return;
+            if (MainBottomLayer* open = screen.get())
+                open->removeFromParent();
+            if (MainScene::layer)
+                MainScene::layer->moveShopMenu();
+        },
+        textOf("#GoShop"));
+}
+
+} // namespace
+
 void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePrice, const std::string& text,
                  bool shopOffer, std::function<void()> refilled)
 {
     engine::Weak<MainBottomLayer> screen(host);
+    if (stock.getRules().currency == HeartCurrency::Gem) {
+        const auto buy = [screen, &stock, shopOffer, refilled = std::move(refilled)] {
+            if (!screen.get())
+                return;
+            // The price is taken again: the stock may have changed while the question stood.
+            if (!stock.refillWithGems()) {
+                tellShort(screen, "#GemNeed", shopOffer);
+                return;
+            }
+            if (MainScene::layer)
+                MainScene::layer->dataSetGem();
+            if (refilled)
+                refilled();
+        };
+        host->popupBottomModal(
+            modalQuestion, questionHeight, textOf("#HeartQuestion"), {},
+            [buy](int answer) {
+                if (answer == answerYes)
+                    buy();
+            },
+            GameMaster::toStringCommaEx(stock.refillPrice(HeartStock::gemRefillBase())), "money_gem.png");
+        return;
+    }
     const auto buy = [screen, &stock, basePrice, text, shopOffer, refilled = std::move(refilled)] {
         MainBottomLayer* live = screen.get();
         if (!live)
@@ -184,21 +295,7 @@ void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePric
         MainScene* scene = MainScene::layer;
         const std::int64_t skulls = scene ? scene->guildSummary.skull.get() : 0;
         if (skulls < price) {
-            if (!shopOffer) {
-                live->popupBottomModal(modalMessage, messageHeight, textOf("#SkullNeed"), {}, {});
-                return;
-            }
-            live->popupBottomModal2(
-                modalQuestion, shopQuestionHeight, textOf("#SkullNeed"),
-                [screen](int answer) {
-                    if (answer != answerYes)
-                        return;
-                    if (MainBottomLayer* open = screen.get())
-                        open->removeFromParent();
-                    if (MainScene::layer)
-                        MainScene::layer->moveShopMenu();
-                },
-                textOf("#GoShop"));
+            tellShort(screen, "#SkullNeed", shopOffer);
             return;
         }
         engine::Node* indicatorHost = scene ? scene->getModalNode() : static_cast<engine::Node*>(live);

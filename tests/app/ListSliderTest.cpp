@@ -1,4 +1,4 @@
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 

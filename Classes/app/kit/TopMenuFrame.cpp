@@ -1,11 +1,11 @@
-#include "items/TopMenuFrame.h"
+#include "app/kit/TopMenuFrame.h"
 
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
-#include "items/ItemCells.h"
 
 #include <cmath>
 

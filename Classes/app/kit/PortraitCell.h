@@ -13,7 +13,7 @@ class Text;
 struct stGangster;
 
 /// What every gangster cell shows alike: the portrait by rarity, the rarity frame, the stars and the names and
-/// figures shrunk to their boxes.
+/// figures shrunk to their boxes. A cell's flag is `showFlag` of app/kit/Flag.h.
 
 /// The frame of a gangster rarity: one for 0 to 3, then one each for 4 to 9.
 std::string_view rarityFrame(int rarity);

@@ -1,0 +1,78 @@
+#include "app/kit/PortraitCell.h"
+
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+/// The first rarity that shows the super portrait.
+constexpr int superPortraitRarity = 7;
+
+} // namespace
+
+std::string_view rarityFrame(int rarity)
+{
+    return rarityFrameImages[static_cast<std::size_t>(std::clamp(rarity, 0, 9))];
+}
+
+std::string_view portraitOf(const stGangster* row, int rarity)
+{
+    if (!row)
+        return {};
+    return rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+}
+
+void showStars(const std::array<engine::Node*, 9>& stars, int rarity)
+{
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->setVisible(static_cast<int>(i) < rarity);
+}
+
+StarRow StarRow::of(const engine::Node* iconButton)
+{
+    StarRow row;
+    if (!iconButton)
+        return row;
+    row.centre = iconButton->getContentSize().width / 2;
+    if (const engine::Node* first = iconButton->getChildByName("star1")) {
+        row.y = first->getPositionY();
+        if (const engine::Node* second = iconButton->getChildByName("star2"))
+            row.step = second->getPositionX() - first->getPositionX();
+    }
+    return row;
+}
+
+void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
+{
+    showStars(stars, rarity);
+    const float first = centre - step * static_cast<float>(std::clamp(rarity, 1, 9) - 1) / 2;
+    for (std::size_t i = 0; i < stars.size(); ++i)
+        if (stars[i])
+            stars[i]->setPosition(first + step * static_cast<float>(i), y);
+}
+
+void playButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
+void fitValue(engine::Text* text, const std::string& value, float layoutSize, float minimum)
+{
+    if (!text)
+        return;
+    // Each change lays the text out again: leave alone what is already so.
+    if (value == text->getString() && (layoutSize <= 0 || text->getFontSize() <= layoutSize))
+        return;
+    if (layoutSize <= 0) {
+        text->setString(value);
+        AUtil::fitTextCustomSizeWidth(text, minimum);
+        return;
+    }
+    AUtil::refitTextCustomSizeWidth(text, value, layoutSize, minimum);
+}
