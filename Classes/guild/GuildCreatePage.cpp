@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
@@ -24,11 +25,6 @@ void localField(engine::TextField* field)
 {
     BaseLayer::localFontSystem(field);
     field->setPlaceholder(DataLoader::getInstance()->getLocalizedString(field->getPlaceholder(), true));
-}
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
 }
 
 } // namespace

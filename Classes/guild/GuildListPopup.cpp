@@ -4,6 +4,9 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -48,11 +51,6 @@ enum JoinResult {
     barred = 7,
     leftRecently = 8
 };
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 std::string layoutFormat(engine::Node* within, std::string_view name)
 {
@@ -119,7 +117,7 @@ void GuildRow::dataSet(const stGuildInfo& shown, const GuildRow::Formats& format
     AUtil::fitTextCustomSizeHeight(label, minimumDataSize);
     // A guild without a country keeps whatever flag the row showed before.
     if (auto* flag = widget->findChild<engine::ImageView>("flag"); flag && !guild.country.empty())
-        flag->loadTexture(guild.country + ".png");
+        showFlag(flag, guild.country);
 }
 
 void GuildRow::showAsked()
@@ -171,22 +169,21 @@ void GuildListPopup::RowList::dataSet(const std::vector<stGuildInfo>& guilds)
     scrollView->setVisible(shown > 0);
     if (shown == 0)
         return;
-    const float pitch = templateSize.height + rowGap;
-    const float needed = listPadding + static_cast<float>(shown) * pitch;
-    float y = templatePos.y;
-    if (needed > scrollView->getContentSize().height) {
-        scrollView->setInnerContainerSize({initialInner.width, needed});
-        y = needed - templateSize.height * (1 - rows.front()->widget->getAnchorPoint().y) - listPadding / 2;
-    }
+    // The rows stand on their middles: the first one's lies half a row and the padding's half below the top.
+    const float above = templateSize.height * (1 - rows.front()->widget->getAnchorPoint().y) + listPadding / 2;
+    const ListLayout layout{rowGap, listPadding, above};
+    const int count = static_cast<int>(shown);
+    const float firstY = layout.fit(*scrollView, count, templateSize.height, templatePos.y);
     const GuildSummary* summary = MainScene::layer ? &MainScene::layer->guildSummary : nullptr;
-    for (std::size_t i = 0; i < shown; ++i) {
-        GuildRow& row = *rows[i];
-        row.widget->setPosition(templatePos.x, y);
+    for (int i = 0; i < count; ++i) {
+        GuildRow& row = *rows[static_cast<std::size_t>(i)];
+        row.widget->setPosition(templatePos.x, layout.rowY(firstY, i, templateSize.height));
         row.widget->setVisible(true);
-        row.dataSet(guilds[i], owner->formats(), summary && summary->asked(guilds[i].guid));
-        y -= pitch;
+        const stGuildInfo& guild = guilds[static_cast<std::size_t>(i)];
+        row.dataSet(guild, owner->formats(), summary && summary->asked(guild.guid));
     }
     scrollView->jumpToTop();
+    owner->listLaidOut();
 }
 
 std::vector<stGuildInfo> GuildListPopup::Page2::vGuildInfo;
@@ -475,6 +472,12 @@ void GuildListPopup::send(int request, engine::ValueMap body,
         if (layer && then)
             then(ok, reply);
     });
+}
+
+void GuildListPopup::listLaidOut()
+{
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
 }
 
 void GuildListPopup::release()

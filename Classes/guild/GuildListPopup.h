@@ -2,7 +2,7 @@
 
 #include "app/BaseLayer.h"
 #include "app/MainBottomLayer.h"
-#include "gangster/ListSlider.h"
+#include "app/kit/ListSlider.h"
 #include "state/GuildState.h"
 
 #include <array>
@@ -172,6 +172,8 @@ public:
     void send(int request, engine::ValueMap body, std::function<void(bool ok, const engine::ValueMap& reply)> then);
     /// Enables the panel again.
     void release();
+    /// The slider starts again at the top of the list just laid out.
+    void listLaidOut();
     /// Leaves the list and opens the lobby of the guild the player is now in.
     void enterGuild();
     void touchJoinButton(GuildRow& row);

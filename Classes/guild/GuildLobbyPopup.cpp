@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -23,15 +24,9 @@ namespace {
 constexpr float minimumDataSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float buttonLabelSize = 16;
-constexpr int superPortraitRarity = 7;
 /// Language 4's average power reads smaller.
 constexpr int smallAverageLanguage = 4;
 constexpr float smallerAverage = 2;
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 std::string layoutFormat(engine::Node* within, std::string_view name)
 {
@@ -188,8 +183,8 @@ void GuildLobbyPopup::dataSet()
         formatText(gradeFormat, {textOf("#GuildGrade_" + std::to_string(guild.grade))}));
     myinfo->child<engine::Text>("intro")->setString(guild.intro);
     if (const auto [row, rarity] = MainScene::mainGangsterShown(); row) {
-        const std::string& portrait = rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
-        if (auto* icon = myinfo->child<engine::ImageView>("iconBack/icon"); icon && !portrait.empty()) {
+        const std::string_view portrait = portraitOf(row, rarity);
+        if (auto* icon = myinfo->child<engine::ImageView>("iconBack/icon"); !portrait.empty()) {
             const engine::Size box = icon->getContentSize();
             icon->loadTexture(portrait);
             icon->setContentSize(box);

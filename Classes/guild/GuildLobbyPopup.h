@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
-#include "items/TopMenuFrame.h"
+#include "app/kit/TopMenuFrame.h"
 
 #include <array>
 #include <cstdint>

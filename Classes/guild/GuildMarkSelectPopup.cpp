@@ -1,6 +1,7 @@
 #include "guild/GuildMarkSelectPopup.h"
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
@@ -10,11 +11,6 @@ namespace {
 constexpr float minimumLabelSize = 12;
 constexpr engine::Color unchosen{77, 77, 77, 255};
 constexpr engine::Color chosen{255, 255, 255, 255};
-
-void playButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
 
 /// Greys the old choice, lights the new one and keeps it.
 template <std::size_t N>
