@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guild/GuildUserListPopup.h"
 
 void installGuildScreens()
 {
@@ -11,4 +12,5 @@ void installGuildScreens()
             return GuildListPopup::create();
         return GuildLobbyPopup::create();
     };
+    GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
 }

@@ -49,6 +49,16 @@ void Presence::add(SocketPeer* peer, int world, std::int64_t guild)
     members[peer] = {peer, {world, guild}};
 }
 
+void Presence::follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf)
+{
+    std::lock_guard lock(mutex);
+    for (auto& [key, entry] : members) {
+        auto& [peer, member] = entry;
+        if (member.world == world && peer->player)
+            member.guild = guildOf(peer->player->uid);
+    }
+}
+
 void Presence::remove(const SocketPeer* peer)
 {
     std::lock_guard lock(mutex);
@@ -135,13 +145,23 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
     const int number = packet["p"].int_value();
     if (!peer.player || (number != worldMessage && number != guildMessage))
         return;
-    const auto room = context.presence.roomOf(&peer);
-    if (!room)
+    const auto bound = context.presence.roomOf(&peer);
+    if (!bound)
         return;
     // Only the session that bound the client may speak through it.
     const std::optional<Player> sender =
         context.db.transaction([&] { return findSession(context.db, packet["s"].string_value()); });
     if (!sender || sender->uid != peer.player->uid)
+        return;
+    // Players join, found, leave and lose guilds over HTTP while their clients stay connected: each message puts
+    // everyone of the world in the guild room of the guild they belong to now.
+    context.db.transaction([&] {
+        context.presence.follow(bound->first, [&](std::int64_t uid) {
+            return context.db.integer("SELECT guid FROM guild_members WHERE uid = ?", {uid}).value_or(0);
+        });
+    });
+    const auto room = context.presence.roomOf(&peer);
+    if (!room)
         return;
     const std::int64_t guild = number == guildMessage ? room->second : 0;
     if (number == guildMessage && guild <= 0)

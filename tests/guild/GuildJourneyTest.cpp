@@ -9,8 +9,11 @@
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
+#include "guild/GuildUserListPopup.h"
+#include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/support/ChatPeer.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -57,6 +60,36 @@ void clearField(engine::TextField* field)
 {
     while (!field->getString().empty())
         field->pressKey(engine::Key::Backspace);
+}
+
+/// Founds a guild from the list's creation tab and waits for its lobby.
+void foundGuild(GameDriver& game, std::string_view name)
+{
+    game.tap("inputName");
+    game.type(name);
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("okButton");
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+}
+
+/// The world's HTTP port that the game speaks to.
+int httpPort()
+{
+    ANetManager& net = *ANetManager::getInstance();
+    const std::string http =
+        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
+    return std::stoi(http.substr(http.rfind(':') + 1));
+}
+
+/// A request of another player over HTTP; its "ret".
+int otherRequest(const test::ChatPeer& other, int number, const Json& body)
+{
+    test::HttpPeer peer(httpPort());
+    const auto reply = wire::openReply(peer.post(wire::requestEnvelope(number, other.session, body).dump()).body);
+    return reply ? (*reply)["ret"].int_value() : -100;
 }
 
 GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
@@ -238,4 +271,111 @@ TEST(GuildJourney, TheListAndTheLobbyFitAnOldTabletAndALongPhone)
 TEST(GuildJourney, TheListAndTheLobbySpeakKorean)
 {
     joinInEachFrame(GameDriver::Speaks::Korean, "ko");
+}
+
+TEST(GuildJourney, APlayerWhoJoinsWhileInTheChatTalksInTheGuildRoomAtOnce)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Tony");
+    ANetManager& net = *ANetManager::getInstance();
+    const int world = UserDataManager::getInstance()->serverIndex.get();
+    const std::string http = net.serverUrl(ANetManager::httpAddresses + world);
+    const int port = std::stoi(http.substr(http.rfind(':') + 1));
+    test::ChatPeer bruno(port, "Bruno");
+    bruno.join(net.serverUrl(ANetManager::mainAddresses + world));
+    ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
+    EXPECT_EQ(bruno.entry["guid"].int_value(), 0);
+
+    // The game founds a guild and opens its room; Bruno, still connected, joins it over HTTP and speaks there.
+    game.tap("inputName");
+    game.type("Night Shift");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("okButton");
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    const int guid = MainScene::layer->guildSummary.guid;
+    game.tap("closeButton");
+    game.tap("chatButton");
+    ASSERT_TRUE(
+        game.advanceUntil([] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); }, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+
+    Json join;
+    join["guid"] = guid;
+    join["power"] = 900.0;
+    test::HttpPeer peer(port);
+    const auto joined = wire::openReply(peer.post(wire::requestEnvelope(7006, bruno.session, join).dump()).body);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ((*joined)["ret"].int_value(), 0);
+    bruno.say("Made it", 8103);
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+            return std::ranges::any_of(rows, [](const auto& row) { return row->msg->getString() == "Made it"; });
+        },
+        replyLimit));
+}
+
+TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarAndHandsTheGuildOver)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Harbor Kings");
+    const int guid = MainScene::layer->guildSummary.guid;
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer carla(httpPort(), "Carla");
+    Json join;
+    join["guid"] = guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
+    ASSERT_EQ(otherRequest(carla, 7006, join), 0);
+
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    GuildUserListPopup& list = *GuildUserListPopup::layer;
+    ASSERT_EQ(list.getRows().size(), 3u);
+    EXPECT_EQ(game.text("userCnt"), "3/50");
+    EXPECT_EQ(list.gradeCounter(5), 2);
+    const auto rowOf = [&](std::string_view name) {
+        for (const auto& row : list.getRows())
+            if (row->member.name == name)
+                return row.get();
+        return static_cast<GuildUserListPopup::Container*>(nullptr);
+    };
+    GuildUserListPopup::Container* own = rowOf("Vito");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(game.text("label", game.find("modButton", own->widget)), text("#Hacha"));
+    game.tap(game.find("modButton", own->widget));
+    EXPECT_EQ(message(game), text("#HachaFail")) << "no deputy yet";
+    game.tap("okButton");
+
+    GuildUserListPopup::Container* second = rowOf("Bruno");
+    game.tap(game.find("modButton", second->widget));
+    game.tap(game.find("gradeButton_2", second->widget));
+    ASSERT_TRUE(game.advanceUntil([&] { return second->member.grade == 2; }, replyLimit));
+    EXPECT_EQ(game.text("grade", second->widget), text("#GuildGrade_2"));
+    EXPECT_EQ(list.gradeCounter(2), 1);
+    game.savePicture("guild-members-en");
+
+    GuildUserListPopup::Container* removed = rowOf("Carla");
+    game.tap(game.find("modButton", removed->widget));
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("gradeButton_2", removed->widget))->isEnabled())
+        << "the deputy's place is taken";
+    game.tap(game.find("gradeButton_1", removed->widget));
+    ASSERT_NE(BottomModalPopup3Layer::layer, nullptr);
+    game.tap(game.find("type1Button", BottomModalPopup3Layer::layer));
+    ASSERT_TRUE(game.advanceUntil([&] { return removed->member.removed; }, replyLimit));
+    EXPECT_EQ(game.text("label", game.find("modButton", removed->widget)), text("#HegoEnd"));
+    EXPECT_EQ(game.text("userCnt"), "2/50");
+    EXPECT_EQ(otherRequest(carla, 7006, join), 7) << "barred from coming back";
+
+    game.tap(game.find("modButton", own->widget));
+    EXPECT_EQ(message(game), text("#HachaQ"));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.grade == 2; }, replyLimit));
+    EXPECT_EQ(MainScene::layer->guildSummary.info.master_name, "Bruno");
 }
