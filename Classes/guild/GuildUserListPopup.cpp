@@ -16,6 +16,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guild/GuildReqListPopup.h"
 #include "net/ANetManager.h"
 
 namespace {
@@ -27,6 +28,7 @@ constexpr float stepDownHeight = 400;
 /// The grade buttons close by themselves after this long.
 constexpr float menuSeconds = 3;
 constexpr int questionZ = 20000;
+constexpr int screenZ = 10000;
 /// Grades 1 to 3 remove members.
 constexpr int lowestRemover = 3;
 constexpr std::array<std::string_view, 5> gradeEdges{"edge_7.png", "edge_6.png", "edge_5.png", "edge_4.png",
@@ -88,6 +90,13 @@ bool GuildUserListPopup::init()
         localFontTTF(label);
     }
     reqButton = scrollNode->child("reqButton");
+    if (auto* requests = dynamic_cast<engine::Button*>(reqButton)) {
+        requests->setZoomScale(-0.1f);
+        requests->onTap([this] {
+            playButton();
+            touchReqButton();
+        });
+    }
     reqButton->child("rmark")->setVisible(false);
     localFitWidthText(reqButton, "label", minimumLabelSize);
     userCnt = scrollNode->child<engine::Text>("userCnt");
@@ -150,6 +159,20 @@ void GuildUserListPopup::onExit()
     MainBottomLayer::onExit();
     if (GuildLobbyPopup::layer)
         GuildLobbyPopup::layer->showPanel();
+}
+
+void GuildUserListPopup::showRequestMark(bool shown)
+{
+    reqButton->child("rmark")->setVisible(shown);
+}
+
+void GuildUserListPopup::touchReqButton()
+{
+    auto requests = GuildReqListPopup::create();
+    if (!requests)
+        return;
+    scrollNode->setVisible(false);
+    listNode->addChild(requests, screenZ);
 }
 
 void GuildUserListPopup::resizeScrollView()

@@ -83,6 +83,10 @@ public:
     int gradeCounter(int grade) const { return grades[static_cast<std::size_t>(grade - 1)]; }
     const std::vector<std::unique_ptr<Container>>& getRows() const { return rows; }
     int secondCount() const { return gradeCounter(2); }
+    /// Shows or hides the badge of waiting join requests.
+    void showRequestMark(bool shown);
+    /// Opens the join requests over the list, which steps aside.
+    void touchReqButton();
 
 private:
     void countGrades();

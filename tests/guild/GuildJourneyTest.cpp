@@ -9,6 +9,7 @@
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
+#include "guild/GuildReqListPopup.h"
 #include "guild/GuildUserListPopup.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -378,4 +379,43 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarAndHandsTheGuildOver)
     game.tap("yesButton");
     ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.grade == 2; }, replyLimit));
     EXPECT_EQ(MainScene::layer->guildSummary.info.master_name, "Bruno");
+}
+
+TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMember)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    game.tap("manualJoin");
+    EXPECT_EQ(GuildListPopup::layer->creation().getJoinType(), 1);
+    foundGuild(game, "Quiet Kings");
+    EXPECT_EQ(game.text("count"), "1/50");
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    Json join;
+    join["guid"] = MainScene::layer->guildSummary.guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(bruno, 7006, join), 4) << "the guild takes requests";
+
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_NE(game.find("rmark"), nullptr) << "the badge tells of the waiting request";
+    game.tap("reqButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildReqListPopup::layer && !GuildReqListPopup::vGuildReq.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("userCnt"), "1/50");
+    game.savePicture("guild-requests-en");
+    const auto& row = GuildReqListPopup::layer->getRows().front();
+    EXPECT_EQ(game.text("name", row->widget), "Bruno");
+    game.tap(game.find("acceptButton", row->widget));
+    ASSERT_TRUE(game.advanceUntil([] { return GuildReqListPopup::layer->waitingCount() == 0; }, replyLimit));
+    EXPECT_EQ(game.text("userCnt"), "0/50");
+    EXPECT_NE(game.find("noData"), nullptr);
+
+    game.tap(game.find("closeButton", GuildReqListPopup::layer));
+    game.tap(game.find("closeButton", GuildUserListPopup::layer));
+    ASSERT_TRUE(game.advanceUntil([&] { return MainScene::layer->guildSummary.info.count == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("count"), "2/50");
 }
