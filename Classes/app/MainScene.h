@@ -276,6 +276,9 @@ public:
     void showChatNew(bool shown);
     /// The kept chat shows again.
     void resetChat();
+    /// The player is out of the guild: no guild id, no building levels or bonuses, and the chat's channel closed
+    /// with its window gone.
+    void leftGuild();
     /// Hides the chat while another top-menu screen opens; true when it was showing.
     bool hideChat();
     void showChat();

@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guild/GuildOthersPopup.h"
 #include "guild/GuildUserListPopup.h"
 
 void installGuildScreens()
@@ -13,4 +14,5 @@ void installGuildScreens()
         return GuildLobbyPopup::create();
     };
     GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
+    GuildLobbyPopup::screens[2] = {[] { return engine::Ref<engine::Node>(GuildOthersPopup::create()); }, true};
 }

@@ -9,6 +9,7 @@
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
+#include "guild/GuildOthersPopup.h"
 #include "guild/GuildReqListPopup.h"
 #include "guild/GuildUserListPopup.h"
 #include "net/ANetManager.h"
@@ -319,7 +320,7 @@ TEST(GuildJourney, APlayerWhoJoinsWhileInTheChatTalksInTheGuildRoomAtOnce)
         replyLimit));
 }
 
-TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarAndHandsTheGuildOver)
+TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndLeaves)
 {
     GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
     openTheList(game, "Vito");
@@ -379,6 +380,26 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarAndHandsTheGuildOver)
     game.tap("yesButton");
     ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.grade == 2; }, replyLimit));
     EXPECT_EQ(MainScene::layer->guildSummary.info.master_name, "Bruno");
+
+    // Now a deputy, the player leaves: out at once, and the lobby goes with the message.
+    game.advance(0.5f);
+    game.tap(game.find("closeButton", GuildUserListPopup::layer));
+    game.tap("button3");
+    ASSERT_NE(GuildOthersPopup::layer, nullptr);
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("button4", GuildOthersPopup::layer))->isEnabled())
+        << "the settings are the master's";
+    game.savePicture("guild-menu-en");
+    game.tap(game.find("button2", GuildOthersPopup::layer));
+    EXPECT_EQ(message(game), text("#GuildLeaveQuestion"));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.guid == 0; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildLeave"));
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_TRUE(std::ranges::all_of(guild.buildingBonus, [](int bonus) { return bonus == 0; }));
+    game.tap("okButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
 }
 
 TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMember)
