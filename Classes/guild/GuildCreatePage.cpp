@@ -8,8 +8,11 @@
 #include "guild/GuildEmblem.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
+#include "net/wire/GuildAnswers.h"
 
 namespace {
+
+using namespace wire::guild;
 
 constexpr float minimumLabelSize = 12;
 /// A name weighs 4 to 20.
@@ -17,8 +20,6 @@ constexpr int lightestName = 4;
 constexpr int heaviestName = 20;
 constexpr std::string_view chosenType = "button_middle.png";
 constexpr std::string_view otherType = "button_main_diable.png";
-
-enum CreateResult { alreadyMember = -1, nameTaken = 0, created = 1 };
 
 /// A typed text's field: the device's font, and its hint in the player's language.
 void localField(engine::TextField* field)
@@ -130,7 +131,7 @@ void GuildListPopup::Page1::touchCreateButton()
         };
         if (ret == alreadyMember)
             owner->popupModal(textOf("#GuildJoinRet_Joined"), releaseAfter);
-        else if (ret == nameTaken)
+        else if (ret == nameRefused)
             owner->popupModal(textOf("#GuildNameFail"), releaseAfter);
         else if (ret == created)
             owner->enterGuild();

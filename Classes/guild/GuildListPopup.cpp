@@ -1,4 +1,5 @@
 #include "guild/GuildListPopup.h"
+#include "net/wire/GuildAnswers.h"
 
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
@@ -24,6 +25,8 @@
 
 namespace {
 
+using namespace wire::guild;
+
 constexpr float minimumDataSize = 14;
 constexpr float minimumLabelSize = 12;
 constexpr float rowGap = 10;
@@ -38,19 +41,6 @@ constexpr std::size_t shortestKeyword = 2;
 constexpr int smallTabLanguage = 7;
 constexpr float smallTabSize = 18;
 constexpr float sliderGap = 20;
-
-/// The answers of the join request.
-enum JoinResult {
-    joinedNow = 0,
-    inAGuild = 1,
-    askedBefore = 2,
-    noSuchGuild = 3,
-    requestFiled = 4,
-    guildFull = 5,
-    tooManyRequests = 6,
-    barred = 7,
-    leftRecently = 8
-};
 
 std::string layoutFormat(engine::Node* within, std::string_view name)
 {

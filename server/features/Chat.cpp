@@ -157,7 +157,7 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
     // everyone of the world in the guild room of the guild they belong to now.
     context.db.transaction([&] {
         context.presence.follow(bound->first, [&](std::int64_t uid) {
-            return context.db.integer("SELECT guid FROM guild_members WHERE uid = ?", {uid}).value_or(0);
+            return context.db.integer("SELECT guid FROM players WHERE uid = ?", {uid}).value_or(0);
         });
     });
     const auto room = context.presence.roomOf(&peer);

@@ -1,3 +1,4 @@
+#include "net/wire/GuildAnswers.h"
 #include "server/features/Guilds.h"
 #include "server/features/Shared.h"
 
@@ -8,6 +9,8 @@ namespace server {
 
 namespace {
 
+using namespace wire::guild;
+
 constexpr int wireOffset = 35007;
 constexpr int entryRequest = 7001 + wireOffset;
 constexpr int createRequest = 7002 + wireOffset;
@@ -16,22 +19,6 @@ constexpr int joinRequest = 7006 + wireOffset;
 constexpr int nameFreeRequest = 7015 + wireOffset;
 constexpr int searchRequest = 7019 + wireOffset;
 constexpr int refreshRequest = 7023 + wireOffset;
-
-/// The answers of the create request.
-enum CreateResult { alreadyMember = -1, nameRefused = 0, created = 1 };
-
-/// The answers of the join request, as the game words them.
-enum JoinResult {
-    joinedNow = 0,
-    inAGuild = 1,
-    askedBefore = 2,
-    noSuchGuild = 3,
-    requestFiled = 4,
-    guildFull = 5,
-    tooManyRequests = 6,
-    barred = 7,
-    leftRecently = 8
-};
 
 /// The list orders of request 7003.
 enum ListType { byPower = 0, newest = 2 };
