@@ -172,6 +172,8 @@ constexpr std::array migrations{
     );
     CREATE UNIQUE INDEX guilds_by_name ON guilds (world, gname COLLATE NOCASE);
     CREATE INDEX guilds_by_power ON guilds (world, power DESC, guid);
+    CREATE INDEX guilds_by_age ON guilds (world, guid DESC);
+    CREATE INDEX guilds_built_in ON guilds (world, built_in);
     CREATE TABLE guild_members (
         uid INTEGER PRIMARY KEY,
         guid INTEGER NOT NULL REFERENCES guilds (guid),

@@ -185,9 +185,11 @@ Json guildList(RequestContext& context, std::string_view where, const std::vecto
     std::vector<SqlValue> bound = values;
     bound.emplace_back(limit);
     bound.emplace_back(skip);
-    auto rows = context.db.query(std::string(guildRowSelect) + std::string(where) + " ORDER BY " + std::string(order) +
-                                     " LIMIT ? OFFSET ?",
-                                 bound);
+    // The page is found on the guilds' own index first, so that the rows it skips join nothing.
+    const std::string sql = std::string(guildRowSelect) + "JOIN (SELECT g.guid FROM guilds g " + std::string(where) +
+                            " ORDER BY " + std::string(order) + " LIMIT ? OFFSET ?) page ON page.guid = g.guid " +
+                            "ORDER BY " + std::string(order);
+    auto rows = context.db.query(sql, bound);
     Json::array list;
     while (rows->next())
         list.push_back(guildRow(*rows, maxCountOfBuildings(context.config.guilds, rows->text(14))));
