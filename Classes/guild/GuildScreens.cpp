@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "guild/GuildBanSettingPopup.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildOthersPopup.h"
@@ -15,4 +16,7 @@ void installGuildScreens()
     };
     GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
     GuildLobbyPopup::screens[2] = {[] { return engine::Ref<engine::Node>(GuildOthersPopup::create()); }, true};
+    GuildOthersPopup::screens[GuildOthersPopup::tagBans] = [] {
+        return engine::Ref<engine::Node>(GuildBanSettingPopup::create());
+    };
 }

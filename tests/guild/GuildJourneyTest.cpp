@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "guild/BottomChatPopup.h"
+#include "guild/GuildBanSettingPopup.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
@@ -338,12 +339,12 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
                                   replyLimit));
     game.advance(0.5f);
-    GuildUserListPopup& list = *GuildUserListPopup::layer;
-    ASSERT_EQ(list.getRows().size(), 3u);
+    ASSERT_EQ(GuildUserListPopup::layer->getRows().size(), 3u);
     EXPECT_EQ(game.text("userCnt"), "3/50");
-    EXPECT_EQ(list.gradeCounter(5), 2);
-    const auto rowOf = [&](std::string_view name) {
-        for (const auto& row : list.getRows())
+    EXPECT_EQ(GuildUserListPopup::layer->gradeCounter(5), 2);
+    // The member list of the moment: it is built again each time it opens.
+    const auto rowOf = [](std::string_view name) {
+        for (const auto& row : GuildUserListPopup::layer->getRows())
             if (row->member.name == name)
                 return row.get();
         return static_cast<GuildUserListPopup::Container*>(nullptr);
@@ -360,7 +361,7 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     game.tap(game.find("gradeButton_2", second->widget));
     ASSERT_TRUE(game.advanceUntil([&] { return second->member.grade == 2; }, replyLimit));
     EXPECT_EQ(game.text("grade", second->widget), text("#GuildGrade_2"));
-    EXPECT_EQ(list.gradeCounter(2), 1);
+    EXPECT_EQ(GuildUserListPopup::layer->gradeCounter(2), 1);
     game.savePicture("guild-members-en");
 
     GuildUserListPopup::Container* removed = rowOf("Carla");
@@ -374,6 +375,28 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     EXPECT_EQ(game.text("label", game.find("modButton", removed->widget)), text("#HegoEnd"));
     EXPECT_EQ(game.text("userCnt"), "2/50");
     EXPECT_EQ(otherRequest(carla, 7006, join), 7) << "barred from coming back";
+
+    // The master lifts the bar from the guild menu's list of bars.
+    game.tap(game.find("closeButton", GuildUserListPopup::layer));
+    game.tap("button3");
+    game.tap(game.find("button7", GuildOthersPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildBanSettingPopup::layer && !GuildBanSettingPopup::layer->getRows().empty(); }, replyLimit));
+    const auto& bar = GuildBanSettingPopup::layer->getRows().front();
+    EXPECT_EQ(game.text("name", bar->widget), "Carla");
+    game.tap(bar->freeButton);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return !bar->freeButton->isEnabled(); }, replyLimit));
+    EXPECT_EQ(game.text("label", bar->freeButton), text("#FreeEnd"));
+    game.savePicture("guild-bars-en");
+    EXPECT_EQ(otherRequest(carla, 7006, join), 0) << "the way back is open again";
+    game.tap(game.find("closeButton", GuildBanSettingPopup::layer));
+    game.tap(game.find("closeButton", GuildOthersPopup::layer));
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildUserListPopup::layer && GuildUserListPopup::layer->getRows().size() == 3; }, replyLimit));
+    game.advance(0.5f);
+    own = rowOf("Vito");
 
     game.tap(game.find("modButton", own->widget));
     EXPECT_EQ(message(game), text("#HachaQ"));
