@@ -3,6 +3,7 @@
 #include "app/BaseLayer.h"
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "guild/GuildForm.h"
 #include "state/GuildState.h"
 
 #include <array>
@@ -60,30 +61,20 @@ public:
     class Page1 {
     public:
         void setWidget(GuildListPopup* owner, engine::Node* page);
-        bool checkNicknameString();
+        bool checkNicknameString() { return form.checkNicknameString(); }
         void touchCheckButton();
         void touchCreateButton();
-        void touchAutoJoinMenu();
-        void touchManualJoinMenu();
+        void touchAutoJoinMenu() { form.setJoinType(0); }
+        void touchManualJoinMenu() { form.setJoinType(1); }
         void touchSelectButton();
         void reloadMark();
 
-        bool nameConfirmed() const { return confirmed; }
-        int getJoinType() const { return joinType; }
+        bool nameConfirmed() const { return form.confirmed; }
+        int getJoinType() const { return form.getJoinType(); }
 
     private:
-        void showJoinType();
-
         GuildListPopup* owner = nullptr;
-        engine::TextField* inputName = nullptr;
-        engine::TextField* inputDesc = nullptr;
-        engine::Button* autoJoin = nullptr;
-        engine::Button* manualJoin = nullptr;
-        engine::Node* mark = nullptr;
-        /// Set once the server said a name was free; never cleared while the screen stands.
-        bool confirmed = false;
-        int joinType = 0;
-        std::string passedName;
+        GuildForm form;
     };
 
     /// A list of guild rows in a scroll view, laid out from the top.

@@ -4,6 +4,7 @@
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildSettingPopup.h"
 #include "guild/GuildUserListPopup.h"
 
 void installGuildScreens()
@@ -16,6 +17,9 @@ void installGuildScreens()
     };
     GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
     GuildLobbyPopup::screens[2] = {[] { return engine::Ref<engine::Node>(GuildOthersPopup::create()); }, true};
+    GuildOthersPopup::screens[GuildOthersPopup::tagSettings] = [] {
+        return engine::Ref<engine::Node>(GuildSettingPopup::create());
+    };
     GuildOthersPopup::screens[GuildOthersPopup::tagBans] = [] {
         return engine::Ref<engine::Node>(GuildBanSettingPopup::create());
     };

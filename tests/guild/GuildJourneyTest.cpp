@@ -12,6 +12,7 @@
 #include "guild/GuildMarkSelectPopup.h"
 #include "guild/GuildOthersPopup.h"
 #include "guild/GuildReqListPopup.h"
+#include "guild/GuildSettingPopup.h"
 #include "guild/GuildUserListPopup.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -462,4 +463,55 @@ TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMemb
     ASSERT_TRUE(game.advanceUntil([&] { return MainScene::layer->guildSummary.info.count == 2; }, replyLimit));
     game.advance(0.5f);
     EXPECT_EQ(game.text("count"), "2/50");
+}
+
+TEST(GuildJourney, TheMasterChangesTheSettingsAndANameGoesOnlyOnceTheServerFreedIt)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const auto openSettings = [&game] {
+        game.tap("button3");
+        game.tap(game.find("button4", GuildOthersPopup::layer));
+        ASSERT_NE(GuildSettingPopup::layer, nullptr);
+    };
+    const auto save = [&game] {
+        game.tap(game.find("completeButton", GuildSettingPopup::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+        EXPECT_EQ(message(game), text("#GuildModSucc"));
+        game.tap("okButton");
+        EXPECT_EQ(GuildSettingPopup::layer, nullptr);
+        game.tap(game.find("closeButton", GuildOthersPopup::layer));
+        game.advance(1);
+    };
+
+    openSettings();
+    EXPECT_EQ(game.text("inputName", GuildSettingPopup::layer), "Dock Kings");
+    auto* name = dynamic_cast<engine::TextField*>(game.find("inputName", GuildSettingPopup::layer));
+    game.tap(name);
+    clearField(name);
+    game.type("Unchecked");
+    auto* desc = dynamic_cast<engine::TextField*>(game.find("inputDesc", GuildSettingPopup::layer));
+    game.tap(desc);
+    game.type("Docks at dawn");
+    game.tap(game.find("manualJoin", GuildSettingPopup::layer));
+    save();
+    const stGuildInfo& info = MainScene::layer->guildSummary.info;
+    EXPECT_EQ(info.gname, "Dock Kings") << "a name without a check is not sent";
+    EXPECT_EQ(info.gdesc, "Docks at dawn");
+    EXPECT_EQ(info.joinType, 1);
+
+    openSettings();
+    game.savePicture("guild-settings-en");
+    name = dynamic_cast<engine::TextField*>(game.find("inputName", GuildSettingPopup::layer));
+    game.tap(name);
+    clearField(name);
+    game.type("Dock Queens");
+    game.tap(game.find("checkButton", GuildSettingPopup::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    game.tap("okButton");
+    save();
+    EXPECT_EQ(info.gname, "Dock Queens");
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Queens");
 }
