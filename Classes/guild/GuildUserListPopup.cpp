@@ -19,6 +19,8 @@
 #include "guild/GuildReqListPopup.h"
 #include "net/ANetManager.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float minimumDataSize = 14;
@@ -99,6 +101,25 @@ bool GuildUserListPopup::init()
     }
     reqButton->child("rmark")->setVisible(false);
     localFitWidthText(reqButton, "label", minimumLabelSize);
+    auto* sortMenu = titlePanel->child<engine::Button>("sortMenuButton");
+    sortMenu->setZoomScale(-0.05f);
+    localFitWidthText(sortMenu, "label", minimumLabelSize);
+    sortMenu->onTap([this] {
+        playButton();
+        touchSortMenuButton();
+    });
+    for (int k = 0; k < sortCount; ++k) {
+        auto* button = sortMenu->child<engine::Button>("sortButton_" + std::to_string(k + 1));
+        button->setZoomScale(-0.025f);
+        button->setUserData(k);
+        button->setVisible(false);
+        localFitHeightText(button, "label", minimumLabelSize);
+        button->onTap([this, k] {
+            playButton();
+            touchSortButton(k);
+        });
+        sortButtons[static_cast<std::size_t>(k)] = button;
+    }
     userCnt = scrollNode->child<engine::Text>("userCnt");
     localFontTTF(userCnt);
     for (const auto& [name, format] :
@@ -233,6 +254,48 @@ void GuildUserListPopup::showCounts()
     userCnt->setString(formatText("%d/%d", {shown, guild ? guild->info.maxCount : stGuildInfo::defaultMaxCount}));
 }
 
+void GuildUserListPopup::touchSortMenuButton()
+{
+    engine::Node* menu = titlePanel->child("sortMenuButton");
+    menu->stopAllActions();
+    const bool open = !sortButtons.front()->isVisible();
+    for (engine::Button* button : sortButtons)
+        button->setVisible(open);
+    if (open)
+        menu->runAction(engine::act::after(menuSeconds, [this] {
+            for (engine::Button* button : sortButtons)
+                button->setVisible(false);
+        }));
+}
+
+void GuildUserListPopup::touchSortButton(int k)
+{
+    using Row = std::unique_ptr<Container>;
+    const auto by = [k](const Row& a, const Row& b) {
+        const stGuildUser& x = a->member;
+        const stGuildUser& y = b->member;
+        switch (k) {
+        case sortByConnection: return x.minConn > y.minConn;
+        case sortByJoining: return x.min > y.min;
+        case sortByPower: return x.power > y.power;
+        case sortByName: return x.name > y.name;
+        default: return x.grade < y.grade;
+        }
+    };
+    std::sort(rows.begin(), rows.end(), by);
+    if (rows.empty())
+        return;
+    const float rowHeight = containerSize.height;
+    const ListLayout layout{5, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
+    const float firstY = layout.fit(*scrollView, static_cast<int>(rows.size()), rowHeight, containerPos.y);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        Container& row = *rows[i];
+        row.index = static_cast<int>(i);
+        row.widget->setPosition(containerPos.x, layout.rowY(firstY, row.index, rowHeight));
+        row.widget->child<engine::Text>("number")->setString(std::to_string(row.index + 1));
+    }
+}
+
 GuildUserListPopup::Container* GuildUserListPopup::rowOf(int uid)
 {
     for (const auto& row : rows)
@@ -282,7 +345,10 @@ void GuildUserListPopup::setHacha()
         }
         GuildLobbyPopup::reloadGuildInfo([] {
             if (layer)
-                layer->onEnterFinished();
+                layer->popupBottomModal(modalMessage, messageHeight, textOf("#HachaSucc"), {}, [](int) {
+                    if (layer)
+                        layer->removeFromParent();
+                });
         });
     });
 }

@@ -41,6 +41,9 @@ public:
     static constexpr int removeRequest = 7016;
     static constexpr int stepDownRequest = 7203;
     static constexpr int gradeCount = 5;
+    /// The sort buttons, by their user data: grade (the master first), then the latest connection, the earliest
+    /// joining, the strongest and the name, each the largest first.
+    enum Sort { sortByGrade, sortByConnection, sortByJoining, sortByPower, sortByName, sortCount };
 
     /// One row: the member it shows and, while it has one, its widget.
     class Container {
@@ -87,6 +90,9 @@ public:
     void showRequestMark(bool shown);
     /// Opens the join requests over the list, which steps aside.
     void touchReqButton();
+    /// Shows the sort buttons for three seconds, or hides them.
+    void touchSortMenuButton();
+    void touchSortButton(int k);
 
 private:
     void countGrades();
@@ -99,6 +105,7 @@ private:
     std::array<std::string, gradeCount> labelFormats;
     std::string powerFormat, joinFormat, connFormat;
     std::array<int, gradeCount> grades{};
+    std::array<engine::Button*, sortCount> sortButtons{};
     std::vector<std::unique_ptr<Container>> rows;
     ListSlider listSlider;
 };

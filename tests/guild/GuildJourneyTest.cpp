@@ -364,6 +364,13 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     EXPECT_EQ(game.text("grade", second->widget), text("#GuildGrade_2"));
     EXPECT_EQ(GuildUserListPopup::layer->gradeCounter(2), 1);
     game.savePicture("guild-members-en");
+    game.tap("sortMenuButton");
+    game.tap("sortButton_5");
+    const auto& sorted = GuildUserListPopup::layer->getRows();
+    EXPECT_EQ(sorted.front()->member.name, "Vito") << "names, the largest first";
+    EXPECT_EQ(game.text("number", sorted.front()->widget), "1");
+    game.tap("sortButton_1");
+    EXPECT_EQ(GuildUserListPopup::layer->getRows().front()->member.grade, 1);
 
     GuildUserListPopup::Container* removed = rowOf("Carla");
     game.tap(game.find("modButton", removed->widget));
@@ -402,12 +409,15 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     game.tap(game.find("modButton", own->widget));
     EXPECT_EQ(message(game), text("#HachaQ"));
     game.tap("yesButton");
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.grade == 2; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#HachaSucc"));
+    EXPECT_EQ(MainScene::layer->guildSummary.grade, 2);
     EXPECT_EQ(MainScene::layer->guildSummary.info.master_name, "Bruno");
+    game.tap("okButton");
+    EXPECT_EQ(GuildUserListPopup::layer, nullptr) << "the message closes the list";
 
     // Now a deputy, the player leaves: out at once, and the lobby goes with the message.
     game.advance(0.5f);
-    game.tap(game.find("closeButton", GuildUserListPopup::layer));
     game.tap("button3");
     ASSERT_NE(GuildOthersPopup::layer, nullptr);
     EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("button4", GuildOthersPopup::layer))->isEnabled())
