@@ -144,6 +144,8 @@ ServerConfig parseConfig(const std::string& text)
         section.get("headquartersMembers", target.headquartersMembers);
         section.get("pageSize", target.pageSize);
         section.get("searchResults", target.searchResults);
+        section.get("rankingSize", target.rankingSize);
+        section.get("rankingAround", target.rankingAround);
         section.get("rejoinBarSeconds", target.rejoinBarSeconds);
         section.get("guildRequestCap", target.guildRequestCap);
         section.get("playerRequestCap", target.playerRequestCap);
@@ -181,8 +183,9 @@ ServerConfig parseConfig(const std::string& text)
             }
         }
         section.finish();
-        if (target.baseMaxCount < 1 || target.pageSize < 1 || target.searchResults < 1 || target.rejoinBarSeconds < 0 ||
-            target.guildRequestCap < 1 || target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0)
+        if (target.baseMaxCount < 1 || target.pageSize < 1 || target.searchResults < 1 || target.rankingSize < 1 ||
+            target.rankingAround < 0 || target.rejoinBarSeconds < 0 || target.guildRequestCap < 1 ||
+            target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0)
             throw std::runtime_error("guilds: sizes and caps must be positive, times not negative");
     }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)

@@ -108,6 +108,9 @@ struct ServerConfig {
         /// Guilds on one page of the list, and at most in a search's answer.
         int pageSize = 20;
         int searchResults = 20;
+        /// Guilds that a ranking shows from the top, and above and below the player's guild.
+        int rankingSize = 50;
+        int rankingAround = 10;
         /// Seconds after leaving a guild before its former member may join one again.
         std::int64_t rejoinBarSeconds = 3 * 86400;
         /// Join requests that wait for one guild, and that one player may have waiting.

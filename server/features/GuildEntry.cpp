@@ -20,8 +20,23 @@ constexpr int nameFreeRequest = 7015 + wireOffset;
 constexpr int searchRequest = 7019 + wireOffset;
 constexpr int refreshRequest = 7023 + wireOffset;
 
-/// The list orders of request 7003.
-enum ListType { byPower = 0, newest = 2 };
+/// The list orders of request 7003: the guild list's, then the rankings'.
+enum ListType { byPower = 0, newest = 2, rankByPower = 10, rankByStock = 11, rankByBuildings = 12 };
+
+/// Each ranking's order and the column it ranks by.
+struct Ranking {
+    const char* order;
+    const char* column;
+};
+
+Ranking rankingOf(std::int64_t type)
+{
+    switch (type) {
+    case rankByStock: return {"g.stock DESC, g.guid", "stock"};
+    case rankByBuildings: return {"g.building_level DESC, g.guid", "building_level"};
+    default: return {"g.power DESC, g.guid", "power"};
+    }
+}
 
 /// The widest values the game sends: a text that a player types, a count of gangsters or tools, the gems, a page.
 constexpr std::size_t wireTextLimit = 512;
@@ -196,12 +211,48 @@ Json guildList(RequestContext& context, std::string_view where, const std::vecto
     return Json(std::move(list));
 }
 
+/// Request 7003 as a ranking: from the top, or around the player's guild (the top without one); each guild has
+/// its place.
+Json ranking(RequestContext& context, std::int64_t type, bool top)
+{
+    const Ranking rank = rankingOf(type);
+    const ServerConfig::Guilds& settings = context.config.guilds;
+    const std::int64_t world = context.player.world;
+    std::int64_t first = 0;
+    std::int64_t count = settings.rankingSize;
+    const std::optional<Membership> member = membershipOf(context);
+    if (!top && member) {
+        // The place of the player's guild: those ranked above it, by the column and then the older guild.
+        const std::string above =
+            std::string("SELECT COUNT(*) FROM guilds o, guilds g WHERE g.guid = ? AND o.world = ? "
+                        "AND (o.") +
+            rank.column + " > g." + rank.column + " OR (o." + rank.column + " = g." + rank.column +
+            " AND o.guid < g.guid))";
+        const std::int64_t place = context.db.integer(above, {member->guid, world}).value_or(0);
+        first = std::max<std::int64_t>(0, place - settings.rankingAround);
+        count = place - first + 1 + settings.rankingAround;
+    }
+    Json list = guildList(context, "WHERE g.world = ?", {world}, rank.order, count, first);
+    Json::array ranked;
+    std::int64_t place = first;
+    for (const Json& guild : list.array_items()) {
+        Json row = guild;
+        row["rank"] = ++place;
+        ranked.push_back(std::move(row));
+    }
+    Json reply = accepted();
+    reply["list"] = Json(std::move(ranked));
+    return reply;
+}
+
 /// Request 7003: a page of the world's guilds, strongest or newest first.
 Json browse(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
     const std::int64_t type = context.body.optionalInteger("type").value_or(byPower);
     const std::int64_t skip = context.body.optionalInteger("skip").value_or(0);
+    if (type >= rankByPower)
+        return ranking(context, type, context.body.optionalInteger("top").value_or(1) == 1);
     if (type != byPower && type != newest)
         throw Refusal(Refusal::malformed, "no such guild list");
     const std::int64_t world = context.player.world;
@@ -333,7 +384,9 @@ void addGuildEntryRequests(HandlerTable& table)
     joinMembers.push_back(integer("guid", 1, std::numeric_limits<std::int32_t>::max()));
     table.add(entryRequest, entry, entryMembers);
     table.add(createRequest, create, createMembers);
-    table.add(listRequest, browse, {optional(integer("type", 0, newest)), optional(integer("skip", 0, lastSkip))});
+    table.add(listRequest, browse,
+              {optional(integer("type", 0, rankByBuildings)), optional(integer("skip", 0, lastSkip)),
+               optional(integer("top", 0, 1))});
     table.add(joinRequest, join, joinMembers);
     table.add(nameFreeRequest, nameFree, {text("gname", wireTextLimit)});
     table.add(searchRequest, search, {text("keyword", wireTextLimit)});

@@ -298,6 +298,35 @@ TEST_F(GuildTest, SearchFindsALiteralPartOfANameWhateverItsCase)
     EXPECT_EQ(search(finder, "crew").size(), 3u) << "two founded and the built-in Dockside Crew";
 }
 
+TEST_F(GuildTest, RankingsPlaceGuildsByPowerStockOrBuildingsFromTheTopOrAroundThePlayersOwn)
+{
+    const Account founder = player("Ranked");
+    ASSERT_EQ(create(founder, "Small Fry"), 1);
+    entry(founder, 10);
+    const auto ranking = [&](int type, int top) {
+        Json body;
+        body["type"] = type;
+        body["top"] = top;
+        return request(listRequest, founder, body).reply["list"];
+    };
+    for (const auto& [type, key] : {std::pair{10, "power"}, std::pair{11, "stock"}, std::pair{12, "buildingLevel"}}) {
+        const Json top = ranking(type, 1);
+        ASSERT_GE(top.size(), 10u) << type;
+        for (std::size_t i = 0; i < top.size(); ++i) {
+            EXPECT_EQ(top[i]["rank"].int64_value(), static_cast<std::int64_t>(i + 1)) << type;
+            if (i > 0) {
+                EXPECT_GE(top[i - 1][key].number_value(), top[i][key].number_value()) << type;
+            }
+        }
+    }
+    // The founded guild has the least power of all: around it stand the ten above it and none below.
+    const Json around = ranking(10, 0);
+    ASSERT_EQ(around.size(), 11u);
+    EXPECT_EQ(around[10]["gname"].string_value(), "Small Fry");
+    EXPECT_EQ(around[10]["rank"].int64_value(), 13);
+    EXPECT_EQ(around[0]["rank"].int64_value(), 3);
+}
+
 TEST_F(GuildTest, AHostileBodyIsRefusedAndChangesNothing)
 {
     const Account founder = player("Careful");
