@@ -1,5 +1,6 @@
 #include "server/Config.h"
 
+#include <cmath>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -77,6 +78,27 @@ ServerConfig parseConfig(const std::string& text)
     top.get("maxSocketMessageBytes", config.maxSocketMessageBytes);
     top.get("connectionTimeoutSeconds", config.connectionTimeoutSeconds);
     top.get("chatCapacity", config.chatCapacity);
+    if (const json* prices = top.child("prices")) {
+        Section section(*prices, "prices");
+        section.get("heartRefillSkulls", config.prices.heartRefillSkulls);
+        section.get("heartRefillMostSets", config.prices.heartRefillMostSets);
+        section.get("likeRewardSkulls", config.prices.likeRewardSkulls);
+        section.finish();
+    }
+    if (const json* limits = top.child("limits")) {
+        Section section(*limits, "limits");
+        section.get("accountsPerAddressPerHour", config.limits.accountsPerAddressPerHour);
+        section.get("commentsPerDay", config.limits.commentsPerDay);
+        section.get("medalDropsPerHour", config.limits.medalDropsPerHour);
+        section.get("socialSavesPerAccount", config.limits.socialSavesPerAccount);
+        section.get("saveBytes", config.limits.saveBytes);
+        section.get("chatLinesPerMinute", config.limits.chatLinesPerMinute);
+        section.get("strongBoxesPerHour", config.limits.strongBoxesPerHour);
+        section.get("strongBoxSeconds", config.limits.strongBoxSeconds);
+        section.get("mostMarks", config.limits.mostMarks);
+        section.get("mostGems", config.limits.mostGems);
+        section.finish();
+    }
     if (const json* events = top.child("events")) {
         Section section(*events, "events");
         section.get("doubleRewards", config.events.doubleRewards);
@@ -196,6 +218,15 @@ ServerConfig parseConfig(const std::string& text)
         throw std::runtime_error("idle mark periods must be positive");
     if (config.connectionTimeoutSeconds <= 0)
         throw std::runtime_error("connectionTimeoutSeconds must be positive");
+    if (config.prices.heartRefillSkulls <= 0 || config.prices.heartRefillMostSets < 1 ||
+        config.prices.likeRewardSkulls < 0)
+        throw std::runtime_error("prices must be positive");
+    const ServerConfig::Limits& limits = config.limits;
+    if (limits.accountsPerAddressPerHour < 1 || limits.commentsPerDay < 0 || limits.medalDropsPerHour < 0 ||
+        limits.socialSavesPerAccount < 0 || limits.chatLinesPerMinute < 1 || limits.strongBoxesPerHour < 0 ||
+        limits.strongBoxSeconds < 0 || !(limits.mostMarks > 0) || !std::isfinite(limits.mostMarks) ||
+        limits.mostGems < 0)
+        throw std::runtime_error("limits must be positive and finite");
     top.finish();
     return config;
 }

@@ -156,6 +156,40 @@ struct ServerConfig {
     int connectionTimeoutSeconds = 30;
     /// Chat capacity that the presence reply reports.
     int chatCapacity = 100;
+
+    /// What the server charges and pays by the rules of the game; a request never sets these.
+    struct Prices {
+        /// Skulls of a heart refill, before the refills bought since the stock was last full multiply it.
+        std::int64_t heartRefillSkulls = 300;
+        /// The most refills that one price may count: a refill costs the base times 1 to this.
+        std::int64_t heartRefillMostSets = 100;
+        /// Skulls that the first like of a day pays the one who gives it.
+        std::int64_t likeRewardSkulls = 1000;
+    } prices;
+
+    /// What one account or one address may make the server keep or send.
+    struct Limits {
+        /// New accounts from one address in an hour.
+        int accountsPerAddressPerHour = 20;
+        /// Comments one account writes in a day.
+        int commentsPerDay = 50;
+        /// Medal drops one account reports in an hour, for everyone's drop history.
+        int medalDropsPerHour = 60;
+        /// Social ids under which one account keeps a save.
+        int socialSavesPerAccount = 2;
+        /// Largest save, in bytes of its text.
+        std::size_t saveBytes = std::size_t{2} * 1024 * 1024;
+        /// Chat lines one account sends in a minute.
+        int chatLinesPerMinute = 20;
+        /// Strong boxes that pay one account in an hour.
+        int strongBoxesPerHour = 30;
+        /// Seconds between two strong boxes shown: a round lasts longer.
+        std::int64_t strongBoxSeconds = 3;
+        /// The largest lifetime mark total the server keeps or answers: what the game's two 64-bit parts hold.
+        double mostMarks = 1e27;
+        /// The largest gem total the server keeps; the game holds no more.
+        std::int64_t mostGems = 999'999'999;
+    } limits;
 };
 
 /// Reads a configuration file over the defaults; throws with the reason when it is not valid.

@@ -146,6 +146,18 @@ constexpr std::array migrations{
     ALTER TABLE players ADD COLUMN box_skull INTEGER NOT NULL DEFAULT 0;
     ALTER TABLE players ADD COLUMN box_fame INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // What each account or address did and when, for the limits on what one client makes the server keep; and the
+    // form of each name that uniqueness compares (empty until the server fills it in).
+    R"sql(
+    CREATE TABLE allowances (
+        subject TEXT NOT NULL,
+        kind TEXT NOT NULL,
+        at INTEGER NOT NULL
+    );
+    CREATE INDEX allowances_by_subject ON allowances (subject, kind, at);
+    ALTER TABLE players ADD COLUMN name_key TEXT NOT NULL DEFAULT '';
+    CREATE INDEX players_by_name_key ON players (world, name_key);
+    )sql",
     // Guilds with their members, the requests to join them and the players they bar; "power" and "members" are the
     // sums of the members' rows, kept for the lists' order. Built-in guilds' own members have uids below 0. A player
     // who leaves a guild is stamped, for the bar on joining the next.

@@ -3,6 +3,7 @@
 #include "engine/base/Log.h"
 #include "net/wire/Envelope.h"
 #include "server/Database.h"
+#include "server/Names.h"
 #include "server/Secrets.h"
 #include "server/Sockets.h"
 
@@ -76,7 +77,9 @@ public:
     explicit Impl(ServerOptions options)
         : options(std::move(options)), db(prepareFolder(this->options.dataFolder) / "server.sqlite"),
           handlers(allHandlers())
-    {}
+    {
+        fillNameKeys(db);
+    }
 
     std::int64_t now() const
     {
@@ -86,7 +89,7 @@ public:
             .count();
     }
 
-    Answer answer(int world, std::string_view body);
+    Answer answer(int world, std::string_view body, std::string_view address);
 
     void socketEvent(SocketPeer& peer, std::string_view event, const std::string& text)
     {
@@ -416,6 +419,10 @@ private:
             respond(Refusal::tooLarge, refusalText("too large"), false);
             return;
         }
+        if (error == http::error::header_limit) {
+            respond(http::status::request_header_fields_too_large, refusalText("header too large"), false);
+            return;
+        }
         if (error) {
             beast::error_code ignored;
             stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -438,7 +445,10 @@ private:
             respond(http::status::method_not_allowed, refusalText("POST only"), false);
             return;
         }
-        const GameServer::Answer answer = server.answer(endpoint.world, request.body());
+        beast::error_code unknown;
+        const tcp::endpoint peer = stream.socket().remote_endpoint(unknown);
+        const std::string address = unknown ? std::string() : peer.address().to_string();
+        const GameServer::Answer answer = server.answer(endpoint.world, request.body(), address);
         respond(static_cast<http::status>(answer.status), answer.body, request.keep_alive());
     }
 
@@ -479,11 +489,8 @@ private:
 
 } // namespace
 
-GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
+GameServer::Answer GameServer::Impl::answer(int world, std::string_view body, std::string_view address)
 {
-    // JSON never holds a raw NUL: bytes after one would be read by some parsers and not by others.
-    if (body.find('\0') != std::string_view::npos)
-        return {Refusal::malformed, refusalText("malformed")};
     std::optional<wire::Request> request = wire::openRequest(body);
     if (!request)
         return {Refusal::malformed, refusalText("malformed")};
@@ -495,7 +502,6 @@ GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
     const HandlerTable::Route* route = handlers.find(wireNumber, request->payload);
     if (!route)
         return {Refusal::malformed, refusalText("nothing answers this")};
-    static const Members undeclared;
     try {
         Json reply = db.transaction([&] {
             Player player;
@@ -503,10 +509,12 @@ GameServer::Answer GameServer::Impl::answer(int world, std::string_view body)
                 std::optional<Player> found = findSession(db, request->session);
                 if (!found || (isWorld(world) && found->world != world))
                     throw Refusal(Refusal::unauthorised, "no session");
+                if (route->access == HandlerTable::Access::session && isBanned(db, found->uid))
+                    throw Refusal(Refusal::banned, "banned");
                 player = *found;
             }
-            const Body checked(request->payload, route->members ? *route->members : undeclared);
-            RequestContext context{db, options.config, now(), world, checked, request->payload, player};
+            const Body checked(request->payload, route->members);
+            RequestContext context{db, options.config, now(), world, checked, player, address};
             return route->handler(context);
         });
         return {200, wire::replyText(reply, request->enciphered)};
@@ -617,9 +625,9 @@ int GameServer::port(Channel channel, int world) const
     return 0;
 }
 
-GameServer::Answer GameServer::answer(int world, std::string_view body)
+GameServer::Answer GameServer::answer(int world, std::string_view body, std::string_view address)
 {
-    return impl->answer(world, body);
+    return impl->answer(world, body, address);
 }
 
 } // namespace server

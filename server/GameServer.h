@@ -65,12 +65,13 @@ public:
     /// The port that serves `channel` for `world` (any world for the main and alternative channels).
     int port(Channel channel, int world = 0) const;
 
-    /// Answers one HTTP request body that arrived on a port of `world`: the HTTP status and the reply text.
+    /// Answers one HTTP request body that arrived on a port of `world` from `address` (empty: from inside the
+    /// process): the HTTP status and the reply text.
     struct Answer {
         int status;
         std::string body;
     };
-    Answer answer(int world, std::string_view body);
+    Answer answer(int world, std::string_view body, std::string_view address = {});
 
     class Impl;
 

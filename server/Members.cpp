@@ -227,6 +227,14 @@ const Json& Body::json(std::string_view key) const
     throw std::logic_error("a handler reads the undeclared member " + std::string(key));
 }
 
+const Json& Body::checked(std::string_view key) const
+{
+    for (const Member& member : members)
+        if (member.key == key)
+            return payload[key];
+    throw std::logic_error("a handler reads the undeclared member " + std::string(key));
+}
+
 bool Body::has(std::string_view key) const
 {
     for (const Member& member : members)

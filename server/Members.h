@@ -78,6 +78,9 @@ public:
     std::optional<std::string> optionalText(std::string_view key) const;
     /// A list or an object member, already checked for its size.
     const Json& json(std::string_view key) const;
+    /// Any declared member as it arrived (null when an optional one is left out), for a handler that keeps members
+    /// as they are.
+    const Json& checked(std::string_view key) const;
     /// Whether an optional member is there.
     bool has(std::string_view key) const;
 

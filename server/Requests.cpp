@@ -18,11 +18,6 @@ void HandlerTable::add(int wireNumber, Handler handler, Members members, Access 
     numbers[wireNumber] = {"", {{"", {handler, std::move(members), access}}}};
 }
 
-void HandlerTable::add(int wireNumber, Handler handler, Access access)
-{
-    numbers[wireNumber] = {"", {{"", {handler, std::nullopt, access}}}};
-}
-
 void HandlerTable::addChoice(int wireNumber, std::string_view chooser, std::string_view value, Handler handler,
                              Members members, Access access)
 {
@@ -57,12 +52,12 @@ const HandlerTable::Route* HandlerTable::find(int wireNumber, const Json& payloa
     return otherwise;
 }
 
-std::vector<std::pair<int, const HandlerTable::Route*>> HandlerTable::all() const
+std::vector<HandlerTable::Listed> HandlerTable::all() const
 {
-    std::vector<std::pair<int, const Route*>> list;
+    std::vector<Listed> list;
     for (const auto& [number, choices] : numbers)
         for (const auto& [value, route] : choices.routes)
-            list.emplace_back(number, &route);
+            list.push_back({number, choices.chooser, value, &route});
     return list;
 }
 
@@ -114,44 +109,6 @@ Json emptySave()
     return reply;
 }
 
-std::int64_t requireInteger(const Json& payload, const char* key)
-{
-    const Json& value = payload[key];
-    if (!value.is_integer())
-        throw Refusal(Refusal::malformed, std::string("needs an integer ") + key);
-    return value.int64_value();
-}
-
-double requireNumber(const Json& payload, const char* key)
-{
-    const Json& value = payload[key];
-    if (!value.is_number() || !std::isfinite(value.number_value()))
-        throw Refusal(Refusal::malformed, std::string("needs a number ") + key);
-    return value.number_value();
-}
-
-const std::string& requireText(const Json& payload, const char* key)
-{
-    const Json& value = payload[key];
-    if (!value.is_string())
-        throw Refusal(Refusal::malformed, std::string("needs a text ") + key);
-    return value.string_value();
-}
-
-std::optional<std::int64_t> optionalInteger(const Json& payload, const char* key)
-{
-    if (!payload.has(key))
-        return std::nullopt;
-    return requireInteger(payload, key);
-}
-
-std::optional<double> optionalNumber(const Json& payload, const char* key)
-{
-    if (!payload.has(key))
-        return std::nullopt;
-    return requireNumber(payload, key);
-}
-
 std::optional<Player> findSession(Database& db, std::string_view sessionKey)
 {
     if (sessionKey.empty())
@@ -162,6 +119,11 @@ std::optional<Player> findSession(Database& db, std::string_view sessionKey)
     if (!query->next())
         return std::nullopt;
     return Player{query->integer(0), static_cast<int>(query->integer(1))};
+}
+
+bool isBanned(Database& db, std::int64_t uid)
+{
+    return db.integer("SELECT ban FROM players WHERE uid = ?", {uid}).value_or(0) == 1;
 }
 
 } // namespace server

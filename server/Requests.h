@@ -26,7 +26,7 @@ struct Player {
 /// Why a request was turned away, and the HTTP status that says so.
 class Refusal : public std::runtime_error {
 public:
-    enum Kind { malformed = 400, unauthorised = 401, unknown = 404, tooLarge = 413, refused = 409 };
+    enum Kind { malformed = 400, unauthorised = 401, banned = 403, unknown = 404, tooLarge = 413, refused = 409 };
     Refusal(Kind kind, const std::string& reason) : std::runtime_error(reason), kind(kind) {}
     Kind kind;
 };
@@ -42,10 +42,10 @@ struct RequestContext {
     int portWorld;
     /// The members of the payload that the handler declared, checked against their types and bounds.
     const Body& body;
-    /// The raw payload, for the handlers that do not declare their members yet; a new handler never reads it.
-    const Json& payload;
     /// Set for every request but those that need no session.
     Player player;
+    /// The address the request came from; empty when it came from inside the process.
+    std::string_view address;
 };
 
 /// Answers one request; throws `Refusal` to turn it away, which undoes everything it wrote.
@@ -55,18 +55,17 @@ using Handler = Json (*)(RequestContext&);
 /// the members each one reads. The server checks a payload against its handler's members before the handler runs.
 class HandlerTable {
 public:
-    enum class Access { session, anyone };
+    /// Who a handler answers: a player whose session is valid and who is not banned; such a player even when banned
+    /// (the requests that tell the game of the ban); or anyone.
+    enum class Access { session, evenBanned, anyone };
     struct Route {
         Handler handler;
-        /// Empty for a handler that still reads the raw payload.
-        std::optional<Members> members;
+        Members members;
         Access access;
     };
 
     /// The handler of a number, with the members it reads.
     void add(int wireNumber, Handler handler, Members members, Access access = Access::session);
-    /// A handler that reads the raw payload; only for handlers not yet converted.
-    void add(int wireNumber, Handler handler, Access access = Access::session);
     /// One of several handlers that share a number, chosen by the text member `chooser`: this one answers when it
     /// is `value`, or, for an empty `value`, when no other choice is. `chooser` belongs in `members` too.
     void addChoice(int wireNumber, std::string_view chooser, std::string_view value, Handler handler, Members members,
@@ -76,8 +75,15 @@ public:
     bool knows(int wireNumber) const;
     /// The handler that answers the number for this payload, or nothing.
     const Route* find(int wireNumber, const Json& payload) const;
-    /// Every number and its routes, for the server's own checks.
-    std::vector<std::pair<int, const Route*>> all() const;
+    /// One route as `all` lists it: its number and, for a choice, the member and value that choose it.
+    struct Listed {
+        int wireNumber;
+        std::string_view chooser;
+        std::string_view value;
+        const Route* route;
+    };
+    /// Every route, for the server's own checks and its fuzzer.
+    std::vector<Listed> all() const;
 
 private:
     struct Choices {
@@ -119,19 +125,10 @@ Json declined();
 /// The reply to a load that finds no save: declined, and marked empty.
 Json emptySave();
 
-/// Reads a payload member that must be an integer, or refuses the request.
-std::int64_t requireInteger(const Json& payload, const char* key);
-/// Reads a payload member that must be a number, or refuses the request.
-double requireNumber(const Json& payload, const char* key);
-/// Reads a payload member that must be text, or refuses the request.
-const std::string& requireText(const Json& payload, const char* key);
-/// An optional integer member: nothing when absent, a refusal when of another type.
-std::optional<std::int64_t> optionalInteger(const Json& payload, const char* key);
-/// An optional number member: nothing when absent, a refusal when of another type.
-std::optional<double> optionalNumber(const Json& payload, const char* key);
-
 /// The session's player, or nothing.
 std::optional<Player> findSession(Database& db, std::string_view sessionKey);
+/// Whether the operator has banned the player.
+bool isBanned(Database& db, std::int64_t uid);
 
 } // namespace server
 

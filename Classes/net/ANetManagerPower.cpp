@@ -3,8 +3,8 @@
 #include "core/DataLoader.h"
 #include "core/plain/Records.h"
 #include "net/ANative.h"
-#include "net/ToolKeys.h"
 #include "net/wire/PowerFormula.h"
+#include "net/wire/ToolKeys.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 

@@ -24,6 +24,8 @@ void StatusReports(benchmark::State& state)
     options.dataFolder = folder.path();
     options.anyFreePort = true;
     options.threads = serverThreads;
+    // Every player of the run signs up from this one address.
+    options.config.limits.accountsPerAddressPerHour = players;
     server::GameServer gameServer(std::move(options));
     gameServer.start();
     const int port = gameServer.port(server::Channel::http, world);

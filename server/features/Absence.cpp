@@ -1,6 +1,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 
@@ -9,6 +10,8 @@ namespace {
 constexpr int leaveRequest = 39 + 35007;
 constexpr int returnRequest = 40 + 35007;
 constexpr std::int64_t secondsPerMinute = 60;
+constexpr std::int64_t lastRound = 1'000'000'000;
+constexpr double mostRate = 1e12;
 
 Json leave(RequestContext& context)
 {
@@ -28,13 +31,17 @@ Json comeBack(RequestContext& context)
 
 } // namespace
 
+Members leaveMembers()
+{
+    return {integer("r", 0, lastRound), optional(integer("bz_count", 0, lastRound)),
+            optional(number("bz_rate", 0, mostRate)), optional(number("bz_mark", 0, mostMarkAmount))};
+}
+
 void recordLeave(RequestContext& context)
 {
-    const std::int64_t round = requireInteger(context.payload, "r");
-    optionalInteger(context.payload, "bz_count");
-    optionalNumber(context.payload, "bz_rate");
+    const std::int64_t round = context.body.integer("r");
     // A report without businesses, or a server move, earns no business marks while away.
-    const double businessMarks = std::max(0.0, optionalNumber(context.payload, "bz_mark").value_or(0));
+    const double businessMarks = boundedMarks(context.config, context.body.optionalNumber("bz_mark").value_or(0));
     context.db.execute("UPDATE players SET leave_time = ?, round = ?, bz_mark = ?, last_seen = ? WHERE uid = ?",
                        {context.now, round, businessMarks, context.now, context.player.uid});
 }
@@ -52,14 +59,20 @@ Absence consumeAbsence(RequestContext& context)
     Absence absence;
     absence.minutes = away / secondsPerMinute;
     const auto paidSeconds = static_cast<double>(std::min(away, context.config.idleMarkCapSeconds));
-    absence.marks = businessMarks * paidSeconds / static_cast<double>(context.config.idleMarkPeriodSeconds);
+    const double earned = businessMarks * paidSeconds / static_cast<double>(context.config.idleMarkPeriodSeconds);
+    absence.marks = std::min(boundedMarks(context.config, earned), mostMarkAmount);
     return absence;
+}
+
+double boundedMarks(const ServerConfig& config, double marks)
+{
+    return std::isfinite(marks) ? std::clamp(marks, 0.0, config.limits.mostMarks) : 0.0;
 }
 
 void addAbsenceRequests(HandlerTable& table)
 {
-    table.add(leaveRequest, leave);
-    table.add(returnRequest, comeBack);
+    table.add(leaveRequest, leave, leaveMembers());
+    table.add(returnRequest, comeBack, {});
 }
 
 } // namespace server

@@ -23,33 +23,66 @@ constexpr std::int64_t secondsPerMinute = 60;
 constexpr std::array<std::string_view, 6> saveFolders{"value", "valuet", "valueg", "valuew", "valuex", "valuez"};
 /// The longest social id accepted: the sign-in's ids are far shorter.
 constexpr std::size_t maxSocialIdLength = 128;
+constexpr std::size_t longestFolder = 16;
+/// The request's own bound on a save; the settings' `saveBytes` is the one that holds.
+constexpr std::size_t longestSave = std::size_t{64} * 1024 * 1024;
+constexpr std::int64_t mostCount = 1'000'000'000;
+constexpr std::size_t longestCountry = 16;
+
+const Member folderMember = text("value", longestFolder);
+const Member socialIdMember = text("fid", maxSocialIdLength, Letters::line, 1);
+const Members saveMembers{text("data", longestSave, Letters::anything),
+                          folderMember,
+                          integer("gster", 0, mostCount),
+                          integer("tool", 0, mostCount),
+                          integer("gem", 0, mostCount),
+                          integer("gsterSlot", 0, mostCount),
+                          integer("toolSlot", 0, mostCount)};
 
 /// A save folder is a name the game uses, never a path.
-const std::string& requireFolder(const Json& payload)
+const std::string& requireFolder(const Body& body)
 {
-    const std::string& folder = requireText(payload, "value");
+    const std::string& folder = body.text("value");
     if (std::find(saveFolders.begin(), saveFolders.end(), folder) == saveFolders.end())
         throw Refusal(Refusal::malformed, "unknown save folder");
     return folder;
 }
 
-const std::string& requireSocialId(const Json& payload)
+/// Whether the player may keep a save under the social id: the first account to save under an id owns it, and one
+/// account keeps saves under only so many ids.
+bool maySaveUnder(RequestContext& context, const std::string& socialId)
 {
-    const std::string& id = requireText(payload, "fid");
-    if (id.empty() || id.size() > maxSocialIdLength)
-        throw Refusal(Refusal::malformed, "bad social id");
-    return id;
+    const std::int64_t kind = socialSaveRequest;
+    const bool another = context.db
+                             .integer("SELECT COUNT(*) FROM saves WHERE kind = ? AND social_id = ? AND uid <> ?",
+                                      {kind, socialId, context.player.uid})
+                             .value_or(0) > 0;
+    if (another)
+        return false;
+    const bool known = context.db
+                           .integer("SELECT COUNT(*) FROM saves WHERE kind = ? AND social_id = ? AND uid = ?",
+                                    {kind, socialId, context.player.uid})
+                           .value_or(0) > 0;
+    const std::int64_t ids = context.db
+                                 .integer("SELECT COUNT(DISTINCT social_id) FROM saves WHERE kind = ? AND uid = ?",
+                                          {kind, context.player.uid})
+                                 .value_or(0);
+    return known || ids < context.config.limits.socialSavesPerAccount;
 }
 
 /// Keeps one save of a kind per owner and folder: the newest replaces the one before.
 Json storeSave(RequestContext& context, int kind, const std::string& socialId)
 {
-    const Json& body = context.payload;
-    const std::string& data = requireText(body, "data");
+    const Body& body = context.body;
+    const std::string& data = body.text("data");
+    if (data.size() > context.config.limits.saveBytes)
+        throw Refusal(Refusal::tooLarge, "the save is too large");
     const std::optional<Json> object = Json::tryParse(data);
     if (!object || !object->is_object())
         throw Refusal(Refusal::malformed, "the save is not an object");
     const std::string& folder = requireFolder(body);
+    if (kind == socialSaveRequest && !maySaveUnder(context, socialId))
+        return declined();
     if (kind == socialSaveRequest)
         context.db.execute("DELETE FROM saves WHERE kind = ? AND social_id = ? AND folder = ?",
                            {std::int64_t{kind}, socialId, folder});
@@ -60,9 +93,8 @@ Json storeSave(RequestContext& context, int kind, const std::string& socialId)
                        "gster_slot, tool_slot, power, round, save_user, save_gang, save_tool) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0, 0, 0, 0)",
                        {context.player.uid, std::int64_t{kind}, newSecret(saveKeyBytes), context.now, folder, data,
-                        socialId, requireInteger(body, "gster"), requireInteger(body, "tool"),
-                        requireInteger(body, "gem"), requireInteger(body, "gsterSlot"),
-                        requireInteger(body, "toolSlot")});
+                        socialId, body.integer("gster"), body.integer("tool"), body.integer("gem"),
+                        body.integer("gsterSlot"), body.integer("toolSlot")});
     return accepted();
 }
 
@@ -72,10 +104,10 @@ Json saveByAccount(RequestContext& context)
 }
 
 /// The protocol carries no proof of the social login: whoever knows the id may read its save, so the ids that the
-/// game makes are long random texts.
+/// game makes are long random texts. Only the account that first saved under an id replaces its save.
 Json saveBySocialId(RequestContext& context)
 {
-    return storeSave(context, socialSaveRequest, requireSocialId(context.payload));
+    return storeSave(context, socialSaveRequest, context.body.text("fid"));
 }
 
 /// A preview of the stored save: no cool-down starts here, only the applied load starts one on the device.
@@ -98,8 +130,7 @@ Json describeSave(RequestContext& context, std::unique_ptr<Query> save, bool wit
 
 Json loadByAccount(RequestContext& context)
 {
-    const std::string& folder = requireFolder(context.payload);
-    optionalInteger(context.payload, "preLoad");
+    const std::string& folder = requireFolder(context.body);
     return describeSave(context,
                         context.db.query("SELECT data, created, gster, tool, gem, uid FROM saves "
                                          "WHERE kind = ? AND uid = ? AND folder = ? ORDER BY id DESC LIMIT 1",
@@ -109,9 +140,8 @@ Json loadByAccount(RequestContext& context)
 
 Json loadBySocialId(RequestContext& context)
 {
-    const std::string& folder = requireFolder(context.payload);
-    const std::string& socialId = requireSocialId(context.payload);
-    optionalInteger(context.payload, "preLoad");
+    const std::string& folder = requireFolder(context.body);
+    const std::string& socialId = context.body.text("fid");
     return describeSave(context,
                         context.db.query("SELECT data, created, gster, tool, gem, uid FROM saves "
                                          "WHERE kind = ? AND social_id = ? AND folder = ? ORDER BY id DESC LIMIT 1",
@@ -122,7 +152,7 @@ Json loadBySocialId(RequestContext& context)
 /// Any answer lets the load go on; the log only checks its form.
 Json logLoad(RequestContext& context)
 {
-    const std::int64_t type = requireInteger(context.payload, "type");
+    const std::int64_t type = context.body.integer("type");
     if (type != accountLoadRequest && type != socialLoadRequest)
         throw Refusal(Refusal::malformed, "unknown load type");
     return accepted();
@@ -130,7 +160,7 @@ Json logLoad(RequestContext& context)
 
 Json listAutoSaves(RequestContext& context)
 {
-    const std::string& folder = requireFolder(context.payload);
+    const std::string& folder = requireFolder(context.body);
     auto saves = context.db.query("SELECT save_key, created, gster, tool FROM saves "
                                   "WHERE uid = ? AND kind IN (33, 38) AND folder = ? ORDER BY id DESC LIMIT ?",
                                   {context.player.uid, folder, listedAutoSaves});
@@ -149,15 +179,9 @@ Json listAutoSaves(RequestContext& context)
     return reply;
 }
 
-/// Two lower-case letters, as the flags are named.
-bool isCountryCode(const std::string& code)
-{
-    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
-}
-
 Json setCountry(RequestContext& context)
 {
-    const std::string& country = requireText(context.payload, "country");
+    const std::string& country = context.body.text("country");
     if (!isCountryCode(country))
         throw Refusal(Refusal::malformed, "bad country code");
     context.db.execute("UPDATE players SET country = ? WHERE uid = ?", {country, context.player.uid});
@@ -166,15 +190,23 @@ Json setCountry(RequestContext& context)
 
 } // namespace
 
+bool isCountryCode(std::string_view code)
+{
+    return code.size() == 2 && std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; });
+}
+
 void addAccountSaveRequests(HandlerTable& table)
 {
-    table.add(accountSaveRequest, saveByAccount);
-    table.add(accountLoadRequest, loadByAccount);
-    table.add(autoSaveListRequest, listAutoSaves);
-    table.add(socialSaveRequest, saveBySocialId);
-    table.add(socialLoadRequest, loadBySocialId);
-    table.add(loadLogRequest, logLoad);
-    table.add(countryRequest, setCountry);
+    const Member preLoad = optional(integer("preLoad", 0, mostCount));
+    Members socialSave = saveMembers;
+    socialSave.push_back(socialIdMember);
+    table.add(accountSaveRequest, saveByAccount, saveMembers);
+    table.add(accountLoadRequest, loadByAccount, {folderMember, preLoad});
+    table.add(autoSaveListRequest, listAutoSaves, {folderMember});
+    table.add(socialSaveRequest, saveBySocialId, socialSave);
+    table.add(socialLoadRequest, loadBySocialId, {folderMember, socialIdMember, preLoad});
+    table.add(loadLogRequest, logLoad, {integer("type", 0, mostCount)});
+    table.add(countryRequest, setCountry, {text("country", longestCountry)});
 }
 
 } // namespace server

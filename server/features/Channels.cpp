@@ -2,6 +2,7 @@
 
 #include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
+#include "server/features/Shared.h"
 
 namespace server {
 
@@ -10,6 +11,8 @@ namespace {
 namespace channel = wire::channel;
 /// The people a guild's room holds: a guild's own size.
 constexpr int guildRoomSize = 50;
+constexpr std::size_t longestSession = 128;
+constexpr std::int64_t mostCount = 1'000'000'000;
 
 /// The session's player, when it belongs to a world that this port serves.
 std::optional<Player> bindable(ChannelContext& context, const SocketPeer& peer, std::string_view session)
@@ -23,13 +26,14 @@ std::optional<Player> bindable(ChannelContext& context, const SocketPeer& peer, 
     return player;
 }
 
-/// Presence on the main channel: binds the client and answers with the room's figures.
+/// Presence on the main channel: binds the client and answers with the room's figures; a banned player hears so.
 void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
 {
+    static const Members members{integer("p", channel::presence, channel::presence), text("s", longestSession)};
+    const Body body(packet, members);
     Json reply;
     reply["p"] = channel::presence;
-    std::optional<Player> player =
-        context.db.transaction([&] { return bindable(context, peer, packet["s"].string_value()); });
+    std::optional<Player> player = context.db.transaction([&] { return bindable(context, peer, body.text("s")); });
     if (!player) {
         reply["ret"] = 0;
         peer.emit(channel::handlerEvent, reply.dump());
@@ -62,14 +66,16 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
 }
 
 /// Keeps the members of a guild-war entry that the packet carries; absent squads and powers keep their last value.
+/// Only the profile's own members are kept, so the stored profile never grows past them.
 void keepWarProfile(ChannelContext& context, const Player& player, const Json& payload)
 {
-    Json kept;
+    const Json carried = keptProfile(Body(payload, profileMembers()));
+    Json kept{Json::object()};
     auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'war'", {player.uid});
     if (row->next())
-        kept = Json::tryParse(row->text(0)).value_or(Json());
+        kept = keptProfile(Body(Json::tryParse(row->text(0)).value_or(Json()), profileMembers()));
     row.reset();
-    for (const auto& [key, value] : payload.object_items())
+    for (const auto& [key, value] : carried.object_items())
         kept[key] = value;
     context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'war', ?) "
                        "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
@@ -87,6 +93,8 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     Json inner;
     std::optional<Player> player = context.db.transaction([&] {
         std::optional<Player> found = bindable(context, peer, request.session);
+        if (found && isBanned(context.db, found->uid))
+            return std::optional<Player>();
         if (found && war)
             keepWarProfile(context, *found, request.payload);
         return found;
@@ -100,6 +108,35 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     peer.emit(channel::handlerEvent, reply.dump());
 }
 
+/// Handles a packet of the event; a member out of its bounds throws `Refusal`, and the packet is dropped.
+void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const Json& packet,
+                    const std::string& text)
+{
+    if (event == channel::heartbeatEvent) {
+        static const Members members{integer("p", channel::heartbeat, channel::heartbeat),
+                                     optional(integer("deathcount", 0, mostCount))};
+        const Body body(packet, members);
+        if (peer.player) {
+            peer.lastHeartbeat = context.now;
+            peer.deathCount = body.optionalInteger("deathcount").value_or(0);
+        }
+        return;
+    }
+    if (peer.channel == Channel::main && event == channel::packetEvent) {
+        onChatPacket(context, peer, packet);
+        return;
+    }
+    if (event != channel::handlerEvent)
+        return;
+    if (peer.channel == Channel::main) {
+        if (packet["p"] == Json(channel::presence))
+            presence(context, peer, packet);
+        return;
+    }
+    if (std::optional<wire::Request> request = wire::openRequest(text); request && request->enciphered)
+        fightEntry(context, peer, *request);
+}
+
 } // namespace
 
 void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view event, const std::string& text)
@@ -107,26 +144,17 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
     const std::optional<Json> packet = Json::tryParse(text);
     if (!packet || !packet->is_object())
         return;
-    if (event == channel::heartbeatEvent) {
-        if (peer.player && (*packet)["p"].int_value() == channel::heartbeat) {
-            peer.lastHeartbeat = context.now;
-            peer.deathCount = (*packet)["deathcount"].int64_value();
-        }
+    // A ban holds from the next packet on: the client leaves its rooms and speaks for nobody.
+    if (peer.player && context.db.transaction([&] { return isBanned(context.db, peer.player->uid); })) {
+        onSocketClosed(context, peer);
+        peer.player.reset();
         return;
     }
-    if (peer.channel == Channel::main && event == channel::packetEvent) {
-        onChatPacket(context, peer, *packet);
-        return;
+    try {
+        onCheckedEvent(context, peer, event, *packet, text);
+    } catch (const Refusal&) {
+        // A packet out of its members' bounds is dropped, as a malformed one is.
     }
-    if (event != channel::handlerEvent)
-        return;
-    if (peer.channel == Channel::main) {
-        if ((*packet)["p"].int_value() == channel::presence)
-            presence(context, peer, *packet);
-        return;
-    }
-    if (std::optional<wire::Request> request = wire::openRequest(text); request && request->enciphered)
-        fightEntry(context, peer, *request);
 }
 
 void onSocketClosed(ChannelContext& context, SocketPeer& peer)

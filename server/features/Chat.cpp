@@ -2,6 +2,7 @@
 
 #include "net/wire/Channels.h"
 
+#include "server/Allowance.h"
 #include "server/features/Shared.h"
 
 #include <algorithm>
@@ -15,13 +16,20 @@ using namespace wire::channel;
 /// Far beyond what the game's input line lets through, in bytes of UTF-8.
 constexpr std::size_t longestMessage = 512;
 constexpr std::size_t dateLength = 10;
+constexpr std::size_t longestSession = 128;
+constexpr std::int64_t mostId = 1'000'000'000;
+constexpr double mostPower = 1e300;
+constexpr std::int64_t lastLanguage = 1000;
 
-/// Text that a room may show: not empty, not too long, without control characters.
-bool acceptableMessage(const std::string& text)
+/// What a chat packet carries: its number, the session, and a text that a room may show (not empty, not too long,
+/// without control characters); the rest the room shows as it came.
+const Members& messageMembers()
 {
-    if (text.empty() || text.size() > longestMessage)
-        return false;
-    return std::ranges::none_of(text, [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; });
+    static const Members members{
+        integer("p", worldMessage, guildMessage),         text("s", longestSession),
+        text("msg", longestMessage, Letters::line, 1),    optional(integer("id", -mostId, mostId)),
+        optional(number("power", -mostPower, mostPower)), optional(integer("lang", 0, lastLanguage))};
+    return members;
 }
 
 void tellCount(ChannelContext& context, int world, std::int64_t guild, int packetNumber)
@@ -139,19 +147,29 @@ void chatLeft(ChannelContext& context, SocketPeer& peer)
 }
 
 /// A message for the world's room or the sender's guild room goes to everyone there, the sender included, and is
-/// kept for those who join later. The sender's number, name and guild are the server's own, never the packet's.
+/// kept for those who join later. The sender's number, name and guild are the server's own, never the packet's; one
+/// account says only so many lines a minute, so that nobody pushes the others out of the room's talk.
 void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
 {
-    const int number = packet["p"].int_value();
-    if (!peer.player || (number != worldMessage && number != guildMessage))
+    if (!peer.player)
+        return;
+    const Body body(packet, messageMembers());
+    const std::int64_t number = body.integer("p");
+    if (number != worldMessage && number != guildMessage)
         return;
     const auto bound = context.presence.roomOf(&peer);
     if (!bound)
         return;
     // Only the session that bound the client may speak through it.
-    const std::optional<Player> sender =
-        context.db.transaction([&] { return findSession(context.db, packet["s"].string_value()); });
-    if (!sender || sender->uid != peer.player->uid)
+    const std::optional<Player> sender = context.db.transaction([&]() -> std::optional<Player> {
+        std::optional<Player> found = findSession(context.db, body.text("s"));
+        if (!found || found->uid != peer.player->uid ||
+            !allowOnce(context.db, accountSubject(found->uid), "chat", context.now,
+                       context.config.limits.chatLinesPerMinute, secondsPerMinute))
+            return std::nullopt;
+        return found;
+    });
+    if (!sender)
         return;
     // Players join, found, leave and lose guilds over HTTP while their clients stay connected: each message puts
     // everyone of the world in the guild room of the guild they belong to now.
@@ -166,22 +184,19 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
     const std::int64_t guild = number == guildMessage ? room->second : 0;
     if (number == guildMessage && guild <= 0)
         return;
-    const Json& text = packet["msg"];
-    if (!text.is_string() || !acceptableMessage(text.string_value()))
-        return;
 
     Json message;
     message["p"] = number;
     message["uid"] = sender->uid;
-    message["id"] = packet["id"].is_number() ? packet["id"].int_value() : 0;
-    message["msg"] = text.string_value();
+    message["id"] = body.optionalInteger("id").value_or(0);
+    message["msg"] = body.text("msg");
     message["name"] = accountName(context, sender->uid);
     const std::string now = utcText(context.now);
     message["tm"] = now;
     message["date"] = now.substr(0, dateLength);
     message["grade"] = 0;
-    message["power"] = packet["power"].is_number() ? std::max(0.0, std::floor(packet["power"].number_value())) : 0.0;
-    message["lang"] = packet["lang"].is_number() ? packet["lang"].int_value() : 0;
+    message["power"] = std::max(0.0, std::floor(body.optionalNumber("power").value_or(0)));
+    message["lang"] = body.optionalInteger("lang").value_or(0);
     context.presence.remember(room->first, guild, message);
     context.presence.broadcast(room->first, guild, packetEvent, message.dump());
 }

@@ -1,4 +1,5 @@
 #include "core/plain/Utf.h"
+#include "server/Allowance.h"
 #include "server/features/Shared.h"
 
 #include <algorithm>
@@ -35,10 +36,6 @@ const Member commentKey = text("fuid", longestId);
 const Member mainGangster = integer("maingster", 0, lastGangster);
 const Member mainRarity = integer("maingster_r", 0, lastRarity);
 const Member commentBody = text("text", longestCommentBytes, Letters::lines);
-constexpr std::int64_t secondsPerMinute = 60;
-constexpr std::int64_t secondsPerDay = 86400;
-/// The skulls that the first like of a day pays the one who gives it.
-constexpr std::int64_t likeRewardSkulls = 1000;
 
 /// The comment's id as the game sends it back, or nothing when it is not one.
 std::optional<std::int64_t> commentId(const Body& body)
@@ -118,6 +115,9 @@ Json write(RequestContext& context)
         return declined();
     const std::string author = name->text(0);
     name.reset();
+    if (!allowOnce(context.db, accountSubject(context.player.uid), "comment", context.now,
+                   context.config.limits.commentsPerDay, secondsPerDay))
+        return declined();
     context.db.execute(
         "INSERT INTO comments (gangster, uid, created, name, main_gangster, main_rarity, grade, lang, "
         "body) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
@@ -155,7 +155,9 @@ Json remove(RequestContext& context)
 Json like(RequestContext& context)
 {
     const auto id = commentId(context.body);
-    if (!id || context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ?", {*id}).value_or(0) == 0)
+    // One's own comment takes no like: the like would pay its giver.
+    if (!id || context.db.integer("SELECT COUNT(*) FROM comments WHERE id = ? AND uid <> ?", {*id, context.player.uid})
+                       .value_or(0) == 0)
         return declined();
     context.db.execute("INSERT OR IGNORE INTO comment_likes (comment, uid) VALUES (?, ?)", {*id, context.player.uid});
     const bool counted = context.db.changes() > 0;
@@ -174,9 +176,9 @@ Json like(RequestContext& context)
         context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'likeDay', ?) "
                            "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
                            {context.player.uid, std::to_string(today)});
-        context.db.execute("UPDATE players SET skull = skull + ? WHERE uid = ?",
-                           {likeRewardSkulls, context.player.uid});
-        reply["skullValue"] = likeRewardSkulls;
+        const std::int64_t reward = context.config.prices.likeRewardSkulls;
+        context.db.execute("UPDATE players SET skull = skull + ? WHERE uid = ?", {reward, context.player.uid});
+        reply["skullValue"] = reward;
         reply["skull"] =
             context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
     }

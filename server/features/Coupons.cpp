@@ -8,6 +8,7 @@ namespace {
 
 constexpr int couponRequest = 21 + 35007;
 constexpr std::string_view codePrefix = "##";
+constexpr std::size_t longestCode = 64;
 
 const Coupon* findCoupon(const ServerConfig& config, std::string_view code)
 {
@@ -27,7 +28,7 @@ Json refused()
 /// Redeems a code once per account; the gift goes to the account at once.
 Json redeem(RequestContext& context)
 {
-    std::string_view code = requireText(context.payload, "id");
+    std::string_view code = context.body.text("id");
     if (!code.starts_with(codePrefix))
         return refused();
     code.remove_prefix(codePrefix.size());
@@ -67,7 +68,7 @@ Json redeem(RequestContext& context)
 
 void addCouponRequests(HandlerTable& table)
 {
-    table.add(couponRequest, redeem);
+    table.add(couponRequest, redeem, {text("id", longestCode)});
 }
 
 } // namespace server

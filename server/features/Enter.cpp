@@ -8,6 +8,7 @@ constexpr int enterRequest = 7100 + 35007;
 constexpr int countsRequest = 71 + 35007;
 /// Guild buildings whose levels the main screen shows.
 constexpr int guildBuildings = 7;
+constexpr std::int64_t mostCount = 1'000'000'000;
 
 Json enter(RequestContext& context)
 {
@@ -31,8 +32,8 @@ Json enter(RequestContext& context)
 /// The roster's size after a rebirth donation; "cnt" tells the game whether it has an automatic save here yet.
 Json counts(RequestContext& context)
 {
-    const std::int64_t gangsters = requireInteger(context.payload, "gster");
-    const std::int64_t tools = requireInteger(context.payload, "tool");
+    const std::int64_t gangsters = context.body.integer("gster");
+    const std::int64_t tools = context.body.integer("tool");
     context.db.execute("UPDATE players SET gster = ?, tool = ?, last_seen = ? WHERE uid = ?",
                        {gangsters, tools, context.now, context.player.uid});
     Json reply = accepted();
@@ -44,8 +45,8 @@ Json counts(RequestContext& context)
 
 void addEnterRequests(HandlerTable& table)
 {
-    table.add(enterRequest, enter);
-    table.add(countsRequest, counts);
+    table.add(enterRequest, enter, {});
+    table.add(countsRequest, counts, {integer("gster", 0, mostCount), integer("tool", 0, mostCount)});
 }
 
 } // namespace server

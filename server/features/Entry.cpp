@@ -1,5 +1,6 @@
 #include "server/features/Shared.h"
 
+#include "server/Allowance.h"
 #include "server/Secrets.h"
 #include "server/features/Posts.h"
 
@@ -13,6 +14,12 @@ constexpr int selectionRequest = 1;
 constexpr int loginRequest = 1 + 35007;
 /// The game reads these values as "on".
 constexpr int autoSaveOn = 100;
+/// Far past what the game holds: its uuid is 36 characters, its counts and rounds far smaller.
+constexpr std::size_t longestUuid = 128;
+constexpr std::int64_t lastUid = std::int64_t{1} << 53;
+constexpr std::int64_t mostCount = 1'000'000'000;
+/// A country as the flags name it, or a longer locale text that the server does not keep.
+constexpr std::size_t longestCountry = 16;
 
 /// The title screen of a new player asks which server to join.
 Json selectServer(RequestContext& context)
@@ -39,9 +46,12 @@ std::optional<std::int64_t> provenAccount(RequestContext& context, std::int64_t 
     return uid;
 }
 
-/// A fresh account with its own uuid and the welcome posts.
+/// A fresh account with its own uuid and the welcome posts; one address makes only so many in an hour.
 std::int64_t newAccount(RequestContext& context, const std::string& uuid)
 {
+    if (!allowOnce(context.db, addressSubject(context.address), "account", context.now,
+                   context.config.limits.accountsPerAddressPerHour, secondsPerHour))
+        throw Refusal(Refusal::refused, "too many new accounts from this address");
     context.db.execute("INSERT INTO players (world, uuid_hash, created, last_seen) VALUES (?, ?, ?, ?)",
                        {std::int64_t{context.portWorld}, secretHash(uuid), context.now, context.now});
     const std::int64_t uid = context.db.lastInsertId();
@@ -58,17 +68,18 @@ std::int64_t newAccount(RequestContext& context, const std::string& uuid)
 }
 
 /// An integer member of the login body, or SQL null to keep the stored value.
-SqlValue integerOrKeep(const Json& body, const char* key)
+SqlValue integerOrKeep(const Body& body, const char* key)
 {
-    const Json& value = body[key];
-    return value.is_integer() ? SqlValue(value.int64_value()) : SqlValue(nullptr);
+    const std::optional<std::int64_t> value = body.optionalInteger(key);
+    return value ? SqlValue(*value) : SqlValue(nullptr);
 }
 
-/// Keeps what the device reports at the start.
+/// Keeps what the device reports at the start; a country that is not a flag's code keeps the stored one.
 void keepDeviceFigures(RequestContext& context)
 {
-    const Json& body = context.payload;
-    const std::string& country = body["country"].string_value();
+    const Body& body = context.body;
+    const std::string sent = body.optionalText("country").value_or("");
+    const std::string country = isCountryCode(sent) ? sent : "";
     context.db.execute("UPDATE players SET gem = COALESCE(?, gem), round = COALESCE(?, round), "
                        "gster = COALESCE(?, gster), tool = COALESCE(?, tool), "
                        "country = CASE WHEN ? <> '' THEN ? ELSE country END, last_seen = ? WHERE uid = ?",
@@ -134,9 +145,8 @@ Json login(RequestContext& context)
 {
     if (!isWorld(context.portWorld))
         throw Refusal(Refusal::unknown, "no world on this port");
-    const Json& body = context.payload;
-    std::string uuid = body["uuid"].string_value();
-    std::optional<std::int64_t> uid = provenAccount(context, optionalInteger(body, "uid").value_or(0), uuid);
+    std::string uuid = context.body.optionalText("uuid").value_or("");
+    std::optional<std::int64_t> uid = provenAccount(context, context.body.optionalInteger("uid").value_or(0), uuid);
     if (!uid) {
         uuid = newSecret();
         uid = newAccount(context, uuid);
@@ -166,8 +176,13 @@ Json login(RequestContext& context)
 
 void addEntryRequests(HandlerTable& table)
 {
-    table.add(selectionRequest, selectServer, HandlerTable::Access::anyone);
-    table.add(loginRequest, login, HandlerTable::Access::anyone);
+    table.add(selectionRequest, selectServer, {}, HandlerTable::Access::anyone);
+    table.add(loginRequest, login,
+              {optional(integer("uid", 0, lastUid)), optional(text("uuid", longestUuid)),
+               optional(integer("gem", 0, mostCount)), optional(integer("r", 0, mostCount)),
+               optional(integer("gster", 0, mostCount)), optional(integer("tool", 0, mostCount)),
+               optional(text("country", longestCountry))},
+              HandlerTable::Access::anyone);
 }
 
 } // namespace server

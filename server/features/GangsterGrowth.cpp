@@ -1,6 +1,8 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 
 namespace server {
 
@@ -19,6 +21,12 @@ constexpr std::int64_t rerollMostSkulls = 3000;
 constexpr std::string_view evolutionText = "Evolution";
 constexpr std::size_t longestName = 64;
 constexpr std::int64_t mostSkulls = 2'000'000'000;
+/// Far past any gangster's rerolls, and small enough that its price never overflows.
+constexpr std::int64_t mostRerolls = 1'000'000'000;
+constexpr std::int64_t rerollsPerTenfold = 10;
+/// The skull prices of the evolution steps that take skulls, from rarity 7 and from 8, as the price table has them.
+constexpr std::array<std::int64_t, 2> evolutionSkulls{1000, 2000};
+constexpr std::size_t longestUid = 64;
 
 std::int64_t skullsOf(RequestContext& context)
 {
@@ -35,24 +43,37 @@ std::pair<std::int64_t, bool> spendSkulls(RequestContext& context, std::int64_t 
     return {held - amount, true};
 }
 
-/// Spends skulls on the game's behalf; the game's "text" comes back so that it knows which purchase was answered.
+/// Charges an evolution step that takes skulls. The price is one of the table's; the game's figure only says which
+/// step it buys, since only the game knows the gangster's rarity. The game's "text" comes back so that it knows
+/// which purchase was answered.
 Json spend(RequestContext& context)
 {
     const std::int64_t amount = context.body.integer("skull");
     const std::string& text = context.body.text("text");
-    const auto [left, taken] = spendSkulls(context, amount);
+    const bool listed = std::ranges::find(evolutionSkulls, amount) != evolutionSkulls.end();
+    const auto [left, taken] = listed ? spendSkulls(context, amount) : std::pair{skullsOf(context), false};
     Json reply = taken ? accepted() : declined();
     reply["skull"] = left;
     reply["text"] = text;
     return reply;
 }
 
+/// A tenfold reroll, priced by the gangster's rerolls: those that the game counts, and never fewer than the
+/// tenfold ones that the server itself has charged for that gangster.
 Json tenfoldReroll(RequestContext& context)
 {
-    requireText(context.payload, "uidStr");
-    const std::int64_t rerolls = std::max<std::int64_t>(0, requireInteger(context.payload, "pr7Count"));
+    const std::string kind = "rerolls:" + context.body.text("uidStr");
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = ?", {context.player.uid, kind});
+    const std::int64_t charged = row->next() ? std::atoll(row->text(0).c_str()) : 0;
+    row.reset();
+    const std::int64_t rerolls = std::max(context.body.integer("pr7Count"), charged);
     const std::int64_t price = std::min(rerollMostSkulls, rerollBaseSkulls + rerollStepSkulls * (rerolls / 10));
     const auto [left, taken] = spendSkulls(context, price);
+    if (taken)
+        context.db.execute(
+            "INSERT INTO profiles (uid, kind, body) VALUES (?, ?, ?) "
+            "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
+            {context.player.uid, kind, std::to_string(std::min(mostRerolls, rerolls + rerollsPerTenfold))});
     Json reply = taken ? accepted() : declined();
     reply["skull"] = left;
     return reply;
@@ -61,7 +82,7 @@ Json tenfoldReroll(RequestContext& context)
 /// Uses one ticket of a column ("face_off" or "be_boss"); the reply carries the tickets left under `key`.
 Json useTicket(RequestContext& context, const char* column, const char* key)
 {
-    requireText(context.payload, "gsterName");
+    context.body.text("gsterName");
     const std::string select = std::string("SELECT ") + column + " FROM players WHERE uid = ?";
     const std::int64_t held = context.db.integer(select, {context.player.uid}).value_or(0);
     if (held < 1) {
@@ -90,11 +111,13 @@ Json beBoss(RequestContext& context)
 
 void addGangsterGrowthRequests(HandlerTable& table)
 {
-    table.add(tenfoldRerollRequest, tenfoldReroll);
+    table.add(tenfoldRerollRequest, tenfoldReroll,
+              {text("uidStr", longestUid, Letters::line, 1), integer("pr7Count", 0, mostRerolls),
+               optional(integer("ten", 0, 1))});
     table.addChoice(spendSkullsRequest, "text", evolutionText, spend,
                     {text("text", longestName), integer("skull", -mostSkulls, mostSkulls)});
-    table.add(faceOffRequest, faceOff);
-    table.add(beBossRequest, beBoss);
+    table.add(faceOffRequest, faceOff, {text("gsterName", longestName * 4)});
+    table.add(beBossRequest, beBoss, {text("gsterName", longestName * 4)});
 }
 
 } // namespace server

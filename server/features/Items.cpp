@@ -1,3 +1,4 @@
+#include "server/Allowance.h"
 #include "server/Requests.h"
 
 #include <algorithm>
@@ -18,7 +19,11 @@ constexpr std::int64_t lastHistoryPage = 1000;
 constexpr std::int64_t lastPlace = 6;
 constexpr std::int64_t lastGrade = 5;
 constexpr std::int64_t lastLevel = 2;
-constexpr std::int64_t secondsPerMinute = 60;
+constexpr std::int64_t mostCount = 1'000'000'000;
+/// Medal ids of the table stay below this; a value, a grade's base plus its roll, far below the other.
+constexpr std::int64_t lastMedal = 999;
+constexpr std::int64_t mostMedalValue = 10'000'000;
+constexpr std::size_t longestPlace = 64;
 
 std::int64_t exchangesOf(RequestContext& context)
 {
@@ -28,7 +33,7 @@ std::int64_t exchangesOf(RequestContext& context)
 /// Spends exchange counts, one a piece; a count the player does not hold is refused and changes nothing.
 Json exchangeTools(RequestContext& context)
 {
-    const std::int64_t count = requireInteger(context.payload, "count");
+    const std::int64_t count = context.body.integer("count");
     const std::int64_t held = exchangesOf(context);
     Json reply;
     if (count < 1 || count > held) {
@@ -43,18 +48,17 @@ Json exchangeTools(RequestContext& context)
     return reply;
 }
 
-/// Records a medal that the player won, for everyone's drop history.
+/// Records a medal that the player won, for everyone's drop history; one account reports only so many an hour.
 Json reportMedalDrop(RequestContext& context)
 {
-    const std::int64_t place = requireInteger(context.payload, "where");
-    const std::int64_t medal = requireInteger(context.payload, "id");
-    const std::int64_t grade = requireInteger(context.payload, "r");
-    const std::int64_t value = requireInteger(context.payload, "value");
-    const std::int64_t level = optionalInteger(context.payload, "level").value_or(0);
-    requireText(context.payload, "whereStr");
-    if (place < 0 || place > lastPlace || grade < 1 || grade > lastGrade || level < 0 || level > lastLevel ||
-        medal < 1 || value < 0)
-        throw Refusal(Refusal::malformed, "not a medal drop");
+    const std::int64_t place = context.body.integer("where");
+    const std::int64_t medal = context.body.integer("id");
+    const std::int64_t grade = context.body.integer("r");
+    const std::int64_t value = context.body.integer("value");
+    const std::int64_t level = context.body.optionalInteger("level").value_or(0);
+    if (!allowOnce(context.db, accountSubject(context.player.uid), "medalDrop", context.now,
+                   context.config.limits.medalDropsPerHour, secondsPerHour))
+        throw Refusal(Refusal::refused, "too many medal drops");
     context.db.execute("INSERT INTO medal_drops (uid, world, created, place, medal, grade, value, level) "
                        "SELECT uid, world, ?, ?, ?, ?, ?, ? FROM players WHERE uid = ?",
                        {context.now, place, medal, grade, value, level, context.player.uid});
@@ -64,9 +68,9 @@ Json reportMedalDrop(RequestContext& context)
 /// One page of the drops of the player's world, newest first, for one place or grade when asked.
 Json medalHistory(RequestContext& context)
 {
-    const std::int64_t page = std::clamp<std::int64_t>(requireInteger(context.payload, "skip"), 0, lastHistoryPage);
-    const std::optional<std::int64_t> grade = optionalInteger(context.payload, "rarity");
-    const std::optional<std::int64_t> place = optionalInteger(context.payload, "where");
+    const std::int64_t page = std::min(context.body.integer("skip"), lastHistoryPage);
+    const std::optional<std::int64_t> grade = context.body.optionalInteger("rarity");
+    const std::optional<std::int64_t> place = context.body.optionalInteger("where");
     const std::int64_t world =
         context.db.integer("SELECT world FROM players WHERE uid = ?", {context.player.uid}).value_or(worldNone);
     auto rows = context.db.query(
@@ -98,9 +102,14 @@ Json medalHistory(RequestContext& context)
 
 void addItemRequests(HandlerTable& table)
 {
-    table.add(toolExchangeRequest, exchangeTools);
-    table.add(medalDropRequest, reportMedalDrop);
-    table.add(medalHistoryRequest, medalHistory);
+    table.add(toolExchangeRequest, exchangeTools, {integer("count", -mostCount, mostCount)});
+    table.add(medalDropRequest, reportMedalDrop,
+              {integer("where", 0, lastPlace), integer("id", 1, lastMedal), integer("r", 1, lastGrade),
+               integer("value", 0, mostMedalValue), optional(integer("level", 0, lastLevel)),
+               text("whereStr", longestPlace), optional(text("text", longestPlace))});
+    table.add(medalHistoryRequest, medalHistory,
+              {integer("skip", 0, mostCount), optional(integer("rarity", 0, lastGrade)),
+               optional(integer("where", 0, lastPlace))});
 }
 
 } // namespace server

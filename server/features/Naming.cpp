@@ -1,3 +1,4 @@
+#include "server/Names.h"
 #include "server/Requests.h"
 
 namespace server {
@@ -8,26 +9,26 @@ constexpr int nameFreeRequest = 4001 + 35007;
 constexpr int setNameRequest = 4002 + 35007;
 /// Twenty columns of the widest script, in UTF-8, with room to spare.
 constexpr std::size_t longestName = 64;
+/// What a request may carry before the name is normalised and trimmed.
+constexpr std::size_t longestSentName = longestName * 4;
 constexpr int refused = 0;
 
-/// A name the server keeps: not empty, not too long, no control characters, and not a coupon code.
-bool acceptableName(const std::string& name)
+/// A name the server keeps: see `playerName`, and never a coupon code.
+std::optional<PlayerName> acceptableName(const std::string& text)
 {
-    if (name.empty() || name.size() > longestName || name.starts_with("##"))
-        return false;
-    for (const char c : name)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return false;
-    return true;
+    std::optional<PlayerName> name = playerName(text, longestName);
+    if (!name || name->kept.starts_with("##"))
+        return std::nullopt;
+    return name;
 }
 
-/// Whether another player of the same world has the name, whatever the case of its letters.
-bool takenByAnother(RequestContext& context, const std::string& name)
+/// Whether another player of the same world has a name that compares alike.
+bool takenByAnother(RequestContext& context, const PlayerName& name)
 {
     return context.db
                .integer("SELECT COUNT(*) FROM players WHERE world = (SELECT world FROM players WHERE uid = ?) "
-                        "AND uid <> ? AND name = ? COLLATE NOCASE",
-                        {context.player.uid, context.player.uid, name})
+                        "AND uid <> ? AND name_key = ?",
+                        {context.player.uid, context.player.uid, name.key})
                .value_or(0) > 0;
 }
 
@@ -41,17 +42,18 @@ Json answer(bool yes)
 
 Json nameFree(RequestContext& context)
 {
-    const std::string& name = requireText(context.payload, "name");
-    return answer(acceptableName(name) && !takenByAnother(context, name));
+    const std::optional<PlayerName> name = acceptableName(context.body.text("name"));
+    return answer(name && !takenByAnother(context, *name));
 }
 
 /// Checks and stores in the one transaction of the request, so that two players never end up with one name.
 Json setName(RequestContext& context)
 {
-    const std::string& name = requireText(context.payload, "name");
-    if (!acceptableName(name) || takenByAnother(context, name))
+    const std::optional<PlayerName> name = acceptableName(context.body.text("name"));
+    if (!name || takenByAnother(context, *name))
         return answer(false);
-    context.db.execute("UPDATE players SET name = ? WHERE uid = ?", {name, context.player.uid});
+    context.db.execute("UPDATE players SET name = ?, name_key = ? WHERE uid = ?",
+                       {name->kept, name->key, context.player.uid});
     return answer(true);
 }
 
@@ -59,8 +61,9 @@ Json setName(RequestContext& context)
 
 void addNamingRequests(HandlerTable& table)
 {
-    table.add(nameFreeRequest, nameFree);
-    table.add(setNameRequest, setName);
+    // The name's own rules answer "ret" 0, so that the game tells the player; only its size is the request's.
+    table.add(nameFreeRequest, nameFree, {text("name", longestSentName, Letters::anything)});
+    table.add(setNameRequest, setName, {text("name", longestSentName, Letters::anything)});
 }
 
 } // namespace server

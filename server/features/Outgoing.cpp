@@ -13,10 +13,11 @@ constexpr int wire = 35007;
 constexpr int infoRequest = 6201 + wire;
 constexpr int levelRequest = 6204 + wire;
 constexpr int skullRequest = 72 + wire;
-/// Skulls a heart refill costs before the refills bought since the stock was full multiply it.
-constexpr int refillBasePrice = 300;
 /// The stocks that request 72 refills.
-constexpr std::array<std::string_view, 2> refillStocks{"OutgoingHeartV", "SimulHeartV"};
+constexpr std::string_view outgoingHearts = "OutgoingHeartV";
+constexpr std::string_view practiceHearts = "SimulHeartV";
+/// The practice refill's base price is the game's own; the outgoing one's is the server's setting.
+constexpr std::int64_t practiceRefillSkulls = 300;
 constexpr std::size_t longestName = 32;
 constexpr std::int64_t mostSkulls = 2'000'000'000;
 constexpr std::int64_t lastVersion = 1'000'000;
@@ -199,12 +200,20 @@ Json levelJson(const Level& level)
 }
 
 /// The campaigns the server has turned off (none) and the base price of a heart refill.
-Json info(RequestContext&)
+Json info(RequestContext& context)
 {
     Json reply = accepted();
     reply["diable"] = Json(Json::array{});
-    reply["cost"] = refillBasePrice;
+    reply["cost"] = context.config.prices.heartRefillSkulls;
     return reply;
+}
+
+/// Whether a refill price is one that the rule asks: the base times one plus the refills bought since the hearts
+/// were last full. Only the game sees its hearts, so its price says which; it can never ask less than the base.
+bool isRefillPrice(const ServerConfig& config, std::string_view stock, std::int64_t price)
+{
+    const std::int64_t base = stock == practiceHearts ? practiceRefillSkulls : config.prices.heartRefillSkulls;
+    return price >= base && price % base == 0 && price / base <= config.prices.heartRefillMostSets;
 }
 
 /// A level's waves when the game's cached version differs from the authored one.
@@ -237,7 +246,7 @@ Json refill(RequestContext& context)
     const std::int64_t price = context.body.integer("skull");
     std::int64_t balance =
         context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
-    const bool affordable = price >= 1 && price <= balance;
+    const bool affordable = isRefillPrice(context.config, text, price) && price <= balance;
     if (affordable) {
         context.db.execute("UPDATE players SET skull = skull - ? WHERE uid = ?", {price, context.player.uid});
         balance -= price;
@@ -255,7 +264,7 @@ void addOutgoingRequests(HandlerTable& table)
 {
     table.add(infoRequest, info, {});
     table.add(levelRequest, level, {text("key", longestName), integer("ver", 0, lastVersion)});
-    for (const std::string_view stock : refillStocks)
+    for (const std::string_view stock : {outgoingHearts, practiceHearts})
         table.addChoice(skullRequest, "text", stock, refill,
                         {text("text", longestName), integer("skull", -mostSkulls, mostSkulls)});
 }

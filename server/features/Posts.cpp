@@ -11,6 +11,7 @@ namespace {
 constexpr int listRequest = 1001 + 35007;
 constexpr int claimRequest = 1002 + 35007;
 constexpr int updateNoticeMark = 100;
+constexpr std::size_t longestId = 20;
 
 /// The kinds whose totals the server keeps, and the reply member that brings each back.
 enum Kind : std::int64_t {
@@ -84,7 +85,7 @@ std::int64_t addToTotal(RequestContext& context, const char* column, std::int64_
 /// player's, is gone, has expired or is the update notice is refused and stays as it was.
 Json claimPost(RequestContext& context)
 {
-    const std::string& pid = requireText(context.payload, "pid");
+    const std::string& pid = context.body.text("pid");
     std::int64_t id = 0;
     const auto [end, error] = std::from_chars(pid.data(), pid.data() + pid.size(), id);
     if (error != std::errc() || end != pid.data() + pid.size())
@@ -137,8 +138,8 @@ std::int64_t seedPost(Database& db, std::int64_t uid, const PostSeed& post, std:
 
 void addPostRequests(HandlerTable& table)
 {
-    table.add(listRequest, listPosts);
-    table.add(claimRequest, claimPost);
+    table.add(listRequest, listPosts, {});
+    table.add(claimRequest, claimPost, {text("pid", longestId)});
 }
 
 } // namespace server

@@ -14,6 +14,10 @@ constexpr std::int64_t firstRebirthRound = 50;
 constexpr double figureUnit = 100;
 /// Where a player's change-all passes are kept.
 constexpr const char* passesKind = "passes";
+constexpr std::int64_t lastRound = 1'000'000'000;
+constexpr std::int64_t mostCount = 1'000'000'000;
+/// The lifetime figure that the game reports, in hundreds of marks: at most what two 64-bit parts hold.
+constexpr double mostFigure = 1e30;
 
 Json refused()
 {
@@ -46,18 +50,17 @@ void storePasses(RequestContext& context, std::int64_t passes)
 /// change-all pass. Answers the lifetime marks as they stood before this reward, which the game then adds.
 Json rebirth(RequestContext& context)
 {
-    const Json& payload = context.payload;
-    const std::int64_t round = requireInteger(payload, "mr");
-    const double marks = requireNumber(payload, "mark");
-    const double figure = requireNumber(payload, "ms");
-    const bool extended = optionalInteger(payload, "v2").value_or(0) == 1;
-    const std::optional<std::int64_t> donationIndex = optionalInteger(payload, "gibuIndex");
-    optionalNumber(payload, "value");
+    const Body& body = context.body;
+    const std::int64_t round = body.integer("mr");
+    const double marks = body.number("mark");
+    const double figure = body.number("ms");
+    const bool extended = body.optionalInteger("v2").value_or(0) == 1;
+    const std::optional<std::int64_t> donationIndex = body.optionalInteger("gibuIndex");
     auto player = context.db.query("SELECT mark_total FROM players WHERE uid = ?", {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
     const double stored = player->real(0);
-    if (round < firstRebirthRound || !std::isfinite(marks) || marks < 0 || !std::isfinite(figure))
+    if (round < firstRebirthRound)
         return refused();
     std::int64_t passes = 0;
     if (extended) {
@@ -66,11 +69,11 @@ Json rebirth(RequestContext& context)
             return refused();
         storePasses(context, --passes);
     }
-    const double before = std::max({stored, figure * figureUnit - marks, 0.0});
+    const double before = boundedMarks(context.config, std::max({stored, figure * figureUnit - marks, 0.0}));
     context.db.execute("UPDATE players SET round = MAX(round, ?), mark_total = ?, "
                        "gibu_index = COALESCE(?, gibu_index), last_seen = ? WHERE uid = ?",
-                       {round, before + marks, donationIndex ? SqlValue(*donationIndex) : SqlValue(nullptr),
-                        context.now, context.player.uid});
+                       {round, boundedMarks(context.config, before + marks),
+                        donationIndex ? SqlValue(*donationIndex) : SqlValue(nullptr), context.now, context.player.uid});
     Json reply = accepted();
     reply["ms"] = before / figureUnit;
     if (extended)
@@ -82,7 +85,10 @@ Json rebirth(RequestContext& context)
 
 void addRebirthRequests(HandlerTable& table)
 {
-    table.add(rebirthRequest, rebirth);
+    table.add(rebirthRequest, rebirth,
+              {integer("mr", 0, lastRound), number("mark", 0, mostMarkAmount), number("ms", 0, mostFigure),
+               optional(integer("v2", 0, mostCount)), optional(integer("gibuIndex", 0, mostCount)),
+               optional(number("value", 0, mostMarkAmount))});
 }
 
 } // namespace server

@@ -14,6 +14,8 @@ struct Absence {
 
 /// Records that the player leaves now, at round `r`, with the business report of the payload.
 void recordLeave(RequestContext& context);
+/// The members that `recordLeave` reads.
+Members leaveMembers();
 
 /// Pays out the recorded absence once: the leave time is cleared, so the login and the return never both pay it.
 Absence consumeAbsence(RequestContext& context);
@@ -27,5 +29,21 @@ Json wantedList(const ServerConfig& config);
 
 /// Automatic saves that the player has on the server.
 std::int64_t autoSaveCount(RequestContext& context);
+
+/// The members of a fighting profile that the server keeps (the league, training and war profiles): the squads,
+/// the leader and extra rates, and the figures: powers, totals, counts and every tool rate.
+const Members& profileMembers();
+/// The members of `profileMembers` that the body carries, as they came.
+Json keptProfile(const Body& body);
+
+/// Two lower-case letters, as the flags are named.
+bool isCountryCode(std::string_view code);
+
+/// The most marks that the game holds at once, or that one report or payout carries: the game counts them in 64
+/// bits.
+inline constexpr double mostMarkAmount = 9.2e18;
+
+/// A mark total as the server keeps and answers it: not below 0 and not past the settings' largest.
+double boundedMarks(const ServerConfig& config, double marks);
 
 } // namespace server

@@ -9,18 +9,23 @@ namespace {
 constexpr int statusRequest = 6103 + 35007;
 /// The game reads these values as "on".
 constexpr int fameEventOn = 100;
+constexpr std::int64_t mostCount = 1'000'000'000;
+constexpr double mostRate = 1e12;
 
+/// Keeps the reported gems and marks within what the game can hold, and answers the shared figures; a banned
+/// player learns of the ban here and changes nothing.
 Json report(RequestContext& context)
 {
-    const std::int64_t gems = requireInteger(context.payload, "gem");
-    const double marks = std::max(0.0, optionalNumber(context.payload, "mark").value_or(0));
-    optionalInteger(context.payload, "bz_count");
-    optionalNumber(context.payload, "bz_rate");
-    const std::optional<double> businessMarks = optionalNumber(context.payload, "bz_mark");
-    context.db.execute("UPDATE players SET gem = ?, mark_total = mark_total + ?, bz_mark = COALESCE(?, bz_mark), "
-                       "last_seen = ? WHERE uid = ?",
-                       {gems, marks, businessMarks ? SqlValue(std::max(0.0, *businessMarks)) : SqlValue(nullptr),
-                        context.now, context.player.uid});
+    const Body& body = context.body;
+    const std::int64_t gems = std::min(body.integer("gem"), context.config.limits.mostGems);
+    const double marks = body.optionalNumber("mark").value_or(0);
+    const std::optional<double> businessMarks = body.optionalNumber("bz_mark");
+    if (!isBanned(context.db, context.player.uid))
+        context.db.execute("UPDATE players SET gem = ?, mark_total = MIN(mark_total + ?, ?), "
+                           "bz_mark = COALESCE(?, bz_mark), last_seen = ? WHERE uid = ?",
+                           {gems, marks, context.config.limits.mostMarks,
+                            businessMarks ? SqlValue(*businessMarks) : SqlValue(nullptr), context.now,
+                            context.player.uid});
     Json reply = accepted();
     addStatus(context, reply);
     return reply;
@@ -61,7 +66,11 @@ void addStatus(RequestContext& context, Json& reply)
 
 void addStatusRequests(HandlerTable& table)
 {
-    table.add(statusRequest, report);
+    table.add(statusRequest, report,
+              {integer("gem", 0, mostCount), optional(number("mark", 0, mostMarkAmount)),
+               optional(integer("bz_count", 0, mostCount)), optional(number("bz_rate", 0, mostRate)),
+               optional(number("bz_mark", 0, mostMarkAmount))},
+              HandlerTable::Access::evenBanned);
 }
 
 } // namespace server

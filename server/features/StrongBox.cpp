@@ -1,3 +1,4 @@
+#include "server/Allowance.h"
 #include "server/Requests.h"
 
 #include <algorithm>
@@ -14,9 +15,6 @@ constexpr int boxShownRequest = 94 + 35007;
 constexpr std::int64_t boxSkullBase = 50;
 constexpr std::int64_t boxSkullBonusLimit = 50;
 constexpr std::int64_t boxFame = 50;
-/// A round stands at most one box and lasts longer than this, walk, fight and closing fade together; a second box
-/// shown sooner is a replay.
-constexpr std::int64_t boxSeconds = 3;
 /// A watched video pays an opened box's skulls or fame this many times more: three times the box in all.
 constexpr std::int64_t videoShares = 2;
 /// What a box's requests say they are for: an opened box, or the video offered for it.
@@ -51,12 +49,14 @@ Json addGain(RequestContext& context, const BoxGain& kind, std::int64_t gain)
     return reply;
 }
 
-/// A box comes into a round: one a round, and it stands until it is opened or the next one comes.
+/// A box comes into a round: one a round, and it stands until it is opened or the next one comes. A round lasts
+/// longer than the settings' `strongBoxSeconds`, walk, fight and closing fade together; a box shown sooner is a
+/// replay.
 Json showBox(RequestContext& context)
 {
     const std::int64_t last =
         context.db.integer("SELECT box_shown FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
-    if (last > 0 && context.now >= last && context.now - last < boxSeconds)
+    if (last > 0 && context.now >= last && context.now - last < context.config.limits.strongBoxSeconds)
         throw Refusal(Refusal::refused, "one strong box a round");
     context.db.execute("UPDATE players SET box_shown = ?, box_standing = 1 WHERE uid = ?",
                        {context.now, context.player.uid});
@@ -64,11 +64,15 @@ Json showBox(RequestContext& context)
 }
 
 /// Opens the box that stands, which gives what the server knows a box holds; its doubling now belongs to it alone.
+/// The game draws what a box holds, so the server pays only as many boxes an hour as the settings allow.
 Json openBox(RequestContext& context, const BoxGain& kind, std::int64_t gain)
 {
     context.db.execute("UPDATE players SET box_standing = 0 WHERE uid = ? AND box_standing = 1", {context.player.uid});
     if (context.db.changes() != 1)
         throw Refusal(Refusal::refused, "no strong box stands");
+    if (!allowOnce(context.db, accountSubject(context.player.uid), "strongBox", context.now,
+                   context.config.limits.strongBoxesPerHour, secondsPerHour))
+        throw Refusal(Refusal::refused, "no more strong boxes this hour");
     context.db.execute("UPDATE players SET box_skull = 0, box_fame = 0 WHERE uid = ?", {context.player.uid});
     context.db.execute(std::string("UPDATE players SET ") + kind.opened + " = ? WHERE uid = ?",
                        {gain, context.player.uid});

@@ -17,7 +17,7 @@ Json serverTime(RequestContext& context)
 
 void addTimeRequests(HandlerTable& table)
 {
-    table.add(timeRequest, serverTime);
+    table.add(timeRequest, serverTime, {});
 }
 
 } // namespace server

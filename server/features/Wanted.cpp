@@ -19,7 +19,7 @@ Json wanted(RequestContext& context)
 
 void addWantedRequests(HandlerTable& table)
 {
-    table.add(wantedRequest, wanted);
+    table.add(wantedRequest, wanted, {});
 }
 
 } // namespace server

@@ -7,6 +7,7 @@
 #include "server/Sockets.h"
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         server::onSocketEvent(context, peer, frame.event, frame.text);
         server::onSocketClosed(context, peer);
+    } catch (const std::logic_error&) {
+        fuzz::broken("a channel read a member it did not declare");
     } catch (const std::exception&) {
         // The server drops an event whose handler throws, as its connections do.
     }

@@ -176,12 +176,13 @@ TEST_F(OnBoard, AnOwnerWritesLikesAndDeletesAComment)
     EXPECT_EQ(game.find("flag", TopGsterCommentPopup::layer), nullptr);
     game.savePicture("gangster-comments");
 
-    // The first like of the day pays the one who gives it.
+    // One's own comment takes no like, since the first like of a day pays the one who gives it.
     game.tap("like");
-    ASSERT_TRUE(game.advanceUntil([this] { return game.find("okButton") != nullptr; }, replyLimit));
-    EXPECT_EQ(game.text("likeCount"), "1");
-    game.tap("okButton");
     game.advance(0.2f);
+    ASSERT_TRUE(waitForReply());
+    game.advance(0.2f);
+    EXPECT_EQ(game.text("likeCount"), "-");
+    EXPECT_EQ(game.find("okButton"), nullptr);
 
     game.tap("delButton");
     game.tap("yesButton");

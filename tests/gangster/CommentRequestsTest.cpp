@@ -108,14 +108,19 @@ TEST_F(CommentServer, APlayerLikesACommentOnceAndTheFirstLikeOfADayPays)
     EXPECT_EQ(request(likeComment, reader, target("not a number")).reply["ret"].int_value(), 0);
 }
 
-TEST_F(CommentServer, SkullsAreSpentOnlyWithinTheBalanceAndTheTextComesBack)
+TEST_F(CommentServer, AnEvolutionCostsAListedPriceWithinTheBalanceAndTheTextComesBack)
 {
+    {
+        server::Database database(folder.path() / "server" / "server.sqlite");
+        database.execute("UPDATE players SET skull = 1500 WHERE uid = ?", {reader.uid});
+    }
     struct Case {
         std::int64_t amount;
         int ret;
         std::int64_t left;
     };
-    for (const Case& c : {Case{0, 0, 50}, Case{-5, 0, 50}, Case{51, 0, 50}, Case{20, 1, 30}}) {
+    for (const Case& c :
+         {Case{0, 0, 1500}, Case{-5, 0, 1500}, Case{20, 0, 1500}, Case{2000, 0, 1500}, Case{1000, 1, 500}}) {
         SCOPED_TRACE(c.amount);
         Json body;
         body["text"] = "Evolution";

@@ -1,7 +1,7 @@
 #include "NetWorld.h"
 
 #include "core/DataLoader.h"
-#include "net/ToolKeys.h"
+#include "net/wire/ToolKeys.h"
 #include "server/Database.h"
 #include "tests/support/ChatPeer.h"
 
@@ -144,9 +144,12 @@ TEST_F(ChatRoomTest, AGuildRoomHoldsItsMembersOnlyAndARoomKeepsItsLastFifty)
     EXPECT_EQ(gameMessages().front()["msg"].string_value(), "family only");
     EXPECT_EQ(gameMessages().front()["p"].int_value(), 8103);
 
-    for (int i = 1; i <= 51; ++i)
+    // One line every three seconds stays within what one account may say in a minute.
+    for (std::size_t i = 1; i <= 51; ++i) {
+        clock += 3;
         outsider.say("shout " + std::to_string(i));
-    ASSERT_TRUE(test::runUntil([&] { return outsider.messages().size() == 51; }));
+        ASSERT_TRUE(test::runUntil([&] { return outsider.messages().size() == i; }));
+    }
     EXPECT_TRUE(std::ranges::none_of(outsider.messages(), [](const Json& m) { return m["p"].int_value() == 8103; }))
         << "the guild's talk never reaches an outsider";
 

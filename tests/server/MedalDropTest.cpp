@@ -67,11 +67,11 @@ TEST_F(ItemRequestTest, DropsListNewestFirstWithTheWinnersNameAndFollowTheFilter
     const Account second = login();
     execute("UPDATE players SET name = 'Rocco' WHERE uid = ?", {first.uid});
     execute("UPDATE players SET name = 'Velvet' WHERE uid = ?", {second.uid});
-    EXPECT_EQ(report(first, 0, 5001, 4, 2).reply["ret"].int_value(), 1);
+    EXPECT_EQ(report(first, 0, 11, 4, 2).reply["ret"].int_value(), 1);
     clock += 180;
-    EXPECT_EQ(report(second, 3, 5002, 5).reply["ret"].int_value(), 1);
-    EXPECT_EQ(report(second, 9, 5002, 5).status, 400) << "no such drop place";
-    EXPECT_EQ(report(second, 3, 5002, 0).status, 400) << "no such grade";
+    EXPECT_EQ(report(second, 3, 12, 5).reply["ret"].int_value(), 1);
+    EXPECT_EQ(report(second, 9, 12, 5).status, 400) << "no such drop place";
+    EXPECT_EQ(report(second, 3, 12, 0).status, 400) << "no such grade";
 
     const Json all = history(first, 0)["list"];
     ASSERT_EQ(all.array_items().size(), 2u);
@@ -83,7 +83,7 @@ TEST_F(ItemRequestTest, DropsListNewestFirstWithTheWinnersNameAndFollowTheFilter
     EXPECT_EQ(all[1]["uid"].int64_value(), first.uid);
 
     EXPECT_EQ(history(first, 0, 4)["list"].array_items().size(), 1u);
-    EXPECT_EQ(history(first, 0, {}, 0)["list"][0]["id"].int_value(), 5001);
+    EXPECT_EQ(history(first, 0, {}, 0)["list"][0]["id"].int_value(), 11);
     EXPECT_TRUE(history(first, 1)["list"].array_items().empty());
     // Another world keeps its own history.
     EXPECT_TRUE(history(login(3), 0)["list"].array_items().empty());

@@ -1,5 +1,8 @@
 #include "ServerFixture.h"
+#include "server/Database.h"
 #include "tools/assets/Sheet.h"
+
+#include <algorithm>
 
 #include <sstream>
 
@@ -78,6 +81,51 @@ TEST_F(ServerTest, TheServerAgreesWithTheShippedTables)
             EXPECT_EQ(bought.reply["ret"].int_value(), 1);
             EXPECT_EQ(skulls - bought.reply["skull"].int_value(), price) << "the server charges the listed price";
         }
+}
+
+/// The server's own bounds on what the tables name: evolution prices, gangster ids on the boards and medal ids.
+TEST_F(ServerTest, TheServersBoundsTakeEveryRowOfTheShippedTables)
+{
+    const Account account = login();
+    {
+        server::Database database(folder.path() / "server" / "server.sqlite");
+        database.execute("UPDATE players SET skull = 1000000, name = 'Tables' WHERE uid = ?", {account.uid});
+    }
+    constexpr int firstSkullRarity = 7;
+    for (const auto& row : shippedRows("Gangster_Price")) {
+        const std::int64_t rarity = std::stoll(row.get("rarity").value_or("0"));
+        const std::int64_t price = std::stoll(row.get("evolutionGemPrice").value_or("0"));
+        if (rarity < firstSkullRarity || price <= 0)
+            continue;
+        SCOPED_TRACE(rarity);
+        Json body;
+        body["text"] = "Evolution";
+        body["skull"] = price;
+        EXPECT_EQ(request(skullRequest, account, body).reply["ret"].int_value(), 1) << "the listed evolution price";
+    }
+    const auto ids = [](std::string_view table) {
+        std::vector<std::int64_t> found;
+        for (const auto& row : shippedRows(table))
+            found.push_back(std::stoll(row.get("id").value_or("0")));
+        return found;
+    };
+    const std::vector<std::int64_t> gangsters = ids("Gangster");
+    for (const std::int64_t id : {std::ranges::min(gangsters), std::ranges::max(gangsters)}) {
+        Json page;
+        page["gsterid"] = id;
+        page["skip"] = 0;
+        page["langCode"] = "en";
+        EXPECT_EQ(request(7506, account, page).status, 200) << "a board for gangster " << id;
+    }
+    for (const std::int64_t id : ids("Medal")) {
+        Json drop;
+        drop["where"] = 1;
+        drop["id"] = id;
+        drop["r"] = 1;
+        drop["value"] = 1;
+        drop["whereStr"] = "#PvPElite";
+        EXPECT_EQ(request(6202, account, drop).status, 200) << "a drop of medal " << id;
+    }
 }
 
 } // namespace test

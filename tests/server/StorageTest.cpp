@@ -29,16 +29,18 @@ TEST_F(ServerTest, SecretsNeverReachTheDatabaseInClear)
 
 TEST_F(ServerTest, TextFromPlayersIsStoredAsItCame)
 {
+    constexpr int setNameRequest = 4002;
     const std::string hostile = "x'); DROP TABLE players; --";
+    const Account account = login();
     Json body;
-    body["uid"] = 0;
-    body["uuid"] = "";
-    body["country"] = hostile;
-    const Answer first = request(wire::loginRequest, "", body, 5);
-    EXPECT_EQ(first.reply["country"].string_value(), hostile);
-    const Account account{first.reply["uid"].int64_value(), first.reply["uuid"].string_value(),
-                          first.reply["sskey"].string_value(), 5};
-    EXPECT_EQ(relogin(account).uid, account.uid);
+    body["name"] = hostile;
+    EXPECT_EQ(request(setNameRequest, account, body).reply["ret"].int_value(), 1);
+    Json again;
+    again["uid"] = account.uid;
+    again["uuid"] = account.uuid;
+    const Answer relogged = request(wire::loginRequest, "", again, 5);
+    EXPECT_EQ(relogged.reply["uid"].int64_value(), account.uid);
+    EXPECT_EQ(relogged.reply["name"].string_value(), hostile);
 }
 
 TEST(ServerDatabase, RefusesDataOfANewerServer)

@@ -62,6 +62,9 @@ Json fightPacket(int number, std::string_view session, const Json& payload)
 
 std::optional<Request> openRequest(std::string_view body)
 {
+    // JSON text never holds a raw NUL, and the parser would read no further than one.
+    if (body.find('\0') != std::string_view::npos)
+        return std::nullopt;
     std::optional<Json> envelope = Json::tryParse(body);
     if (!envelope || !envelope->is_object())
         return std::nullopt;
@@ -83,6 +86,8 @@ std::optional<Request> openRequest(std::string_view body)
             return std::nullopt;
         std::optional<std::string> plain = decipher(data.string_value());
         if (!plain)
+            return std::nullopt;
+        if (plain->find('\0') != std::string::npos)
             return std::nullopt;
         if (!plain->empty()) {
             std::optional<Json> payload = Json::tryParse(*plain);

@@ -47,7 +47,8 @@ struct Request {
 
 /// Opens an envelope: the body must be a JSON object with an integer "p"; numbers above the offset carry their
 /// payload in "eData", which must decipher to an object or be empty; the others are the plain family, whose payload
-/// is the envelope without "p" and "s". Nothing for anything else.
+/// is the envelope without "p" and "s". Nothing for anything else, and nothing for a text with a raw NUL, past which
+/// the parser would not read.
 std::optional<Request> openRequest(std::string_view body);
 
 /// A reply as the client takes it: a JSON object, deciphered when it holds a non-empty "eData". Nothing unless the
