@@ -3,6 +3,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainBottomLayer.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -33,23 +34,10 @@ constexpr int blinkTimes = 3;
 /// The first line of a grid taller than its view stands this far below the top.
 constexpr float gridTopInset = 6.5f;
 constexpr float gridExtraHeight = 10;
-constexpr int superPortraitRarity = 7;
 /// The slider moves in tenths of a per cent a unit: one unit is ten per cent.
 constexpr int percentPerUnit = 10;
 constexpr int messageZ = 10000;
 constexpr float messageHeight = 350;
-
-void showPicture(engine::Node* holder, const std::string& name)
-{
-    if (name.empty() || !holder)
-        return;
-    const engine::Size box = holder->getContentSize();
-    if (auto* sprite = dynamic_cast<engine::Sprite*>(holder))
-        sprite->setFrame(name);
-    else if (auto* image = dynamic_cast<engine::ImageView*>(holder))
-        image->loadTexture(name);
-    holder->setContentSize(box);
-}
 
 std::string frameOf(int rarity)
 {
@@ -187,7 +175,7 @@ void TablePicker::fill(Container& entry)
     localText(entry.select);
     if (entry.gangster) {
         const stGangster& row = *entry.gangster;
-        showPicture(entry.icon, row.startRarity > superPortraitRarity - 1 ? row.portraitSuper : row.portraitNormal);
+        showPicture(entry.icon, portraitOf(&row, row.startRarity));
         showPicture(entry.iconEdge, frameOf(row.startRarity));
         entry.gsterName->setString(row.name);
         AUtil::fitTextCustomSizeWidth(entry.gsterName, minimumTextSize);

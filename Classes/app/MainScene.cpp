@@ -4,6 +4,7 @@
 #include "app/CenterIdlePopup.h"
 #include "app/ExitPopup.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -33,7 +34,6 @@ constexpr float valueGap = 4;
 constexpr float levelLabelGap = 10;
 constexpr float serverShowSeconds = 2;
 constexpr float serverFadeSeconds = 1;
-constexpr int superPortraitRarity = 7;
 constexpr int fallbackGangsterId = 100010001;
 constexpr std::array serverNameKeys{"#ServerSName1", "#ServerSName2", "#ServerSName3"};
 // The tip ticker: it slides in for a second, rests three, then leaves at fifty points a second.
@@ -302,13 +302,8 @@ void MainScene::showPortrait()
 
 void MainScene::showPortrait(const stGangster& row, int rarity)
 {
-    const std::string& portrait = rarity < superPortraitRarity ? row.portraitNormal : row.portraitSuper;
     // Pictures come in their own sizes; the card keeps the size its layout gave.
-    if (auto* icon = iconButton->findChild<engine::Sprite>("icon"); icon && !portrait.empty()) {
-        const engine::Size box = icon->getContentSize();
-        icon->setFrame(portrait);
-        icon->setContentSize(box);
-    }
+    showPicture(iconButton->findChild<engine::Sprite>("icon"), portraitOf(&row, rarity));
     const auto frame = static_cast<std::size_t>(std::clamp(rarity, 0, static_cast<int>(rarityFrameImages.size()) - 1));
     if (auto* edge = iconButton->findChild<engine::ImageView>("iconEdge")) {
         const engine::Size box = edge->getContentSize();

@@ -1,6 +1,7 @@
 #include "economy/BottomGsterAllocLayer.h"
 
 #include "app/MainScene.h"
+#include "app/kit/GangsterSort.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
-#include "gangster/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"

@@ -1,6 +1,6 @@
 #include "economy/IdleGangsters.h"
 
-#include "gangster/GangsterSort.h"
+#include "app/kit/GangsterSort.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 

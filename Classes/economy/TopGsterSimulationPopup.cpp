@@ -5,6 +5,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/HeartStock.h"
+#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -498,7 +499,7 @@ void TopGsterSimulationPopup::Container::dataSet(const stGangster* shown, int ch
     position = clampedPosition(chosen);
     if (!gangster || !widget)
         return;
-    fightOverlay::showPicture(icon, gangster->portraitNormal);
+    showPicture(icon, gangster->portraitNormal);
     if (auto* edge = widget->child<engine::ImageView>("iconButton/iconEdge"))
         edge->loadTexture(rarityFrameImages[practiceFrameRarity]);
     gsterName->setString(gangster->name);

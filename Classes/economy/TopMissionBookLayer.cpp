@@ -5,6 +5,8 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -14,7 +16,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterPanels.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -206,7 +207,7 @@ void TopMissionBookLayer::Container::dataSet(stQuestData* record)
     if (!quest || !quest->row)
         return;
     UserDataManager::getInstance()->refreshDailyQuest(*quest);
-    fightOverlay::showPicture(icon, quest->row->icon);
+    showPicture(icon, quest->row->icon);
     desc->setString(quest->row->desc);
     showProgress();
 }

@@ -4,6 +4,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -188,7 +189,7 @@ void TopOutgoingGroupInGameLayer::setDeathGangsterInfo(stGangsterData* record)
     Fallen& slot = fallen[static_cast<std::size_t>(fallenCount % fallenSlots)];
     slot.back->setVisible(true);
     const int rarity = std::clamp(record->getRarity(), 0, stars);
-    fightOverlay::showPicture(slot.icon, fightOverlay::portraitOf(*record->row, rarity));
+    showPicture(slot.icon, portraitOf(record->row, rarity));
     if (auto* edge = dynamic_cast<engine::ImageView*>(slot.iconEdge))
         edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
     const int enhance = record->getEnhance();
@@ -198,7 +199,7 @@ void TopOutgoingGroupInGameLayer::setDeathGangsterInfo(stGangsterData* record)
     const bool boss = record->isBeBoss();
     if (boss != slot.bossBack) {
         slot.bossBack = boss;
-        slot.back->loadTextureNormal(fightOverlay::portraitBack(boss));
+        slot.back->loadTextureNormal(portraitBack(boss));
     }
     slot.record = record;
     ++fallenCount;

@@ -5,6 +5,8 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/HeartStock.h"
+#include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -21,7 +23,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterPanels.h"
 #include "net/ValueJson.h"
 #include "state/UserDataManager.h"
 
@@ -287,7 +288,7 @@ void TopOutgoingPopup::Container::setWidget(engine::Widget* row)
 void TopOutgoingPopup::Container::dataSet(stOutgoing& row)
 {
     outgoing = &row;
-    fightOverlay::showPicture(icon, row.icon);
+    showPicture(icon, row.icon);
     title->setString(row.name);
     AUtil::fitTextCustomSizeWidth(title, minimumLabelSize);
 }

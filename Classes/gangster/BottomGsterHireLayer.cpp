@@ -4,6 +4,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -197,7 +198,7 @@ bool BottomGsterHireLayer::init()
         closeButton->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
+    panels::reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     localText(scrollNode->getChildByPath("header/titleBack"), "title");
     localFontTTF(dynamic_cast<engine::Text*>(container->getChildByPath("nameBack/gsterName")));
     localText(dynamic_cast<engine::Text*>(container->getChildByPath("hireButton/label")));

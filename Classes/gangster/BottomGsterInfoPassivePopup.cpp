@@ -1,5 +1,6 @@
 #include "gangster/BottomGsterInfoPassivePopup.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"

@@ -4,6 +4,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -185,7 +186,7 @@ bool BottomGsterSetPopup::init()
     if (!Language::isWideScript(DataLoader::getInstance()->language))
         if (auto* desc = part<engine::Text>(container, "titlePlace/desc"))
             desc->setFontSize(wideDescSize);
-    reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
+    panels::reachTabBar(scrollNode->getChildByName("popupBack"), scrollNodePos.y);
     if (modalBack)
         modalBack->setVisible(true);
     entryHeight = container->getContentSize().height;

@@ -10,7 +10,7 @@ class Node;
 class Text;
 } // namespace engine
 
-/// What the gangster popups share in placing their panels and showing a figure.
+/// What the gangster popups share: the card that shows one gangster, and their texts.
 namespace panels {
 
 /// The widgets that show one gangster alike in the details and in the table view: the frame with its figure, the
@@ -36,16 +36,5 @@ struct Card {
 /// Puts the layout text at a path below `root` into the player's language and shrinks it to its box; a text
 /// missing from the layout is skipped.
 void localiseAt(const engine::Node* root, std::string_view path, float minimumSize);
-
-/// Stands a panel in the tab area: on its bottom edge just above the screen's bottom, or centred in the tab area
-/// when that is tall.
-void placeDetailsPanel(engine::Node* panel);
-/// Lays the dim back over the tab area below the list line, `heightShare` times its height, and shows it.
-void coverTabArea(engine::Node* modalBack, float heightShare = 1);
-/// Stretches a back that hangs from the list line, or from its own place below it, down to the tab bar.
-void fitTabArea(engine::Node* back);
-/// Puts the animated figure of a skeleton into the holder, facing left, in place of what it held; nothing when a
-/// name is empty or the skeleton cannot be loaded.
-void showFigure(engine::Node* holder, const std::string& skeleton, const std::string& atlas, float scale);
 
 } // namespace panels

@@ -2,18 +2,19 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GangsterSort.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterSort.h"
 #include "gangster/RosterRules.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -48,13 +49,8 @@ constexpr engine::Color buffedStatColour{134, 255, 163};
 constexpr engine::Color roundPositionColour{246, 239, 226};
 constexpr engine::Color leaguePositionColour{255, 197, 61};
 
-constexpr std::array<std::string_view, 8> medalFrames{"edge_low_b.png", "edge_low_b.png", "edge_4_b.png",
-                                                      "edge_5_b.png",   "edge_6_b.png",   "edge_7_b.png",
-                                                      "edge_8_b.png",   "edge_9_b.png"};
 constexpr std::array<std::string_view, 3> positionTexts{"#Portrait_1", "#Portrait_2", "#Portrait_3"};
 constexpr std::array<std::string_view, 3> positionButtons{"button_first.png", "button_middle.png", "button_last.png"};
-constexpr std::string_view bossBack = "portrait_back_beboss.png";
-constexpr std::string_view normalBack = "portrait_back.png";
 
 /// The roster's quick menu in the main scene, and its entry that switches the positions shown.
 constexpr std::string_view quickMenuName = "quickMenu1";
@@ -90,7 +86,7 @@ void MainBottomGsterELayer::Container::Slot::dataSet(stMedalData* medal)
     if (medal->row && !medal->row->icon.empty())
         icon->loadTexture(medal->row->icon);
     if (edge)
-        edge->loadTexture(medalFrames[static_cast<std::size_t>(std::clamp(medal->grade, 0, 7))]);
+        edge->loadTexture(gradeBackFrameImages[static_cast<std::size_t>(std::clamp(medal->grade, 0, 7))]);
     icon->setVisible(true);
 }
 
@@ -325,7 +321,7 @@ void MainBottomGsterELayer::Container::writeBoss()
         return;
     isBoss = gangster->isBeBoss();
     if (iconButton)
-        iconButton->loadTextures(isBoss ? bossBack : normalBack);
+        iconButton->loadTextures(portraitBack(isBoss));
 }
 
 void MainBottomGsterELayer::Container::writeRarity()

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "gangster/GangsterPanels.h"
 #include "gangster/GangsterReplies.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "state/UserDataManager.h"

@@ -4,6 +4,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
-#include "gangster/GangsterPanels.h"
 #include "gangster/TopGsterInfoLayer.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -38,7 +38,6 @@ constexpr ListLayout commentList{10};
 constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
-constexpr int superPortraitRarity = 7;
 constexpr char detachedHide[] = "feedDetached";
 
 } // namespace
@@ -448,7 +447,7 @@ void TopGsterCommentPopup::Container::dataSet(const stCommentData* shown)
     if (!record)
         return;
     if (const stGangster* main = DataLoader::getInstance()->getGangsterData(record->maingster))
-        icon->loadTexture(record->maingster_r < superPortraitRarity ? main->portraitNormal : main->portraitSuper);
+        icon->loadTexture(portraitOf(main, record->maingster_r));
     name->setFontSize(rowFontSize);
     name->setString(record->name);
     AUtil::fitTextCustomSizeWidth(name, minimumValueSize);

@@ -2,7 +2,9 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Figure.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"

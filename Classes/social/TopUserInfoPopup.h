@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/MainBottomLayer.h"
+#include "app/kit/Flag.h"
 
 #include <array>
 #include <functional>

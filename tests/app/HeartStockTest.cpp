@@ -1,5 +1,8 @@
 #include "app/kit/HeartStock.h"
 #include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "net/ANetManager.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -162,4 +165,41 @@ TEST_F(OnlineStock, AHeartTimeInTheFutureCountsNoTimeRatherThanAFullStock)
         // The hour starts again from now.
         EXPECT_EQ(stock.time(), now);
     }
+}
+
+TEST_F(OnlineStock, TheGemOfferNamesTodaysPriceAndOnYesFillsThePoolOrSaysTheGemsFallShort)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    MainBottomGsterELayer* host = MainBottomGsterELayer::layer;
+    ASSERT_NE(host, nullptr);
+    const std::int64_t base = HeartStock::gemRefillBase();
+    setPool(HeartMode::Train, "HeartTrain", 0, 1, now - 600);
+    user->setGem(static_cast<int>(base * 2));
+    bool redrawn = false;
+    {
+        // The screen's stock may go before the answer: the offer keeps its own.
+        HeartStock stock(HeartMode::Train, heartRules::training);
+        offerRefill(host, stock, 0, {}, true, [&redrawn] { redrawn = true; });
+    }
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), DataLoader::getInstance()->getTextkeyData("#HeartQuestion"));
+    EXPECT_EQ(game.text("value"), GameMaster::toStringCommaEx(base * 2));
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_TRUE(redrawn);
+    EXPECT_EQ(user->getGem(), 0);
+    HeartStock stock(HeartMode::Train, heartRules::training);
+    EXPECT_EQ(stock.count(), HeartStock::most);
+    EXPECT_EQ(stock.setCount(), 2);
+
+    setPool(HeartMode::Train, "HeartTrain", 0, 2, now - 600);
+    redrawn = false;
+    offerRefill(host, stock, 0, {}, true, [&redrawn] { redrawn = true; });
+    game.advance(0.5f);
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_FALSE(redrawn);
+    EXPECT_EQ(stock.count(), 0);
+    EXPECT_EQ(game.text("title"), DataLoader::getInstance()->getTextkeyData("#GemNeed"));
+    game.tap("closeButton");
 }

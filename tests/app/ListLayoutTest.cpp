@@ -14,11 +14,12 @@ TEST(ListLayout, RowsThatFitStayWhereTheLayoutPutThemAndMoreGrowTheListFromTheIn
         float firstY;
     };
     const Case cases[] = {
-        {{5}, 3, 0, 500, 480},        // 20 + 3 x 105 fits the view: the template's own place
-        {{5}, 5, 0, 545, 538.5f},     // 20 + 5 x 105 outgrows it: 6.5 below the new top
-        {{10}, 5, 0, 570, 563.5f},    // the notes' and missions' gap
-        {{5}, 4, 100, 540, 533.5f},   // room left under the rows
-        {{5, 20, 0}, 5, 0, 545, 545}, // an anchor on the top edge itself
+        {{5}, 3, 0, 500, 480},                    // 20 + 3 x 105 fits the view: the template's own place
+        {{5}, 5, 0, 545, 538.5f},                 // 20 + 5 x 105 outgrows it: 6.5 below the new top
+        {{10}, 5, 0, 570, 563.5f},                // the notes' and missions' gap
+        {{5}, 4, 100, 540, 533.5f},               // room left under the rows
+        {{5, 20, 0}, 5, 0, 545, 545},             // the top edge on the list's top
+        {{5, 20, 6.5f, 0.5f}, 5, 0, 545, 488.5f}, // rows anchored at their middle
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.rows << " rows, gap " << c.layout.gap);

@@ -1,6 +1,7 @@
 #include "app/kit/FightOverlay.h"
 
 #include "app/BaseLayer.h"
+#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -25,7 +26,6 @@ namespace fightOverlay {
 namespace {
 
 constexpr int stars = 9;
-constexpr int superRarity = 7;
 constexpr float nameMinimum = 14;
 constexpr float talkFontSize = 28;
 constexpr float slideSeconds = 0.25f;
@@ -35,26 +35,6 @@ constexpr int waveWordLanguage = 22;
 const char* const emptyTalk = ".....";
 
 } // namespace
-
-void showPicture(engine::Sprite* sprite, const std::string& picture)
-{
-    if (!sprite || picture.empty())
-        return;
-    const engine::Size box = sprite->getContentSize();
-    sprite->setFrame(picture);
-    if (box.width > 0 && box.height > 0)
-        sprite->setContentSize(box);
-}
-
-const char* portraitBack(bool boss)
-{
-    return boss ? "portrait_back_beboss.png" : "portrait_back.png";
-}
-
-const std::string& portraitOf(const stGangster& row, int rarity)
-{
-    return rarity < superRarity ? row.portraitNormal : row.portraitSuper;
-}
 
 void Team::setWidget(engine::Node* slot)
 {
@@ -92,7 +72,7 @@ void Team::dataSet(AObject* unit)
         return;
     const int rarity = std::clamp(record->getRarity(), 0, stars);
     gsterName->setString(row->name);
-    showPicture(icon, portraitOf(*row, rarity));
+    showPicture(icon, portraitOf(row, rarity));
     if (auto* edge = dynamic_cast<engine::ImageView*>(iconEdge))
         edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
     star1->setVisible(rarity > 0);

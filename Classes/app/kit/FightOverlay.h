@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/PortraitCell.h"
 #include "battle/AObject.h"
 #include "battle/FightWaves.h"
 
@@ -20,12 +21,8 @@ struct stGangster;
 /// standing, and the talk box that slides in from a side's edge.
 namespace fightOverlay {
 
-/// Shows a picture in a sprite's box, whatever the picture's own size.
-void showPicture(engine::Sprite* sprite, const std::string& picture);
-/// The portrait back of a slot, boss or not.
-const char* portraitBack(bool boss);
-/// The portrait of a table gangster at a rarity: the super look from rarity 7.
-const std::string& portraitOf(const stGangster& row, int rarity);
+/// The overlays show their pictures as every cell does.
+using ::showPicture;
 
 /// One slot that shows a targeted fighter: portrait, frame, stars, enhancement, name and health bar. It holds the
 /// fighter weakly, so a fighter taken back to its pool empties it.

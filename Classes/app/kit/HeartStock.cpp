@@ -263,7 +263,7 @@ void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePric
 {
     engine::Weak<MainBottomLayer> screen(host);
     if (stock.getRules().currency == HeartCurrency::Gem) {
-        const auto buy = [screen, &stock, shopOffer, refilled = std::move(refilled)] {
+        auto buy = [screen, stock, shopOffer, refilled = std::move(refilled)]() mutable {
             if (!screen.get())
                 return;
             // The price is taken again: the stock may have changed while the question stood.
@@ -278,14 +278,14 @@ void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePric
         };
         host->popupBottomModal(
             modalQuestion, questionHeight, textOf("#HeartQuestion"), {},
-            [buy](int answer) {
+            [buy](int answer) mutable {
                 if (answer == answerYes)
                     buy();
             },
             GameMaster::toStringCommaEx(stock.refillPrice(HeartStock::gemRefillBase())), "money_gem.png");
         return;
     }
-    const auto buy = [screen, &stock, basePrice, text, shopOffer, refilled = std::move(refilled)] {
+    const auto buy = [screen, stock, basePrice, text, shopOffer, refilled = std::move(refilled)] {
         MainBottomLayer* live = screen.get();
         if (!live)
             return;
@@ -300,7 +300,7 @@ void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePric
         }
         engine::Node* indicatorHost = scene ? scene->getModalNode() : static_cast<engine::Node*>(live);
         buySkullRefill(indicatorHost, text, price,
-                       [screen, &stock, setCount, refilled](bool ok, bool accepted, std::int64_t balance) {
+                       [screen, stock, setCount, refilled](bool ok, bool accepted, std::int64_t balance) mutable {
                            if (!ok)
                                return;
                            if (MainScene::layer)

@@ -130,8 +130,9 @@ private:
 
 /// Asks whether to refill an empty stock and buys the refill on yes, in the stock's currency. Short of it,
 /// `shopOffer` asks to go to the shop (closing `host`), else a message says so. `refilled` redraws a screen that is
-/// still open. A skull refill's base price is `basePrice` and `text` names it to the server; a gem refill's base is
-/// the table's, and `basePrice` and `text` go unused.
+/// still open. The stock is copied, since it only names its pool, so that it may go with its screen. A skull refill's
+/// base price is `basePrice` and `text` names it to the server; a gem refill's base is the table's, and `basePrice`
+/// and `text` go unused.
 void offerRefill(MainBottomLayer* host, HeartStock& stock, std::int64_t basePrice, const std::string& text,
                  bool shopOffer, std::function<void()> refilled);
 

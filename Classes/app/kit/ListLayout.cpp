@@ -24,7 +24,7 @@ float ListLayout::fit(engine::ScrollView& list, int count, float rowHeight, floa
         return restY;
     }
     list.setInnerContainerSize({view.width, height});
-    return height - firstRowInset;
+    return height - firstRowInset - (1 - rowAnchor) * rowHeight;
 }
 
 RowWindow RowWindow::around(int count, float percent, int before, int after)

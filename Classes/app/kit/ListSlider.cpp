@@ -1,7 +1,5 @@
 #include "app/kit/ListSlider.h"
 
-#include "app/MainBottomLayer.h"
-#include "core/GameMaster.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
@@ -10,8 +8,6 @@
 namespace {
 
 constexpr float fullPercent = 100;
-/// A frame stops this far above the tab bar.
-constexpr float frameMargin = 6;
 
 } // namespace
 
@@ -104,12 +100,4 @@ void ListSlider::jumpTo(float percent)
         slider->setPercent(static_cast<int>(current));
     if (onScrolled)
         onScrolled(current);
-}
-
-void reachTabBar(engine::Node* frame, float top)
-{
-    if (!frame)
-        return;
-    const float height = GameMaster::getInstance()->getListPos().y + top - MainBottomLayer::bottomBarHeight;
-    frame->setContentSize({frame->getContentSize().width, height - frameMargin});
 }

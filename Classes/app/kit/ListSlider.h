@@ -40,6 +40,3 @@ private:
     float current = 0;
     bool measured = false;
 };
-
-/// Stretches a popup's frame, hanging `top` points from the main scene's list line, down to just above the tab bar.
-void reachTabBar(engine::Node* frame, float top);

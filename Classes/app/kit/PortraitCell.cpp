@@ -4,6 +4,8 @@
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 
 #include <algorithm>
@@ -25,6 +27,24 @@ std::string_view portraitOf(const stGangster* row, int rarity)
     if (!row)
         return {};
     return rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+}
+
+std::string_view portraitBack(bool boss)
+{
+    return boss ? "portrait_back_beboss.png" : "portrait_back.png";
+}
+
+void showPicture(engine::Node* holder, std::string_view picture)
+{
+    if (!holder || picture.empty())
+        return;
+    const engine::Size box = holder->getContentSize();
+    if (auto* sprite = dynamic_cast<engine::Sprite*>(holder))
+        sprite->setFrame(picture);
+    else if (auto* image = dynamic_cast<engine::ImageView*>(holder))
+        image->loadTexture(picture);
+    if (box.width > 0 && box.height > 0)
+        holder->setContentSize(box);
 }
 
 void showStars(const std::array<engine::Node*, 9>& stars, int rarity)

@@ -19,6 +19,10 @@ struct stGangster;
 std::string_view rarityFrame(int rarity);
 /// The normal portrait below the super rarity, the super one from it.
 std::string_view portraitOf(const stGangster* row, int rarity);
+/// The back behind a portrait, a boss's or not.
+std::string_view portraitBack(bool boss);
+/// Shows a picture in a sprite's or image's box, whatever the picture's own size; nothing for no picture.
+void showPicture(engine::Node* holder, std::string_view picture);
 /// Shows stars 1 up to the rarity.
 void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
 /// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.

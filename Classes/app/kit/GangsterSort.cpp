@@ -1,4 +1,4 @@
-#include "gangster/GangsterSort.h"
+#include "app/kit/GangsterSort.h"
 
 #include "core/plain/Records.h"
 #include "state/PlayerRecords.h"

@@ -1,0 +1,20 @@
+#pragma once
+
+namespace engine {
+class Node;
+} // namespace engine
+
+/// Where panels and backs stand in the tab area, the part of the main scene below the list line and above the tab bar.
+namespace panels {
+
+/// Stands a panel in the tab area: on its bottom edge just above the screen's bottom, or centred in the tab area
+/// when that is tall.
+void placeDetailsPanel(engine::Node* panel);
+/// Lays the dim back over the tab area below the list line, `heightShare` times its height, and shows it.
+void coverTabArea(engine::Node* modalBack, float heightShare = 1);
+/// Stretches a back that hangs from the list line, or from its own place below it, down to the tab bar.
+void fitTabArea(engine::Node* back);
+/// Stretches a popup's frame, hanging `top` points from the list line, down to just above the tab bar.
+void reachTabBar(engine::Node* frame, float top);
+
+} // namespace panels
