@@ -159,13 +159,15 @@ constexpr std::array migrations{
     CREATE INDEX players_by_name_key ON players (world, name_key);
     )sql",
     // Guilds with their members, the requests to join them and the players they bar; "power" and "members" are the
-    // sums of the members' rows, kept for the lists' order. Built-in guilds' own members have uids below 0. A player
+    // sums of the members' rows, kept for the lists' order; "name_key" is the form of the name that uniqueness and the
+    // search compare. Built-in guilds' own members have uids below 0. A player
     // who leaves a guild is stamped, for the bar on joining the next.
     R"sql(
     CREATE TABLE guilds (
         guid INTEGER PRIMARY KEY AUTOINCREMENT,
         world INTEGER NOT NULL,
         gname TEXT NOT NULL,
+        name_key TEXT NOT NULL,
         gdesc TEXT NOT NULL DEFAULT '',
         join_type INTEGER NOT NULL DEFAULT 0,
         mark_back INTEGER NOT NULL DEFAULT 0,
@@ -182,7 +184,7 @@ constexpr std::array migrations{
         power REAL NOT NULL DEFAULT 0,
         members INTEGER NOT NULL DEFAULT 0
     );
-    CREATE UNIQUE INDEX guilds_by_name ON guilds (world, gname COLLATE NOCASE);
+    CREATE UNIQUE INDEX guilds_by_name ON guilds (world, name_key);
     CREATE INDEX guilds_by_power ON guilds (world, power DESC, guid);
     CREATE INDEX guilds_by_age ON guilds (world, guid DESC);
     CREATE INDEX guilds_built_in ON guilds (world, built_in);

@@ -25,15 +25,18 @@ struct CrowdedWorld {
             server::Database db(folder.path() / "server.sqlite");
             db.transaction([&] {
                 for (int g = 1; g <= guilds; ++g) {
-                    db.execute("INSERT INTO guilds (world, gname, gdesc, master_uid, created, power, members) "
-                               "VALUES (?, ?, 'A crew', ?, ?, ?, ?)",
-                               {std::int64_t{world}, "Crew " + std::to_string(g), -std::int64_t{g} * 1000,
-                                std::int64_t{g}, static_cast<double>((g * 7919) % 100000), std::int64_t{membersPerGuild}});
+                    db.execute(
+                        "INSERT INTO guilds (world, gname, name_key, gdesc, master_uid, created, power, members) "
+                        "VALUES (?, ?, ?, 'A crew', ?, ?, ?, ?)",
+                        {std::int64_t{world}, "Crew " + std::to_string(g), "crew " + std::to_string(g),
+                         -std::int64_t{g} * 1000, std::int64_t{g}, static_cast<double>((g * 7919) % 100000),
+                         std::int64_t{membersPerGuild}});
                     const std::int64_t guid = db.lastInsertId();
                     for (int m = 0; m < membersPerGuild; ++m)
-                        db.execute("INSERT INTO guild_members (uid, guid, name, grade, power, joined, last_seen) "
-                                   "VALUES (?, ?, ?, ?, 1000, 0, 0)",
-                                   {-guid * 1000 - m, guid, "Member " + std::to_string(m), std::int64_t{m == 0 ? 1 : 5}});
+                        db.execute(
+                            "INSERT INTO guild_members (uid, guid, name, grade, power, joined, last_seen) "
+                            "VALUES (?, ?, ?, ?, 1000, 0, 0)",
+                            {-guid * 1000 - m, guid, "Member " + std::to_string(m), std::int64_t{m == 0 ? 1 : 5}});
                 }
             });
         }

@@ -268,22 +268,22 @@ Json browse(RequestContext& context)
 Json search(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    std::string keyword = context.body.text("keyword");
-    const std::size_t first = keyword.find_first_not_of(' ');
-    keyword = first == std::string::npos ? "" : keyword.substr(first, keyword.find_last_not_of(' ') - first + 1);
     Json reply = accepted();
-    if (keyword.empty() || keyword.size() > context.config.guilds.longestName) {
+    // The keyword is compared in the names' own comparison form, so that case and width do not matter.
+    const std::optional<PlayerName> keyword =
+        playerName(context.body.text("keyword"), context.config.guilds.longestName);
+    if (!keyword) {
         reply["list"] = Json(Json::array());
         return reply;
     }
     std::string pattern = "%";
-    for (const char c : keyword) {
+    for (const char c : keyword->key) {
         if (c == '%' || c == '_' || c == '\\')
             pattern += '\\';
         pattern += c;
     }
     pattern += '%';
-    reply["list"] = guildList(context, "WHERE g.world = ? AND g.gname LIKE ? ESCAPE '\\'",
+    reply["list"] = guildList(context, "WHERE g.world = ? AND g.name_key LIKE ? ESCAPE '\\'",
                               {std::int64_t{context.player.world}, pattern}, "g.power DESC, g.guid",
                               context.config.guilds.searchResults, 0);
     return reply;
@@ -293,7 +293,7 @@ Json search(RequestContext& context)
 Json nameFree(RequestContext& context)
 {
     ensureBuiltInGuilds(context);
-    const std::optional<std::string> name = acceptableGuildName(context, context.body.text("gname"));
+    const std::optional<PlayerName> name = acceptableGuildName(context, context.body.text("gname"));
     return answer(name && !guildNameTaken(context, *name) ? 1 : 0);
 }
 
@@ -309,14 +309,14 @@ Json create(RequestContext& context)
     const std::int64_t markIcon = body.integer("markIcon");
     if (membershipOf(context))
         return answer(alreadyMember);
-    const std::optional<std::string> name = acceptableGuildName(context, requestedName);
+    const std::optional<PlayerName> name = acceptableGuildName(context, requestedName);
     if (!name || guildNameTaken(context, *name))
         return answer(nameRefused);
     const GuildProfile profile = profileFrom(context);
-    context.db.execute("INSERT INTO guilds (world, gname, gdesc, join_type, mark_back, mark_icon, master_uid, country, "
-                       "created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                       {std::int64_t{context.player.world}, *name, description, joinType, markBack, markIcon,
-                        context.player.uid, profile.country, context.now});
+    context.db.execute("INSERT INTO guilds (world, gname, name_key, gdesc, join_type, mark_back, mark_icon, "
+                       "master_uid, country, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {std::int64_t{context.player.world}, name->kept, name->key, description, joinType, markBack,
+                        markIcon, context.player.uid, profile.country, context.now});
     const std::int64_t guid = context.db.lastInsertId();
     admitToGuild(context, guid, context.player.uid, profile, guildGrade::master);
     Json reply = answer(created);
@@ -371,16 +371,16 @@ Json join(RequestContext& context)
 
 void addGuildEntryRequests(HandlerTable& table)
 {
-    Members entryMembers = profileMembers;
+    Members entryMembers = guildProfileMembers;
     for (const char* key : {"gster", "tool"})
         entryMembers.push_back(optional(integer(key, 0, countLimit)));
     entryMembers.push_back(optional(integer("gem", 0, gemLimit)));
-    Members createMembers = profileMembers;
+    Members createMembers = guildProfileMembers;
     createMembers.insert(createMembers.end(),
                          {text("gname", wireTextLimit), text("gdesc", wireTextLimit * 8, Letters::lines),
                           integer("joinType", 0, 1), integer("markBack", 0, guildMarkBacks - 1),
                           integer("markIcon", 0, guildMarkIcons - 1)});
-    Members joinMembers = profileMembers;
+    Members joinMembers = guildProfileMembers;
     joinMembers.push_back(integer("guid", 1, std::numeric_limits<std::int32_t>::max()));
     table.add(entryRequest, entry, entryMembers);
     table.add(createRequest, create, createMembers);

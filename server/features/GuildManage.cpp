@@ -245,10 +245,11 @@ Json change(RequestContext& context)
         return answer(false);
     const ServerConfig::Guilds& limits = context.config.guilds;
     if (body.has("gname")) {
-        const std::optional<std::string> name = acceptableGuildName(context, body.text("gname"));
+        const std::optional<PlayerName> name = acceptableGuildName(context, body.text("gname"));
         if (!name || guildNameTaken(context, *name, member->guid))
             return answer(false);
-        context.db.execute("UPDATE guilds SET gname = ? WHERE guid = ?", {*name, member->guid});
+        context.db.execute("UPDATE guilds SET gname = ?, name_key = ? WHERE guid = ?",
+                           {name->kept, name->key, member->guid});
     }
     if (body.has("gdesc")) {
         if (body.text("gdesc").size() > limits.longestDescription)

@@ -1,7 +1,5 @@
 #include "server/features/Guilds.h"
 
-#include "core/plain/Utf.h"
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -58,11 +56,14 @@ void seedGuild(RequestContext& context, const BuiltInGuild& guild, int number)
 {
     const std::int64_t world = context.player.world;
     const std::int64_t founded = context.now - 86400 * (400 - 20 * static_cast<std::int64_t>(number));
+    const std::optional<PlayerName> name = playerName(guild.name, context.config.guilds.longestName);
+    if (!name)
+        return;
     context.db.execute(
-        "INSERT INTO guilds (world, gname, gdesc, join_type, mark_back, mark_icon, master_uid, notics, stock, "
-        "building_level, country, created, built_in) VALUES (?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 1) "
+        "INSERT INTO guilds (world, gname, name_key, gdesc, join_type, mark_back, mark_icon, master_uid, notics, "
+        "stock, building_level, country, created, built_in) VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, 1) "
         "ON CONFLICT DO NOTHING",
-        {world, guild.name, guild.desc, std::int64_t{guild.joinType}, std::int64_t{guild.markBack},
+        {world, name->kept, name->key, guild.desc, std::int64_t{guild.joinType}, std::int64_t{guild.markBack},
          std::int64_t{guild.markIcon}, guild.notice, static_cast<double>(guild.stock),
          std::int64_t{guild.buildingLevel}, guild.country, founded});
     if (context.db.changes() == 0)
@@ -110,8 +111,8 @@ int maxCountFor(const ServerConfig::Guilds& settings, int headquarters)
 
 } // namespace
 
-const Members profileMembers{optional(decimal("power", 0, 1e18)), optional(integer("maingster", 0, 999999999)),
-                             optional(integer("maingster_r", 0, 99))};
+const Members guildProfileMembers{optional(decimal("power", 0, 1e18)), optional(integer("maingster", 0, 999999999)),
+                                  optional(integer("maingster_r", 0, 99))};
 
 const char* const guildRowSelect =
     "SELECT g.guid, g.gname, g.gdesc, g.join_type, g.mark_back, g.mark_icon, g.master_uid, COALESCE(m.name, ''), "
@@ -228,25 +229,16 @@ Json guildInfo(RequestContext& context, std::int64_t guid, bool withBuildings)
     return info;
 }
 
-std::optional<std::string> acceptableGuildName(RequestContext& context, const std::string& name)
+std::optional<PlayerName> acceptableGuildName(RequestContext& context, const std::string& name)
 {
-    const std::size_t first = name.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return std::nullopt;
-    std::string trimmed = name.substr(first, name.find_last_not_of(' ') - first + 1);
-    if (trimmed.size() > context.config.guilds.longestName || utf16ToUtf8(utf8ToUtf16(trimmed)) != trimmed)
-        return std::nullopt;
-    for (const char c : trimmed)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
-            return std::nullopt;
-    return trimmed;
+    return playerName(name, context.config.guilds.longestName);
 }
 
-bool guildNameTaken(RequestContext& context, const std::string& name, std::int64_t except)
+bool guildNameTaken(RequestContext& context, const PlayerName& name, std::int64_t except)
 {
     return context.db
-        .integer("SELECT 1 FROM guilds WHERE world = ? AND gname = ? COLLATE NOCASE AND guid <> ? LIMIT 1",
-                 {std::int64_t{context.player.world}, name, except})
+        .integer("SELECT 1 FROM guilds WHERE world = ? AND name_key = ? AND guid <> ? LIMIT 1",
+                 {std::int64_t{context.player.world}, name.key, except})
         .has_value();
 }
 

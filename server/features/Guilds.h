@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/Members.h"
+#include "server/Names.h"
 #include "server/Requests.h"
 
 #include <cstdint>
@@ -45,9 +46,9 @@ std::optional<Membership> membershipOf(RequestContext& context);
 
 /// The members of a request that tell the player's profile: "power" (a number or its text), "maingster" and
 /// "maingster_r".
-extern const Members profileMembers;
+extern const Members guildProfileMembers;
 
-/// The profile of the session's player: name and country from the account, the rest from the `profileMembers`.
+/// The profile of the session's player: name and country from the account, the rest from the `guildProfileMembers`.
 GuildProfile profileFrom(RequestContext& context);
 
 /// Members that the guild holds, by its headquarters' level.
@@ -69,10 +70,10 @@ Json guildInfo(RequestContext& context, std::int64_t guid, bool withBuildings);
 extern const char* const guildRowSelect;
 Json guildRow(const Query& row, int maxCount);
 
-/// A name that a guild may take: trimmed of spaces, 1 to `longestName` bytes of valid text, no control characters.
-std::optional<std::string> acceptableGuildName(RequestContext& context, const std::string& name);
+/// A name that a guild may take, by the players' name rule within `longestName` bytes: its kept form and its key.
+std::optional<PlayerName> acceptableGuildName(RequestContext& context, const std::string& name);
 
-/// Whether a guild of the world already has the name, whatever the case of its letters; `except` is not counted.
-bool guildNameTaken(RequestContext& context, const std::string& name, std::int64_t except = 0);
+/// Whether a guild of the world already has a name of that key; `except` is not counted.
+bool guildNameTaken(RequestContext& context, const PlayerName& name, std::int64_t except = 0);
 
 } // namespace server
