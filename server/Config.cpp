@@ -303,6 +303,57 @@ ServerConfig parseConfig(const std::string& text)
     }
     if (const json* leagues = top.child("leagues"))
         readLeagues(*leagues, config.leagues);
+    if (const json* guilds = top.child("guilds")) {
+        Section section(*guilds, "guilds");
+        ServerConfig::Guilds& target = config.guilds;
+        section.get("baseMaxCount", target.baseMaxCount);
+        section.get("headquartersMembers", target.headquartersMembers);
+        section.get("pageSize", target.pageSize);
+        section.get("searchResults", target.searchResults);
+        section.get("rankingSize", target.rankingSize);
+        section.get("rankingAround", target.rankingAround);
+        section.get("rejoinBarSeconds", target.rejoinBarSeconds);
+        section.get("guildRequestCap", target.guildRequestCap);
+        section.get("playerRequestCap", target.playerRequestCap);
+        section.get("builtInAcceptSeconds", target.builtInAcceptSeconds);
+        section.get("builtInMemberPower", target.builtInMemberPower);
+        section.get("longestName", target.longestName);
+        section.get("longestDescription", target.longestDescription);
+        section.get("longestNotice", target.longestNotice);
+        section.get("longestIntro", target.longestIntro);
+        if (const json* builtIn = section.child("builtIn")) {
+            if (!builtIn->is_array())
+                throw std::runtime_error("guilds.builtIn must be a list");
+            target.builtIn.clear();
+            for (const json& guild : *builtIn) {
+                Section entry(guild, "guilds.builtIn[]");
+                BuiltInGuild& added = target.builtIn.emplace_back();
+                entry.get("name", added.name);
+                entry.get("desc", added.desc);
+                entry.get("notice", added.notice);
+                entry.get("country", added.country);
+                entry.get("members", added.members);
+                entry.get("strength", added.strength);
+                entry.get("joinType", added.joinType);
+                entry.get("markBack", added.markBack);
+                entry.get("markIcon", added.markIcon);
+                entry.get("buildingLevel", added.buildingLevel);
+                entry.get("stock", added.stock);
+                entry.finish();
+                if (added.name.empty() || added.members < 1 || added.members > target.baseMaxCount ||
+                    added.joinType < 0 || added.joinType > 1 || added.markBack < 0 || added.markBack > 3 ||
+                    added.markIcon < 0 || added.markIcon > 44 || added.strength <= 0)
+                    throw std::runtime_error("guilds.builtIn: " + added.name +
+                                             " needs a name, 1 to baseMaxCount members, a join type of 0 or 1, an "
+                                             "emblem of 0..3 and 0..44 and a positive strength");
+            }
+        }
+        section.finish();
+        if (target.baseMaxCount < 1 || target.pageSize < 1 || target.searchResults < 1 || target.rankingSize < 1 ||
+            target.rankingAround < 0 || target.rejoinBarSeconds < 0 || target.guildRequestCap < 1 ||
+            target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0)
+            throw std::runtime_error("guilds: sizes and caps must be positive, times not negative");
+    }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
         throw std::runtime_error("suggestedServer must be 0, 1 or 2");
     if (config.offlineExit < 0 || config.offlineExit > 2)

@@ -84,6 +84,25 @@ struct LeagueSettings {
     std::int64_t defenceRivalKills = 1500;
 };
 
+/// A guild that the server keeps in every world, with members of its own, so that a player alone finds guilds to
+/// browse, join and measure up to.
+struct BuiltInGuild {
+    std::string name;
+    std::string desc;
+    std::string notice;
+    /// The flag code of its country.
+    std::string country;
+    int members = 10;
+    /// Its members' power, as a multiple of `Guilds::builtInMemberPower`.
+    double strength = 1;
+    /// 0 takes anyone at once; 1 takes a join request once it has waited `Guilds::builtInAcceptSeconds`.
+    int joinType = 0;
+    int markBack = 0;
+    int markIcon = 0;
+    int buildingLevel = 0;
+    std::int64_t stock = 0;
+};
+
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON
 /// file; a key the server does not know is an error, so that a misspelt setting is not silently ignored.
 struct ServerConfig {
@@ -183,6 +202,55 @@ struct ServerConfig {
         {"A new face", "Turn one gangster into another of your choice; its growth stays.", 16, 1},
         {"Made man", "Crown one of your gangsters a boss.", 17, 1}};
     std::vector<Coupon> coupons{{"CORNERKINGS", 50}};
+
+    /// The guilds: their sizes, the bars on joining, the pages and the built-in guilds.
+    struct Guilds {
+        /// Members a guild holds before its headquarters adds any.
+        int baseMaxCount = 50;
+        /// Members the headquarters adds at levels 1 to 10.
+        std::vector<int> headquartersMembers{1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        /// Guilds on one page of the list, and at most in a search's answer.
+        int pageSize = 20;
+        int searchResults = 20;
+        /// Guilds that a ranking shows from the top, and above and below the player's guild.
+        int rankingSize = 50;
+        int rankingAround = 10;
+        /// Seconds after leaving a guild before its former member may join one again.
+        std::int64_t rejoinBarSeconds = 3 * 86400;
+        /// Join requests that wait for one guild, and that one player may have waiting.
+        int guildRequestCap = 30;
+        int playerRequestCap = 5;
+        /// Seconds a join request to a built-in guild that asks for one waits before its master takes it.
+        std::int64_t builtInAcceptSeconds = 300;
+        /// The power of a built-in guild's member of strength 1.
+        double builtInMemberPower = 4000;
+        /// Longest texts, in bytes, of a guild's name, description, notice and a member's introduction.
+        std::size_t longestName = 64;
+        std::size_t longestDescription = 400;
+        std::size_t longestNotice = 800;
+        std::size_t longestIntro = 200;
+        std::vector<BuiltInGuild> builtIn{
+            {"Corner Kings", "The oldest crew on the block. Show up, fight, get paid.", "War every weekend. Be there.",
+             "us", 46, 8, 0, 0, 0, 6, 1800000},
+            {"Night Owls", "We run the streets after dark.", "Ask to join and say hello in the chat.", "gb", 38, 5, 1,
+             2, 7, 4, 900000},
+            {"Iron Alley", "Hard hitters only.", "", "de", 30, 3, 0, 1, 12, 3, 420000},
+            {"Harbor Rats", "Small crew, big plans.", "Everyone welcome.", "br", 12, 1, 0, 3, 20, 1, 60000},
+            {"Velvet Mob", "The top of the city. We pick our own.", "Full for now. Watch this space.", "fr", 50, 12, 1,
+             2, 33, 8, 3200000},
+            {"Dockside Crew", "New to the game? Start here.", "Donate when you rebirth.", "ca", 7, 0.6, 0, 0, 41, 0,
+             8000},
+            {"Red Lanterns", "Loyal to the end.", "Guild war on Friday night.", "cn", 24, 4, 1, 1, 5, 2, 250000},
+            {"Southside Saints", "Friendly and active every day.", "", "mx", 19, 2, 0, 3, 16, 2, 150000},
+            {"Golden Dragons", "Strength and honour.", "Only active players, please.", "kr", 42, 10, 1, 0, 28, 7,
+             2500000},
+            {"Rooftop Runners", "Just getting started.", "", "au", 3, 0.3, 0, 1, 44, 0, 1000},
+            {"Midnight Express", "Fast rebirths, fast friends.", "Say hi when you join.", "jp", 27, 2.5, 0, 2, 9, 3,
+             300000},
+            {"Concrete Crowns", "Patient builders of a small empire.", "Write your intro.", "es", 15, 1.5, 1, 3, 37, 1,
+             90000},
+        };
+    } guilds;
 
     /// Largest request body, in bytes.
     std::size_t maxRequestBytes = std::size_t{8} * 1024 * 1024;

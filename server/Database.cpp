@@ -264,6 +264,72 @@ constexpr std::array migrations{
     CREATE INDEX league_results_by_rank ON league_results (world, league, rank, season);
     CREATE INDEX league_results_by_player ON league_results (uid, league, season);
     )sql",
+    // Guilds with their members, the requests to join them and the players they bar; "power" and "members" are the
+    // sums of the members' rows, kept for the lists' order; "name_key" is the form of the name that uniqueness and the
+    // search compare. Built-in guilds' own members have uids below 0. A player
+    // who leaves a guild is stamped, for the bar on joining the next.
+    R"sql(
+    CREATE TABLE guilds (
+        guid INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        gname TEXT NOT NULL,
+        name_key TEXT NOT NULL,
+        gdesc TEXT NOT NULL DEFAULT '',
+        join_type INTEGER NOT NULL DEFAULT 0,
+        mark_back INTEGER NOT NULL DEFAULT 0,
+        mark_icon INTEGER NOT NULL DEFAULT 0,
+        master_uid INTEGER NOT NULL,
+        notics TEXT NOT NULL DEFAULT '',
+        stock REAL NOT NULL DEFAULT 0,
+        building_level INTEGER NOT NULL DEFAULT 0,
+        buildings TEXT NOT NULL DEFAULT '[0,0,0,0,0,0,0]',
+        country TEXT NOT NULL DEFAULT '',
+        created INTEGER NOT NULL,
+        built_in INTEGER NOT NULL DEFAULT 0,
+        tm_idx_max INTEGER NOT NULL DEFAULT 0,
+        power REAL NOT NULL DEFAULT 0,
+        members INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE UNIQUE INDEX guilds_by_name ON guilds (world, name_key);
+    CREATE INDEX guilds_by_power ON guilds (world, power DESC, guid);
+    CREATE INDEX guilds_by_age ON guilds (world, guid DESC);
+    CREATE INDEX guilds_built_in ON guilds (world, built_in);
+    CREATE TABLE guild_members (
+        uid INTEGER PRIMARY KEY,
+        guid INTEGER NOT NULL REFERENCES guilds (guid),
+        name TEXT NOT NULL,
+        grade INTEGER NOT NULL,
+        power REAL NOT NULL DEFAULT 0,
+        intro TEXT NOT NULL DEFAULT '',
+        joined INTEGER NOT NULL,
+        last_seen INTEGER NOT NULL,
+        workpoint INTEGER NOT NULL DEFAULT 0,
+        gift INTEGER NOT NULL DEFAULT 0,
+        donate REAL NOT NULL DEFAULT 0,
+        country TEXT NOT NULL DEFAULT '',
+        main_gangster INTEGER NOT NULL DEFAULT 0,
+        main_rarity INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX guild_members_by_guild ON guild_members (guid, grade);
+    CREATE TABLE guild_requests (
+        guid INTEGER NOT NULL REFERENCES guilds (guid),
+        uid INTEGER NOT NULL REFERENCES players (uid),
+        created INTEGER NOT NULL,
+        power REAL NOT NULL DEFAULT 0,
+        main_gangster INTEGER NOT NULL DEFAULT 0,
+        main_rarity INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (guid, uid)
+    ) WITHOUT ROWID;
+    CREATE INDEX guild_requests_by_player ON guild_requests (uid);
+    CREATE TABLE guild_bans (
+        guid INTEGER NOT NULL REFERENCES guilds (guid),
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        created INTEGER NOT NULL,
+        PRIMARY KEY (guid, uid)
+    ) WITHOUT ROWID;
+    ALTER TABLE players ADD COLUMN guild_left INTEGER NOT NULL DEFAULT 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -3,6 +3,8 @@
 #include "server/Requests.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace server {
@@ -28,6 +30,21 @@ int sequenceLength(unsigned char lead)
     return 0;
 }
 
+/// The value of a number member: a number, or for `orText` its whole text as a decimal.
+std::optional<double> numberIn(const Json& value, bool orText)
+{
+    if (value.is_number())
+        return value.number_value();
+    if (!orText || !value.is_string() || value.string_value().empty())
+        return std::nullopt;
+    const std::string& text = value.string_value();
+    char* end = nullptr;
+    const double number = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size())
+        return std::nullopt;
+    return number;
+}
+
 void check(const Member& member, const Json& value)
 {
     switch (member.type) {
@@ -37,12 +54,14 @@ void check(const Member& member, const Json& value)
         if (value.int64_value() < member.least || value.int64_value() > member.most)
             refuse(member, "is out of range");
         return;
-    case Member::Type::number:
-        if (!value.is_number() || !std::isfinite(value.number_value()))
+    case Member::Type::number: {
+        const std::optional<double> number = numberIn(value, member.orText);
+        if (!number || !std::isfinite(*number))
             refuse(member, "must be a number");
-        if (value.number_value() < member.lowest || value.number_value() > member.highest)
+        if (*number < member.lowest || *number > member.highest)
             refuse(member, "is out of range");
         return;
+    }
     case Member::Type::text:
         if (!value.is_string())
             refuse(member, "must be a text");
@@ -76,6 +95,13 @@ Member integer(std::string_view key, std::int64_t least, std::int64_t most)
 Member number(std::string_view key, double lowest, double highest)
 {
     return {.key = key, .type = Member::Type::number, .lowest = lowest, .highest = highest};
+}
+
+Member decimal(std::string_view key, double lowest, double highest)
+{
+    Member member = number(key, lowest, highest);
+    member.orText = true;
+    return member;
 }
 
 Member text(std::string_view key, std::size_t longest, Letters letters, std::size_t shortest)
@@ -165,16 +191,15 @@ std::optional<std::int64_t> Body::optionalInteger(std::string_view key) const
 
 double Body::number(std::string_view key) const
 {
-    const Json& found = value(key, Member::Type::number);
-    if (!found.is_number())
+    const std::optional<double> found = optionalNumber(key);
+    if (!found)
         throw std::logic_error("a handler reads the optional member " + std::string(key) + " as required");
-    return found.number_value();
+    return *found;
 }
 
 std::optional<double> Body::optionalNumber(std::string_view key) const
 {
-    const Json& found = value(key, Member::Type::number);
-    return found.is_number() ? std::optional(found.number_value()) : std::nullopt;
+    return numberIn(value(key, Member::Type::number), true);
 }
 
 const std::string& Body::text(std::string_view key) const

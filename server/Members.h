@@ -39,12 +39,16 @@ struct Member {
     std::size_t shortest = 0;
     std::size_t items = 0;
     Letters letters = Letters::line;
+    /// A number that may also arrive as its decimal text ("123.00").
+    bool orText = false;
 };
 
 /// An integer from `least` to `most`, both included.
 Member integer(std::string_view key, std::int64_t least, std::int64_t most);
 /// A finite number from `lowest` to `highest`, both included.
 Member number(std::string_view key, double lowest, double highest);
+/// A finite number from `lowest` to `highest` that may also arrive as its decimal text; read it with `number`.
+Member decimal(std::string_view key, double lowest, double highest);
 /// A text of `shortest` to `longest` bytes of the given letters.
 Member text(std::string_view key, std::size_t longest, Letters letters = Letters::line, std::size_t shortest = 0);
 /// A list of at most `items` values that takes at most `longest` bytes written out.

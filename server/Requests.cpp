@@ -84,6 +84,8 @@ HandlerTable allHandlers()
     addLeagueRequests(table);
     addLeagueDefenceRequests(table);
     addRankingRequests(table);
+    addGuildEntryRequests(table);
+    addGuildManageRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
     addEventRequests(table);

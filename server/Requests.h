@@ -120,6 +120,8 @@ void addEventRequests(HandlerTable& table);
 void addLeagueRequests(HandlerTable& table);
 void addLeagueDefenceRequests(HandlerTable& table);
 void addRankingRequests(HandlerTable& table);
+void addGuildEntryRequests(HandlerTable& table);
+void addGuildManageRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -57,6 +57,7 @@ void AppDelegate::installFeatures()
     installNamingScreens();
     installChatScreens();
     installLeagueScreens();
+    installGuildScreens();
 }
 
 void AppDelegate::connectServerClient()

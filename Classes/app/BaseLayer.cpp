@@ -180,3 +180,18 @@ void ANodeUI::init(float dx, float dy)
     moved = {home.x + dx, home.y + dy};
     node->setPosition(moved);
 }
+
+void BaseLayer::showPanelWhole(engine::Node* panel, engine::Node* dim) const
+{
+    constexpr float margin = 10;
+    const float room = visibleSize.height - 2 * margin;
+    const float height = panel->getContentSize().height;
+    if (height > room)
+        panel->setScale(room / height);
+    const engine::Vec2 centre{visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2};
+    panel->setPosition(panel->getParent()->convertToNodeSpace(convertToWorldSpace(centre)));
+    if (dim) {
+        dim->setContentSize(visibleSize);
+        dim->setPosition(dim->getParent()->convertToNodeSpace(convertToWorldSpace(visibleOrigin)));
+    }
+}

@@ -56,6 +56,9 @@ public:
 protected:
     /// Scales a node uniformly so that it covers the visible area, standing on its bottom edge.
     void coverVisibleArea(engine::Node* node) const;
+    /// Shows a centred panel whole in the middle of the visible area, shrunk to fit a short screen, with `dim`
+    /// (when given) stretched over all of the area.
+    void showPanelWhole(engine::Node* panel, engine::Node* dim) const;
     engine::Node* anchor(Anchor which) const { return anchors[which]; }
 
     engine::Director* director;

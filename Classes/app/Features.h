@@ -15,3 +15,4 @@ void installEventScreens();
 void installNamingScreens();
 void installChatScreens();
 void installLeagueScreens();
+void installGuildScreens();

@@ -267,23 +267,39 @@ void MainScene::showNickName(const std::string& nick)
     }
 }
 
-void MainScene::showPortrait()
+std::pair<const stGangster*, int> MainScene::mainGangsterShown()
 {
     UserDataManager* user = UserDataManager::getInstance();
     DataLoader* data = DataLoader::getInstance();
-    const stGangster* row = nullptr;
-    int rarity = 0;
     const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
-    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row) {
-        row = owned->second->row;
-        rarity = owned->second->getRarity();
-    } else {
-        row = data->getGangsterData(user->getMainGster());
-        if (!row)
-            row = data->getGangsterData(fallbackGangsterId);
-        rarity = row ? row->startRarity : 0;
-    }
-    if (row)
+    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
+        return {owned->second->row, owned->second->getRarity()};
+    const stGangster* row = data->getGangsterData(user->getMainGster());
+    if (!row)
+        row = data->getGangsterData(fallbackGangsterId);
+    return {row, row ? row->startRarity : 0};
+}
+
+engine::ValueMap MainScene::guildProfileBody()
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    ANetManager* net = ANetManager::getInstance();
+    if (PowerFigures::myPower.get() == 0)
+        PowerFigures::myPower.set(net->getGangsterPower());
+    if (PowerFigures::myTotalPower.get() == 0)
+        PowerFigures::myTotalPower.set(net->getGangsterTotalPower());
+    const auto [row, rarity] = mainGangsterShown();
+    return {{"name", user->getNickName()},
+            {"power", static_cast<double>(PowerFigures::myTotalPower.get())},
+            {"gster", static_cast<int>(UserDataManager::mapGangsterData.size())},
+            {"tool", user->getToolCount()},
+            {"maingster_r", rarity},
+            {"maingster", row ? row->id : fallbackGangsterId}};
+}
+
+void MainScene::showPortrait()
+{
+    if (const auto [row, rarity] = mainGangsterShown(); row)
         showPortrait(*row, rarity);
 }
 

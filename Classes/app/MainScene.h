@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/BaseLayer.h"
-#include "app/GuildInfo.h"
 #include "app/MainBottomLayer.h"
 #include "app/PostBoxData.h"
 #include "battle/BattleHost.h"
@@ -10,6 +9,7 @@
 #include "economy/MainBottomNawabariLayer.h"
 #include "engine/files/Value.h"
 #include "net/NetListeners.h"
+#include "state/GuildState.h"
 #include "state/StatePorts.h"
 
 #include <array>
@@ -22,29 +22,6 @@ struct stGangsterData;
 
 struct stMedalData;
 struct stOutgoing;
-
-/// The player's guild as the main scene knows it from the server's replies.
-struct GuildSummary {
-    static constexpr int buildingCount = 7;
-    static constexpr int maxBuildingLevel = 10;
-
-    int guid = 0;
-    int grade = 0;
-    AValue<int> workpoint;
-    int gift = 0;
-    std::string intro;
-    std::int64_t tmIdxMax = 0;
-    stGuildInfo info;
-    int gibuIndex = 0;
-    std::vector<int> reqlist;
-    std::array<AValue<int>, buildingCount> buildingLevels{};
-    /// Thousandths that each built building adds.
-    std::array<int, buildingCount> buildingBonus{};
-    AValue<std::int64_t> fame;
-    AValue<int> league;
-    AValue<int> enableLeague;
-    AValue<std::int64_t> skull;
-};
 
 /// The game's main screen: the battle band at the top with the player's card and the top buttons, the currency bar,
 /// the tab area and the tab bar. It hosts every feature screen, and hears the back key last.
@@ -326,6 +303,9 @@ public:
     void showChatNew(bool shown);
     /// The kept chat shows again.
     void resetChat();
+    /// The player is out of the guild: no guild id, no building levels or bonuses, and the chat's channel closed
+    /// with its window gone.
+    void leftGuild();
     /// Hides the chat while another top-menu screen opens; true when it was showing.
     bool hideChat();
     void showChat();
@@ -462,6 +442,12 @@ public:
     void hideTutorials();
 
     GuildSummary guildSummary;
+    /// The table row of the main gangster and its rarity: the owned one with the stored uid, else the stored row
+    /// at its start rarity, else the first gangster's.
+    static std::pair<const stGangster*, int> mainGangsterShown();
+    /// What the guild requests tell of the player: the name, the league's total power (worked out first while
+    /// the league power is still 0), the counts of gangsters and tools and the main gangster.
+    static engine::ValueMap guildProfileBody();
     /// Whether the top buttons carry their labels; the compact row has none.
     bool isTopMenuLabel = true;
     /// The lowest point of the top bar's labels, in world points, under which the street's talk bubbles keep.

@@ -758,10 +758,9 @@ bool MainScene::touchTopMenuGuild()
         return false;
     UserDataManager* user = UserDataManager::getInstance();
     guildSummary.gift = 0;
-    engine::ValueMap body{
-        {"version", versionCode},       {"power", static_cast<double>(LeaguePowers::myPower.get())},
-        {"name", user->getNickName()},  {"gster", static_cast<int>(UserDataManager::mapGangsterData.size())},
-        {"tool", user->getToolCount()}, {"gem", user->getGem()}};
+    engine::ValueMap body = guildProfileBody();
+    body["version"] = versionCode;
+    body["gem"] = user->getGem();
     requestWithIndicator(this, guildRequest, std::move(body), [](int, bool ok, const engine::ValueMap& reply) {
         if (!layer || !ok)
             return;
@@ -788,45 +787,12 @@ bool MainScene::touchTopMenuGuild()
 
 void MainScene::applyGuildReply(const engine::ValueMap& reply)
 {
-    GuildSummary& guild = guildSummary;
-    guild.guid = intOf(reply, "guid");
-    guild.skull.set(int64Of(reply, "skull"));
-    if (guild.guid < 1) {
-        guild.reqlist.clear();
-        if (const auto list = reply.find("reqlist"); list != reply.end() && list->second.isVector())
-            for (const engine::Value& id : list->second.asValueVector())
-                guild.reqlist.push_back(id.asInt());
+    guildSummary.readEntry(reply);
+    if (guildSummary.guid < 1)
         return;
-    }
-    guild.grade = intOf(reply, "grade");
-    guild.workpoint.set(intOf(reply, "workpoint"));
-    guild.gift = intOf(reply, "gift");
-    guild.intro = textIn(reply, "intro");
-    guild.tmIdxMax = int64Of(reply, "tmIdxMax");
-    if (const auto info = reply.find("info"); info != reply.end() && info->second.isMap()) {
-        const engine::ValueMap& row = info->second.asValueMap();
-        guild.info.guid = intOf(row, "guid");
-        guild.info.gname = textIn(row, "gname");
-        guild.info.gdesc = textIn(row, "gdesc");
-        guild.info.count = intOf(row, "count");
-        const int maxCount = intOf(row, "maxCount");
-        guild.info.maxCount = maxCount < 1 ? stGuildInfo::defaultMaxCount : maxCount;
-        guild.info.joinType = intOf(row, "joinType");
-        guild.info.markBack = intOf(row, "markBack");
-        guild.info.markIcon = intOf(row, "markIcon");
-        guild.info.masterUid = intOf(row, "master_uid");
-        guild.info.masterName = textIn(row, "master_name");
-        guild.info.power = engine::valueAt(row, "power").asDouble();
-        guild.info.powerAvg = engine::valueAt(row, "power_avg").asDouble();
-        guild.info.stock = int64Of(row, "stock");
-        guild.info.notics = textIn(row, "notics");
-        guild.info.buildingLevel = intOf(row, "buildingLevel");
-        if (const auto building = row.find("building"); building != row.end())
-            setBuildingLevels(building->second);
-    }
-    guild.fame.set(int64Of(reply, "fame"));
-    guild.league.set(intOf(reply, "league"));
-    guild.enableLeague.set(intOf(reply, "enableLeague"));
+    const engine::ValueMap& info = engine::valueAt(reply, "info").asValueMap();
+    if (const auto building = info.find("building"); building != info.end())
+        setBuildingLevels(building->second);
 }
 
 void MainScene::touchTopMenuHandler(int index)

@@ -122,6 +122,27 @@ bool AUtil::IsSpecial(char c)
     return punctuation && !IsAllowedCharacter(c);
 }
 
+int AUtil::nameWeight(std::string_view text, std::size_t markPlaces)
+{
+    constexpr std::size_t wideBytes = 3;
+    constexpr int wideWeight = 2;
+    int weight = 0;
+    std::size_t index = 0;
+    while (index < text.size()) {
+        const char c = text[index];
+        if ((c == '#' && index < markPlaces) || IsEnglish(c) || IsNumeric(c)) {
+            ++weight;
+            ++index;
+        } else if (IsSpecial(c)) {
+            return -1;
+        } else {
+            weight += wideWeight;
+            index += wideBytes;
+        }
+    }
+    return weight;
+}
+
 void AUtil::loadBanText()
 {
     if (!bannedWords.empty())

@@ -73,6 +73,10 @@ public:
     /// ASCII punctuation that names may not hold.
     static bool IsSpecial(char c);
     static bool IsKorean(char) { return false; }
+    /// The weight of a name, byte by byte: a letter or digit weighs 1, and so does a "#" among the first
+    /// `markPlaces` bytes; any other byte weighs 2 and hides the two after it, as the first of a three-byte
+    /// character. -1 at a byte for which `IsSpecial` holds.
+    static int nameWeight(std::string_view text, std::size_t markPlaces = 0);
 
     /// Reads the banned words from "#BanText" once.
     void loadBanText();

@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "guild/BottomChatPopup.h"
+#include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 
 void installChatScreens()
@@ -57,6 +58,18 @@ void MainScene::showChat()
 {
     if (BottomChatPopup::layer)
         BottomChatPopup::layer->setVisible(true);
+}
+
+void MainScene::leftGuild()
+{
+    guildSummary.guid = 0;
+    for (AValue<int>& level : guildSummary.buildingLevels)
+        level.set(0);
+    guildSummary.buildingBonus.fill(0);
+    ANetManager::getInstance()->sioClose();
+    if (!chatPopups.empty())
+        chatPopups.front()->removeFromParent();
+    chatPopups.clear();
 }
 
 void MainScene::dropChat()

@@ -14,20 +14,12 @@ namespace {
 constexpr float minimumLabelSize = 12;
 /// The leading characters in which a "#" is allowed.
 constexpr std::size_t hashPlaces = 2;
-/// A byte that is neither a letter nor a digit starts a character of this many bytes.
-constexpr std::size_t wideCharacterBytes = 3;
-constexpr int wideCharacterWidth = 2;
 constexpr std::string_view couponPrefix = "##";
 /// The lack of gems is told in the question form, with yes and close.
 constexpr int shortOfGemsKind = 1;
 /// Room for the gem picture between the price's title and its figure.
 constexpr float priceGap = 56;
 constexpr float labelGap = 12;
-
-bool isAsciiLetterOrDigit(unsigned char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
 
 } // namespace
 
@@ -41,24 +33,7 @@ engine::Ref<CommonRenamePopup> CommonRenamePopup::create()
 
 int CommonRenamePopup::nameWidth(std::string_view text)
 {
-    int width = 0;
-    std::size_t index = 0;
-    while (index < text.size()) {
-        const char c = text[index];
-        if (c == '#' && index < hashPlaces) { // NOLINT(bugprone-branch-clone): a later '#' is special
-            ++width;
-            ++index;
-        } else if (AUtil::IsSpecial(c)) {
-            return -1;
-        } else if (isAsciiLetterOrDigit(static_cast<unsigned char>(c))) {
-            ++width;
-            ++index;
-        } else {
-            width += wideCharacterWidth;
-            index += wideCharacterBytes;
-        }
-    }
-    return width;
+    return AUtil::nameWeight(text, hashPlaces);
 }
 
 std::int64_t CommonRenamePopup::renamePrice()

@@ -57,6 +57,16 @@ void Presence::add(SocketPeer* peer, int world, std::int64_t guild)
     members[peer] = {peer, {world, guild}};
 }
 
+void Presence::follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf)
+{
+    std::lock_guard lock(mutex);
+    for (auto& [key, entry] : members) {
+        auto& [peer, member] = entry;
+        if (member.world == world && peer->player)
+            member.guild = guildOf(peer->player->uid);
+    }
+}
+
 void Presence::remove(const SocketPeer* peer)
 {
     std::lock_guard lock(mutex);
@@ -147,11 +157,8 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
     const std::int64_t number = body.integer("p");
     if (number != worldMessage && number != guildMessage)
         return;
-    const auto room = context.presence.roomOf(&peer);
-    if (!room)
-        return;
-    const std::int64_t guild = number == guildMessage ? room->second : 0;
-    if (number == guildMessage && guild <= 0)
+    const auto bound = context.presence.roomOf(&peer);
+    if (!bound)
         return;
     // Only the session that bound the client may speak through it.
     const std::optional<Player> sender = context.db.transaction([&]() -> std::optional<Player> {
@@ -163,6 +170,19 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
         return found;
     });
     if (!sender)
+        return;
+    // Players join, found, leave and lose guilds over HTTP while their clients stay connected: each message puts
+    // everyone of the world in the guild room of the guild they belong to now.
+    context.db.transaction([&] {
+        context.presence.follow(bound->first, [&](std::int64_t uid) {
+            return context.db.integer("SELECT guid FROM players WHERE uid = ?", {uid}).value_or(0);
+        });
+    });
+    const auto room = context.presence.roomOf(&peer);
+    if (!room)
+        return;
+    const std::int64_t guild = number == guildMessage ? room->second : 0;
+    if (number == guildMessage && guild <= 0)
         return;
 
     Json message;

@@ -1,3 +1,4 @@
+#include "Naming.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "engine/ui/ImageView.h"

@@ -33,6 +33,17 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
     EXPECT_EQ(shipped.leagues.defenceRivals, defaults.leagues.defenceRivals);
     EXPECT_EQ(shipped.leagues.defenceRivalKills, defaults.leagues.defenceRivalKills);
+    EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
+    EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
+    EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
+    EXPECT_EQ(shipped.guilds.builtInAcceptSeconds, defaults.guilds.builtInAcceptSeconds);
+    ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
+    for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
+        EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);
+        EXPECT_EQ(shipped.guilds.builtIn[i].members, defaults.guilds.builtIn[i].members);
+        EXPECT_EQ(shipped.guilds.builtIn[i].strength, defaults.guilds.builtIn[i].strength);
+        EXPECT_EQ(shipped.guilds.builtIn[i].joinType, defaults.guilds.builtIn[i].joinType);
+    }
 }
 
 TEST(ServerConfig, MistakesAreReported)
@@ -49,6 +60,9 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"timedEvent": {"counts": "kills"}})",
         R"({"timedEvent": {"start": "tomorrow"}})",
         R"({"timedEvent": {"kind": 1, "start": "2027-01-02T00:00:00", "end": "2027-01-01T00:00:00"}})",
+        R"({"guilds": {"builtIn": [{"name": "A", "markIcon": 45}]}})",
+        R"({"guilds": {"builtIn": [{"name": "A", "members": 51}]}})",
+        R"({"guilds": {"pageSize": 0}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

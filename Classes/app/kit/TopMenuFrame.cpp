@@ -27,8 +27,10 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
     MainScene::coverCurrentTab();
     MainScene* scene = MainScene::layer;
     const float available = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
-    // The panel hangs from the list line; it needs its own height and the gap above and below it.
-    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
+    // The panel hangs from the list line; it needs its own height and the gap above and below it, as scaled.
+    const engine::Node* holder = panel->getParent();
+    const float scale = panel->getScaleY() * (holder ? holder->getScaleY() : 1);
+    const float needed = (panel->getContentSize().height + 2 * std::abs(panel->getPositionY())) * scale;
     spare = available - needed;
     if (spare >= 0)
         return false;

@@ -1,0 +1,161 @@
+#include "guild/GuildBanSettingPopup.h"
+
+#include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/PortraitCell.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "guild/GuildOthersPopup.h"
+
+namespace {
+
+constexpr float minimumLabelSize = 12;
+constexpr float messageHeight = 350;
+
+} // namespace
+
+GuildBanSettingPopup* GuildBanSettingPopup::layer = nullptr;
+
+engine::Ref<GuildBanSettingPopup> GuildBanSettingPopup::create()
+{
+    return engine::make<GuildBanSettingPopup>();
+}
+
+GuildBanSettingPopup::GuildBanSettingPopup()
+{
+    layer = this;
+    rootNode = engine::loadLayout(layoutFile);
+}
+
+GuildBanSettingPopup::~GuildBanSettingPopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool GuildBanSettingPopup::init()
+{
+    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+        return false;
+    localText(scrollNode->child("titleBack"), "title");
+    noData = localText(scrollNode, "noData");
+    noData->setVisible(false);
+    container->setVisible(false);
+    auto* close = scrollNode->child<engine::Button>("closeButton");
+    close->setZoomScale(-0.1f);
+    close->onTap([this] {
+        playButton();
+        removeFromParent();
+    });
+    listSlider.attach(scrollView, slider, sliderBack, {});
+    if (modalBack)
+        modalBack->setVisible(true);
+    return true;
+}
+
+void GuildBanSettingPopup::resizeScrollView()
+{
+    if (!scrollView)
+        return;
+    listSize = scrollView->getContentSize();
+    containerComputedPos = containerPos;
+}
+
+void GuildBanSettingPopup::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    scrollNode->setVisible(false);
+    requestWithIndicator(listNode, barsRequest, {}, [](int, bool ok, const engine::ValueMap& reply) {
+        if (!layer)
+            return;
+        layer->bars.clear();
+        if (ok)
+            for (const engine::Value& item : engine::valueAt(reply, "list").asValueVector()) {
+                const engine::ValueMap& row = item.asValueMap();
+                layer->bars.push_back({intOf(row, "uid"), textIn(row, "name"), textIn(row, "tm"), intOf(row, "min")});
+            }
+        layer->scrollNode->setVisible(true);
+        layer->dataSet();
+    });
+}
+
+void GuildBanSettingPopup::onExit()
+{
+    MainBottomLayer::onExit();
+    if (GuildOthersPopup::layer)
+        GuildOthersPopup::layer->getScrollNode()->setVisible(true);
+}
+
+void GuildBanSettingPopup::dataSet()
+{
+    for (const auto& row : rows)
+        row->widget->removeFromParent();
+    rows.clear();
+    const int count = static_cast<int>(bars.size());
+    noData->setVisible(count == 0);
+    scrollView->setVisible(count > 0);
+    const float rowHeight = containerSize.height;
+    const ListLayout layout{10, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
+    const float firstY = layout.fit(*scrollView, count, rowHeight, containerPos.y);
+    for (int i = 0; i < count; ++i) {
+        auto row = std::make_unique<Container>();
+        engine::Ref<engine::Node> copy = engine::clone(container);
+        scrollView->addChild(copy);
+        copy->setVisible(true);
+        copy->setPosition(containerPos.x, layout.rowY(firstY, i, rowHeight));
+        row->setWidget(this, copy);
+        row->dataSet(bars[static_cast<std::size_t>(i)]);
+        rows.push_back(std::move(row));
+    }
+    scrollView->jumpToTop();
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
+}
+
+void GuildBanSettingPopup::Container::setWidget(GuildBanSettingPopup* screen, engine::Node* node)
+{
+    owner = screen;
+    widget = node;
+    BaseLayer::localFontSystem(widget->child<engine::Text>("name"));
+    BaseLayer::localFontTTF(widget->child<engine::Text>("tm"));
+    freeButton = widget->child<engine::Button>("freeButton");
+    freeButton->setZoomScale(-0.05f);
+    BaseLayer::localFitWidthText(freeButton, "label", minimumLabelSize);
+    freeButton->onTap([this] {
+        playButton();
+        touchFreeButton();
+    });
+}
+
+void GuildBanSettingPopup::Container::dataSet(const stGuildBanInfo& shown)
+{
+    bar = shown;
+    widget->child<engine::Text>("name")->setString(bar.name);
+    widget->child<engine::Text>("tm")->setString(GameMaster::toStringTimeLeft(bar.min));
+}
+
+void GuildBanSettingPopup::Container::touchFreeButton()
+{
+    const int uid = bar.uid;
+    owner->popupBottomModal(modalQuestion, messageHeight, textOf("#GuildBarLift_Q"), {}, [uid](int answer) {
+        if (answer != answerYes || !layer)
+            return;
+        requestWithIndicator(
+            layer->getListNode(), liftRequest, {{"set_uid", uid}}, [uid](int, bool ok, const engine::ValueMap& reply) {
+                if (!layer || !ok)
+                    return;
+                if (intOf(reply, "ret") != 1) {
+                    layer->popupBottomModal(modalMessage, messageHeight, textOf("#GuildModFail"), {}, {});
+                    return;
+                }
+                for (const auto& row : layer->rows)
+                    if (row->bar.uid == uid) {
+                        row->freeButton->child<engine::Text>("label")->setString(textOf("#FreeEnd"));
+                        row->freeButton->setEnabled(false);
+                    }
+            });
+    });
+}

@@ -1,0 +1,169 @@
+#include "guild/GuildSettingPopup.h"
+
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/kit/PortraitCell.h"
+#include "core/DataLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/TextField.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guild/GuildMarkSelectPopup.h"
+#include "guild/GuildOthersPopup.h"
+
+namespace {
+
+constexpr float minimumLabelSize = 12;
+constexpr float messageHeight = 350;
+
+stGuildInfo* guildInfo()
+{
+    return MainScene::layer ? &MainScene::layer->guildSummary.info : nullptr;
+}
+
+} // namespace
+
+GuildSettingPopup* GuildSettingPopup::layer = nullptr;
+
+engine::Ref<GuildSettingPopup> GuildSettingPopup::create()
+{
+    return engine::make<GuildSettingPopup>();
+}
+
+GuildSettingPopup::GuildSettingPopup()
+{
+    layer = this;
+    rootNode = engine::loadLayout(layoutFile);
+}
+
+GuildSettingPopup::~GuildSettingPopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool GuildSettingPopup::init()
+{
+    if (!MainBottomLayer::init() || !scrollNode || !scrollView)
+        return false;
+    localText(scrollNode->child("titleBack"), "title");
+    auto* close = scrollNode->child<engine::Button>("closeButton");
+    close->setZoomScale(-0.1f);
+    close->onTap([this] {
+        playButton();
+        removeFromParent();
+    });
+    engine::Node* page = scrollView->child("page1");
+    form.bind(page, [this](const std::string& text) { tell(text); });
+    form.checkButton->onTap([this] { touchCheckButton(); });
+    form.selectButton->onTap([this] { touchSelectButton(); });
+    auto* complete = page->child<engine::Button>("completeButton");
+    complete->setZoomScale(-0.1f);
+    localText(complete, "completeLabel");
+    complete->onTap([this] { touchCompleteButton(); });
+    localFitWidthText(page, "info", minimumLabelSize);
+    if (modalBack)
+        modalBack->setVisible(true);
+    dataSet();
+    return true;
+}
+
+void GuildSettingPopup::onExit()
+{
+    MainBottomLayer::onExit();
+    for (engine::TextField* field : {form.inputName, form.inputDesc})
+        if (field->hasKeyboard())
+            field->detachKeyboard();
+    if (GuildOthersPopup::layer)
+        GuildOthersPopup::layer->getScrollNode()->setVisible(true);
+}
+
+void GuildSettingPopup::dataSet()
+{
+    stGuildInfo* info = guildInfo();
+    if (!info)
+        return;
+    form.inputName->setString(info->gname);
+    form.inputDesc->setString(info->gdesc);
+    form.setJoinType(info->joinType);
+    info->clampEmblem();
+    form.showMark(info->markBack, info->markIcon);
+}
+
+void GuildSettingPopup::tell(const std::string& text, ModalCallback then)
+{
+    popupBottomModal(modalMessage, messageHeight, text, {}, std::move(then));
+}
+
+void GuildSettingPopup::reloadMark()
+{
+    if (stGuildInfo* info = guildInfo()) {
+        info->markBack = GuildMarkSelectPopup::markBackIndex;
+        info->markIcon = GuildMarkSelectPopup::markIconIndex;
+        form.showMark(info->markBack, info->markIcon);
+    }
+}
+
+void GuildSettingPopup::touchCheckButton()
+{
+    form.inputName->detachKeyboard();
+    playButton();
+    if (!form.checkNicknameString())
+        return;
+    requestWithIndicator(listNode, nameFreeRequest, {{"gname", form.inputName->getString()}},
+                         [](int, bool ok, const engine::ValueMap& reply) {
+                             if (!layer || !ok)
+                                 return;
+                             const bool free = intOf(reply, "ret") == 1;
+                             if (free)
+                                 layer->form.confirmed = true;
+                             layer->tell(textOf(free ? "#GuildNameOK" : "#GuildNameFail"));
+                         });
+}
+
+void GuildSettingPopup::touchCompleteButton()
+{
+    playButton();
+    const stGuildInfo* info = guildInfo();
+    if (!info)
+        return;
+    engine::ValueMap body{{"joinType", form.getJoinType()},
+                          {"gdesc", form.inputDesc->getString()},
+                          {"markBack", info->markBack},
+                          {"markIcon", info->markIcon}};
+    // The name goes only once the server has freed one, and then the one that last passed the rule.
+    if (form.confirmed)
+        body["gname"] = form.passedName;
+    requestWithIndicator(listNode, changeRequest, std::move(body), [](int, bool ok, const engine::ValueMap& reply) {
+        if (!layer || !ok)
+            return;
+        if (intOf(reply, "ret") == 0) {
+            layer->tell(textOf("#GuildModFail"));
+            return;
+        }
+        layer->tell(textOf("#GuildModSucc"), [](int) {
+            if (layer)
+                layer->removeFromParent();
+        });
+        GuildLobbyPopup::reloadGuildInfo({});
+    });
+}
+
+void GuildSettingPopup::touchSelectButton()
+{
+    playButton();
+    const stGuildInfo* info = guildInfo();
+    auto picker = GuildMarkSelectPopup::create();
+    if (!info || !picker)
+        return;
+    GuildMarkSelectPopup::markBackIndex = info->markBack;
+    GuildMarkSelectPopup::markIconIndex = info->markIcon;
+    picker->selected = [] {
+        if (layer)
+            layer->reloadMark();
+    };
+    // Over the whole scene, so that it stands in the middle of the screen whatever the list line's height.
+    if (MainScene::layer)
+        MainScene::layer->addChildBase(picker, GuildMarkSelectPopup::pickerZ);
+}

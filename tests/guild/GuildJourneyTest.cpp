@@ -1,0 +1,527 @@
+#include "Naming.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "guild/BottomChatPopup.h"
+#include "guild/GuildBanSettingPopup.h"
+#include "guild/GuildListPopup.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guild/GuildMarkSelectPopup.h"
+#include "guild/GuildOthersPopup.h"
+#include "guild/GuildReqListPopup.h"
+#include "guild/GuildSettingPopup.h"
+#include "guild/GuildUserListPopup.h"
+#include "net/ANetManager.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/support/ChatPeer.h"
+
+#include <algorithm>
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 10;
+constexpr int nameFreeRequest = 7015;
+constexpr int wireOffset = 35007;
+
+std::string text(std::string_view key)
+{
+    return DataLoader::getInstance()->getTextkeyData(key);
+}
+
+/// The text of the message standing open.
+std::string message(GameDriver& game)
+{
+    return BottomModalPopupLayer::layer ? game.text("title", BottomModalPopupLayer::layer) : "";
+}
+
+int heard(const GameDriver& game, int number)
+{
+    const auto requests = game.requestsHeard();
+    return static_cast<int>(std::ranges::count_if(requests, [number](const auto& request) {
+        return request.first == number || request.first == number + wireOffset;
+    }));
+}
+
+/// Opens the guild button as a named player with a rebirth, which brings the guild list.
+void openTheList(GameDriver& game, std::string_view name)
+{
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    game.tap("eventButton");
+    test::nameThroughThePopup(game, name);
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+}
+
+void clearField(engine::TextField* field)
+{
+    while (!field->getString().empty())
+        field->pressKey(engine::Key::Backspace);
+}
+
+/// Founds a guild from the list's creation tab and waits for its lobby.
+void foundGuild(GameDriver& game, std::string_view name)
+{
+    game.tap("inputName");
+    game.type(name);
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("okButton");
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+}
+
+/// The world's HTTP port that the game speaks to.
+int httpPort()
+{
+    ANetManager& net = *ANetManager::getInstance();
+    const std::string http =
+        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
+    return std::stoi(http.substr(http.rfind(':') + 1));
+}
+
+/// A request of another player over HTTP; its "ret".
+int otherRequest(const test::ChatPeer& other, int number, const Json& body)
+{
+    test::HttpPeer peer(httpPort());
+    const auto reply = wire::openReply(peer.post(wire::requestEnvelope(number, other.session, body).dump()).body);
+    return reply ? (*reply)["ret"].int_value() : -100;
+}
+
+GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
+{
+    for (const auto& row : list.getRows())
+        if (row->widget->isVisible() && row->guild.gname == name)
+            return row.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(GuildJourney, APlayerFoundsAGuildWithANameTheServerFreedAndTheChosenEmblem)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    GuildListPopup& list = *GuildListPopup::layer;
+    EXPECT_EQ(list.currentTab(), GuildListPopup::tabCreate);
+    game.savePicture("guild-create-en");
+
+    game.tap("createButton");
+    EXPECT_EQ(message(game), text("#NickFirstCheck"));
+    game.tap("okButton");
+
+    auto* name = dynamic_cast<engine::TextField*>(game.find("inputName"));
+    ASSERT_NE(name, nullptr);
+    game.tap("inputName");
+    game.type("abc");
+    game.tap("checkButton");
+    EXPECT_EQ(message(game), text("#NickSmallText"));
+    EXPECT_EQ(heard(game, nameFreeRequest), 0) << "a name the rule refuses is not asked of the server";
+    game.tap("okButton");
+
+    game.tap("inputName");
+    clearField(name);
+    game.type("Dock Kings");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    EXPECT_EQ(heard(game, nameFreeRequest), 1);
+    game.tap("okButton");
+    EXPECT_TRUE(list.creation().nameConfirmed());
+
+    game.tap("selectButton");
+    ASSERT_NE(GuildMarkSelectPopup::layer, nullptr);
+    game.tap(game.find("back3", GuildMarkSelectPopup::layer));
+    game.drag("mark1", {0, 600});
+    game.advance(0.5f);
+    game.tap(game.find("mark45", GuildMarkSelectPopup::layer));
+    game.savePicture("guild-emblem-en");
+    game.tap(game.find("selectButton", GuildMarkSelectPopup::layer));
+    EXPECT_EQ(GuildMarkSelectPopup::markBackIndex, 2);
+    EXPECT_EQ(GuildMarkSelectPopup::markIconIndex, 44);
+
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(1);
+    EXPECT_EQ(GuildListPopup::layer, nullptr);
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_EQ(guild.grade, 1);
+    EXPECT_EQ(guild.info.markBack, 2) << "the server keeps the emblem that the request carried";
+    EXPECT_EQ(guild.info.markIcon, 44);
+    EXPECT_EQ(game.text("count"), "1/50");
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Kings");
+    EXPECT_NE(game.text("grade").find(text("#GuildGrade_1")), std::string::npos);
+    game.savePicture("guild-lobby-en");
+
+    // The guild button now opens the lobby again.
+    game.tap("closeButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+}
+
+TEST(GuildJourney, APlayerBrowsesSearchesAsksAManualGuildAndJoinsAnOpenOne)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Sonny");
+    GuildListPopup& list = *GuildListPopup::layer;
+
+    game.tap("topMenu/menu2");
+    ASSERT_TRUE(game.advanceUntil([&] { return !GuildListPopup::Page2::vGuildInfo.empty(); }, replyLimit));
+    game.advance(0.5f);
+    const auto& strongest = GuildListPopup::Page2::vGuildInfo;
+    ASSERT_GE(strongest.size(), 10u);
+    EXPECT_TRUE(std::ranges::is_sorted(strongest, std::ranges::greater{}, &stGuildInfo::power));
+    EXPECT_EQ(game.text("page"), "1/1");
+    game.savePicture("guild-browse-en");
+    game.tap("menu5");
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return list.browsing().listType == 1 && list.browsing().shownPage == 1; }, replyLimit));
+
+    game.tap("topMenu/menu3");
+    game.tap("input");
+    game.type("lantern");
+    game.tap("searchButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return rowNamed(list.searching(), "Red Lanterns") != nullptr; }, replyLimit));
+    GuildRow* manual = rowNamed(list.searching(), "Red Lanterns");
+    EXPECT_EQ(game.text("joinLabel", manual->widget), text("#ReqJoin"));
+    game.tap(manual->joinButton);
+    ASSERT_TRUE(game.advanceUntil([&] { return !manual->joinButton->isEnabled(); }, replyLimit));
+    EXPECT_EQ(game.text("joinLabel", manual->widget), text("#ReqComplete"));
+    EXPECT_TRUE(MainScene::layer->guildSummary.asked(manual->guild.guid));
+    game.savePicture("guild-search-en");
+
+    auto* field = dynamic_cast<engine::TextField*>(game.find("input"));
+    game.tap("input");
+    clearField(field);
+    game.type("harbor");
+    game.tap("searchButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return rowNamed(list.searching(), "Harbor Rats") != nullptr; }, replyLimit));
+    GuildRow* open = rowNamed(list.searching(), "Harbor Rats");
+    EXPECT_EQ(game.text("joinLabel", open->widget), text("#AutoJoin"));
+    game.tap(open->joinButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildJoinRet_OK"));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(1);
+    EXPECT_EQ(game.text("name", game.find("main")), "Harbor Rats");
+    EXPECT_EQ(MainScene::layer->guildSummary.grade, 5);
+    EXPECT_NE(game.text("grade").find(text("#GuildGrade_5")), std::string::npos);
+    game.savePicture("guild-lobby-joined-en");
+
+    // The guild's chat room takes the new member.
+    game.tap("closeButton");
+    game.tap("chatButton");
+    ASSERT_TRUE(
+        game.advanceUntil([] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); }, replyLimit));
+    game.tap("menu2");
+    EXPECT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    game.tap("keyboardButton");
+    game.type("Hello crew\n");
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+            return std::ranges::any_of(rows, [](const auto& row) { return row->msg->getString() == "Hello crew"; });
+        },
+        replyLimit));
+    game.back();
+    game.advance(0.5f);
+    game.savePicture("guild-chat-en");
+}
+
+/// Joins the strongest open guild in each frame, leaving pictures of the list and the lobby. The language is the
+/// device's, which a process takes once; each language has a test of its own.
+static void joinInEachFrame(GameDriver::Speaks language, const std::string& code)
+{
+    const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
+    for (const engine::Size frame : frames) {
+        const std::string suffix = code + "-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                                   std::to_string(static_cast<int>(frame.height));
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->rebirth.set(1);
+        openTheList(game, "Nico");
+        game.tap("topMenu/menu2");
+        ASSERT_TRUE(game.advanceUntil([] { return !GuildListPopup::Page2::vGuildInfo.empty(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-browse-" + suffix);
+        GuildRow* open = rowNamed(GuildListPopup::layer->browsing(), "Corner Kings");
+        ASSERT_NE(open, nullptr) << suffix;
+        EXPECT_EQ(game.text("joinLabel", open->widget), text("#AutoJoin"));
+        game.tap(open->joinButton);
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+        game.tap("okButton");
+        ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+        game.advance(1);
+        EXPECT_NE(game.text("grade").find(text("#GuildGrade_5")), std::string::npos);
+        game.savePicture("guild-lobby-" + suffix);
+    }
+}
+
+TEST(GuildJourney, TheListAndTheLobbyFitAnOldTabletAndALongPhone)
+{
+    joinInEachFrame(GameDriver::Speaks::English, "en");
+}
+
+TEST(GuildJourney, TheListAndTheLobbySpeakKorean)
+{
+    joinInEachFrame(GameDriver::Speaks::Korean, "ko");
+}
+
+TEST(GuildJourney, APlayerWhoJoinsWhileInTheChatTalksInTheGuildRoomAtOnce)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Tony");
+    ANetManager& net = *ANetManager::getInstance();
+    const int world = UserDataManager::getInstance()->serverIndex.get();
+    const std::string http = net.serverUrl(ANetManager::httpAddresses + world);
+    const int port = std::stoi(http.substr(http.rfind(':') + 1));
+    test::ChatPeer bruno(port, "Bruno");
+    bruno.join(net.serverUrl(ANetManager::mainAddresses + world));
+    ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
+    EXPECT_EQ(bruno.entry["guid"].int_value(), 0);
+
+    // The game founds a guild and opens its room; Bruno, still connected, joins it over HTTP and speaks there.
+    game.tap("inputName");
+    game.type("Night Shift");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("okButton");
+    game.tap("createButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    const int guid = MainScene::layer->guildSummary.guid;
+    game.tap("closeButton");
+    game.tap("chatButton");
+    ASSERT_TRUE(
+        game.advanceUntil([] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); }, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+
+    Json join;
+    join["guid"] = guid;
+    join["power"] = 900.0;
+    test::HttpPeer peer(port);
+    const auto joined = wire::openReply(peer.post(wire::requestEnvelope(7006, bruno.session, join).dump()).body);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ((*joined)["ret"].int_value(), 0);
+    bruno.say("Made it", 8103);
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+            return std::ranges::any_of(rows, [](const auto& row) { return row->msg->getString() == "Made it"; });
+        },
+        replyLimit));
+}
+
+TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndLeaves)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Harbor Kings");
+    const int guid = MainScene::layer->guildSummary.guid;
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer carla(httpPort(), "Carla");
+    Json join;
+    join["guid"] = guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
+    ASSERT_EQ(otherRequest(carla, 7006, join), 0);
+
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    ASSERT_EQ(GuildUserListPopup::layer->getRows().size(), 3u);
+    EXPECT_EQ(game.text("userCnt"), "3/50");
+    EXPECT_EQ(GuildUserListPopup::layer->gradeCounter(5), 2);
+    // The member list of the moment: it is built again each time it opens.
+    const auto rowOf = [](std::string_view name) {
+        for (const auto& row : GuildUserListPopup::layer->getRows())
+            if (row->member.name == name)
+                return row.get();
+        return static_cast<GuildUserListPopup::Container*>(nullptr);
+    };
+    GuildUserListPopup::Container* own = rowOf("Vito");
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(game.text("label", game.find("modButton", own->widget)), text("#Hacha"));
+    game.tap(game.find("modButton", own->widget));
+    EXPECT_EQ(message(game), text("#HachaFail")) << "no deputy yet";
+    game.tap("okButton");
+
+    GuildUserListPopup::Container* second = rowOf("Bruno");
+    game.tap(game.find("modButton", second->widget));
+    game.tap(game.find("gradeButton_2", second->widget));
+    ASSERT_TRUE(game.advanceUntil([&] { return second->member.grade == 2; }, replyLimit));
+    EXPECT_EQ(game.text("grade", second->widget), text("#GuildGrade_2"));
+    EXPECT_EQ(GuildUserListPopup::layer->gradeCounter(2), 1);
+    game.savePicture("guild-members-en");
+    game.tap("sortMenuButton");
+    game.tap("sortButton_5");
+    const auto& sorted = GuildUserListPopup::layer->getRows();
+    EXPECT_EQ(sorted.front()->member.name, "Vito") << "names, the largest first";
+    EXPECT_EQ(game.text("number", sorted.front()->widget), "1");
+    game.tap("sortButton_1");
+    EXPECT_EQ(GuildUserListPopup::layer->getRows().front()->member.grade, 1);
+
+    GuildUserListPopup::Container* removed = rowOf("Carla");
+    game.tap(game.find("modButton", removed->widget));
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("gradeButton_2", removed->widget))->isEnabled())
+        << "the deputy's place is taken";
+    game.tap(game.find("gradeButton_1", removed->widget));
+    ASSERT_NE(BottomModalPopup3Layer::layer, nullptr);
+    game.tap(game.find("type1Button", BottomModalPopup3Layer::layer));
+    ASSERT_TRUE(game.advanceUntil([&] { return removed->member.removed; }, replyLimit));
+    EXPECT_EQ(game.text("label", game.find("modButton", removed->widget)), text("#HegoEnd"));
+    EXPECT_EQ(game.text("userCnt"), "2/50");
+    EXPECT_EQ(otherRequest(carla, 7006, join), 7) << "barred from coming back";
+
+    // The master lifts the bar from the guild menu's list of bars.
+    game.tap(game.find("closeButton", GuildUserListPopup::layer));
+    game.tap("button3");
+    game.tap(game.find("button7", GuildOthersPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildBanSettingPopup::layer && !GuildBanSettingPopup::layer->getRows().empty(); }, replyLimit));
+    const auto& bar = GuildBanSettingPopup::layer->getRows().front();
+    EXPECT_EQ(game.text("name", bar->widget), "Carla");
+    game.tap(bar->freeButton);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return !bar->freeButton->isEnabled(); }, replyLimit));
+    EXPECT_EQ(game.text("label", bar->freeButton), text("#FreeEnd"));
+    game.savePicture("guild-bars-en");
+    EXPECT_EQ(otherRequest(carla, 7006, join), 0) << "the way back is open again";
+    game.tap(game.find("closeButton", GuildBanSettingPopup::layer));
+    game.tap(game.find("closeButton", GuildOthersPopup::layer));
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildUserListPopup::layer && GuildUserListPopup::layer->getRows().size() == 3; }, replyLimit));
+    game.advance(0.5f);
+    own = rowOf("Vito");
+
+    game.tap(game.find("modButton", own->widget));
+    EXPECT_EQ(message(game), text("#HachaQ"));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#HachaSucc"));
+    EXPECT_EQ(MainScene::layer->guildSummary.grade, 2);
+    EXPECT_EQ(MainScene::layer->guildSummary.info.master_name, "Bruno");
+    game.tap("okButton");
+    EXPECT_EQ(GuildUserListPopup::layer, nullptr) << "the message closes the list";
+
+    // Now a deputy, the player leaves: out at once, and the lobby goes with the message.
+    game.advance(0.5f);
+    game.tap("button3");
+    ASSERT_NE(GuildOthersPopup::layer, nullptr);
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("button4", GuildOthersPopup::layer))->isEnabled())
+        << "the settings are the master's";
+    game.savePicture("guild-menu-en");
+    game.tap(game.find("button2", GuildOthersPopup::layer));
+    EXPECT_EQ(message(game), text("#GuildLeaveQuestion"));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.guid == 0; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildLeave"));
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_TRUE(std::ranges::all_of(guild.buildingBonus, [](int bonus) { return bonus == 0; }));
+    game.tap("okButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+}
+
+TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMember)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    game.tap("manualJoin");
+    EXPECT_EQ(GuildListPopup::layer->creation().getJoinType(), 1);
+    foundGuild(game, "Quiet Kings");
+    EXPECT_EQ(game.text("count"), "1/50");
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    Json join;
+    join["guid"] = MainScene::layer->guildSummary.guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(bruno, 7006, join), 4) << "the guild takes requests";
+
+    game.tap("button1");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_NE(game.find("rmark"), nullptr) << "the badge tells of the waiting request";
+    game.tap("reqButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildReqListPopup::layer && !GuildReqListPopup::vGuildReq.empty(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("userCnt"), "1/50");
+    game.savePicture("guild-requests-en");
+    const auto& row = GuildReqListPopup::layer->getRows().front();
+    EXPECT_EQ(game.text("name", row->widget), "Bruno");
+    game.tap(game.find("acceptButton", row->widget));
+    ASSERT_TRUE(game.advanceUntil([] { return GuildReqListPopup::layer->waitingCount() == 0; }, replyLimit));
+    EXPECT_EQ(game.text("userCnt"), "0/50");
+    EXPECT_NE(game.find("noData"), nullptr);
+
+    game.tap(game.find("closeButton", GuildReqListPopup::layer));
+    game.tap(game.find("closeButton", GuildUserListPopup::layer));
+    ASSERT_TRUE(game.advanceUntil([&] { return MainScene::layer->guildSummary.info.count == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("count"), "2/50");
+}
+
+TEST(GuildJourney, TheMasterChangesTheSettingsAndANameGoesOnlyOnceTheServerFreedIt)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const auto openSettings = [&game] {
+        game.tap("button3");
+        game.tap(game.find("button4", GuildOthersPopup::layer));
+        ASSERT_NE(GuildSettingPopup::layer, nullptr);
+    };
+    const auto save = [&game] {
+        game.tap(game.find("completeButton", GuildSettingPopup::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+        EXPECT_EQ(message(game), text("#GuildModSucc"));
+        game.tap("okButton");
+        EXPECT_EQ(GuildSettingPopup::layer, nullptr);
+        game.tap(game.find("closeButton", GuildOthersPopup::layer));
+        game.advance(1);
+    };
+
+    openSettings();
+    EXPECT_EQ(game.text("inputName", GuildSettingPopup::layer), "Dock Kings");
+    auto* name = dynamic_cast<engine::TextField*>(game.find("inputName", GuildSettingPopup::layer));
+    game.tap(name);
+    clearField(name);
+    game.type("Unchecked");
+    auto* desc = dynamic_cast<engine::TextField*>(game.find("inputDesc", GuildSettingPopup::layer));
+    game.tap(desc);
+    game.type("Docks at dawn");
+    game.tap(game.find("manualJoin", GuildSettingPopup::layer));
+    save();
+    const stGuildInfo& info = MainScene::layer->guildSummary.info;
+    EXPECT_EQ(info.gname, "Dock Kings") << "a name without a check is not sent";
+    EXPECT_EQ(info.gdesc, "Docks at dawn");
+    EXPECT_EQ(info.joinType, 1);
+
+    openSettings();
+    game.savePicture("guild-settings-en");
+    name = dynamic_cast<engine::TextField*>(game.find("inputName", GuildSettingPopup::layer));
+    game.tap(name);
+    clearField(name);
+    game.type("Dock Queens");
+    game.tap(game.find("checkButton", GuildSettingPopup::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    game.tap("okButton");
+    save();
+    EXPECT_EQ(info.gname, "Dock Queens");
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Queens");
+}
