@@ -1,5 +1,6 @@
 #include "server/features/Leagues.h"
 #include "server/features/Posts.h"
+#include "server/features/Shared.h"
 
 #include <string>
 
@@ -147,6 +148,8 @@ void recordFight(RequestContext& context, League league, std::int64_t opponent, 
     context.db.execute("INSERT INTO league_fights (world, league, created, attacker, defender, attacker_won) "
                        "VALUES (?, ?, ?, ?, ?, ?)",
                        {world, kind, context.now, uid, opponent, std::int64_t{won ? 1 : 0}});
+    if (won)
+        addEventStanding(context, "leagueWins", 1);
 }
 
 } // namespace server

@@ -223,6 +223,24 @@ TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
     EXPECT_EQ(fightAndReport(b, c.uid, 0)["rank"].int_value(), 3);
 }
 
+TEST_F(LeagueTest, ARunningEventThatCountsLeagueWinsCountsEachWinAndNoLoss)
+{
+    server::ServerConfig config;
+    config.timedEvent.kind = 1;
+    config.timedEvent.start = startTime;
+    config.timedEvent.end = startTime + week;
+    config.timedEvent.counts = "leagueWins";
+    config.timedEvent.rewards = {300};
+    start(config);
+    const Account a = player("A", 5000);
+    fightAndReport(a, weakestBuiltIn(a), 1);
+    fightAndReport(a, weakestBuiltIn(a), 0);
+    fightAndReport(a, weakestBuiltIn(a), 1);
+    const Json total = request(6109, a).reply["total"];
+    ASSERT_EQ(total.array_items().size(), 1U);
+    EXPECT_EQ(total[0]["sum"].int64_value(), 2);
+}
+
 TEST_F(LeagueTest, AResultNeedsItsFightAndTheCountFollowsTheReport)
 {
     const Account account = player("Solo", 5000);
