@@ -9,9 +9,8 @@
 namespace test {
 
 /// Names the player through the naming popup that a menu needing a name opens first.
-inline void nameThroughThePopup(GameDriver& game, std::string_view name)
+inline void nameThroughThePopup(GameDriver& game, std::string_view name, float replyLimit = 10)
 {
-    constexpr float replyLimit = 10;
     ASSERT_NE(CommonRenamePopup::layer, nullptr) << "a player without a name is asked for one first";
     game.tap("input");
     game.type(name);

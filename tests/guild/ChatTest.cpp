@@ -1,4 +1,3 @@
-#include "Naming.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "engine/ui/ImageView.h"

@@ -1,4 +1,3 @@
-#include "Naming.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
@@ -17,6 +16,7 @@
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/Naming.h"
 #include "tests/support/ChatPeer.h"
 
 #include <algorithm>
