@@ -164,15 +164,20 @@ Json send(RequestContext& context)
 /// A player as the search and the favourites list them: guild, grade, power and counts.
 Json playerRow(RequestContext& context, std::int64_t uid)
 {
-    auto row = context.db.query("SELECT name, guid, gster, tool FROM players WHERE uid = ?", {uid});
+    auto row = context.db.query("SELECT p.name, COALESCE(m.guid, 0), p.gster, p.tool, g.gname, COALESCE(m.grade, 0) "
+                                "FROM players p LEFT JOIN guild_members m ON m.uid = p.uid "
+                                "LEFT JOIN guilds g ON g.guid = m.guid WHERE p.uid = ?",
+                                {uid});
     Json player;
     if (!row->next())
         return player;
     player["uid"] = uid;
     player["name"] = row->text(0);
     player["guid"] = row->integer(1);
-    player["gname"] = "-";
-    player["grade"] = 0;
+    // Without a guild the list shows a dash and no grade.
+    const std::string guildName = row->text(4);
+    player["gname"] = guildName.empty() ? std::string("-") : guildName;
+    player["grade"] = row->integer(5);
     player["gster"] = row->integer(2);
     player["tool"] = row->integer(3);
     row.reset();

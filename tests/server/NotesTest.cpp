@@ -231,7 +231,7 @@ TEST_F(NotesTest, SearchFindsALiteralPartOfANameInAnyCase)
 {
     const Account a = named("Alice");
     named("alicia");
-    named("Bob");
+    const Account bob = named("Bob");
     named("50%off");
     named("a_b");
     Account other = login(3);
@@ -256,6 +256,25 @@ TEST_F(NotesTest, SearchFindsALiteralPartOfANameInAnyCase)
     for (const char* member : {"uid", "guid", "maingster", "grade", "power", "gster", "tool"})
         EXPECT_TRUE(row[member].is_number()) << member;
     EXPECT_EQ(row["maingster"].int_value(), 100010001);
+    EXPECT_EQ(row["gname"].string_value(), "-") << "no guild yet";
+    EXPECT_EQ(row["grade"].int_value(), 0);
+
+    Json guild;
+    guild["gname"] = "Night Shift";
+    guild["gdesc"] = "";
+    guild["joinType"] = 0;
+    guild["markBack"] = 0;
+    guild["markIcon"] = 0;
+    guild["power"] = "10.00";
+    guild["gster"] = 1;
+    guild["tool"] = 0;
+    guild["maingster_r"] = 1;
+    guild["maingster"] = 100010001;
+    ASSERT_EQ(request(7002, bob, guild).reply["ret"].int_value(), 1);
+    const Json founded = request(searchRequest, a, keyword).reply["list"][0];
+    EXPECT_EQ(founded["gname"].string_value(), "Night Shift");
+    EXPECT_EQ(founded["grade"].int_value(), 1) << "the founder is its master";
+    EXPECT_GT(founded["guid"].int64_value(), 0);
 }
 
 } // namespace
