@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,23 @@ struct ServerConfig {
              90000},
         };
     } guilds;
+
+    /// What a guild does together: its board, its log, its buildings and its shop.
+    struct GuildActivities {
+        /// Longest post on the board, in bytes, and the most posts one page asks for.
+        std::size_t longestPost = 400;
+        int boardPageMost = 50;
+        /// Entries the log answers, newest first.
+        int logEntries = 100;
+        /// Stock in one unit of a building's cost.
+        std::int64_t stockUnit = 10000;
+        /// For each building kind from the headquarters on, the cost of levels 1 to 10 in stock units.
+        std::vector<std::vector<std::int64_t>> buildingCosts{7, {1, 2, 4, 7, 11, 16, 22, 30, 40, 55}};
+        /// Skulls of each tool the guild shop sells, by tool id.
+        std::map<std::string, std::int64_t> shopSkulls{{"100020037", 1}, {"100020038", 1}, {"100020039", 1},
+                                                       {"100020040", 1}, {"100020041", 2}, {"100020042", 2},
+                                                       {"100020043", 1}, {"100020044", 1}, {"100020045", 1}};
+    } guildActivities;
 
     /// Largest request body, in bytes.
     std::size_t maxRequestBytes = std::size_t{8} * 1024 * 1024;

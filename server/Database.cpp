@@ -210,6 +210,41 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE players ADD COLUMN guild_left INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // What a guild does together: the board's posts and who liked each, and the log of its events.
+    R"sql(
+    CREATE TABLE guild_posts (
+        fuid INTEGER PRIMARY KEY AUTOINCREMENT,
+        guid INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        grade INTEGER NOT NULL,
+        text TEXT NOT NULL,
+        lang TEXT NOT NULL DEFAULT '',
+        created INTEGER NOT NULL,
+        tm_idx INTEGER NOT NULL,
+        country TEXT NOT NULL DEFAULT '',
+        main_gangster INTEGER NOT NULL DEFAULT 0,
+        main_rarity INTEGER NOT NULL DEFAULT 0,
+        likes INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX guild_posts_by_guild ON guild_posts (guid, tm_idx DESC);
+    CREATE TABLE guild_post_likes (
+        fuid INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        PRIMARY KEY (fuid, uid)
+    ) WITHOUT ROWID;
+    CREATE TABLE guild_log (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        guid INTEGER NOT NULL,
+        type INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        uid2 INTEGER NOT NULL DEFAULT 0,
+        name2 TEXT NOT NULL DEFAULT '',
+        created INTEGER NOT NULL
+    );
+    CREATE INDEX guild_log_by_guild ON guild_log (guid, id DESC);
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -88,6 +88,10 @@ HandlerTable allHandlers()
     addProfileRequests(table);
     addGuildEntryRequests(table);
     addGuildManageRequests(table);
+    addGuildLogRequests(table);
+    addGuildBoardRequests(table);
+    addGuildBuildingRequests(table);
+    addGuildShopRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

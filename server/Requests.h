@@ -111,6 +111,10 @@ void addCommentRequests(HandlerTable& table);
 void addProfileRequests(HandlerTable& table);
 void addGuildEntryRequests(HandlerTable& table);
 void addGuildManageRequests(HandlerTable& table);
+void addGuildLogRequests(HandlerTable& table);
+void addGuildBoardRequests(HandlerTable& table);
+void addGuildBuildingRequests(HandlerTable& table);
+void addGuildShopRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
