@@ -194,9 +194,15 @@ ServerConfig parseConfig(const std::string& text)
         section.get("stockUnit", target.stockUnit);
         section.get("buildingCosts", target.buildingCosts);
         section.get("shopSkulls", target.shopSkulls);
+        section.get("giftSeconds", target.giftSeconds);
+        section.get("donationStock", target.donationStock);
+        section.get("donationGiftKind", target.donationGiftKind);
+        section.get("donationGiftValue", target.donationGiftValue);
+        section.get("buildingGiftKind", target.buildingGiftKind);
+        section.get("buildingGiftValue", target.buildingGiftValue);
         section.finish();
         if (target.buildingCosts.size() != 7 || target.boardPageMost < 1 || target.logEntries < 1 ||
-            target.stockUnit < 1)
+            target.stockUnit < 1 || target.giftSeconds < 1 || target.donationStock < 0)
             throw std::runtime_error("guildActivities: seven buildings' costs, and positive sizes");
         for (const auto& [tool, skulls] : target.shopSkulls)
             if (skulls < 1)

@@ -157,6 +157,16 @@ struct ServerConfig {
         std::int64_t stockUnit = 10000;
         /// For each building kind from the headquarters on, the cost of levels 1 to 10 in stock units.
         std::vector<std::vector<std::int64_t>> buildingCosts{7, {1, 2, 4, 7, 11, 16, 22, 30, 40, 55}};
+        /// Seconds a gift waits in a member's gift box.
+        std::int64_t giftSeconds = std::int64_t{7} * 86400;
+        /// Stock that a member's rebirth donation adds to the guild, and the gift (its kind and value, as the gift
+        /// box knows them) that every other member finds for it.
+        std::int64_t donationStock = 10000;
+        std::int64_t donationGiftKind = 1;
+        std::int64_t donationGiftValue = 10;
+        /// The gift that every member finds when a building goes up a level: the value times the new level.
+        std::int64_t buildingGiftKind = 1;
+        std::int64_t buildingGiftValue = 20;
         /// Skulls of each tool the guild shop sells, by tool id.
         std::map<std::string, std::int64_t> shopSkulls{{"100020037", 1}, {"100020038", 1}, {"100020039", 1},
                                                        {"100020040", 1}, {"100020041", 2}, {"100020042", 2},

@@ -210,7 +210,8 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE players ADD COLUMN guild_left INTEGER NOT NULL DEFAULT 0;
     )sql",
-    // What a guild does together: the board's posts and who liked each, and the log of its events.
+    // What a guild does together: the board's posts and who liked each, the log of its events, and the gifts that
+    // its events leave in its members' gift boxes.
     R"sql(
     CREATE TABLE guild_posts (
         fuid INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -244,6 +245,24 @@ constexpr std::array migrations{
         created INTEGER NOT NULL
     );
     CREATE INDEX guild_log_by_guild ON guild_log (guid, id DESC);
+    CREATE TABLE guild_gifts (
+        pid INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        sender TEXT NOT NULL DEFAULT '',
+        sender_uid INTEGER NOT NULL DEFAULT 0,
+        title TEXT NOT NULL,
+        desc TEXT NOT NULL DEFAULT '',
+        type INTEGER NOT NULL,
+        value INTEGER NOT NULL,
+        icon INTEGER NOT NULL,
+        league_rank INTEGER NOT NULL DEFAULT 0,
+        level INTEGER NOT NULL DEFAULT 0,
+        created INTEGER NOT NULL,
+        expires INTEGER NOT NULL,
+        taken INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX guild_gifts_by_player ON guild_gifts (uid, taken, expires);
     )sql",
 };
 

@@ -92,6 +92,7 @@ HandlerTable allHandlers()
     addGuildBoardRequests(table);
     addGuildBuildingRequests(table);
     addGuildShopRequests(table);
+    addGuildGiftRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

@@ -115,6 +115,7 @@ void addGuildLogRequests(HandlerTable& table);
 void addGuildBoardRequests(HandlerTable& table);
 void addGuildBuildingRequests(HandlerTable& table);
 void addGuildShopRequests(HandlerTable& table);
+void addGuildGiftRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -1,3 +1,4 @@
+#include "server/features/GuildGifts.h"
 #include "server/features/GuildLog.h"
 #include "server/features/Guilds.h"
 
@@ -53,6 +54,10 @@ Json levelUp(RequestContext& context)
                        {price, stored.dump(), member->guid});
     logGuildEvent(context, member->guid,
                   {GuildEvent::building, context.player.uid, guildMemberName(context, context.player.uid), kind});
+    giveGuildGift(context, member->guid,
+                  {settings.buildingGiftKind, settings.buildingGiftValue * (level + 1), "Building raised",
+                   "The guild raised a building.", guildMemberName(context, context.player.uid), context.player.uid, 0,
+                   level + 1});
     Json reply;
     reply["ret"] = 1;
     reply["stock"] = stock - price;

@@ -23,6 +23,9 @@ constexpr int translateRequest = 7035;
 constexpr int shopRequest = 7027;
 constexpr int buildingRequest = 7201;
 constexpr int logRequest = 7202;
+constexpr int giftsRequest = 7020;
+constexpr int takeRequest = 7021;
+constexpr int rebirthRequest = 7028;
 
 /// A guild founded by its master, with a deputy and a plain member, as their games speak to the server.
 class GuildActivityTest : public ServerTest {
@@ -299,6 +302,53 @@ TEST_F(GuildActivityTest, TheLogRecordsTheGuildsEventsNewestFirst)
     EXPECT_EQ(log[0]["uid"].int64_value(), member.uid);
     EXPECT_EQ(log[0]["day"].string_value(), "2027-01-01");
     EXPECT_EQ(request(logRequest, member).reply["list"].size(), 0U) << "a former member reads nothing";
+}
+
+TEST_F(GuildActivityTest, GuildEventsLeaveGiftsThatAreHandedOverOnce)
+{
+    Json rebirth;
+    rebirth["mr"] = 120;
+    rebirth["mark"] = 1000.0;
+    rebirth["ms"] = 0.0;
+    rebirth["gibuIndex"] = 1;
+    ASSERT_EQ(ret(member, rebirthRequest, rebirth), 1);
+    EXPECT_EQ(ret(member, rebirthRequest, rebirth), 1) << "the same index again donates nothing";
+    EXPECT_EQ(request(entryRequest, master).reply["info"]["stock"].number_value(), 10000);
+    EXPECT_EQ(request(entryRequest, master).reply["gift"].int_value(), 1);
+    EXPECT_EQ(request(giftsRequest, member).reply["list"].size(), 0U) << "the donor finds no gift of its own";
+
+    Json building;
+    building["type"] = 0;
+    ASSERT_EQ(ret(master, buildingRequest, building), 1);
+    const Json box = request(giftsRequest, deputy).reply;
+    ASSERT_EQ(box["list"].size(), 2U);
+    const Json donation = box["list"][0];
+    EXPECT_EQ(donation["type"].int_value(), 1);
+    EXPECT_EQ(donation["value"].int_value(), 10);
+    EXPECT_EQ(donation["sender"].string_value(), "Member");
+    EXPECT_EQ(donation["min"].int_value(), 7 * 24 * 60);
+    EXPECT_EQ(box["list"][1]["value"].int_value(), 20);
+    EXPECT_EQ(box["list"][1]["level"].int_value(), 1);
+    EXPECT_EQ(box["skull"].int_value(), 0);
+
+    sql("INSERT INTO guild_gifts (uid, guid, title, type, value, icon, created, expires) "
+        "VALUES (?, ?, 'Skulls', 7, 500, 7, ?, ?)",
+        {deputy.uid, guid, startTime, startTime + 60});
+    const std::string skulls = request(giftsRequest, deputy).reply["list"][2]["pid"].string_value();
+    Json take;
+    take["pid"] = skulls;
+    EXPECT_EQ(ret(member, takeRequest, take), 0) << "another member's gift";
+    const Json taken = request(takeRequest, deputy, take).reply;
+    EXPECT_EQ(taken["ret"].int_value(), 1);
+    EXPECT_EQ(taken["skull"].int_value(), 500);
+    EXPECT_EQ(taken["monthPackage"].int_value(), 0);
+    EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "once";
+    EXPECT_EQ(request(entryRequest, deputy).reply["gift"].int_value(), 2);
+
+    clock += 7 * 86400;
+    take["pid"] = donation["pid"];
+    EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "expired";
+    EXPECT_EQ(request(giftsRequest, deputy).reply["list"].size(), 0U);
 }
 
 } // namespace
