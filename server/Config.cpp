@@ -195,6 +195,18 @@ ServerConfig parseConfig(const std::string& text)
         section.get("buildingCosts", target.buildingCosts);
         section.get("shopSkulls", target.shopSkulls);
         section.get("giftSeconds", target.giftSeconds);
+        section.get("attendGems", target.attendGems);
+        section.get("attendSkulls", target.attendSkulls);
+        section.get("secondGems", target.secondGems);
+        section.get("secondSkulls", target.secondSkulls);
+        section.get("thirdGems", target.thirdGems);
+        section.get("thirdSkulls", target.thirdSkulls);
+        section.get("toolAttendances", target.toolAttendances);
+        section.get("missionFame", target.missionFame);
+        section.get("jumpBase", target.jumpBase);
+        section.get("jumpX", target.jumpX);
+        section.get("jumpMost", target.jumpMost);
+        section.get("jumpFallback", target.jumpFallback);
         section.get("donationStock", target.donationStock);
         section.get("donationGiftKind", target.donationGiftKind);
         section.get("donationGiftValue", target.donationGiftValue);
@@ -202,7 +214,8 @@ ServerConfig parseConfig(const std::string& text)
         section.get("buildingGiftValue", target.buildingGiftValue);
         section.finish();
         if (target.buildingCosts.size() != 7 || target.boardPageMost < 1 || target.logEntries < 1 ||
-            target.stockUnit < 1 || target.giftSeconds < 1 || target.donationStock < 0)
+            target.stockUnit < 1 || target.giftSeconds < 1 || target.donationStock < 0 || target.toolAttendances < 1 ||
+            target.jumpFallback < 1 || target.jumpMost < target.jumpBase)
             throw std::runtime_error("guildActivities: seven buildings' costs, and positive sizes");
         for (const auto& [tool, skulls] : target.shopSkulls)
             if (skulls < 1)

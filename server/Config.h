@@ -167,6 +167,22 @@ struct ServerConfig {
         /// The gift that every member finds when a building goes up a level: the value times the new level.
         std::int64_t buildingGiftKind = 1;
         std::int64_t buildingGiftValue = 20;
+        /// The daily missions: the gems and skulls of attending and of the two plain missions, the attendances
+        /// that open the tool mission, the fame mission's fame, and the jump mission's rounds: its base, and as
+        /// many more per member who attended today times its factor, at most jumpMost; a jump that does not fit
+        /// below the player's best round is jumpFallback.
+        std::int64_t attendGems = 10;
+        std::int64_t attendSkulls = 1;
+        std::int64_t secondGems = 20;
+        std::int64_t secondSkulls = 0;
+        std::int64_t thirdGems = 0;
+        std::int64_t thirdSkulls = 2;
+        std::int64_t toolAttendances = 15;
+        std::int64_t missionFame = 100;
+        std::int64_t jumpBase = 10;
+        std::int64_t jumpX = 1;
+        std::int64_t jumpMost = 50;
+        std::int64_t jumpFallback = 10;
         /// Skulls of each tool the guild shop sells, by tool id.
         std::map<std::string, std::int64_t> shopSkulls{{"100020037", 1}, {"100020038", 1}, {"100020039", 1},
                                                        {"100020040", 1}, {"100020041", 2}, {"100020042", 2},

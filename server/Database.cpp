@@ -210,8 +210,9 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE players ADD COLUMN guild_left INTEGER NOT NULL DEFAULT 0;
     )sql",
-    // What a guild does together: the board's posts and who liked each, the log of its events, and the gifts that
-    // its events leave in its members' gift boxes.
+    // What a guild does together: the board's posts and who liked each, the log of its events, the gifts that its
+    // events leave in its members' gift boxes, and each member's daily missions (the day, a bit for each mission
+    // claimed on it, and the attendances towards the tool mission).
     R"sql(
     CREATE TABLE guild_posts (
         fuid INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -263,6 +264,12 @@ constexpr std::array migrations{
         taken INTEGER NOT NULL DEFAULT 0
     );
     CREATE INDEX guild_gifts_by_player ON guild_gifts (uid, taken, expires);
+    CREATE TABLE guild_missions (
+        uid INTEGER PRIMARY KEY,
+        day INTEGER NOT NULL,
+        claimed INTEGER NOT NULL DEFAULT 0,
+        attend_sum INTEGER NOT NULL DEFAULT 0
+    );
     )sql",
 };
 

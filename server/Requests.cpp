@@ -93,6 +93,7 @@ HandlerTable allHandlers()
     addGuildBuildingRequests(table);
     addGuildShopRequests(table);
     addGuildGiftRequests(table);
+    addGuildMissionRequests(table);
     addNamingRequests(table);
     addStrongBoxRequests(table);
     return table;

@@ -116,6 +116,7 @@ void addGuildBoardRequests(HandlerTable& table);
 void addGuildBuildingRequests(HandlerTable& table);
 void addGuildShopRequests(HandlerTable& table);
 void addGuildGiftRequests(HandlerTable& table);
+void addGuildMissionRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

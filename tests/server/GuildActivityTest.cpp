@@ -26,6 +26,8 @@ constexpr int logRequest = 7202;
 constexpr int giftsRequest = 7020;
 constexpr int takeRequest = 7021;
 constexpr int rebirthRequest = 7028;
+constexpr int missionsRequest = 7025;
+constexpr int claimRequest = 7127;
 
 /// A guild founded by its master, with a deputy and a plain member, as their games speak to the server.
 class GuildActivityTest : public ServerTest {
@@ -349,6 +351,75 @@ TEST_F(GuildActivityTest, GuildEventsLeaveGiftsThatAreHandedOverOnce)
     take["pid"] = donation["pid"];
     EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "expired";
     EXPECT_EQ(request(giftsRequest, deputy).reply["list"].size(), 0U);
+}
+
+TEST_F(GuildActivityTest, DailyMissionsAreClaimedOnceADayAndTheJumpMustBeTheOffer)
+{
+    auto claim = [&](const Account& who, int id, std::int64_t jump = 0) {
+        Json body;
+        body["id"] = id;
+        if (id == 7) {
+            body["r"] = 300;
+            body["jumpR"] = jump;
+        }
+        return request(claimRequest, who, body).reply;
+    };
+    auto missionOf = [&](const Account& who, int id) {
+        const Json list = request(missionsRequest, who).reply["list"];
+        for (const Json& row : list.array_items())
+            if (row["id"].int_value() == id)
+                return row;
+        ADD_FAILURE() << "no mission " << id;
+        return Json();
+    };
+    EXPECT_EQ(request(missionsRequest, master).reply["list"].size(), 7U);
+    EXPECT_EQ(missionOf(master, 4)["enable"].int_value(), 0) << "tools wait for fifteen attendances";
+    EXPECT_EQ(missionOf(master, 6)["value"].int_value(), 100);
+    EXPECT_EQ(missionOf(master, 7)["jumpR"].int_value(), 10);
+
+    const Json attended = claim(member, 11);
+    EXPECT_EQ(attended["ret"].int_value(), 1);
+    EXPECT_EQ(attended["gem"].int_value(), 10);
+    EXPECT_EQ(attended["skull"].int_value(), 1);
+    EXPECT_EQ(attended["guild_attend_sum"].int_value(), 1);
+    EXPECT_EQ(claim(member, 11)["ret"].int_value(), 0) << "once a day";
+    EXPECT_EQ(missionOf(member, 11)["complete"].int_value(), 1);
+    ASSERT_EQ(claim(deputy, 11)["ret"].int_value(), 1);
+    const Json jump = missionOf(master, 7);
+    EXPECT_EQ(jump["guild_jump_sum"].int_value(), 2);
+    EXPECT_EQ(jump["jumpR"].int_value(), 12);
+
+    struct Case {
+        std::int64_t jump;
+        int expected;
+    };
+    for (const Case& asked : {Case{13, 0}, Case{0, 0}, Case{-5, 0}, Case{12, 1}, Case{12, 0}}) {
+        SCOPED_TRACE(asked.jump);
+        const Json reply = claim(master, 7, asked.jump);
+        EXPECT_EQ(reply["ret"].int_value(), asked.expected);
+        if (asked.expected == 1) {
+            EXPECT_EQ(reply["jumpR"].int_value(), asked.jump);
+        }
+    }
+    EXPECT_EQ(claim(deputy, 7, 4)["ret"].int_value(), 1) << "cut down to the best round";
+    EXPECT_EQ(claim(member, 7, 10)["ret"].int_value(), 1) << "the fallback";
+
+    const Json fame = claim(member, 6);
+    EXPECT_EQ(fame["fame"].int_value(), 100);
+    EXPECT_EQ(fame["fameValue"].int_value(), 100);
+    EXPECT_EQ(claim(member, 4)["ret"].int_value(), 0);
+    sql("UPDATE guild_missions SET attend_sum = 15 WHERE uid = ?", {member.uid});
+    EXPECT_EQ(missionOf(member, 4)["enable"].int_value(), 1);
+    EXPECT_EQ(claim(member, 4)["ret"].int_value(), 1);
+    EXPECT_EQ(missionOf(member, 4)["guild_attend_sum"].int_value(), 0);
+
+    clock += 86400 - 1;
+    EXPECT_EQ(claim(member, 11)["ret"].int_value(), 0) << "the same day until midnight UTC";
+    clock += 1;
+    EXPECT_EQ(missionOf(member, 11)["enable"].int_value(), 1);
+    EXPECT_EQ(claim(member, 11)["guild_attend_sum"].int_value(), 1);
+    EXPECT_EQ(claim(member, 2)["gem"].int_value(), 20);
+    EXPECT_EQ(claim(player("Outsider"), 11)["ret"].int_value(), 0);
 }
 
 } // namespace
