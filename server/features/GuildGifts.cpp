@@ -38,9 +38,10 @@ void addTotals(RequestContext& context, Json& reply)
     reply["monthPackage"] = std::max<std::int64_t>(0, row->integer(6) - context.now);
 }
 
-/// Request 7020: the player's waiting gifts, oldest first, with the totals.
+/// Request 7020: the player's waiting gifts, oldest first, with the totals; the count forgets expired ones.
 Json list(RequestContext& context)
 {
+    countGifts(context, context.player.uid);
     Json::array gifts;
     auto rows = context.db.query("SELECT pid, sender, sender_uid, title, desc, type, value, expires, icon, "
                                  "league_rank, level FROM guild_gifts WHERE uid = ? AND taken = 0 AND expires > ? "

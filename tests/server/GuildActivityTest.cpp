@@ -351,6 +351,7 @@ TEST_F(GuildActivityTest, GuildEventsLeaveGiftsThatAreHandedOverOnce)
     take["pid"] = donation["pid"];
     EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "expired";
     EXPECT_EQ(request(giftsRequest, deputy).reply["list"].size(), 0U);
+    EXPECT_EQ(request(entryRequest, deputy).reply["gift"].int_value(), 0) << "the lobby's badge goes with them";
 }
 
 TEST_F(GuildActivityTest, DailyMissionsAreClaimedOnceADayAndTheJumpMustBeTheOffer)
