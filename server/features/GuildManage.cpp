@@ -261,8 +261,6 @@ Json change(RequestContext& context)
         if (!name || guildNameTaken(context, *name, member->guid))
             return answer(false);
         context.db.execute("UPDATE guilds SET gname = ? WHERE guid = ?", {*name, member->guid});
-        logGuildEvent(context, member->guid,
-                      {GuildEvent::rename, context.player.uid, guildMemberName(context, context.player.uid), 0, *name});
     }
     if (body.has("gdesc")) {
         if (body.text("gdesc").size() > limits.longestDescription)
@@ -279,6 +277,13 @@ Json change(RequestContext& context)
         if (body.has(key))
             context.db.execute(std::string("UPDATE guilds SET ") + column + " = ? WHERE guid = ?",
                                {body.integer(key), member->guid});
+    if (body.has("gname")) {
+        auto renamed = context.db.query("SELECT gname FROM guilds WHERE guid = ?", {member->guid});
+        const std::string name = renamed->next() ? renamed->text(0) : std::string();
+        renamed.reset();
+        logGuildEvent(context, member->guid,
+                      {GuildEvent::rename, context.player.uid, guildMemberName(context, context.player.uid), 0, name});
+    }
     return answer(true);
 }
 

@@ -1,12 +1,12 @@
 #include "server/features/Guilds.h"
 
-#include "server/features/GuildLog.h"
-
 #include "core/plain/Utf.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+
+#include "server/features/GuildLog.h"
 
 namespace server {
 
