@@ -118,6 +118,13 @@ void giveGuildGift(RequestContext& context, std::int64_t guid, const GuildGift& 
     }
 }
 
+bool raisesDonationIndex(RequestContext& context, std::optional<std::int64_t> index)
+{
+    return index &&
+           *index >
+               context.db.integer("SELECT gibu_index FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
+}
+
 void donateToGuild(RequestContext& context)
 {
     const std::optional<Membership> member = membershipOf(context);

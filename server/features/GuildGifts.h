@@ -3,6 +3,7 @@
 #include "server/Requests.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace server {
@@ -21,6 +22,9 @@ struct GuildGift {
 
 /// Leaves the gift in the box of every member of the guild but `except`; built-in members take none.
 void giveGuildGift(RequestContext& context, std::int64_t guid, const GuildGift& gift, std::int64_t except = 0);
+
+/// Whether a rebirth's donation index is above the one the server holds for the player.
+bool raisesDonationIndex(RequestContext& context, std::optional<std::int64_t> index);
 
 /// A rebirth that raised the player's donation index: the donation goes to the guild's stock and the other members
 /// find a gift for it.

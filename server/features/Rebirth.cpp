@@ -54,15 +54,14 @@ Json rebirth(RequestContext& context)
     const bool extended = optionalInteger(payload, "v2").value_or(0) == 1;
     const std::optional<std::int64_t> donationIndex = optionalInteger(payload, "gibuIndex");
     optionalNumber(payload, "value");
-    auto player = context.db.query("SELECT mark_total, gibu_index FROM players WHERE uid = ?", {context.player.uid});
+    auto player = context.db.query("SELECT mark_total FROM players WHERE uid = ?", {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
     const double stored = player->real(0);
-    const bool donated = donationIndex && *donationIndex > player->integer(1);
-    player.reset();
     if (round < firstRebirthRound || !std::isfinite(marks) || marks < 0 || !std::isfinite(figure))
         return refused();
     std::int64_t passes = 0;
+    const bool donated = raisesDonationIndex(context, donationIndex);
     if (extended) {
         passes = passesOf(context);
         if (passes < 1)
@@ -74,12 +73,12 @@ Json rebirth(RequestContext& context)
                        "gibu_index = COALESCE(?, gibu_index), last_seen = ? WHERE uid = ?",
                        {round, before + marks, donationIndex ? SqlValue(*donationIndex) : SqlValue(nullptr),
                         context.now, context.player.uid});
-    if (donated)
-        donateToGuild(context);
     Json reply = accepted();
     reply["ms"] = before / figureUnit;
     if (extended)
         reply["changeAllTool"] = passes;
+    if (donated)
+        donateToGuild(context);
     return reply;
 }
 
