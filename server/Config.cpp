@@ -354,6 +354,42 @@ ServerConfig parseConfig(const std::string& text)
             target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0)
             throw std::runtime_error("guilds: sizes and caps must be positive, times not negative");
     }
+    if (const json* activities = top.child("guildActivities")) {
+        Section section(*activities, "guildActivities");
+        ServerConfig::GuildActivities& target = config.guildActivities;
+        section.get("longestPost", target.longestPost);
+        section.get("boardPageMost", target.boardPageMost);
+        section.get("logEntries", target.logEntries);
+        section.get("stockUnit", target.stockUnit);
+        section.get("buildingCosts", target.buildingCosts);
+        section.get("shopSkulls", target.shopSkulls);
+        section.get("giftSeconds", target.giftSeconds);
+        section.get("attendGems", target.attendGems);
+        section.get("attendSkulls", target.attendSkulls);
+        section.get("secondGems", target.secondGems);
+        section.get("secondSkulls", target.secondSkulls);
+        section.get("thirdGems", target.thirdGems);
+        section.get("thirdSkulls", target.thirdSkulls);
+        section.get("toolAttendances", target.toolAttendances);
+        section.get("missionFame", target.missionFame);
+        section.get("jumpBase", target.jumpBase);
+        section.get("jumpX", target.jumpX);
+        section.get("jumpMost", target.jumpMost);
+        section.get("jumpFallback", target.jumpFallback);
+        section.get("donationStock", target.donationStock);
+        section.get("donationGiftKind", target.donationGiftKind);
+        section.get("donationGiftValue", target.donationGiftValue);
+        section.get("buildingGiftKind", target.buildingGiftKind);
+        section.get("buildingGiftValue", target.buildingGiftValue);
+        section.finish();
+        if (target.buildingCosts.size() != 7 || target.boardPageMost < 1 || target.logEntries < 1 ||
+            target.stockUnit < 1 || target.giftSeconds < 1 || target.donationStock < 0 || target.toolAttendances < 1 ||
+            target.jumpFallback < 1 || target.jumpMost < target.jumpBase)
+            throw std::runtime_error("guildActivities: seven buildings' costs, and positive sizes");
+        for (const auto& [tool, skulls] : target.shopSkulls)
+            if (skulls < 1)
+                throw std::runtime_error("guildActivities.shopSkulls: tool " + tool + " needs a positive price");
+    }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
         throw std::runtime_error("suggestedServer must be 0, 1 or 2");
     if (config.offlineExit < 0 || config.offlineExit > 2)

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,49 @@ struct ServerConfig {
              90000},
         };
     } guilds;
+
+    /// What a guild does together: its board, its log, its buildings and its shop.
+    struct GuildActivities {
+        /// Longest post on the board, in bytes, and the most posts one page asks for.
+        std::size_t longestPost = 400;
+        int boardPageMost = 50;
+        /// Entries the log answers, newest first.
+        int logEntries = 100;
+        /// Stock in one unit of a building's cost.
+        std::int64_t stockUnit = 10000;
+        /// For each building kind from the headquarters on, the cost of levels 1 to 10 in stock units.
+        std::vector<std::vector<std::int64_t>> buildingCosts{7, {1, 2, 4, 7, 11, 16, 22, 30, 40, 55}};
+        /// Seconds a gift waits in a member's gift box.
+        std::int64_t giftSeconds = std::int64_t{7} * 86400;
+        /// Stock that a member's rebirth donation adds to the guild, and the gift (its kind and value, as the gift
+        /// box knows them) that every other member finds for it.
+        std::int64_t donationStock = 10000;
+        std::int64_t donationGiftKind = 1;
+        std::int64_t donationGiftValue = 10;
+        /// The gift that every member finds when a building goes up a level: the value times the new level.
+        std::int64_t buildingGiftKind = 1;
+        std::int64_t buildingGiftValue = 20;
+        /// The daily missions: the gems and skulls of attending and of the two plain missions, the attendances
+        /// that open the tool mission, the fame mission's fame, and the jump mission's rounds: its base, and as
+        /// many more per member who attended today times its factor, at most jumpMost; a jump that does not fit
+        /// below the player's best round is jumpFallback.
+        std::int64_t attendGems = 10;
+        std::int64_t attendSkulls = 1;
+        std::int64_t secondGems = 20;
+        std::int64_t secondSkulls = 0;
+        std::int64_t thirdGems = 0;
+        std::int64_t thirdSkulls = 2;
+        std::int64_t toolAttendances = 15;
+        std::int64_t missionFame = 100;
+        std::int64_t jumpBase = 10;
+        std::int64_t jumpX = 1;
+        std::int64_t jumpMost = 50;
+        std::int64_t jumpFallback = 10;
+        /// Skulls of each tool the guild shop sells, by tool id.
+        std::map<std::string, std::int64_t> shopSkulls{{"100020037", 1}, {"100020038", 1}, {"100020039", 1},
+                                                       {"100020040", 1}, {"100020041", 2}, {"100020042", 2},
+                                                       {"100020043", 1}, {"100020044", 1}, {"100020045", 1}};
+    } guildActivities;
 
     /// Largest request body, in bytes.
     std::size_t maxRequestBytes = std::size_t{8} * 1024 * 1024;

@@ -330,6 +330,67 @@ constexpr std::array migrations{
     ) WITHOUT ROWID;
     ALTER TABLE players ADD COLUMN guild_left INTEGER NOT NULL DEFAULT 0;
     )sql",
+    // What a guild does together: the board's posts and who liked each, the log of its events, the gifts that its
+    // events leave in its members' gift boxes, and each member's daily missions (the day, a bit for each mission
+    // claimed on it, and the attendances towards the tool mission).
+    R"sql(
+    CREATE TABLE guild_posts (
+        fuid INTEGER PRIMARY KEY AUTOINCREMENT,
+        guid INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        grade INTEGER NOT NULL,
+        text TEXT NOT NULL,
+        lang TEXT NOT NULL DEFAULT '',
+        created INTEGER NOT NULL,
+        tm_idx INTEGER NOT NULL,
+        country TEXT NOT NULL DEFAULT '',
+        main_gangster INTEGER NOT NULL DEFAULT 0,
+        main_rarity INTEGER NOT NULL DEFAULT 0,
+        likes INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX guild_posts_by_guild ON guild_posts (guid, tm_idx DESC);
+    CREATE TABLE guild_post_likes (
+        fuid INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        PRIMARY KEY (fuid, uid)
+    ) WITHOUT ROWID;
+    CREATE TABLE guild_log (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        guid INTEGER NOT NULL,
+        type INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        uid2 INTEGER NOT NULL DEFAULT 0,
+        name2 TEXT NOT NULL DEFAULT '',
+        created INTEGER NOT NULL
+    );
+    CREATE INDEX guild_log_by_guild ON guild_log (guid, id DESC);
+    CREATE TABLE guild_gifts (
+        pid INTEGER PRIMARY KEY AUTOINCREMENT,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        sender TEXT NOT NULL DEFAULT '',
+        sender_uid INTEGER NOT NULL DEFAULT 0,
+        title TEXT NOT NULL,
+        desc TEXT NOT NULL DEFAULT '',
+        type INTEGER NOT NULL,
+        value INTEGER NOT NULL,
+        icon INTEGER NOT NULL,
+        league_rank INTEGER NOT NULL DEFAULT 0,
+        level INTEGER NOT NULL DEFAULT 0,
+        created INTEGER NOT NULL,
+        expires INTEGER NOT NULL,
+        taken INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX guild_gifts_by_player ON guild_gifts (uid, taken, expires);
+    CREATE TABLE guild_missions (
+        uid INTEGER PRIMARY KEY,
+        day INTEGER NOT NULL,
+        claimed INTEGER NOT NULL DEFAULT 0,
+        attend_sum INTEGER NOT NULL DEFAULT 0
+    );
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -86,6 +86,12 @@ HandlerTable allHandlers()
     addRankingRequests(table);
     addGuildEntryRequests(table);
     addGuildManageRequests(table);
+    addGuildLogRequests(table);
+    addGuildBoardRequests(table);
+    addGuildBuildingRequests(table);
+    addGuildShopRequests(table);
+    addGuildGiftRequests(table);
+    addGuildMissionRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
     addEventRequests(table);

@@ -122,6 +122,12 @@ void addLeagueDefenceRequests(HandlerTable& table);
 void addRankingRequests(HandlerTable& table);
 void addGuildEntryRequests(HandlerTable& table);
 void addGuildManageRequests(HandlerTable& table);
+void addGuildLogRequests(HandlerTable& table);
+void addGuildBoardRequests(HandlerTable& table);
+void addGuildBuildingRequests(HandlerTable& table);
+void addGuildShopRequests(HandlerTable& table);
+void addGuildGiftRequests(HandlerTable& table);
+void addGuildMissionRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

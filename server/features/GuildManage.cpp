@@ -1,3 +1,4 @@
+#include "server/features/GuildLog.h"
 #include "server/features/Guilds.h"
 
 #include <limits>
@@ -69,6 +70,7 @@ void dropMember(RequestContext& context, std::int64_t guid, std::int64_t uid)
     context.db.execute("DELETE FROM guild_requests WHERE guid = ?", {guid});
     context.db.execute("DELETE FROM guild_bans WHERE guid = ?", {guid});
     context.db.execute("DELETE FROM guilds WHERE guid = ?", {guid});
+    forgetGuildActivities(context, guid);
 }
 
 /// Request 7004: the members of the player's guild, and how many requests wait for those who may answer them.
@@ -129,6 +131,9 @@ Json setGrade(RequestContext& context)
                            {member->guid, std::int64_t{guildGrade::second}, uid}))
         return answer(false);
     context.db.execute("UPDATE guild_members SET grade = ? WHERE uid = ?", {std::int64_t{grade}, uid});
+    logGuildEvent(context, member->guid,
+                  {grade < fellow->grade ? GuildEvent::gradeUp : GuildEvent::gradeDown, uid, fellow->name,
+                   context.player.uid, guildMemberName(context, context.player.uid)});
     return answer(true);
 }
 
@@ -143,7 +148,11 @@ Json removeMember(RequestContext& context)
     const std::optional<Fellow> fellow = fellowOf(context, *member, uid);
     if (!fellow || fellow->grade == guildGrade::master)
         return answer(false);
+    const std::string actor = guildMemberName(context, context.player.uid);
     dropMember(context, member->guid, uid);
+    logGuildEvent(context, member->guid, {GuildEvent::removal, uid, fellow->name, context.player.uid, actor});
+    if (bar)
+        logGuildEvent(context, member->guid, {GuildEvent::bar, uid, fellow->name, context.player.uid, actor});
     if (bar)
         context.db.execute("INSERT INTO guild_bans (guid, uid, name, created) VALUES (?, ?, ?, ?) "
                            "ON CONFLICT DO UPDATE SET created = excluded.created",
@@ -170,6 +179,9 @@ Json stepDown(RequestContext& context)
     context.db.execute("UPDATE guild_members SET grade = ? WHERE uid = ?",
                        {std::int64_t{guildGrade::second}, context.player.uid});
     context.db.execute("UPDATE guilds SET master_uid = ? WHERE guid = ?", {found.front(), member->guid});
+    logGuildEvent(context, member->guid,
+                  {GuildEvent::newMaster, found.front(), guildMemberName(context, found.front()), context.player.uid,
+                   guildMemberName(context, context.player.uid)});
     return answer(true);
 }
 
@@ -266,6 +278,13 @@ Json change(RequestContext& context)
         if (body.has(key))
             context.db.execute(std::string("UPDATE guilds SET ") + column + " = ? WHERE guid = ?",
                                {body.integer(key), member->guid});
+    if (body.has("gname")) {
+        auto renamed = context.db.query("SELECT gname FROM guilds WHERE guid = ?", {member->guid});
+        const std::string name = renamed->next() ? renamed->text(0) : std::string();
+        renamed.reset();
+        logGuildEvent(context, member->guid,
+                      {GuildEvent::rename, context.player.uid, guildMemberName(context, context.player.uid), 0, name});
+    }
     return answer(true);
 }
 
@@ -290,7 +309,10 @@ Json leave(RequestContext& context)
         context.db.integer("SELECT COUNT(*) FROM guild_members WHERE guid = ?", {member->guid}).value_or(0);
     if (member->grade == guildGrade::master && count > 1)
         return answer(false);
+    const std::string name = guildMemberName(context, context.player.uid);
     dropMember(context, member->guid, context.player.uid);
+    if (count > 1)
+        logGuildEvent(context, member->guid, {GuildEvent::leave, context.player.uid, name});
     context.db.execute("UPDATE players SET guild_left = ? WHERE uid = ?", {context.now, context.player.uid});
     return answer(true);
 }
@@ -323,9 +345,16 @@ Json lift(RequestContext& context)
     const std::optional<Membership> member = membershipOf(context);
     if (!member || member->grade > noticeGrade)
         return answer(false);
-    context.db.execute("DELETE FROM guild_bans WHERE guid = ? AND uid = ?",
-                       {member->guid, context.body.integer("set_uid")});
-    return answer(context.db.changes() > 0);
+    const std::int64_t uid = context.body.integer("set_uid");
+    auto barred = context.db.query("SELECT name FROM guild_bans WHERE guid = ? AND uid = ?", {member->guid, uid});
+    if (!barred->next())
+        return answer(false);
+    const std::string name = barred->text(0);
+    barred.reset();
+    context.db.execute("DELETE FROM guild_bans WHERE guid = ? AND uid = ?", {member->guid, uid});
+    logGuildEvent(context, member->guid,
+                  {GuildEvent::barLifted, uid, name, context.player.uid, guildMemberName(context, context.player.uid)});
+    return answer(true);
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "server/features/GuildLog.h"
+
 namespace server {
 
 namespace {
@@ -202,6 +204,7 @@ void admitToGuild(RequestContext& context, std::int64_t guid, std::int64_t uid, 
     context.db.execute("UPDATE players SET guid = ? WHERE uid = ?", {guid, uid});
     context.db.execute("DELETE FROM guild_requests WHERE uid = ?", {uid});
     refreshGuildFigures(context.db, guid);
+    logGuildEvent(context, guid, {GuildEvent::join, uid, profile.name});
 }
 
 void refreshGuildFigures(Database& db, std::int64_t guid)

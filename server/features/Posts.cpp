@@ -103,6 +103,14 @@ Json claimPost(RequestContext& context)
         return refused();
 
     Json reply = accepted();
+    grantServerTotal(context, kind, value, reply);
+    return reply;
+}
+
+} // namespace
+
+void grantServerTotal(RequestContext& context, std::int64_t kind, std::int64_t value, Json& reply)
+{
     for (const Stock& stock : stocks)
         if (stock.kind == kind)
             reply[stock.member] = addToTotal(context, stock.column, value);
@@ -120,10 +128,7 @@ Json claimPost(RequestContext& context)
         context.db.execute("UPDATE players SET month_package_until = ? WHERE uid = ?", {newUntil, context.player.uid});
         reply["monthPackage"] = newUntil - context.now;
     }
-    return reply;
 }
-
-} // namespace
 
 std::int64_t seedPost(Database& db, std::int64_t uid, const PostSeed& post, std::int64_t now)
 {

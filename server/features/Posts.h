@@ -26,6 +26,10 @@ struct PostSeed {
 
 /// Puts a post into a player's box; returns its id. The operator's tools, the welcome posts and league rewards
 /// all seed posts through here.
+/// Applies a reward of `kind` to the totals that the server keeps (skulls, fame, the pass counters, the month
+/// package) and writes each changed total into `reply`; other kinds are the game's to apply.
+void grantServerTotal(RequestContext& context, std::int64_t kind, std::int64_t value, Json& reply);
+
 std::int64_t seedPost(Database& db, std::int64_t uid, const PostSeed& post, std::int64_t now);
 
 } // namespace server

@@ -1,3 +1,4 @@
+#include "server/features/GuildGifts.h"
 #include "server/features/Shared.h"
 
 #include <algorithm>
@@ -63,6 +64,7 @@ Json rebirth(RequestContext& context)
     if (round < firstRebirthRound)
         return refused();
     std::int64_t passes = 0;
+    const bool donated = raisesDonationIndex(context, donationIndex);
     if (extended) {
         passes = passesOf(context);
         if (passes < 1)
@@ -78,6 +80,8 @@ Json rebirth(RequestContext& context)
     reply["ms"] = before / figureUnit;
     if (extended)
         reply["changeAllTool"] = passes;
+    if (donated)
+        donateToGuild(context);
     return reply;
 }
 

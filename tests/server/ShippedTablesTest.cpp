@@ -129,3 +129,34 @@ TEST_F(ServerTest, TheServersBoundsTakeEveryRowOfTheShippedTables)
 }
 
 } // namespace test
+
+namespace test {
+
+/// The guild's building costs and the shop's prices are the server's settings; the tables show the same figures.
+TEST(ShippedTables, TheGuildsBuildingsAndShopAgreeWithTheServersSettings)
+{
+    const server::ServerConfig settings;
+    int kind = 0;
+    for (const auto& row : shippedRows("GuildBuilding")) {
+        SCOPED_TRACE(kind);
+        std::vector<std::int64_t> costs;
+        for (const std::string& cost : split(row.get("costStock").value_or("")))
+            costs.push_back(std::stoll(cost));
+        EXPECT_EQ(costs, settings.guildActivities.buildingCosts.at(static_cast<std::size_t>(kind)));
+        if (kind == 0) {
+            std::vector<int> members;
+            for (const std::string& value : split(row.get("value").value_or("")))
+                members.push_back(std::stoi(value));
+            EXPECT_EQ(members, settings.guilds.headquartersMembers);
+        }
+        ++kind;
+    }
+    EXPECT_EQ(kind, 7);
+    std::map<std::string, std::int64_t> prices;
+    for (const auto& row : shippedRows("Tool"))
+        if (const std::int64_t skulls = std::stoll(row.get("skull").value_or("0")); skulls != 0)
+            prices[row.get("id").value_or("")] = skulls;
+    EXPECT_EQ(prices, settings.guildActivities.shopSkulls);
+}
+
+} // namespace test

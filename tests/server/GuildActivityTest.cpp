@@ -1,0 +1,427 @@
+#include "ServerFixture.h"
+#include "server/Database.h"
+
+namespace test {
+namespace {
+
+constexpr int setNameRequest = 4002;
+constexpr int entryRequest = 7001;
+constexpr int createRequest = 7002;
+constexpr int joinRequest = 7006;
+constexpr int changeRequest = 7007;
+constexpr int gradeRequest = 7008;
+constexpr int leaveRequest = 7009;
+constexpr int removeRequest = 7016;
+constexpr int stepDownRequest = 7203;
+constexpr int liftRequest = 7205;
+constexpr int boardRequest = 7030;
+constexpr int writeRequest = 7031;
+constexpr int editRequest = 7032;
+constexpr int deleteRequest = 7033;
+constexpr int likeRequest = 7034;
+constexpr int translateRequest = 7035;
+constexpr int shopRequest = 7027;
+constexpr int buildingRequest = 7201;
+constexpr int logRequest = 7202;
+constexpr int giftsRequest = 7020;
+constexpr int takeRequest = 7021;
+constexpr int rebirthRequest = 7028;
+constexpr int missionsRequest = 7025;
+constexpr int claimRequest = 7127;
+
+/// A guild founded by its master, with a deputy and a plain member, as their games speak to the server.
+class GuildActivityTest : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        Json found;
+        found["gname"] = "Crew";
+        found["gdesc"] = "";
+        found["joinType"] = 0;
+        found["markBack"] = 0;
+        found["markIcon"] = 0;
+        ASSERT_EQ(request(createRequest, master, found).reply["ret"].int_value(), 1);
+        guid = request(entryRequest, master).reply["guid"].int64_value();
+        for (const Account* joining : {&deputy, &member}) {
+            Json body;
+            body["guid"] = guid;
+            ASSERT_EQ(request(joinRequest, *joining, body).reply["ret"].int_value(), 0);
+        }
+        ASSERT_EQ(ret(master, gradeRequest, target(deputy.uid, 2)), 1);
+    }
+
+    Account player(const std::string& name)
+    {
+        const Account account = login();
+        Json body;
+        body["name"] = name;
+        EXPECT_EQ(request(setNameRequest, account, body).reply["ret"].int_value(), 1);
+        return account;
+    }
+
+    int ret(const Account& account, int number, const Json& body = Json())
+    {
+        return request(number, account, body).reply["ret"].int_value();
+    }
+
+    static Json target(std::int64_t uid, std::int64_t grade = 5, std::int64_t bar = 0)
+    {
+        Json body;
+        body["set_uid"] = uid;
+        body["set_grade"] = grade;
+        body["banEver"] = bar;
+        return body;
+    }
+
+    void sql(const std::string& statement, const std::vector<server::SqlValue>& values)
+    {
+        server::Database db(folder.path() / "server" / "server.sqlite");
+        db.transaction([&] { db.execute(statement, values); });
+    }
+
+    Json board(const Account& account, std::int64_t skip = 0, std::int64_t author = 0)
+    {
+        Json body;
+        body["skip"] = skip;
+        body["limit"] = 10;
+        body["uid2"] = author;
+        body["langCode"] = "en";
+        return request(boardRequest, account, body).reply;
+    }
+
+    int post(const Account& account, const std::string& text)
+    {
+        Json body;
+        body["name"] = "Somebody Else";
+        body["grade"] = 1;
+        body["text"] = text;
+        body["maingster"] = 100010031;
+        body["maingster_r"] = 4;
+        body["langCode"] = "en";
+        return ret(account, writeRequest, body);
+    }
+
+    static Json naming(const std::string& fuid)
+    {
+        Json body;
+        body["fuid"] = fuid;
+        return body;
+    }
+
+    Account master = player("Boss");
+    Account deputy = player("Deputy");
+    Account member = player("Member");
+    std::int64_t guid = 0;
+};
+
+TEST_F(GuildActivityTest, TheBoardPagesNewestFirstUnderEachAuthorsOwnNameAndGrade)
+{
+    for (int i = 1; i <= 11; ++i)
+        ASSERT_EQ(post(master, "post " + std::to_string(i)), 1);
+    ASSERT_EQ(post(member, "hello"), 1);
+    const Json first = board(member);
+    EXPECT_EQ(first["count"].int_value(), 12);
+    ASSERT_EQ(first["list"].size(), 10U);
+    EXPECT_EQ(first["list"][0]["text"].string_value(), "hello");
+    EXPECT_EQ(first["list"][0]["name"].string_value(), "Member");
+    EXPECT_EQ(first["list"][0]["grade"].int_value(), 5) << "the session's grade, not the body's";
+    EXPECT_EQ(first["list"][1]["text"].string_value(), "post 11");
+    EXPECT_EQ(first["list"][1]["grade"].int_value(), 1);
+    EXPECT_GT(first["list"][0]["tmIdx"].int64_value(), first["list"][1]["tmIdx"].int64_value());
+    EXPECT_EQ(first["list"][0]["maingster"].int64_value(), 100010031);
+    EXPECT_EQ(first["list"][0]["like"].int_value(), 0);
+    EXPECT_EQ(first["list"][0]["trans"].string_value(), "") << "no translation, so the game offers none";
+    EXPECT_EQ(first["list"][0]["det"].string_value(), "en");
+    const Json second = board(member, 10);
+    ASSERT_EQ(second["list"].size(), 2U);
+    EXPECT_EQ(second["list"][1]["text"].string_value(), "post 1");
+    const Json own = board(master, 0, member.uid);
+    EXPECT_EQ(own["count"].int_value(), 1);
+    EXPECT_EQ(own["list"][0]["text"].string_value(), "hello");
+    EXPECT_EQ(request(entryRequest, member).reply["tmIdxMax"].int64_value(), first["list"][0]["tmIdx"].int64_value())
+        << "the lobby's badge compares with the newest post";
+
+    const Account outsider = player("Outsider");
+    EXPECT_EQ(board(outsider)["ret"].int_value(), 0);
+    EXPECT_EQ(post(outsider, "let me in"), 0);
+    EXPECT_EQ(post(member, ""), 0);
+    EXPECT_EQ(post(member, std::string(401, 'x')), 0);
+}
+
+TEST_F(GuildActivityTest, LikesCountOncePerMemberAndOnlyAuthorsOrTheTopTwoGradesChangePosts)
+{
+    ASSERT_EQ(post(master, "from the boss"), 1);
+    ASSERT_EQ(post(member, "from a member"), 1);
+    const Json list = board(member)["list"];
+    const std::string members = list[0]["fuid"].string_value();
+    const std::string masters = list[1]["fuid"].string_value();
+
+    const Json liked = request(likeRequest, member, naming(masters)).reply;
+    EXPECT_EQ(liked["ret"].int_value(), 1);
+    EXPECT_EQ(liked["like"].int_value(), 1);
+    EXPECT_EQ(request(likeRequest, member, naming(masters)).reply["like"].int_value(), 1) << "once per member";
+    EXPECT_EQ(request(likeRequest, deputy, naming(masters)).reply["like"].int_value(), 2);
+    const Json translation = request(translateRequest, member, naming(masters)).reply;
+    EXPECT_EQ(translation["trans"].string_value(), "");
+    EXPECT_EQ(translation["det"].string_value(), "en");
+
+    Json edit = naming(masters);
+    edit["text"] = "mine now";
+    EXPECT_EQ(ret(member, editRequest, edit), 0) << "only the author edits";
+    edit["fuid"] = members;
+    EXPECT_EQ(ret(member, editRequest, edit), 1);
+    EXPECT_EQ(board(master)["list"][0]["text"].string_value(), "mine now");
+
+    struct Case {
+        const Account* who;
+        const std::string* fuid;
+        int expected;
+    };
+    for (const Case& deletion : {Case{&member, &masters, 0}, Case{&master, &members, 1}, Case{&deputy, &masters, 1},
+                                 Case{&member, &masters, 0}})
+        EXPECT_EQ(ret(*deletion.who, deleteRequest, naming(*deletion.fuid)), deletion.expected);
+    EXPECT_EQ(board(member)["count"].int_value(), 0);
+
+    ASSERT_EQ(post(master, "other guild cannot see"), 1);
+    const Account stranger = player("Stranger");
+    Json found;
+    found["gname"] = "Rivals";
+    found["gdesc"] = "";
+    found["joinType"] = 0;
+    found["markBack"] = 0;
+    found["markIcon"] = 0;
+    ASSERT_EQ(ret(stranger, createRequest, found), 1);
+    const std::string fuid = board(master)["list"][0]["fuid"].string_value();
+    for (const int number : {likeRequest, deleteRequest})
+        EXPECT_EQ(ret(stranger, number, naming(fuid)), 0);
+    EXPECT_EQ(request(likeRequest, stranger, naming("1 OR 1=1")).reply["ret"].int_value(), 0);
+}
+
+TEST_F(GuildActivityTest, TheMasterRaisesBuildingsWithTheStockAndTheHeadquartersAddsMembers)
+{
+    auto levelUp = [&](const Account& who, int kind) {
+        Json body;
+        body["type"] = kind;
+        return request(buildingRequest, who, body).reply;
+    };
+    constexpr int headquarters = 0;
+    constexpr int factory = 3;
+    EXPECT_EQ(levelUp(master, headquarters)["ret"].int_value(), 0) << "no stock";
+    sql("UPDATE guilds SET stock = 35000 WHERE guid = ?", {guid});
+    EXPECT_EQ(levelUp(deputy, headquarters)["ret"].int_value(), 0) << "the master's alone";
+    EXPECT_EQ(levelUp(master, factory)["ret"].int_value(), 0) << "below the headquarters only";
+    const Json raised = levelUp(master, headquarters);
+    ASSERT_EQ(raised["ret"].int_value(), 1);
+    EXPECT_EQ(raised["stock"].number_value(), 25000);
+    EXPECT_EQ(raised["maxCount"].int_value(), 51);
+    EXPECT_EQ(raised["building"].dump(), "[1,0,0,0,0,0,0]");
+    EXPECT_EQ(levelUp(master, factory)["stock"].number_value(), 15000);
+    EXPECT_EQ(levelUp(master, factory)["ret"].int_value(), 0) << "the factory stands at the headquarters' level";
+    EXPECT_EQ(levelUp(master, headquarters)["ret"].int_value(), 0) << "level 2 costs 20,000";
+
+    const Json info = request(entryRequest, member).reply["info"];
+    EXPECT_EQ(info["maxCount"].int_value(), 51);
+    EXPECT_EQ(info["building"].dump(), "[1,0,0,1,0,0,0]");
+
+    sql("UPDATE guilds SET stock = 1e12, buildings = '[10,0,0,0,0,0,0]' WHERE guid = ?", {guid});
+    EXPECT_EQ(levelUp(master, headquarters)["ret"].int_value(), 0) << "ten is the top";
+    EXPECT_EQ(request(entryRequest, member).reply["info"]["maxCount"].int_value(), 60);
+    Json wrong;
+    wrong["type"] = 7;
+    EXPECT_EQ(request(buildingRequest, master, wrong).status, 400);
+}
+
+TEST_F(GuildActivityTest, TheShopChargesItsOwnPriceInSkulls)
+{
+    sql("UPDATE players SET skull = 3 WHERE uid = ?", {member.uid});
+    auto buy = [&](std::int64_t tool, double claimed) {
+        Json body;
+        body["id"] = tool;
+        body["useSkull"] = claimed;
+        return request(shopRequest, member, body).reply;
+    };
+    const Json bought = buy(100020041, 0);
+    EXPECT_EQ(bought["ret"].int_value(), 1);
+    EXPECT_EQ(bought["skull"].int_value(), 1) << "two skulls, whatever the body says";
+    EXPECT_EQ(buy(100020042, 1)["ret"].int_value(), 0) << "too few skulls";
+    EXPECT_EQ(buy(100020001, 0)["ret"].int_value(), 0) << "not sold in the shop";
+    const Json last = buy(100020037, 5);
+    EXPECT_EQ(last["ret"].int_value(), 1);
+    EXPECT_EQ(last["skull"].int_value(), 0);
+}
+
+TEST_F(GuildActivityTest, TheLogRecordsTheGuildsEventsNewestFirst)
+{
+    const Account joiner = player("Joiner");
+    Json body;
+    body["guid"] = guid;
+    ASSERT_EQ(ret(joiner, joinRequest, body), 0);
+    ASSERT_EQ(ret(master, gradeRequest, target(member.uid, 3)), 1);
+    ASSERT_EQ(ret(master, gradeRequest, target(member.uid, 4)), 1);
+    ASSERT_EQ(ret(deputy, removeRequest, target(joiner.uid, 5, 1)), 1);
+    ASSERT_EQ(ret(deputy, liftRequest, target(joiner.uid)), 1);
+    Json rename;
+    rename["gname"] = "New Crew";
+    ASSERT_EQ(ret(master, changeRequest, rename), 1);
+    sql("UPDATE guilds SET stock = 10000 WHERE guid = ?", {guid});
+    Json building;
+    building["type"] = 0;
+    ASSERT_EQ(ret(master, buildingRequest, building), 1);
+    ASSERT_EQ(ret(master, stepDownRequest), 1);
+    Json leave;
+    leave["permanent"] = 0;
+    ASSERT_EQ(ret(member, leaveRequest, leave), 1);
+
+    const Json log = request(logRequest, deputy).reply["list"];
+    struct Entry {
+        int type;
+        std::string name;
+        std::string name2;
+        std::int64_t uid2;
+    };
+    const std::vector<Entry> expected{{1, "Member", "", 0},
+                                      {9, "Deputy", "Boss", master.uid},
+                                      {6, "Boss", "", 0},
+                                      {2, "Boss", "New Crew", 0},
+                                      {8, "Joiner", "Deputy", deputy.uid},
+                                      {7, "Joiner", "Deputy", deputy.uid},
+                                      {5, "Joiner", "Deputy", deputy.uid},
+                                      {4, "Member", "Boss", master.uid},
+                                      {3, "Member", "Boss", master.uid},
+                                      {0, "Joiner", "", 0},
+                                      {3, "Deputy", "Boss", master.uid},
+                                      {0, "Member", "", 0},
+                                      {0, "Deputy", "", 0},
+                                      {0, "Boss", "", 0}};
+    ASSERT_EQ(log.size(), expected.size()) << log.dump();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(log[i]["type"].int_value(), expected[i].type);
+        EXPECT_EQ(log[i]["name"].string_value(), expected[i].name);
+        EXPECT_EQ(log[i]["name2"].string_value(), expected[i].name2);
+        EXPECT_EQ(log[i]["uid2"].int64_value(), expected[i].uid2);
+    }
+    EXPECT_EQ(log[0]["uid"].int64_value(), member.uid);
+    EXPECT_EQ(log[0]["day"].string_value(), "2027-01-01");
+    EXPECT_EQ(request(logRequest, member).reply["list"].size(), 0U) << "a former member reads nothing";
+}
+
+TEST_F(GuildActivityTest, GuildEventsLeaveGiftsThatAreHandedOverOnce)
+{
+    Json rebirth;
+    rebirth["mr"] = 120;
+    rebirth["mark"] = 1000.0;
+    rebirth["ms"] = 0.0;
+    rebirth["gibuIndex"] = 1;
+    ASSERT_EQ(ret(member, rebirthRequest, rebirth), 1);
+    EXPECT_EQ(ret(member, rebirthRequest, rebirth), 1) << "the same index again donates nothing";
+    EXPECT_EQ(request(entryRequest, master).reply["info"]["stock"].number_value(), 10000);
+    EXPECT_EQ(request(entryRequest, master).reply["gift"].int_value(), 1);
+    EXPECT_EQ(request(giftsRequest, member).reply["list"].size(), 0U) << "the donor finds no gift of its own";
+
+    Json building;
+    building["type"] = 0;
+    ASSERT_EQ(ret(master, buildingRequest, building), 1);
+    const Json box = request(giftsRequest, deputy).reply;
+    ASSERT_EQ(box["list"].size(), 2U);
+    const Json donation = box["list"][0];
+    EXPECT_EQ(donation["type"].int_value(), 1);
+    EXPECT_EQ(donation["value"].int_value(), 10);
+    EXPECT_EQ(donation["sender"].string_value(), "Member");
+    EXPECT_EQ(donation["min"].int_value(), 7 * 24 * 60);
+    EXPECT_EQ(box["list"][1]["value"].int_value(), 20);
+    EXPECT_EQ(box["list"][1]["level"].int_value(), 1);
+    EXPECT_EQ(box["skull"].int_value(), 0);
+
+    sql("INSERT INTO guild_gifts (uid, guid, title, type, value, icon, created, expires) "
+        "VALUES (?, ?, 'Skulls', 7, 500, 7, ?, ?)",
+        {deputy.uid, guid, startTime, startTime + 60});
+    const std::string skulls = request(giftsRequest, deputy).reply["list"][2]["pid"].string_value();
+    Json take;
+    take["pid"] = skulls;
+    EXPECT_EQ(ret(member, takeRequest, take), 0) << "another member's gift";
+    const Json taken = request(takeRequest, deputy, take).reply;
+    EXPECT_EQ(taken["ret"].int_value(), 1);
+    EXPECT_EQ(taken["skull"].int_value(), 500);
+    EXPECT_EQ(taken["monthPackage"].int_value(), 0);
+    EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "once";
+    EXPECT_EQ(request(entryRequest, deputy).reply["gift"].int_value(), 2);
+
+    clock += 7 * 86400;
+    take["pid"] = donation["pid"];
+    EXPECT_EQ(ret(deputy, takeRequest, take), 0) << "expired";
+    EXPECT_EQ(request(giftsRequest, deputy).reply["list"].size(), 0U);
+    EXPECT_EQ(request(entryRequest, deputy).reply["gift"].int_value(), 0) << "the lobby's badge goes with them";
+}
+
+TEST_F(GuildActivityTest, DailyMissionsAreClaimedOnceADayAndTheJumpMustBeTheOffer)
+{
+    auto claim = [&](const Account& who, int id, std::int64_t jump = 0) {
+        Json body;
+        body["id"] = id;
+        if (id == 7) {
+            body["r"] = 300;
+            body["jumpR"] = jump;
+        }
+        return request(claimRequest, who, body).reply;
+    };
+    auto missionOf = [&](const Account& who, int id) {
+        const Json list = request(missionsRequest, who).reply["list"];
+        for (const Json& row : list.array_items())
+            if (row["id"].int_value() == id)
+                return row;
+        ADD_FAILURE() << "no mission " << id;
+        return Json();
+    };
+    EXPECT_EQ(request(missionsRequest, master).reply["list"].size(), 7U);
+    EXPECT_EQ(missionOf(master, 4)["enable"].int_value(), 0) << "tools wait for fifteen attendances";
+    EXPECT_EQ(missionOf(master, 6)["value"].int_value(), 100);
+    EXPECT_EQ(missionOf(master, 7)["jumpR"].int_value(), 10);
+
+    const Json attended = claim(member, 11);
+    EXPECT_EQ(attended["ret"].int_value(), 1);
+    EXPECT_EQ(attended["gem"].int_value(), 10);
+    EXPECT_EQ(attended["skull"].int_value(), 1);
+    EXPECT_EQ(attended["guild_attend_sum"].int_value(), 1);
+    EXPECT_EQ(claim(member, 11)["ret"].int_value(), 0) << "once a day";
+    EXPECT_EQ(missionOf(member, 11)["complete"].int_value(), 1);
+    ASSERT_EQ(claim(deputy, 11)["ret"].int_value(), 1);
+    const Json jump = missionOf(master, 7);
+    EXPECT_EQ(jump["guild_jump_sum"].int_value(), 2);
+    EXPECT_EQ(jump["jumpR"].int_value(), 12);
+
+    struct Case {
+        std::int64_t jump;
+        int expected;
+    };
+    for (const Case& asked : {Case{13, 0}, Case{0, 0}, Case{-5, 0}, Case{12, 1}, Case{12, 0}}) {
+        SCOPED_TRACE(asked.jump);
+        const Json reply = claim(master, 7, asked.jump);
+        EXPECT_EQ(reply["ret"].int_value(), asked.expected);
+        if (asked.expected == 1) {
+            EXPECT_EQ(reply["jumpR"].int_value(), asked.jump);
+        }
+    }
+    EXPECT_EQ(claim(deputy, 7, 4)["ret"].int_value(), 1) << "cut down to the best round";
+    EXPECT_EQ(claim(member, 7, 10)["ret"].int_value(), 1) << "the fallback";
+
+    const Json fame = claim(member, 6);
+    EXPECT_EQ(fame["fame"].int_value(), 100);
+    EXPECT_EQ(fame["fameValue"].int_value(), 100);
+    EXPECT_EQ(claim(member, 4)["ret"].int_value(), 0);
+    sql("UPDATE guild_missions SET attend_sum = 15 WHERE uid = ?", {member.uid});
+    EXPECT_EQ(missionOf(member, 4)["enable"].int_value(), 1);
+    EXPECT_EQ(claim(member, 4)["ret"].int_value(), 1);
+    EXPECT_EQ(missionOf(member, 4)["guild_attend_sum"].int_value(), 0);
+
+    clock += 86400 - 1;
+    EXPECT_EQ(claim(member, 11)["ret"].int_value(), 0) << "the same day until midnight UTC";
+    clock += 1;
+    EXPECT_EQ(missionOf(member, 11)["enable"].int_value(), 1);
+    EXPECT_EQ(claim(member, 11)["guild_attend_sum"].int_value(), 1);
+    EXPECT_EQ(claim(member, 2)["gem"].int_value(), 20);
+    EXPECT_EQ(claim(player("Outsider"), 11)["ret"].int_value(), 0);
+}
+
+} // namespace
+} // namespace test
