@@ -640,6 +640,32 @@ Members leagueProfileMembers(bool squadsRequired)
 
 } // namespace
 
+Json leaguePlayerRow(Database& db, std::int64_t uid)
+{
+    auto player = db.query("SELECT name, country FROM players WHERE uid = ?", {uid});
+    if (!player->next())
+        return Json();
+    const std::optional<Json> profile = storedProfile(db, uid);
+    return opponentRow(uid, standingOf(db, uid, pvpLeague).rank, player->text(0),
+                       profile ? powerOf(*profile, pvpLeague) : 0, profile ? (*profile)["main"] : Json(),
+                       player->text(1));
+}
+
+std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, std::int64_t asker)
+{
+    const std::optional<Json> mine = storedProfile(db, asker);
+    const double power = mine ? powerOf(*mine, pvpLeague) : 0;
+    std::vector<Json> rows;
+    for (std::size_t step = 0; step < settings.steps.size() && !settings.rivals.empty(); ++step) {
+        const std::size_t rival = step % settings.rivals.size();
+        const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
+        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
+                                   mine ? builtInLeader(squadOf(*mine, pvpLeague), rival) : Json(),
+                                   settings.rivals[rival].country));
+    }
+    return rows;
+}
+
 void addLeagueRequests(HandlerTable& table)
 {
     table.add(profileRequest, uploadProfile, leagueProfileMembers(true));

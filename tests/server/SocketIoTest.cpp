@@ -1,21 +1,27 @@
 #include "ServerFixture.h"
 #include "server/Database.h"
 
-#include <array>
+#include <algorithm>
 #include <cstdio>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
 namespace test {
 namespace {
 
-/// Runs the standard socket.io client once: connect, send one event, print the first "handler" reply.
-std::string askWithStandardClient(int port, const std::string& event, const std::string& text, int waitMs = 0)
+/// Runs the standard socket.io client once: connect, send one event, print the first "handler" reply. With `listenMs`
+/// it stays that long after the reply, sends `packets` on "packet" and prints every "packet" that arrives, a line each.
+std::string askWithStandardClient(int port, const std::string& event, const std::string& text, int waitMs = 0,
+                                  int listenMs = 0, const std::vector<std::string>& packets = {})
 {
     const std::string wait = std::to_string(waitMs);
+    const std::string listen = std::to_string(listenMs);
     const std::string script = (sourceFolder() / "tests" / "server" / "socketio-peer.js").string();
     const std::string url = "ws://127.0.0.1:" + std::to_string(port);
     int out[2];
@@ -26,8 +32,11 @@ std::string askWithStandardClient(int port, const std::string& event, const std:
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     posix_spawn_file_actions_addchdir_np(&actions, sourceFolder().c_str());
-    std::array<const char*, 7> argv{"node",       script.c_str(), url.c_str(), event.c_str(),
-                                    text.c_str(), wait.c_str(),   nullptr};
+    std::vector<const char*> argv{"node",       script.c_str(), url.c_str(),   event.c_str(),
+                                  text.c_str(), wait.c_str(),   listen.c_str()};
+    for (const std::string& packet : packets)
+        argv.push_back(packet.c_str());
+    argv.push_back(nullptr);
     pid_t child = 0;
     const int spawned = posix_spawnp(&child, "node", &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -153,6 +162,109 @@ TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
     const std::string raw =
         askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", text, 5000);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
+}
+
+/// The lines a lingering client printed: its entry reply first, then the packets that came.
+std::vector<std::string> linesOf(const std::string& printed)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(printed);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+/// The uids of every opponent list among the packets, in arrival order.
+std::vector<std::vector<std::int64_t>> opponentLists(const std::vector<std::string>& lines)
+{
+    std::vector<std::vector<std::int64_t>> lists;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const Json packet = wire::openPacket(lines[i]).value_or(Json());
+        if (packet["p"].int_value() != 9206)
+            continue;
+        std::vector<std::int64_t> uids;
+        for (const Json& row : packet["list"].array_items())
+            uids.push_back(row["uid"].int64_value());
+        lists.push_back(std::move(uids));
+    }
+    return lists;
+}
+
+TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
+{
+    const Account account = login(5);
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    ASSERT_EQ(request(1900, account, profile).status, 200);
+
+    const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
+    Json refresh;
+    refresh["myRank"] = 0;
+    refresh["myPower"] = 10000.0;
+    const std::vector<std::string> lines =
+        linesOf(askWithStandardClient(gameServer->port(server::Channel::realTime, 5), "handler", entry, 0, 1500,
+                                      {wire::fightPacket(9206, "", refresh).dump()}));
+    ASSERT_FALSE(lines.empty());
+    const Json reply = wire::openReply(lines[0]).value_or(Json());
+    EXPECT_EQ(reply["ret"].int_value(), 1);
+    EXPECT_EQ(reply["rank"].int_value(), 0) << "no fight yet";
+    EXPECT_EQ(reply["win"].int_value(), 0);
+    EXPECT_EQ(reply["lose"].int_value(), 0);
+    EXPECT_EQ(reply["vital"].number_value(), 100.0);
+    EXPECT_TRUE(reply["sube_list"].is_array());
+
+    // The list is pushed after the entry, and sent again on request.
+    ASSERT_EQ(opponentLists(lines).size(), 2u);
+    const Json pushed = wire::openPacket(lines[1]).value_or(Json());
+    std::vector<double> powers;
+    for (const Json& row : pushed["list"].array_items()) {
+        EXPECT_GE(row["uid"].int64_value(), 1);
+        EXPECT_LT(row["uid"].int64_value(), 1001) << "a built-in rival";
+        EXPECT_FALSE(row["name"].string_value().empty());
+        EXPECT_EQ(row["main"]["id"].int64_value(), 100010001);
+        EXPECT_EQ(row["main"]["r"].int_value(), 4);
+        powers.push_back(row["power"].number_value());
+    }
+    EXPECT_EQ(powers, (std::vector<double>{14000, 11000, 9000, 7000, 3000})) << "one per step, strongest first";
+}
+
+TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
+{
+    const Account first = login(5);
+    const Account second = login(5);
+    const Account elsewhere = login(3);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    std::string firstPrinted;
+    std::thread lingering([&] {
+        firstPrinted =
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, first.session, Json()).dump(), 0, 7000);
+    });
+    // The second comes well after the first has entered, and leaves well before the first does.
+    const std::vector<std::string> secondLines = linesOf(
+        askWithStandardClient(port, "handler", wire::fightPacket(9205, second.session, Json()).dump(), 2500, 500));
+    const std::string otherWorld = askWithStandardClient(gameServer->port(server::Channel::realTime, 3), "handler",
+                                                         wire::fightPacket(9205, elsewhere.session, Json()).dump());
+    lingering.join();
+
+    const auto has = [](const std::vector<std::int64_t>& uids, std::int64_t uid) {
+        return std::find(uids.begin(), uids.end(), uid) != uids.end();
+    };
+    const auto secondLists = opponentLists(secondLines);
+    ASSERT_FALSE(secondLists.empty());
+    EXPECT_TRUE(has(secondLists.front(), first.uid)) << "the first is online";
+    EXPECT_FALSE(has(secondLists.front(), second.uid)) << "never oneself";
+
+    const auto firstLists = opponentLists(linesOf(firstPrinted));
+    ASSERT_GE(firstLists.size(), 3u) << "entry, the second came, the second left";
+    EXPECT_FALSE(has(firstLists.front(), second.uid));
+    EXPECT_TRUE(std::any_of(firstLists.begin(), firstLists.end(),
+                            [&](const std::vector<std::int64_t>& uids) { return has(uids, second.uid); }));
+    EXPECT_FALSE(has(firstLists.back(), second.uid)) << "gone once the second left";
+    for (const auto& uids : firstLists)
+        EXPECT_FALSE(has(uids, elsewhere.uid)) << "another world's player";
+    EXPECT_EQ(wire::openReply(otherWorld).value_or(Json())["ret"].int_value(), 1);
 }
 
 } // namespace

@@ -15,6 +15,7 @@ inline constexpr int guildLeft = 8107;
 inline constexpr int heartbeat = 9002;
 inline constexpr int warEntry = 9005;
 inline constexpr int realTimeEntry = 9205;
+inline constexpr int realTimeList = 9206;
 inline constexpr int warSEntry = 9301;
 
 inline constexpr std::string_view handlerEvent = "handler";
