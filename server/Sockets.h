@@ -78,9 +78,19 @@ public:
     std::optional<int> remove(const SocketPeer* peer);
     std::vector<Entrant> entrants(int world) const;
 
+    /// The fight a client's player has under way: whom it attacks, in which season.
+    struct Fight {
+        std::int64_t opponent;
+        std::int64_t season;
+    };
+    void startFight(const SocketPeer* peer, Fight fight);
+    /// Ends the client's fight under way and tells which it was.
+    std::optional<Fight> takeFight(const SocketPeer* peer);
+
 private:
     mutable std::mutex mutex;
     std::map<const SocketPeer*, std::pair<int, Entrant>> members;
+    std::map<const SocketPeer*, Fight> fights;
 };
 
 /// What the channel handlers work with.

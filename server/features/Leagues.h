@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,6 +55,15 @@ void recordFight(RequestContext& context, League league, std::int64_t opponent, 
 /// A player as an opponent list shows them: uid, PvP rank, name, league power, leading gangster and flag; null when
 /// there is no such player.
 Json leaguePlayerRow(Database& db, std::int64_t uid);
+
+/// Adds the team an opponent fields against `asker` in a league and its tool figures: a built-in rival's share of the
+/// asker's squad, or a player's stored squad. False, adding nothing, for an unknown opponent, the asker, a player of
+/// another world or one without a profile, and for a built-in rival while the asker has none.
+bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player& asker, League league,
+                     std::int64_t opponent, Json& reply);
+
+/// A built-in rival's name, a text the game translates; empty for a uid that names none.
+std::string builtInName(const LeagueSettings& settings, std::int64_t uid);
 
 /// The built-in rivals online in the real-time war for `asker`, one at each step of strength, their power a share of
 /// the asker's league power.

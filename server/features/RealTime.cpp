@@ -6,6 +6,8 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <limits>
+#include <map>
 
 namespace server {
 
@@ -14,6 +16,10 @@ namespace {
 namespace channel = wire::channel;
 /// A player who has lost no fight since the vital was last full.
 constexpr double fullVital = 100;
+/// Built-in rivals have the uids up to this one.
+constexpr std::int64_t lastBuiltIn = 1000;
+constexpr std::int64_t mostUid = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t mostCount = 1'000'000'000;
 
 /// Sends a packet of the "packet" event, its body enciphered as the game reads it.
 void send(SocketPeer& peer, int number, const Json& body)
@@ -59,6 +65,167 @@ void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
             sendList(context, *entrant.peer, entrant.uid, world);
 }
 
+/// The entered clients of a player in the world.
+std::vector<SocketPeer*> clientsOf(ChannelContext& context, int world, std::int64_t uid)
+{
+    std::vector<SocketPeer*> found;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        if (entrant.uid == uid)
+            found.push_back(entrant.peer);
+    return found;
+}
+
+/// Sends every entered client of the world the packet.
+void sendWorld(ChannelContext& context, int world, int number, const Json& body)
+{
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        send(*entrant.peer, number, body);
+}
+
+/// A request context for the league's rules, speaking for the client's player.
+RequestContext leagueContext(ChannelContext& context, const SocketPeer& peer, const Body& body)
+{
+    return RequestContext{context.db, context.config, context.now, peer.portWorld, body, *peer.player, {}};
+}
+
+/// 9010: the player attacks a built-in rival or a player online in the world; the attacked hears of it, and the
+/// world sees who is under attack.
+void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
+{
+    static const Members members{integer("uid2", 1, mostUid)};
+    const Body body(payload, members);
+    const std::int64_t opponent = body.integer("uid2");
+    const Player& player = *peer.player;
+    const bool online = opponent <= lastBuiltIn || !clientsOf(context, player.world, opponent).empty();
+    Json reply;
+    const auto season = context.db.transaction([&]() -> std::optional<std::int64_t> {
+        RequestContext league = leagueContext(context, peer, body);
+        const Season current = currentSeason(league, pvpLeague);
+        if (!online || !addOpponentTeam(context.db, context.config.leagues, player, pvpLeague, opponent, reply))
+            return std::nullopt;
+        const Json row = opponent <= lastBuiltIn ? Json() : leaguePlayerRow(context.db, opponent);
+        reply["name"] = row.is_object() ? row["name"] : Json(builtInName(context.config.leagues, opponent));
+        reply["rank"] = row.is_object() ? row["rank"] : Json(0);
+        return current.number;
+    });
+    if (!season) {
+        Json refused;
+        refused["ret"] = 0;
+        send(peer, channel::realTimeAttack, refused);
+        return;
+    }
+    context.realTime->startFight(&peer, {opponent, *season});
+    reply["ret"] = 1;
+    reply["uid2"] = opponent;
+    reply["vital"] = fullVital;
+    reply["vital2"] = fullVital;
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+    send(peer, channel::realTimeAttack, reply);
+    if (opponent <= lastBuiltIn)
+        return;
+    const Json me = context.db.transaction([&] { return leaguePlayerRow(context.db, player.uid); });
+    Json attacked;
+    attacked["uid"] = player.uid;
+    attacked["name"] = me["name"];
+    attacked["rank"] = me["rank"];
+    for (SocketPeer* defender : clientsOf(context, player.world, opponent))
+        send(*defender, channel::realTimeAttacked, attacked);
+    Json underAttack;
+    underAttack["uid"] = opponent;
+    sendWorld(context, player.world, channel::realTimeUnderAttack, underAttack);
+}
+
+/// The ranks of the world's entered players.
+std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int world)
+{
+    std::map<std::int64_t, std::int64_t> ranks;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        ranks[entrant.uid] = standingOf(context.db, entrant.uid, pvpLeague).rank;
+    return ranks;
+}
+
+/// 9011: the end of the player's fight under way. It counts in the PvP league and its history; the attacked player
+/// hears the result, and the world the ranks that changed. A fight of an ended season, or none, is reset.
+void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
+{
+    static const Members members{integer("ret", 0, 1),
+                                 integer("type", 0, 1),
+                                 optional(integer("death", 0, mostCount)),
+                                 optional(integer("total", 0, mostCount)),
+                                 optional(integer("death2", 0, mostCount)),
+                                 optional(integer("total2", 0, mostCount))};
+    const Body body(payload, members);
+    const bool won = body.integer("ret") == 1;
+    const std::int64_t type = body.integer("type");
+    const Player& player = *peer.player;
+    const std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer);
+    Json reply;
+    std::map<std::int64_t, std::int64_t> before;
+    std::map<std::int64_t, std::int64_t> after;
+    const bool counted = fight && context.db.transaction([&] {
+        RequestContext league = leagueContext(context, peer, body);
+        if (currentSeason(league, pvpLeague).number != fight->season)
+            return false;
+        before = entrantRanks(context, player.world);
+        recordFight(league, pvpLeague, fight->opponent, won);
+        after = entrantRanks(context, player.world);
+        return true;
+    });
+    if (!counted) {
+        Json reset;
+        reset["reset"] = 1;
+        send(peer, channel::realTimeResult, reset);
+        return;
+    }
+    const auto [me, them] = context.db.transaction([&] {
+        return std::pair{leaguePlayerRow(context.db, player.uid),
+                         fight->opponent <= lastBuiltIn ? Json() : leaguePlayerRow(context.db, fight->opponent)};
+    });
+    const Standing mine = context.db.transaction([&] { return standingOf(context.db, player.uid, pvpLeague); });
+    reply["reset"] = 0;
+    reply["ret"] = won ? 1 : 0;
+    reply["type"] = type;
+    reply["rank"] = mine.rank;
+    reply["win"] = mine.win;
+    reply["lose"] = mine.lose;
+    reply["vital"] = fullVital;
+    reply["vitalList"] = Json(Json::array());
+    reply["uid"] = fight->opponent;
+    reply["name"] = them.is_object() ? them["name"] : Json(builtInName(context.config.leagues, fight->opponent));
+    send(peer, channel::realTimeResult, reply);
+    if (fight->opponent > lastBuiltIn) {
+        const Standing theirs =
+            context.db.transaction([&] { return standingOf(context.db, fight->opponent, pvpLeague); });
+        Json ended;
+        ended["attack_uid"] = fight->opponent;
+        ended["ret"] = won ? 1 : 0;
+        ended["uid"] = player.uid;
+        ended["name"] = me["name"];
+        ended["rank"] = theirs.rank;
+        ended["win"] = theirs.win;
+        ended["lose"] = theirs.lose;
+        ended["vital"] = fullVital;
+        ended["type"] = type;
+        ended["vitalList"] = Json(Json::array());
+        for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
+            send(*defender, channel::realTimeAttackEnded, ended);
+    }
+    Json::array changed;
+    for (const auto& [uid, rank] : after)
+        if (before[uid] != rank) {
+            Json row;
+            row["uid"] = uid;
+            row["rank"] = rank;
+            changed.push_back(std::move(row));
+        }
+    if (!changed.empty()) {
+        Json ranks;
+        ranks["list"] = Json(std::move(changed));
+        sendWorld(context, player.world, channel::realTimeRanks, ranks);
+    }
+}
+
 } // namespace
 
 void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid)
@@ -70,6 +237,7 @@ void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid)
 std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
 {
     const std::lock_guard lock(mutex);
+    fights.erase(peer);
     const auto found = members.find(peer);
     if (found == members.end())
         return std::nullopt;
@@ -86,6 +254,24 @@ std::vector<RealTimeRoom::Entrant> RealTimeRoom::entrants(int world) const
         if (member.first == world)
             found.push_back(member.second);
     return found;
+}
+
+void RealTimeRoom::startFight(const SocketPeer* peer, Fight fight)
+{
+    const std::lock_guard lock(mutex);
+    if (members.contains(peer))
+        fights[peer] = fight;
+}
+
+std::optional<RealTimeRoom::Fight> RealTimeRoom::takeFight(const SocketPeer* peer)
+{
+    const std::lock_guard lock(mutex);
+    const auto found = fights.find(peer);
+    if (found == fights.end())
+        return std::nullopt;
+    const Fight fight = found->second;
+    fights.erase(found);
+    return fight;
 }
 
 void addRealTimeStanding(ChannelContext& context, const Player& player, Json& reply)
@@ -108,12 +294,16 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
     tellWorld(context, peer.player->world, &peer);
 }
 
-void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json&)
+void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload)
 {
     if (!context.realTime || !peer.player)
         return;
     if (number == channel::realTimeList)
         sendList(context, peer, peer.player->uid, peer.player->world);
+    else if (number == channel::realTimeAttack)
+        attack(context, peer, payload);
+    else if (number == channel::realTimeResult)
+        result(context, peer, payload);
 }
 
 void realTimeLeft(ChannelContext& context, SocketPeer& peer)

@@ -190,6 +190,36 @@ std::vector<std::vector<std::int64_t>> opponentLists(const std::vector<std::stri
     return lists;
 }
 
+/// The packets of one number among those a lingering client printed, in arrival order.
+std::vector<Json> packetsOf(const std::vector<std::string>& lines, int number)
+{
+    std::vector<Json> found;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        if (Json packet = wire::openPacket(lines[i]).value_or(Json()); packet["p"].int_value() == number)
+            found.push_back(std::move(packet));
+    return found;
+}
+
+/// A fight's end as the game reports it.
+std::string fightEnd(int won)
+{
+    Json end;
+    end["ret"] = won;
+    end["death"] = won ? 1 : 5;
+    end["total"] = 5;
+    end["death2"] = won ? 5 : 2;
+    end["total2"] = 5;
+    end["type"] = 0;
+    return wire::fightPacket(9011, "", end).dump();
+}
+
+std::string attackOn(std::int64_t uid)
+{
+    Json attack;
+    attack["uid2"] = uid;
+    return wire::fightPacket(9010, "", attack).dump();
+}
+
 TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
 {
     const Account account = login(5);
@@ -228,6 +258,79 @@ TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
         powers.push_back(row["power"].number_value());
     }
     EXPECT_EQ(powers, (std::vector<double>{14000, 11000, 9000, 7000, 3000})) << "one per step, strongest first";
+}
+
+TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfThem)
+{
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    const Account defender = login(5);
+    const Account attacker = login(5);
+    const Account absent = login(5);
+    for (const Account& account : {defender, attacker, absent})
+        ASSERT_EQ(request(1900, account, profile).status, 200);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    std::string defenderPrinted;
+    std::thread lingering([&] {
+        defenderPrinted =
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, defender.session, Json()).dump(), 0, 6000);
+    });
+    // A win on the defender, a result with no fight under way, an attack on a player who is not online, a built-in
+    // rival beaten; each one is answered.
+    const std::vector<std::string> lines = linesOf(askWithStandardClient(
+        port, "handler", wire::fightPacket(9205, attacker.session, Json()).dump(), 2500, 1500,
+        {attackOn(defender.uid), fightEnd(1), fightEnd(1), attackOn(absent.uid), attackOn(2), fightEnd(0)}));
+    lingering.join();
+
+    const std::vector<Json> attacks = packetsOf(lines, 9010);
+    ASSERT_EQ(attacks.size(), 3u);
+    EXPECT_EQ(attacks[0]["ret"].int_value(), 1);
+    EXPECT_EQ(attacks[0]["uid2"].int64_value(), defender.uid);
+    EXPECT_EQ(attacks[0]["gster"].array_items().size(), 1u) << "the defender's stored squad";
+    EXPECT_EQ(attacks[0]["vital2"].number_value(), 100.0);
+    EXPECT_EQ(attacks[1]["ret"].int_value(), 0) << "not online";
+    EXPECT_EQ(attacks[2]["ret"].int_value(), 1);
+    EXPECT_EQ(attacks[2]["name"].string_value(), "Knuckles");
+
+    const std::vector<Json> results = packetsOf(lines, 9011);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_EQ(results[0]["reset"].int_value(), 0);
+    EXPECT_EQ(results[0]["ret"].int_value(), 1);
+    EXPECT_EQ(results[0]["uid"].int64_value(), defender.uid);
+    EXPECT_EQ(results[0]["rank"].int_value(), 1) << "a first fight ranks the player";
+    EXPECT_EQ(results[0]["win"].int_value(), 1);
+    EXPECT_EQ(results[1]["reset"].int_value(), 1) << "no fight under way";
+    EXPECT_EQ(results[2]["reset"].int_value(), 0);
+    EXPECT_EQ(results[2]["win"].int_value(), 1);
+    EXPECT_EQ(results[2]["lose"].int_value(), 1);
+    EXPECT_EQ(results[2]["name"].string_value(), "Knuckles");
+
+    const std::vector<std::string> defenderLines = linesOf(defenderPrinted);
+    const std::vector<Json> attacked = packetsOf(defenderLines, 9101);
+    ASSERT_EQ(attacked.size(), 1u) << "the built-in rival's fight is nobody's business";
+    EXPECT_EQ(attacked[0]["uid"].int64_value(), attacker.uid);
+    const std::vector<Json> ended = packetsOf(defenderLines, 9102);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]["attack_uid"].int64_value(), defender.uid);
+    EXPECT_EQ(ended[0]["uid"].int64_value(), attacker.uid);
+    EXPECT_EQ(ended[0]["ret"].int_value(), 1);
+    const std::vector<Json> underAttack = packetsOf(defenderLines, 9208);
+    ASSERT_EQ(underAttack.size(), 1u);
+    EXPECT_EQ(underAttack[0]["uid"].int64_value(), defender.uid);
+    // The attacker's first fight gave it a rank: both clients hear it.
+    for (const auto* printed : {&lines, &defenderLines}) {
+        const std::vector<Json> ranks = packetsOf(*printed, 9207);
+        ASSERT_EQ(ranks.size(), 1u);
+        EXPECT_EQ(ranks[0]["list"][0]["uid"].int64_value(), attacker.uid);
+        EXPECT_EQ(ranks[0]["list"][0]["rank"].int_value(), 1);
+    }
+
+    const Json history = request(2005, defender).reply["list"];
+    ASSERT_EQ(history.array_items().size(), 1u);
+    EXPECT_EQ(history[0]["uid2"].int64_value(), attacker.uid);
+    EXPECT_EQ(history[0]["ret"].int_value(), 0) << "the defender lost";
 }
 
 TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
