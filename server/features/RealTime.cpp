@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <tuple>
 
 namespace server {
 
@@ -20,6 +21,47 @@ constexpr double fullVital = 100;
 constexpr std::int64_t lastBuiltIn = 1000;
 constexpr std::int64_t mostUid = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t mostCount = 1'000'000'000;
+
+/// A player's vital now: what was kept, and a point back a minute since, up to full; the recovers of today.
+struct Vital {
+    double value = fullVital;
+    std::int64_t recovers = 0;
+};
+
+std::int64_t dayOf(std::int64_t now)
+{
+    return now / 86400;
+}
+
+Vital vitalOf(ChannelContext& context, std::int64_t uid)
+{
+    Vital vital;
+    if (uid <= lastBuiltIn)
+        return vital;
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'vital'", {uid});
+    if (!row->next())
+        return vital;
+    const Json kept = Json::tryParse(row->text(0)).value_or(Json());
+    const std::int64_t minutes = std::max<std::int64_t>(0, (context.now - kept["at"].int64_value()) / 60);
+    const double value = std::clamp(kept["vital"].number_value(), 0.0, fullVital);
+    vital.value = std::min(fullVital, value + static_cast<double>(minutes) * context.config.leagues.vitalPerMinute);
+    vital.recovers = kept["day"].int64_value() == dayOf(context.now) ? kept["recovers"].int64_value() : 0;
+    return vital;
+}
+
+void keepVital(ChannelContext& context, std::int64_t uid, const Vital& vital)
+{
+    if (uid <= lastBuiltIn)
+        return;
+    Json kept;
+    kept["vital"] = vital.value;
+    kept["at"] = context.now;
+    kept["day"] = dayOf(context.now);
+    kept["recovers"] = vital.recovers;
+    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'vital', ?) "
+                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
+                       {uid, kept.dump()});
+}
 
 /// Sends a packet of the "packet" event, its body enciphered as the game reads it.
 void send(SocketPeer& peer, int number, const Json& body)
@@ -117,8 +159,10 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
     context.realTime->startFight(&peer, {opponent, *season});
     reply["ret"] = 1;
     reply["uid2"] = opponent;
-    reply["vital"] = fullVital;
-    reply["vital2"] = fullVital;
+    context.db.transaction([&] {
+        reply["vital"] = vitalOf(context, player.uid).value;
+        reply["vital2"] = vitalOf(context, opponent).value;
+    });
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
     send(peer, channel::realTimeAttack, reply);
@@ -134,6 +178,35 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
     Json underAttack;
     underAttack["uid"] = opponent;
     sendWorld(context, player.world, channel::realTimeUnderAttack, underAttack);
+}
+
+/// 9008: buys the vital back to full for skulls, a few times a day: "err_code" 1 today's limit, 2 too few skulls, 3
+/// already full.
+void recover(ChannelContext& context, SocketPeer& peer)
+{
+    const std::int64_t uid = peer.player->uid;
+    const LeagueSettings& settings = context.config.leagues;
+    const Json reply = context.db.transaction([&] {
+        Vital vital = vitalOf(context, uid);
+        const std::int64_t skulls = context.db.integer("SELECT skull FROM players WHERE uid = ?", {uid}).value_or(0);
+        const int refusal = vital.value >= fullVital                         ? 3
+                            : vital.recovers >= settings.vitalRecoversPerDay ? 1
+                            : skulls < settings.vitalRecoverSkulls           ? 2
+                                                                             : 0;
+        Json answer;
+        answer["ret"] = refusal == 0 ? 1 : 0;
+        if (refusal != 0) {
+            answer["err_code"] = refusal;
+            return answer;
+        }
+        context.db.execute("UPDATE players SET skull = skull - ? WHERE uid = ?", {settings.vitalRecoverSkulls, uid});
+        vital.value = fullVital;
+        ++vital.recovers;
+        keepVital(context, uid, vital);
+        answer["skull"] = skulls - settings.vitalRecoverSkulls;
+        return answer;
+    });
+    send(peer, channel::realTimeRecover, reply);
 }
 
 /// The ranks of the world's entered players.
@@ -170,6 +243,10 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
         before = entrantRanks(context, player.world);
         recordFight(league, pvpLeague, fight->opponent, won);
         after = entrantRanks(context, player.world);
+        const std::int64_t loser = won ? fight->opponent : player.uid;
+        Vital lost = vitalOf(context, loser);
+        lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
+        keepVital(context, loser, lost);
         return true;
     });
     if (!counted) {
@@ -183,16 +260,31 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
                          fight->opponent <= lastBuiltIn ? Json() : leaguePlayerRow(context.db, fight->opponent)};
     });
     const Standing mine = context.db.transaction([&] { return standingOf(context.db, player.uid, pvpLeague); });
+    const auto [myVital, theirVital] = context.db.transaction([&] {
+        return std::pair{vitalOf(context, player.uid).value, vitalOf(context, fight->opponent).value};
+    });
+    const std::string theirName =
+        them.is_object() ? them["name"].string_value() : builtInName(context.config.leagues, fight->opponent);
+    Json::array vitals;
+    for (const auto& [uid, name, value] : {std::tuple{player.uid, me["name"].string_value(), myVital},
+                                           std::tuple{fight->opponent, theirName, theirVital}}) {
+        Json row;
+        row["vitalD"] = value;
+        row["uid"] = uid;
+        row["name"] = name;
+        vitals.push_back(std::move(row));
+    }
+    const Json vitalList(std::move(vitals));
     reply["reset"] = 0;
     reply["ret"] = won ? 1 : 0;
     reply["type"] = type;
     reply["rank"] = mine.rank;
     reply["win"] = mine.win;
     reply["lose"] = mine.lose;
-    reply["vital"] = fullVital;
-    reply["vitalList"] = Json(Json::array());
+    reply["vital"] = myVital;
+    reply["vitalList"] = vitalList;
     reply["uid"] = fight->opponent;
-    reply["name"] = them.is_object() ? them["name"] : Json(builtInName(context.config.leagues, fight->opponent));
+    reply["name"] = theirName;
     send(peer, channel::realTimeResult, reply);
     if (fight->opponent > lastBuiltIn) {
         const Standing theirs =
@@ -205,9 +297,9 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
         ended["rank"] = theirs.rank;
         ended["win"] = theirs.win;
         ended["lose"] = theirs.lose;
-        ended["vital"] = fullVital;
+        ended["vital"] = theirVital;
         ended["type"] = type;
-        ended["vitalList"] = Json(Json::array());
+        ended["vitalList"] = vitalList;
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
             send(*defender, channel::realTimeAttackEnded, ended);
     }
@@ -280,7 +372,7 @@ void addRealTimeStanding(ChannelContext& context, const Player& player, Json& re
     reply["rank"] = standing.rank;
     reply["win"] = standing.win;
     reply["lose"] = standing.lose;
-    reply["vital"] = fullVital;
+    reply["vital"] = vitalOf(context, player.uid).value;
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
 }
@@ -304,6 +396,8 @@ void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, con
         attack(context, peer, payload);
     else if (number == channel::realTimeResult)
         result(context, peer, payload);
+    else if (number == channel::realTimeRecover)
+        recover(context, peer);
 }
 
 void realTimeLeft(ChannelContext& context, SocketPeer& peer)

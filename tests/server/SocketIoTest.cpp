@@ -301,11 +301,13 @@ TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfT
     EXPECT_EQ(results[0]["uid"].int64_value(), defender.uid);
     EXPECT_EQ(results[0]["rank"].int_value(), 1) << "a first fight ranks the player";
     EXPECT_EQ(results[0]["win"].int_value(), 1);
+    EXPECT_EQ(results[0]["vital"].number_value(), 100.0) << "the winner loses none";
     EXPECT_EQ(results[1]["reset"].int_value(), 1) << "no fight under way";
     EXPECT_EQ(results[2]["reset"].int_value(), 0);
     EXPECT_EQ(results[2]["win"].int_value(), 1);
     EXPECT_EQ(results[2]["lose"].int_value(), 1);
     EXPECT_EQ(results[2]["name"].string_value(), "Knuckles");
+    EXPECT_EQ(results[2]["vital"].number_value(), 90.0);
 
     const std::vector<std::string> defenderLines = linesOf(defenderPrinted);
     const std::vector<Json> attacked = packetsOf(defenderLines, 9101);
@@ -316,6 +318,10 @@ TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfT
     EXPECT_EQ(ended[0]["attack_uid"].int64_value(), defender.uid);
     EXPECT_EQ(ended[0]["uid"].int64_value(), attacker.uid);
     EXPECT_EQ(ended[0]["ret"].int_value(), 1);
+    EXPECT_EQ(ended[0]["vital"].number_value(), 90.0) << "the defender lost";
+    ASSERT_EQ(ended[0]["vitalList"].array_items().size(), 2u);
+    EXPECT_EQ(ended[0]["vitalList"][1]["uid"].int64_value(), defender.uid);
+    EXPECT_EQ(ended[0]["vitalList"][1]["vitalD"].number_value(), 90.0);
     const std::vector<Json> underAttack = packetsOf(defenderLines, 9208);
     ASSERT_EQ(underAttack.size(), 1u);
     EXPECT_EQ(underAttack[0]["uid"].int64_value(), defender.uid);
@@ -368,6 +374,59 @@ TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
     for (const auto& uids : firstLists)
         EXPECT_FALSE(has(uids, elsewhere.uid)) << "another world's player";
     EXPECT_EQ(wire::openReply(otherWorld).value_or(Json())["ret"].int_value(), 1);
+}
+
+TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTimesADay)
+{
+    server::ServerConfig config;
+    config.leagues.vitalLoss = 30;
+    config.leagues.vitalRecoversPerDay = 1;
+    config.leagues.vitalRecoverSkulls = 50;
+    start(config);
+    const Account account = login(5);
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    ASSERT_EQ(request(1900, account, profile).status, 200);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
+    const std::string recover = wire::fightPacket(9008, "", Json(Json::object())).dump();
+    const auto session = [&](const std::vector<std::string>& packets) {
+        return linesOf(askWithStandardClient(port, "handler", entry, 0, 1000, packets));
+    };
+    const auto skulls = [&](std::int64_t count) {
+        server::Database db(folder.path() / "server" / "server.sqlite");
+        db.transaction([&] { db.execute("UPDATE players SET skull = ? WHERE uid = ?", {count, account.uid}); });
+    };
+
+    std::vector<std::string> lines = session({recover, attackOn(1), fightEnd(0), attackOn(1), fightEnd(0), recover});
+    std::vector<Json> recovers = packetsOf(lines, 9008);
+    ASSERT_EQ(recovers.size(), 2u);
+    EXPECT_EQ(recovers[0]["err_code"].int_value(), 3) << "already full";
+    EXPECT_EQ(recovers[1]["err_code"].int_value(), 2) << "no skulls";
+    EXPECT_EQ(packetsOf(lines, 9011).back()["vital"].number_value(), 40.0);
+
+    clock = clock.load() + 5 * 60 + 59;
+    lines = session({});
+    EXPECT_EQ(wire::openReply(lines[0]).value_or(Json())["vital"].number_value(), 45.0) << "whole minutes";
+
+    skulls(120);
+    lines = session({recover, attackOn(1), fightEnd(0), recover});
+    recovers = packetsOf(lines, 9008);
+    ASSERT_EQ(recovers.size(), 2u);
+    EXPECT_EQ(recovers[0]["ret"].int_value(), 1);
+    EXPECT_EQ(recovers[0]["skull"].int_value(), 70);
+    EXPECT_EQ(recovers[1]["err_code"].int_value(), 1) << "today's one is used";
+    EXPECT_EQ(packetsOf(lines, 9011).back()["vital"].number_value(), 70.0) << "from full";
+
+    clock = clock.load() + 86400;
+    recovers = packetsOf(session({recover, attackOn(1), fightEnd(0), recover}), 9008);
+    ASSERT_EQ(recovers.size(), 2u);
+    EXPECT_EQ(recovers[0]["err_code"].int_value(), 3) << "full again after a day";
+    recovers.erase(recovers.begin());
+    EXPECT_EQ(recovers[0]["ret"].int_value(), 1) << "a new day";
+    EXPECT_EQ(recovers[0]["skull"].int_value(), 20);
 }
 
 } // namespace

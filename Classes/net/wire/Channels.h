@@ -13,6 +13,7 @@ inline constexpr int guildJoined = 8105;
 inline constexpr int worldLeft = 8106;
 inline constexpr int guildLeft = 8107;
 inline constexpr int heartbeat = 9002;
+inline constexpr int realTimeRecover = 9008;
 inline constexpr int realTimeAttack = 9010;
 inline constexpr int realTimeResult = 9011;
 inline constexpr int realTimeAttacked = 9101;
