@@ -21,6 +21,8 @@ constexpr double fullVital = 100;
 constexpr std::int64_t lastBuiltIn = 1000;
 constexpr std::int64_t mostUid = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t mostCount = 1'000'000'000;
+/// The "type" of a fight whose attacker's client went away before its end.
+constexpr std::int64_t droppedType = 2;
 
 /// A player's vital now: what was kept, and a point back a minute since, up to full; the recovers of today.
 struct Vital {
@@ -218,6 +220,9 @@ std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int w
     return ranks;
 }
 
+void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<RealTimeRoom::Fight>& fight, bool won,
+                 std::int64_t type, bool answered);
+
 /// 9011: the end of the player's fight under way. It counts in the PvP league and its history; the attacked player
 /// hears the result, and the world the ranks that changed. A fight of an ended season, or none, is reset.
 void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
@@ -229,10 +234,17 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
                                  optional(integer("death2", 0, mostCount)),
                                  optional(integer("total2", 0, mostCount))};
     const Body body(payload, members);
-    const bool won = body.integer("ret") == 1;
-    const std::int64_t type = body.integer("type");
+    finishFight(context, peer, context.realTime->takeFight(&peer), body.integer("ret") == 1, body.integer("type"),
+                true);
+}
+
+/// Counts a fight that ended: lost with "type" 2 when the attacker's client went away, and then answered to nobody.
+void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<RealTimeRoom::Fight>& fight, bool won,
+                 std::int64_t type, bool answered)
+{
+    static const Members none;
+    const Body body(Json(Json::object()), none);
     const Player& player = *peer.player;
-    const std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer);
     Json reply;
     std::map<std::int64_t, std::int64_t> before;
     std::map<std::int64_t, std::int64_t> after;
@@ -252,7 +264,8 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
     if (!counted) {
         Json reset;
         reset["reset"] = 1;
-        send(peer, channel::realTimeResult, reset);
+        if (answered)
+            send(peer, channel::realTimeResult, reset);
         return;
     }
     const auto [me, them] = context.db.transaction([&] {
@@ -285,7 +298,8 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
     reply["vitalList"] = vitalList;
     reply["uid"] = fight->opponent;
     reply["name"] = theirName;
-    send(peer, channel::realTimeResult, reply);
+    if (answered)
+        send(peer, channel::realTimeResult, reply);
     if (fight->opponent > lastBuiltIn) {
         const Standing theirs =
             context.db.transaction([&] { return standingOf(context.db, fight->opponent, pvpLeague); });
@@ -404,6 +418,8 @@ void realTimeLeft(ChannelContext& context, SocketPeer& peer)
 {
     if (!context.realTime)
         return;
+    if (std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer); fight && peer.player)
+        finishFight(context, peer, fight, false, droppedType, false);
     if (const std::optional<int> world = context.realTime->remove(&peer))
         tellWorld(context, *world, &peer);
 }

@@ -376,6 +376,36 @@ TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
     EXPECT_EQ(wire::openReply(otherWorld).value_or(Json())["ret"].int_value(), 1);
 }
 
+TEST_F(ServerTest, AnAttackerWhoGoesAwayMidFightLosesIt)
+{
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    const Account defender = login(5);
+    const Account attacker = login(5);
+    for (const Account& account : {defender, attacker})
+        ASSERT_EQ(request(1900, account, profile).status, 200);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    std::string defenderPrinted;
+    std::thread lingering([&] {
+        defenderPrinted =
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, defender.session, Json()).dump(), 0, 5000);
+    });
+    askWithStandardClient(port, "handler", wire::fightPacket(9205, attacker.session, Json()).dump(), 2500, 300,
+                          {attackOn(defender.uid)});
+    lingering.join();
+
+    const std::vector<Json> ended = packetsOf(linesOf(defenderPrinted), 9102);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]["ret"].int_value(), 0);
+    EXPECT_EQ(ended[0]["type"].int_value(), 2);
+    EXPECT_EQ(ended[0]["vital"].number_value(), 100.0) << "the defender won";
+    const Json history = request(2005, attacker).reply["list"];
+    ASSERT_EQ(history.array_items().size(), 1u);
+    EXPECT_EQ(history[0]["ret"].int_value(), 0);
+}
+
 TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTimesADay)
 {
     server::ServerConfig config;
