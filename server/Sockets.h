@@ -76,7 +76,10 @@ public:
     void add(SocketPeer* peer, int world, std::int64_t uid);
     /// Forgets the client; the world it was in, if it was in one.
     std::optional<int> remove(const SocketPeer* peer);
+    /// The entrants of a world; their clients are reached only through `emit`, which knows whether they are still here.
     std::vector<Entrant> entrants(int world) const;
+    /// Sends an event to the client while it is in the room; nothing once it has gone.
+    void emit(const SocketPeer* peer, std::string_view event, const std::string& text) const;
 
     /// The fight a client's player has under way: whom it attacks, in which season.
     struct Fight {

@@ -65,13 +65,13 @@ void keepVital(ChannelContext& context, std::int64_t uid, const Vital& vital)
                        {uid, kept.dump()});
 }
 
-/// Sends a packet of the "packet" event, its body enciphered as the game reads it.
-void send(SocketPeer& peer, int number, const Json& body)
+/// Sends a packet of the "packet" event, its body enciphered as the game reads it, to a client still in the room.
+void send(ChannelContext& context, const SocketPeer* peer, int number, const Json& body)
 {
     Json packet;
     packet["p"] = number;
     packet["eData"] = wire::encipher(body.dump());
-    peer.emit(channel::packetEvent, packet.dump());
+    context.realTime->emit(peer, channel::packetEvent, packet.dump());
 }
 
 /// The opponents a player sees online: the other players of the world in the real-time war, then the built-in
@@ -94,11 +94,11 @@ Json onlineList(ChannelContext& context, std::int64_t uid, int world)
     return Json(Json::array(rows.begin(), rows.end()));
 }
 
-void sendList(ChannelContext& context, SocketPeer& peer, std::int64_t uid, int world)
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
 {
     Json body;
     body["list"] = context.db.transaction([&] { return onlineList(context, uid, world); });
-    send(peer, channel::realTimeList, body);
+    send(context, peer, channel::realTimeList, body);
 }
 
 /// Everyone of the world but `except` hears the new list.
@@ -106,7 +106,7 @@ void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
 {
     for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
         if (entrant.peer != except)
-            sendList(context, *entrant.peer, entrant.uid, world);
+            sendList(context, entrant.peer, entrant.uid, world);
 }
 
 /// The entered clients of a player in the world.
@@ -123,7 +123,7 @@ std::vector<SocketPeer*> clientsOf(ChannelContext& context, int world, std::int6
 void sendWorld(ChannelContext& context, int world, int number, const Json& body)
 {
     for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        send(*entrant.peer, number, body);
+        send(context, entrant.peer, number, body);
 }
 
 /// A request context for the league's rules, speaking for the client's player.
@@ -155,7 +155,7 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
     if (!season) {
         Json refused;
         refused["ret"] = 0;
-        send(peer, channel::realTimeAttack, refused);
+        send(context, &peer, channel::realTimeAttack, refused);
         return;
     }
     context.realTime->startFight(&peer, {opponent, *season});
@@ -167,7 +167,7 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
     });
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
-    send(peer, channel::realTimeAttack, reply);
+    send(context, &peer, channel::realTimeAttack, reply);
     if (opponent <= lastBuiltIn)
         return;
     const Json me = context.db.transaction([&] { return leaguePlayerRow(context.db, player.uid); });
@@ -176,7 +176,7 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
     attacked["name"] = me["name"];
     attacked["rank"] = me["rank"];
     for (SocketPeer* defender : clientsOf(context, player.world, opponent))
-        send(*defender, channel::realTimeAttacked, attacked);
+        send(context, defender, channel::realTimeAttacked, attacked);
     Json underAttack;
     underAttack["uid"] = opponent;
     sendWorld(context, player.world, channel::realTimeUnderAttack, underAttack);
@@ -208,7 +208,7 @@ void recover(ChannelContext& context, SocketPeer& peer)
         answer["skull"] = skulls - settings.vitalRecoverSkulls;
         return answer;
     });
-    send(peer, channel::realTimeRecover, reply);
+    send(context, &peer, channel::realTimeRecover, reply);
 }
 
 /// The ranks of the world's entered players.
@@ -265,7 +265,7 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         Json reset;
         reset["reset"] = 1;
         if (answered)
-            send(peer, channel::realTimeResult, reset);
+            send(context, &peer, channel::realTimeResult, reset);
         return;
     }
     const auto [me, them] = context.db.transaction([&] {
@@ -299,7 +299,7 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
     reply["uid"] = fight->opponent;
     reply["name"] = theirName;
     if (answered)
-        send(peer, channel::realTimeResult, reply);
+        send(context, &peer, channel::realTimeResult, reply);
     if (fight->opponent > lastBuiltIn) {
         const Standing theirs =
             context.db.transaction([&] { return standingOf(context.db, fight->opponent, pvpLeague); });
@@ -315,7 +315,7 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         ended["type"] = type;
         ended["vitalList"] = vitalList;
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
-            send(*defender, channel::realTimeAttackEnded, ended);
+            send(context, defender, channel::realTimeAttackEnded, ended);
     }
     Json::array changed;
     for (const auto& [uid, rank] : after)
@@ -350,6 +350,13 @@ std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
     const int world = found->second.first;
     members.erase(found);
     return world;
+}
+
+void RealTimeRoom::emit(const SocketPeer* peer, std::string_view event, const std::string& text) const
+{
+    const std::lock_guard lock(mutex);
+    if (const auto found = members.find(peer); found != members.end())
+        found->second.second.peer->emit(event, text);
 }
 
 std::vector<RealTimeRoom::Entrant> RealTimeRoom::entrants(int world) const
@@ -396,7 +403,7 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
     if (!context.realTime || !peer.player)
         return;
     context.realTime->add(&peer, peer.player->world, peer.player->uid);
-    sendList(context, peer, peer.player->uid, peer.player->world);
+    sendList(context, &peer, peer.player->uid, peer.player->world);
     tellWorld(context, peer.player->world, &peer);
 }
 
@@ -405,7 +412,7 @@ void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, con
     if (!context.realTime || !peer.player)
         return;
     if (number == channel::realTimeList)
-        sendList(context, peer, peer.player->uid, peer.player->world);
+        sendList(context, &peer, peer.player->uid, peer.player->world);
     else if (number == channel::realTimeAttack)
         attack(context, peer, payload);
     else if (number == channel::realTimeResult)
