@@ -108,6 +108,10 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("legendRows", leagues.legendRows);
     section.get("defenceRivals", leagues.defenceRivals);
     section.get("defenceRivalKills", leagues.defenceRivalKills);
+    section.get("vitalLoss", leagues.vitalLoss);
+    section.get("vitalPerMinute", leagues.vitalPerMinute);
+    section.get("vitalRecoverSkulls", leagues.vitalRecoverSkulls);
+    section.get("vitalRecoversPerDay", leagues.vitalRecoversPerDay);
     if (const json* steps = section.child("steps"))
         readList(*steps, "leagues.steps", leagues.steps, [](Section& step, LeagueStep& added) {
             step.get("power", added.power);
@@ -140,6 +144,11 @@ void readLeagues(const json& value, LeagueSettings& leagues)
             throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
     if (leagues.defenceRivals.size() > leagues.rivals.size() || leagues.defenceRivalKills < 0)
         throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
+    if (!(leagues.vitalLoss >= 0 && leagues.vitalLoss <= 100) ||
+        !(leagues.vitalPerMinute >= 0 && leagues.vitalPerMinute <= 100) || leagues.vitalRecoverSkulls < 0 ||
+        leagues.vitalRecoversPerDay < 0)
+        throw std::runtime_error("leagues.vitalLoss and vitalPerMinute lie in [0, 100], the recover's price and count "
+                                 "are 0 or more");
     for (const double share : leagues.defenceRivals)
         if (!(share > 0) || share > 1000)
             throw std::runtime_error("a defence rival's share must lie in (0, 1000]");

@@ -83,6 +83,12 @@ struct LeagueSettings {
     /// asker's best of the season, or of `defenceRivalKills` while the asker has none.
     std::vector<double> defenceRivals{0.5, 0.8, 1.05, 1.3, 1.7};
     std::int64_t defenceRivalKills = 1500;
+    /// The real-time war's vital, 0 to 100: what a lost fight takes, what comes back each minute, and the skulls and
+    /// daily count of buying it back to full.
+    double vitalLoss = 10;
+    double vitalPerMinute = 1;
+    std::int64_t vitalRecoverSkulls = 50;
+    std::int64_t vitalRecoversPerDay = 3;
 };
 
 /// A guild that the server keeps in every world, with members of its own, so that a player alone finds guilds to

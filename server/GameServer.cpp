@@ -93,7 +93,7 @@ public:
 
     void socketEvent(SocketPeer& peer, std::string_view event, const std::string& text)
     {
-        ChannelContext context{db, options.config, now(), presence};
+        ChannelContext context{db, options.config, now(), presence, &realTime};
         try {
             onSocketEvent(context, peer, event, text);
         } catch (const std::exception& error) {
@@ -103,7 +103,7 @@ public:
 
     void socketClosed(SocketPeer& peer)
     {
-        ChannelContext context{db, options.config, now(), presence};
+        ChannelContext context{db, options.config, now(), presence, &realTime};
         onSocketClosed(context, peer);
     }
 
@@ -120,6 +120,7 @@ public:
     Database db;
     HandlerTable handlers;
     Presence presence;
+    RealTimeRoom realTime;
     asio::io_context io;
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     struct Listener {
@@ -145,7 +146,11 @@ public:
         : SocketPeer(endpoint.channel, endpoint.world), server(server), ws(std::move(socket)), timer(ws.get_executor())
     {}
 
-    ~SocketConnection() override { server.presence.remove(this); }
+    ~SocketConnection() override
+    {
+        server.presence.remove(this);
+        server.realTime.remove(this);
+    }
 
     void accept(const http::request<http::string_body>& request)
     {

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -65,12 +66,43 @@ private:
     std::map<Room, std::deque<Json>> talk;
 };
 
+/// The clients that entered the real-time war, by world: those a player sees online as opponents.
+class RealTimeRoom {
+public:
+    struct Entrant {
+        SocketPeer* peer;
+        std::int64_t uid;
+    };
+    void add(SocketPeer* peer, int world, std::int64_t uid);
+    /// Forgets the client; the world it was in, if it was in one.
+    std::optional<int> remove(const SocketPeer* peer);
+    /// The entrants of a world; their clients are reached only through `emit`, which knows whether they are still here.
+    std::vector<Entrant> entrants(int world) const;
+    /// Sends an event to the client while it is in the room; nothing once it has gone.
+    void emit(const SocketPeer* peer, std::string_view event, const std::string& text) const;
+
+    /// The fight a client's player has under way: whom it attacks, in which season.
+    struct Fight {
+        std::int64_t opponent;
+        std::int64_t season;
+    };
+    void startFight(const SocketPeer* peer, Fight fight);
+    /// Ends the client's fight under way and tells which it was.
+    std::optional<Fight> takeFight(const SocketPeer* peer);
+
+private:
+    mutable std::mutex mutex;
+    std::map<const SocketPeer*, std::pair<int, Entrant>> members;
+    std::map<const SocketPeer*, Fight> fights;
+};
+
 /// What the channel handlers work with.
 struct ChannelContext {
     Database& db;
     const ServerConfig& config;
     std::int64_t now;
     Presence& presence;
+    RealTimeRoom* realTime = nullptr;
 };
 
 /// Handles one event that a client sent; malformed or unbound packets are dropped.
@@ -82,6 +114,15 @@ void chatJoined(ChannelContext& context, SocketPeer& peer);
 void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet);
 /// A client of the main channel went away: it leaves its rooms, and those left hear the counts.
 void chatLeft(ChannelContext& context, SocketPeer& peer);
+
+/// What the real-time war's entry answers a player beside "ret": the standing, the vital and the wanted list.
+void addRealTimeStanding(ChannelContext& context, const Player& player, Json& reply);
+/// A bound client entered the real-time war: it and everyone of its world hear who is online.
+void realTimeJoined(ChannelContext& context, SocketPeer& peer);
+/// A packet of the real-time war's "packet" event from an entered client.
+void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
+/// A client of the real-time war went away: those left hear who is still online.
+void realTimeLeft(ChannelContext& context, SocketPeer& peer);
 
 /// Forgets a client that went away.
 void onSocketClosed(ChannelContext& context, SocketPeer& peer);

@@ -97,6 +97,8 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
             return std::optional<Player>();
         if (found && war)
             keepWarProfile(context, *found, request.payload);
+        if (found && !war)
+            addRealTimeStanding(context, *found, inner);
         return found;
     });
     if (player)
@@ -106,6 +108,8 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     reply["p"] = request.number;
     reply["eData"] = wire::encipher(inner.dump());
     peer.emit(channel::handlerEvent, reply.dump());
+    if (player && !war)
+        realTimeJoined(context, peer);
 }
 
 /// Handles a packet of the event; a member out of its bounds throws `Refusal`, and the packet is dropped.
@@ -124,6 +128,11 @@ void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view 
     }
     if (peer.channel == Channel::main && event == channel::packetEvent) {
         onChatPacket(context, peer, packet);
+        return;
+    }
+    if (peer.channel == Channel::realTime && event == channel::packetEvent) {
+        if (std::optional<wire::Request> request = wire::openRequest(text); request && request->enciphered)
+            onRealTimePacket(context, peer, request->number, request->payload);
         return;
     }
     if (event != channel::handlerEvent)
@@ -161,6 +170,8 @@ void onSocketClosed(ChannelContext& context, SocketPeer& peer)
 {
     if (peer.channel == Channel::main)
         chatLeft(context, peer);
+    if (peer.channel == Channel::realTime)
+        realTimeLeft(context, peer);
     context.presence.remove(&peer);
 }
 

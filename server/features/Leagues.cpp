@@ -497,8 +497,6 @@ Json fight(RequestContext& context, League league)
     const std::int64_t opponent = context.body.integer("uid2");
     const std::int64_t rev = context.body.integer("rev");
     const Season season = currentSeason(context, league);
-    const std::optional<Json> mine = storedProfile(context.db, context.player.uid);
-    Json team;
     Json reply = accepted();
     std::int64_t revengeOf = 0;
     if (rev == 1) {
@@ -506,29 +504,12 @@ Json fight(RequestContext& context, League league)
         if (revengeOf == 0)
             return declined();
     }
-    if (opponent <= lastBuiltIn) {
-        const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, opponent);
-        if (!builtIn || !mine)
-            return declined();
-        team = builtInTeam(squadOf(*mine, league), *builtIn->step, builtIn->rival);
-        addTools(reply, Json(Json::object()));
-    } else {
-        const std::optional<Json> theirs =
-            opponent == context.player.uid ? std::nullopt : storedProfile(context.db, opponent);
-        const bool sameWorld = context.db
-                                   .integer("SELECT COUNT(*) FROM players WHERE uid = ? AND world = ?",
-                                            {opponent, std::int64_t{context.player.world}})
-                                   .value_or(0) == 1;
-        if (!theirs || !sameWorld)
-            return declined();
-        team = squadOf(*theirs, league);
-        addTools(reply, *theirs);
-    }
+    if (!addOpponentTeam(context.db, context.config.leagues, context.player, league, opponent, reply))
+        return declined();
     context.db.execute("INSERT INTO league_pending (uid, league, opponent, revenge_of, season) VALUES (?, ?, ?, ?, ?) "
                        "ON CONFLICT (uid, league) DO UPDATE SET opponent = excluded.opponent, "
                        "revenge_of = excluded.revenge_of, season = excluded.season",
                        {context.player.uid, std::int64_t{league}, opponent, revengeOf, season.number});
-    reply["gster"] = team.is_array() ? team : Json(Json::array());
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
     return reply;
@@ -639,6 +620,63 @@ Members leagueProfileMembers(bool squadsRequired)
 }
 
 } // namespace
+
+Json leaguePlayerRow(Database& db, std::int64_t uid)
+{
+    auto player = db.query("SELECT name, country FROM players WHERE uid = ?", {uid});
+    if (!player->next())
+        return Json();
+    const std::optional<Json> profile = storedProfile(db, uid);
+    return opponentRow(uid, standingOf(db, uid, pvpLeague).rank, player->text(0),
+                       profile ? powerOf(*profile, pvpLeague) : 0, profile ? (*profile)["main"] : Json(),
+                       player->text(1));
+}
+
+std::string builtInName(const LeagueSettings& settings, std::int64_t uid)
+{
+    const std::optional<BuiltIn> builtIn = builtInOf(settings, uid);
+    return builtIn ? settings.rivals[builtIn->rival].name : std::string();
+}
+
+bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player& asker, League league,
+                     std::int64_t opponent, Json& reply)
+{
+    Json team;
+    if (opponent <= lastBuiltIn) {
+        const std::optional<BuiltIn> builtIn = builtInOf(settings, opponent);
+        const std::optional<Json> mine = storedProfile(db, asker.uid);
+        if (!builtIn || !mine)
+            return false;
+        team = builtInTeam(squadOf(*mine, league), *builtIn->step, builtIn->rival);
+        addTools(reply, Json(Json::object()));
+    } else {
+        const std::optional<Json> theirs = opponent == asker.uid ? std::nullopt : storedProfile(db, opponent);
+        const bool sameWorld = db.integer("SELECT COUNT(*) FROM players WHERE uid = ? AND world = ?",
+                                          {opponent, std::int64_t{asker.world}})
+                                   .value_or(0) == 1;
+        if (!theirs || !sameWorld)
+            return false;
+        team = squadOf(*theirs, league);
+        addTools(reply, *theirs);
+    }
+    reply["gster"] = team.is_array() ? team : Json(Json::array());
+    return true;
+}
+
+std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, std::int64_t asker)
+{
+    const std::optional<Json> mine = storedProfile(db, asker);
+    const double power = mine ? powerOf(*mine, pvpLeague) : 0;
+    std::vector<Json> rows;
+    for (std::size_t step = 0; step < settings.steps.size() && !settings.rivals.empty(); ++step) {
+        const std::size_t rival = step % settings.rivals.size();
+        const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
+        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
+                                   mine ? builtInLeader(squadOf(*mine, pvpLeague), rival) : Json(),
+                                   settings.rivals[rival].country));
+    }
+    return rows;
+}
 
 void addLeagueRequests(HandlerTable& table)
 {

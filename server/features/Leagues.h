@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace server {
 
@@ -49,5 +51,22 @@ std::int64_t seasonReward(const LeagueSettings& settings, std::int64_t rank, std
 /// Records a finished fight: the counts and ranks of both sides and a row of history. Winning against a better rank
 /// takes that rank and moves everyone from it down one; a player's first fight ranks the player last.
 void recordFight(RequestContext& context, League league, std::int64_t opponent, bool won);
+
+/// A player as an opponent list shows them: uid, PvP rank, name, league power, leading gangster and flag; null when
+/// there is no such player.
+Json leaguePlayerRow(Database& db, std::int64_t uid);
+
+/// Adds the team an opponent fields against `asker` in a league and its tool figures: a built-in rival's share of the
+/// asker's squad, or a player's stored squad. False, adding nothing, for an unknown opponent, the asker, a player of
+/// another world or one without a profile, and for a built-in rival while the asker has none.
+bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player& asker, League league,
+                     std::int64_t opponent, Json& reply);
+
+/// A built-in rival's name, a text the game translates; empty for a uid that names none.
+std::string builtInName(const LeagueSettings& settings, std::int64_t uid);
+
+/// The built-in rivals online in the real-time war for `asker`, one at each step of strength, their power a share of
+/// the asker's league power.
+std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, std::int64_t asker);
 
 } // namespace server

@@ -13,8 +13,16 @@ inline constexpr int guildJoined = 8105;
 inline constexpr int worldLeft = 8106;
 inline constexpr int guildLeft = 8107;
 inline constexpr int heartbeat = 9002;
+inline constexpr int realTimeRecover = 9008;
+inline constexpr int realTimeAttack = 9010;
+inline constexpr int realTimeResult = 9011;
+inline constexpr int realTimeAttacked = 9101;
+inline constexpr int realTimeAttackEnded = 9102;
 inline constexpr int warEntry = 9005;
 inline constexpr int realTimeEntry = 9205;
+inline constexpr int realTimeList = 9206;
+inline constexpr int realTimeRanks = 9207;
+inline constexpr int realTimeUnderAttack = 9208;
 inline constexpr int warSEntry = 9301;
 
 inline constexpr std::string_view handlerEvent = "handler";

@@ -1,0 +1,434 @@
+#include "server/Sockets.h"
+
+#include "net/wire/Channels.h"
+#include "net/wire/Envelope.h"
+#include "server/features/Leagues.h"
+#include "server/features/Shared.h"
+
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <tuple>
+
+namespace server {
+
+namespace {
+
+namespace channel = wire::channel;
+/// A player who has lost no fight since the vital was last full.
+constexpr double fullVital = 100;
+/// Built-in rivals have the uids up to this one.
+constexpr std::int64_t lastBuiltIn = 1000;
+constexpr std::int64_t mostUid = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t mostCount = 1'000'000'000;
+/// The "type" of a fight whose attacker's client went away before its end.
+constexpr std::int64_t droppedType = 2;
+
+/// A player's vital now: what was kept, and a point back a minute since, up to full; the recovers of today.
+struct Vital {
+    double value = fullVital;
+    std::int64_t recovers = 0;
+};
+
+std::int64_t dayOf(std::int64_t now)
+{
+    return now / 86400;
+}
+
+Vital vitalOf(ChannelContext& context, std::int64_t uid)
+{
+    Vital vital;
+    if (uid <= lastBuiltIn)
+        return vital;
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'vital'", {uid});
+    if (!row->next())
+        return vital;
+    const Json kept = Json::tryParse(row->text(0)).value_or(Json());
+    const std::int64_t minutes = std::max<std::int64_t>(0, (context.now - kept["at"].int64_value()) / 60);
+    const double value = std::clamp(kept["vital"].number_value(), 0.0, fullVital);
+    vital.value = std::min(fullVital, value + static_cast<double>(minutes) * context.config.leagues.vitalPerMinute);
+    vital.recovers = kept["day"].int64_value() == dayOf(context.now) ? kept["recovers"].int64_value() : 0;
+    return vital;
+}
+
+void keepVital(ChannelContext& context, std::int64_t uid, const Vital& vital)
+{
+    if (uid <= lastBuiltIn)
+        return;
+    Json kept;
+    kept["vital"] = vital.value;
+    kept["at"] = context.now;
+    kept["day"] = dayOf(context.now);
+    kept["recovers"] = vital.recovers;
+    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'vital', ?) "
+                       "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
+                       {uid, kept.dump()});
+}
+
+/// Sends a packet of the "packet" event, its body enciphered as the game reads it, to a client still in the room.
+void send(ChannelContext& context, const SocketPeer* peer, int number, const Json& body)
+{
+    Json packet;
+    packet["p"] = number;
+    packet["eData"] = wire::encipher(body.dump());
+    context.realTime->emit(peer, channel::packetEvent, packet.dump());
+}
+
+/// The opponents a player sees online: the other players of the world in the real-time war, then the built-in
+/// rivals, strongest first.
+Json onlineList(ChannelContext& context, std::int64_t uid, int world)
+{
+    std::vector<Json> rows;
+    std::set<std::int64_t> listed{uid};
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
+        if (!listed.insert(entrant.uid).second)
+            continue;
+        if (Json row = leaguePlayerRow(context.db, entrant.uid); row.is_object())
+            rows.push_back(std::move(row));
+    }
+    for (Json& rival : builtInOnline(context.db, context.config.leagues, uid))
+        rows.push_back(std::move(rival));
+    std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+        return a["power"].number_value() > b["power"].number_value();
+    });
+    return Json(Json::array(rows.begin(), rows.end()));
+}
+
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
+{
+    Json body;
+    body["list"] = context.db.transaction([&] { return onlineList(context, uid, world); });
+    send(context, peer, channel::realTimeList, body);
+}
+
+/// Everyone of the world but `except` hears the new list.
+void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
+{
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        if (entrant.peer != except)
+            sendList(context, entrant.peer, entrant.uid, world);
+}
+
+/// The entered clients of a player in the world.
+std::vector<SocketPeer*> clientsOf(ChannelContext& context, int world, std::int64_t uid)
+{
+    std::vector<SocketPeer*> found;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        if (entrant.uid == uid)
+            found.push_back(entrant.peer);
+    return found;
+}
+
+/// Sends every entered client of the world the packet.
+void sendWorld(ChannelContext& context, int world, int number, const Json& body)
+{
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        send(context, entrant.peer, number, body);
+}
+
+/// A request context for the league's rules, speaking for the client's player.
+RequestContext leagueContext(ChannelContext& context, const SocketPeer& peer, const Body& body)
+{
+    return RequestContext{context.db, context.config, context.now, peer.portWorld, body, *peer.player, {}};
+}
+
+/// 9010: the player attacks a built-in rival or a player online in the world; the attacked hears of it, and the
+/// world sees who is under attack.
+void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
+{
+    static const Members members{integer("uid2", 1, mostUid)};
+    const Body body(payload, members);
+    const std::int64_t opponent = body.integer("uid2");
+    const Player& player = *peer.player;
+    const bool online = opponent <= lastBuiltIn || !clientsOf(context, player.world, opponent).empty();
+    Json reply;
+    const auto season = context.db.transaction([&]() -> std::optional<std::int64_t> {
+        RequestContext league = leagueContext(context, peer, body);
+        const Season current = currentSeason(league, pvpLeague);
+        if (!online || !addOpponentTeam(context.db, context.config.leagues, player, pvpLeague, opponent, reply))
+            return std::nullopt;
+        const Json row = opponent <= lastBuiltIn ? Json() : leaguePlayerRow(context.db, opponent);
+        reply["name"] = row.is_object() ? row["name"] : Json(builtInName(context.config.leagues, opponent));
+        reply["rank"] = row.is_object() ? row["rank"] : Json(0);
+        return current.number;
+    });
+    if (!season) {
+        Json refused;
+        refused["ret"] = 0;
+        send(context, &peer, channel::realTimeAttack, refused);
+        return;
+    }
+    context.realTime->startFight(&peer, {opponent, *season});
+    reply["ret"] = 1;
+    reply["uid2"] = opponent;
+    context.db.transaction([&] {
+        reply["vital"] = vitalOf(context, player.uid).value;
+        reply["vital2"] = vitalOf(context, opponent).value;
+    });
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+    send(context, &peer, channel::realTimeAttack, reply);
+    if (opponent <= lastBuiltIn)
+        return;
+    const Json me = context.db.transaction([&] { return leaguePlayerRow(context.db, player.uid); });
+    Json attacked;
+    attacked["uid"] = player.uid;
+    attacked["name"] = me["name"];
+    attacked["rank"] = me["rank"];
+    for (SocketPeer* defender : clientsOf(context, player.world, opponent))
+        send(context, defender, channel::realTimeAttacked, attacked);
+    Json underAttack;
+    underAttack["uid"] = opponent;
+    sendWorld(context, player.world, channel::realTimeUnderAttack, underAttack);
+}
+
+/// 9008: buys the vital back to full for skulls, a few times a day: "err_code" 1 today's limit, 2 too few skulls, 3
+/// already full.
+void recover(ChannelContext& context, SocketPeer& peer)
+{
+    const std::int64_t uid = peer.player->uid;
+    const LeagueSettings& settings = context.config.leagues;
+    const Json reply = context.db.transaction([&] {
+        Vital vital = vitalOf(context, uid);
+        const std::int64_t skulls = context.db.integer("SELECT skull FROM players WHERE uid = ?", {uid}).value_or(0);
+        const int refusal = vital.value >= fullVital                         ? 3
+                            : vital.recovers >= settings.vitalRecoversPerDay ? 1
+                            : skulls < settings.vitalRecoverSkulls           ? 2
+                                                                             : 0;
+        Json answer;
+        answer["ret"] = refusal == 0 ? 1 : 0;
+        if (refusal != 0) {
+            answer["err_code"] = refusal;
+            return answer;
+        }
+        context.db.execute("UPDATE players SET skull = skull - ? WHERE uid = ?", {settings.vitalRecoverSkulls, uid});
+        vital.value = fullVital;
+        ++vital.recovers;
+        keepVital(context, uid, vital);
+        answer["skull"] = skulls - settings.vitalRecoverSkulls;
+        return answer;
+    });
+    send(context, &peer, channel::realTimeRecover, reply);
+}
+
+/// The ranks of the world's entered players.
+std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int world)
+{
+    std::map<std::int64_t, std::int64_t> ranks;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        ranks[entrant.uid] = standingOf(context.db, entrant.uid, pvpLeague).rank;
+    return ranks;
+}
+
+void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<RealTimeRoom::Fight>& fight, bool won,
+                 std::int64_t type, bool answered);
+
+/// 9011: the end of the player's fight under way. It counts in the PvP league and its history; the attacked player
+/// hears the result, and the world the ranks that changed. A fight of an ended season, or none, is reset.
+void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
+{
+    static const Members members{integer("ret", 0, 1),
+                                 integer("type", 0, 1),
+                                 optional(integer("death", 0, mostCount)),
+                                 optional(integer("total", 0, mostCount)),
+                                 optional(integer("death2", 0, mostCount)),
+                                 optional(integer("total2", 0, mostCount))};
+    const Body body(payload, members);
+    finishFight(context, peer, context.realTime->takeFight(&peer), body.integer("ret") == 1, body.integer("type"),
+                true);
+}
+
+/// Counts a fight that ended: lost with "type" 2 when the attacker's client went away, and then answered to nobody.
+void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<RealTimeRoom::Fight>& fight, bool won,
+                 std::int64_t type, bool answered)
+{
+    static const Members none;
+    const Body body(Json(Json::object()), none);
+    const Player& player = *peer.player;
+    Json reply;
+    std::map<std::int64_t, std::int64_t> before;
+    std::map<std::int64_t, std::int64_t> after;
+    const bool counted = fight && context.db.transaction([&] {
+        RequestContext league = leagueContext(context, peer, body);
+        if (currentSeason(league, pvpLeague).number != fight->season)
+            return false;
+        before = entrantRanks(context, player.world);
+        recordFight(league, pvpLeague, fight->opponent, won);
+        after = entrantRanks(context, player.world);
+        const std::int64_t loser = won ? fight->opponent : player.uid;
+        Vital lost = vitalOf(context, loser);
+        lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
+        keepVital(context, loser, lost);
+        return true;
+    });
+    if (!counted) {
+        Json reset;
+        reset["reset"] = 1;
+        if (answered)
+            send(context, &peer, channel::realTimeResult, reset);
+        return;
+    }
+    const auto [me, them] = context.db.transaction([&] {
+        return std::pair{leaguePlayerRow(context.db, player.uid),
+                         fight->opponent <= lastBuiltIn ? Json() : leaguePlayerRow(context.db, fight->opponent)};
+    });
+    const Standing mine = context.db.transaction([&] { return standingOf(context.db, player.uid, pvpLeague); });
+    const auto [myVital, theirVital] = context.db.transaction([&] {
+        return std::pair{vitalOf(context, player.uid).value, vitalOf(context, fight->opponent).value};
+    });
+    const std::string theirName =
+        them.is_object() ? them["name"].string_value() : builtInName(context.config.leagues, fight->opponent);
+    Json::array vitals;
+    for (const auto& [uid, name, value] : {std::tuple{player.uid, me["name"].string_value(), myVital},
+                                           std::tuple{fight->opponent, theirName, theirVital}}) {
+        Json row;
+        row["vitalD"] = value;
+        row["uid"] = uid;
+        row["name"] = name;
+        vitals.push_back(std::move(row));
+    }
+    const Json vitalList(std::move(vitals));
+    reply["reset"] = 0;
+    reply["ret"] = won ? 1 : 0;
+    reply["type"] = type;
+    reply["rank"] = mine.rank;
+    reply["win"] = mine.win;
+    reply["lose"] = mine.lose;
+    reply["vital"] = myVital;
+    reply["vitalList"] = vitalList;
+    reply["uid"] = fight->opponent;
+    reply["name"] = theirName;
+    if (answered)
+        send(context, &peer, channel::realTimeResult, reply);
+    if (fight->opponent > lastBuiltIn) {
+        const Standing theirs =
+            context.db.transaction([&] { return standingOf(context.db, fight->opponent, pvpLeague); });
+        Json ended;
+        ended["attack_uid"] = fight->opponent;
+        ended["ret"] = won ? 1 : 0;
+        ended["uid"] = player.uid;
+        ended["name"] = me["name"];
+        ended["rank"] = theirs.rank;
+        ended["win"] = theirs.win;
+        ended["lose"] = theirs.lose;
+        ended["vital"] = theirVital;
+        ended["type"] = type;
+        ended["vitalList"] = vitalList;
+        for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
+            send(context, defender, channel::realTimeAttackEnded, ended);
+    }
+    Json::array changed;
+    for (const auto& [uid, rank] : after)
+        if (before[uid] != rank) {
+            Json row;
+            row["uid"] = uid;
+            row["rank"] = rank;
+            changed.push_back(std::move(row));
+        }
+    if (!changed.empty()) {
+        Json ranks;
+        ranks["list"] = Json(std::move(changed));
+        sendWorld(context, player.world, channel::realTimeRanks, ranks);
+    }
+}
+
+} // namespace
+
+void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid)
+{
+    const std::lock_guard lock(mutex);
+    members[peer] = {world, Entrant{peer, uid}};
+}
+
+std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
+{
+    const std::lock_guard lock(mutex);
+    fights.erase(peer);
+    const auto found = members.find(peer);
+    if (found == members.end())
+        return std::nullopt;
+    const int world = found->second.first;
+    members.erase(found);
+    return world;
+}
+
+void RealTimeRoom::emit(const SocketPeer* peer, std::string_view event, const std::string& text) const
+{
+    const std::lock_guard lock(mutex);
+    if (const auto found = members.find(peer); found != members.end())
+        found->second.second.peer->emit(event, text);
+}
+
+std::vector<RealTimeRoom::Entrant> RealTimeRoom::entrants(int world) const
+{
+    const std::lock_guard lock(mutex);
+    std::vector<Entrant> found;
+    for (const auto& [peer, member] : members)
+        if (member.first == world)
+            found.push_back(member.second);
+    return found;
+}
+
+void RealTimeRoom::startFight(const SocketPeer* peer, Fight fight)
+{
+    const std::lock_guard lock(mutex);
+    if (members.contains(peer))
+        fights[peer] = fight;
+}
+
+std::optional<RealTimeRoom::Fight> RealTimeRoom::takeFight(const SocketPeer* peer)
+{
+    const std::lock_guard lock(mutex);
+    const auto found = fights.find(peer);
+    if (found == fights.end())
+        return std::nullopt;
+    const Fight fight = found->second;
+    fights.erase(found);
+    return fight;
+}
+
+void addRealTimeStanding(ChannelContext& context, const Player& player, Json& reply)
+{
+    const Standing standing = standingOf(context.db, player.uid, pvpLeague);
+    reply["rank"] = standing.rank;
+    reply["win"] = standing.win;
+    reply["lose"] = standing.lose;
+    reply["vital"] = vitalOf(context, player.uid).value;
+    reply["sube_list"] = wantedList(context.config);
+    reply["sube_week"] = context.config.wanted.week;
+}
+
+void realTimeJoined(ChannelContext& context, SocketPeer& peer)
+{
+    if (!context.realTime || !peer.player)
+        return;
+    context.realTime->add(&peer, peer.player->world, peer.player->uid);
+    sendList(context, &peer, peer.player->uid, peer.player->world);
+    tellWorld(context, peer.player->world, &peer);
+}
+
+void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload)
+{
+    if (!context.realTime || !peer.player)
+        return;
+    if (number == channel::realTimeList)
+        sendList(context, &peer, peer.player->uid, peer.player->world);
+    else if (number == channel::realTimeAttack)
+        attack(context, peer, payload);
+    else if (number == channel::realTimeResult)
+        result(context, peer, payload);
+    else if (number == channel::realTimeRecover)
+        recover(context, peer);
+}
+
+void realTimeLeft(ChannelContext& context, SocketPeer& peer)
+{
+    if (!context.realTime)
+        return;
+    if (std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer); fight && peer.player)
+        finishFight(context, peer, fight, false, droppedType, false);
+    if (const std::optional<int> world = context.realTime->remove(&peer))
+        tellWorld(context, *world, &peer);
+}
+
+} // namespace server
