@@ -1,11 +1,9 @@
 #include "league/BottomGroupInGameLayer.h"
 
 #include "app/BottomLoadingPopup.h"
-#include "app/BottomModalPopupLayer.h"
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
-#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "battle/FightTeams.h"
 #include "core/AUtil.h"
@@ -14,17 +12,12 @@
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/action/Actions.h"
-#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/LeagueRequests.h"
-#include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
-
-#include <algorithm>
 
 BottomGroupInGameLayer* BottomGroupInGameLayer::layer = nullptr;
 
@@ -34,11 +27,9 @@ namespace {
 
 constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
-constexpr float giveUpHeight = 350;
 constexpr float rewardHeight = 400;
 constexpr float failHeight = 350;
 constexpr int won = 1;
-constexpr int stars = 9;
 
 void showLobby(const LeagueDescriptor& league, bool shown)
 {
@@ -90,16 +81,8 @@ bool BottomGroupInGameLayer::init()
     const float half = panels[0]->getContentSize().height / 2;
     for (engine::Text* name : nickNames)
         name->setPositionY(half);
-    panel3 = bottomRNode->child("panel3");
-    panel3->setVisible(false);
-    for (int i = 0; i < fallenSlots; ++i) {
-        Fallen& slot = fallen[static_cast<std::size_t>(i)];
-        slot.back = panel3->child<engine::Button>("iconBack" + std::to_string(i + 1));
-        slot.icon = slot.back->child<engine::Sprite>("icon");
-        slot.iconEdge = slot.back->child("iconEdge");
-        slot.enhanceLabel = slot.back->child<engine::Text>("enhanceLabel");
-        slot.back->setVisible(false);
-    }
+    engine::Node* panel3 = bottomRNode->child("panel3");
+    fallen.bind(panel3);
     localText(panel3, "fallenTitle");
     popupNode = centerNode->child("popupNode");
     centerNode->child("result")->setVisible(false);
@@ -179,30 +162,7 @@ void BottomGroupInGameLayer::tick()
 
 void BottomGroupInGameLayer::setDeathGangsterInfo(const stGangsterData* record)
 {
-    if (!record || !record->row)
-        return;
-    for (const Fallen& slot : fallen)
-        if (slot.record == record)
-            return;
-    panel3->setVisible(true);
-    // The oldest of the three gives its place to the newest.
-    Fallen& slot = fallen[static_cast<std::size_t>(nextFallen % fallenSlots)];
-    slot.back->setVisible(true);
-    const int rarity = std::clamp(record->getRarity(), 0, stars);
-    showPicture(slot.icon, portraitOf(record->row, rarity));
-    if (auto* edge = dynamic_cast<engine::ImageView*>(slot.iconEdge))
-        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
-    const int enhance = record->getEnhance();
-    slot.enhanceLabel->setVisible(enhance > 0);
-    if (enhance > 0)
-        slot.enhanceLabel->setString("+" + std::to_string(enhance));
-    const bool boss = record->isBeBoss();
-    if (boss != slot.bossBack) {
-        slot.bossBack = boss;
-        slot.back->loadTextureNormal(portraitBack(boss));
-    }
-    slot.record = record;
-    ++nextFallen;
+    fallen.show(record);
 }
 
 void BottomGroupInGameLayer::touchCloseButton()
@@ -219,22 +179,17 @@ void BottomGroupInGameLayer::onKeyReleased(engine::Key key)
 
 void BottomGroupInGameLayer::exitGameQuestion()
 {
-    if (ended || !ready || popupNode->getChildByTag(questionTag))
+    if (ended || !ready)
         return;
-    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
-                                                         textOf("#RankGiveup"),
-                                                         [](int answer) {
-                                                             // A fight that ended meanwhile is reported already.
-                                                             if (answer != answerYes || !layer || layer->ended)
-                                                                 return;
-                                                             layer->gaveUp = true;
-                                                             layer->unschedule("targetHpBar");
-                                                             if (ActionLayer* battle = ActionLayer::layer)
-                                                                 battle->startGroupComplete();
-                                                         },
-                                                         {});
-    if (question)
-        question->setTag(questionTag);
+    fightOverlay::askGiveUpOnce(popupNode, [] {
+        // A fight that ended meanwhile is reported already.
+        if (!layer || layer->ended)
+            return;
+        layer->gaveUp = true;
+        layer->unschedule("targetHpBar");
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startGroupComplete();
+    });
 }
 
 void BottomGroupInGameLayer::endGroup(int result)

@@ -13,19 +13,7 @@ struct stGangsterData;
 /// the reward or the loss to the main scene's popups. The group league loads it, told by its descriptor.
 class BottomGroupInGameLayer : public BaseLayer {
 public:
-    static constexpr int fallenSlots = 3;
-    static constexpr int questionTag = 20000;
     static constexpr float nameSlideSeconds = 0.25f;
-
-    /// One fallen opponent's slot.
-    struct Fallen {
-        engine::Button* back = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::Node* iconEdge = nullptr;
-        engine::Text* enhanceLabel = nullptr;
-        const stGangsterData* record = nullptr;
-        bool bossBack = false;
-    };
 
     static BottomGroupInGameLayer* layer;
     static engine::Ref<BottomGroupInGameLayer> create(const LeagueDescriptor& league, const stPvPPlayer& opponent);
@@ -48,7 +36,7 @@ public:
     void setDeathGangsterInfo(const stGangsterData* record);
 
     const LeagueDescriptor& getLeague() const { return league; }
-    const std::array<Fallen, fallenSlots>& getFallen() const { return fallen; }
+    const fightOverlay::FallenSlots& getFallen() const { return fallen; }
 
 private:
     void tick();
@@ -60,11 +48,9 @@ private:
     std::array<fightOverlay::SideCount, 2> counts;
     std::array<engine::Text*, 2> nickNames{};
     std::array<engine::Node*, 2> countImages{};
-    std::array<Fallen, fallenSlots> fallen;
-    engine::Node* panel3 = nullptr;
+    fightOverlay::FallenSlots fallen;
     engine::Node* popupNode = nullptr;
     float savedNameY = 0;
-    int nextFallen = 0;
     bool ready = false;
     bool gaveUp = false;
     bool ended = false;
