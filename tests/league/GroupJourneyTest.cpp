@@ -13,6 +13,7 @@
 #include "server/Config.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@ constexpr int refillPrice = 100;
 constexpr int groupGangsters = 50;
 constexpr int fightRequest = 2206;
 constexpr int resultRequest = 2207;
+/// The height on screen, above the tab bar, where the league tab's list shows a card whole.
+constexpr float listMiddle = 450;
 
 /// Fifty raw recruits: enough to enter the group league, too weak to win there.
 test::Player recruits()
@@ -160,4 +163,57 @@ TEST(GroupJourney, CatchingUpPaysGemsAndALostFightCountsOnWithoutTouchingThePvPH
     ASSERT_NE(BottomPvPMainLayer::of(leagues::group), nullptr);
     EXPECT_TRUE(BottomPvPMainLayer::of(leagues::group)->isVisible());
     EXPECT_EQ(game.text("main/leagueValue"), "0W 3L");
+}
+
+namespace {
+
+/// The group lobby and its full-screen fight on a short tablet and a tall phone, in the device's language.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager* user = UserDataManager::getInstance();
+        user->setRebirth(1);
+        for (int id = 100010001; id < 100010001 + groupGangsters; ++id)
+            user->addGangsterData(DataLoader::getInstance()->getGangsterData(id));
+        game.tap("bottomMenu5");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); }, replyLimit));
+        game.advance(0.5f);
+        // The group card stands below the fold: up into the middle of the list.
+        engine::Node* enter = card(leagueMode::group)->child("descPlace/enterButton");
+        const float below = listMiddle - enter->convertToWorldSpace({}).y;
+        if (below > 0)
+            game.drag(card(leagueMode::pvp), {0, below}, 0.5f);
+        game.advance(1);
+        game.tap(enter);
+        ASSERT_TRUE(game.advanceUntil(
+            [] {
+                return BottomPvPMainLayer::of(leagues::group) && !LeagueLists::vPvPPlayer.of(leagueMode::group).empty();
+            },
+            replyLimit));
+        game.advance(0.5f);
+        game.savePicture("league-group-lobby-" + std::string(shape) + "-" + tongue);
+        game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomGroupInGameLayer::layer && BottomGroupInGameLayer::layer->isVisible(); }, replyLimit));
+        game.advance(2);
+        game.savePicture("league-group-fight-" + std::string(shape) + "-" + tongue);
+    }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(GroupJourney, TheLobbyAndTheFightStandOnEveryShapeInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(GroupJourney, TheLobbyAndTheFightStandOnEveryShapeInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }
