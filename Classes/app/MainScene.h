@@ -244,7 +244,10 @@ public:
     /// The league fights' overlays hear their fight stand ready and end through these; the league sets them.
     static std::function<void(int mode)> versusReady;
     static std::function<void(int mode, int won)> versusEnded;
+    /// A fighter of the other side has fallen in a league fight.
+    static std::function<void(stGangsterData* record)> versusFallen;
     void readyFight(int mode) override;
+    void setDeathGangsterInfo(stGangsterData* record) override;
     void endFight(int mode, int won) override;
     void actionTipLabel();
     void dataSetGold() override;
@@ -398,6 +401,8 @@ public:
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
+    /// The bottom-left anchor, which the full-screen fight overlays stand on.
+    engine::Node* getBottomLNode() const { return bottomLNode; }
     engine::Node* getModalNode() const { return modalNode; }
     int getCurrentTab() const { return bottomMenuIndex; }
 

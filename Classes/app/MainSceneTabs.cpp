@@ -161,6 +161,13 @@ std::function<void(int, bool, const engine::ValueMap&)> MainScene::leagueEntered
 std::function<engine::ValueMap()> MainScene::leagueProfileBody;
 std::function<void(int)> MainScene::versusReady;
 std::function<void(int, int)> MainScene::versusEnded;
+std::function<void(stGangsterData*)> MainScene::versusFallen;
+
+void MainScene::setDeathGangsterInfo(stGangsterData* record)
+{
+    if (versusFallen)
+        versusFallen(record);
+}
 
 void MainScene::readyFight(int mode)
 {

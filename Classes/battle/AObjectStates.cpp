@@ -280,7 +280,8 @@ void AObject::leaveState(EventObject*)
             if (baseCountry == 1 && ActionLayer::overlay && ActionLayer::layer->isOutgoing())
                 ActionLayer::overlay->setDeathGangsterInfo(data);
             if (baseCountry == 1 &&
-                (ActionLayer::gameMode == battleMode::war || ActionLayer::gameMode == battleMode::real))
+                (ActionLayer::gameMode == battleMode::war || ActionLayer::gameMode == battleMode::real ||
+                 ActionLayer::gameMode == battleMode::group))
                 ActionLayer::layer->getHost().setDeathGangsterInfo(data);
         }
         break;

@@ -28,8 +28,6 @@ namespace {
 
 constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
-constexpr float giveUpHeight = 350;
-constexpr int stars = 9;
 
 } // namespace
 
@@ -82,16 +80,8 @@ bool TopOutgoingGroupInGameLayer::init()
     engine::Node* second = panels[1]->child("infoBox2");
     // The right panel stands on the screen's right edge.
     run.talkBoxes[1].bind(second, second->getPositionX() + visibleSize.width);
-    panel3 = bottomRNode->child("panel3");
-    panel3->setVisible(false);
-    for (int i = 0; i < fallenSlots; ++i) {
-        Fallen& slot = fallen[static_cast<std::size_t>(i)];
-        slot.back = panel3->child<engine::Button>("iconBack" + std::to_string(i + 1));
-        slot.icon = slot.back->child<engine::Sprite>("icon");
-        slot.iconEdge = slot.back->child("iconEdge");
-        slot.enhanceLabel = slot.back->child<engine::Text>("enhanceLabel");
-        slot.back->setVisible(false);
-    }
+    engine::Node* panel3 = bottomRNode->child("panel3");
+    fallen.bind(panel3);
     localText(panel3, "fallenTitle");
     popupNode = centerNode->child("popupNode");
     centerNode->child("result")->setVisible(false);
@@ -179,30 +169,7 @@ void TopOutgoingGroupInGameLayer::showInfoBox(const stOutTalk& talk)
 
 void TopOutgoingGroupInGameLayer::setDeathGangsterInfo(stGangsterData* record)
 {
-    if (!record || !record->row)
-        return;
-    for (const Fallen& slot : fallen)
-        if (slot.record == record)
-            return;
-    panel3->setVisible(true);
-    // The oldest of the three gives its place to the newest.
-    Fallen& slot = fallen[static_cast<std::size_t>(fallenCount % fallenSlots)];
-    slot.back->setVisible(true);
-    const int rarity = std::clamp(record->getRarity(), 0, stars);
-    showPicture(slot.icon, portraitOf(record->row, rarity));
-    if (auto* edge = dynamic_cast<engine::ImageView*>(slot.iconEdge))
-        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
-    const int enhance = record->getEnhance();
-    slot.enhanceLabel->setVisible(enhance > 0);
-    if (enhance > 0)
-        slot.enhanceLabel->setString("+" + std::to_string(enhance));
-    const bool boss = record->isBeBoss();
-    if (boss != slot.bossBack) {
-        slot.bossBack = boss;
-        slot.back->loadTextureNormal(portraitBack(boss));
-    }
-    slot.record = record;
-    ++fallenCount;
+    fallen.show(record);
 }
 
 void TopOutgoingGroupInGameLayer::touchCloseButton()
@@ -219,19 +186,14 @@ void TopOutgoingGroupInGameLayer::onKeyReleased(engine::Key key)
 
 void TopOutgoingGroupInGameLayer::exitGameQuestion()
 {
-    if (run.ended || popupNode->getChildByTag(questionTag))
+    if (run.ended)
         return;
-    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
-                                                         textOf("#RankGiveup"),
-                                                         [](int answer) {
-                                                             if (answer != answerYes || !layer || !layer->run.giveUp())
-                                                                 return;
-                                                             layer->unschedule("targetHpBar");
-                                                             fightOverlay::OutgoingRun::stopBattle();
-                                                         },
-                                                         {});
-    if (question)
-        question->setTag(questionTag);
+    fightOverlay::askGiveUpOnce(popupNode, [] {
+        if (!layer || !layer->run.giveUp())
+            return;
+        layer->unschedule("targetHpBar");
+        fightOverlay::OutgoingRun::stopBattle();
+    });
 }
 
 void TopOutgoingGroupInGameLayer::endGroup(bool won)

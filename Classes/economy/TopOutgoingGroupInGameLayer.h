@@ -13,19 +13,7 @@ struct stGangsterData;
 /// the last three fallen enemies, the talk boxes and the give-up button. At the end it reports the result.
 class TopOutgoingGroupInGameLayer : public BaseLayer, public FightOverlay {
 public:
-    static constexpr int fallenSlots = 3;
-    static constexpr int questionTag = 20000;
     static constexpr float nameSlideSeconds = 0.25f;
-
-    /// One fallen enemy's slot.
-    struct Fallen {
-        engine::Button* back = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::Node* iconEdge = nullptr;
-        engine::Text* enhanceLabel = nullptr;
-        stGangsterData* record = nullptr;
-        bool bossBack = false;
-    };
 
     static TopOutgoingGroupInGameLayer* layer;
     static engine::Ref<TopOutgoingGroupInGameLayer> create(stOutgoing* outgoing);
@@ -50,8 +38,8 @@ public:
     void setDeathGangsterInfo(stGangsterData* record) override;
     void endFight(bool won) override { endGroup(won); }
 
-    int getFallenCount() const { return fallenCount; }
-    const std::array<Fallen, fallenSlots>& getFallen() const { return fallen; }
+    int getFallenCount() const { return fallen.shownCount(); }
+    const auto& getFallen() const { return fallen.slots(); }
 
 private:
     void tick();
@@ -60,9 +48,7 @@ private:
     fightOverlay::OutgoingRun run;
     std::array<engine::Text*, 2> nickNames{};
     std::array<engine::Node*, 2> countImages{};
-    std::array<Fallen, fallenSlots> fallen;
-    engine::Node* panel3 = nullptr;
+    fightOverlay::FallenSlots fallen;
     engine::Node* popupNode = nullptr;
     float savedNameY = 0;
-    int fallenCount = 0;
 };

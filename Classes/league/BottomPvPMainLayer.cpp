@@ -18,6 +18,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueRequests.h"
@@ -180,13 +181,26 @@ void BottomPvPMainLayer::onEnterFinished()
         1.0f);
 }
 
+void BottomPvPMainLayer::onKeyReleased(engine::Key key)
+{
+    // The group lobby stays under its full-screen fight; the back key offers to give the fight up.
+    if (key == engine::Key::Back && league.mode == leagueMode::group && BottomGroupInGameLayer::layer) {
+        if (BackKey::take())
+            BottomGroupInGameLayer::layer->exitGameQuestion();
+        return;
+    }
+    MainBottomLayer::onKeyReleased(key);
+}
+
 void BottomPvPMainLayer::onExit()
 {
     MainBottomLayer::onExit();
     unschedule("remainSec");
     LeagueLists::vPvPPlayer.clear();
-    if (BottomPvPInGameLayer::layer)
+    if (BottomPvPInGameLayer::layer && &BottomPvPInGameLayer::layer->getLeague() == &league)
         BottomPvPInGameLayer::layer->removeFromParent();
+    if (BottomGroupInGameLayer::layer && &BottomGroupInGameLayer::layer->getLeague() == &league)
+        BottomGroupInGameLayer::layer->removeFromParent();
     if (BottomPvPHistoryLayer::layer)
         BottomPvPHistoryLayer::layer->removeFromParent();
     MainScene::uncoverCurrentTab();

@@ -58,6 +58,7 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
+    void onKeyReleased(engine::Key key) override;
     void resizeScrollView() override;
     void resizeSlider() override;
 

@@ -7,6 +7,7 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPLegendLayer.h"
@@ -412,9 +413,13 @@ void fetchFight(const LeagueDescriptor& league, int opponentUid, int rev)
                         host->removeChildByTag(loadingTag);
                         return;
                     }
-                    // Over the lobby, which it hides while the fight runs.
-                    host->getPopupNode()->addChild(BottomPvPInGameLayer::create(*chosen, lobby->getSelected()),
-                                                   MainScene::popupZ + 1, MainScene::popupTag);
+                    // Over the lobby, which it hides while the fight runs; the group fight covers the whole screen.
+                    if (chosen->mode == leagueMode::group)
+                        host->getBottomLNode()->addChild(BottomGroupInGameLayer::create(*chosen, lobby->getSelected()),
+                                                         MainScene::popupZ, MainScene::popupTag);
+                    else
+                        host->getPopupNode()->addChild(BottomPvPInGameLayer::create(*chosen, lobby->getSelected()),
+                                                       MainScene::popupZ + 1, MainScene::popupTag);
                     if (chosen->fightQuest > 0)
                         UserDataManager::getInstance()->setQuestInfo(chosen->fightQuest, 1, true, true);
                 });

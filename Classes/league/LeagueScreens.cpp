@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueRequests.h"
 #include "league/MainBottomPvPLayer.h"
@@ -15,10 +16,20 @@ void installLeagueScreens()
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->readyPvP();
+        if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
+            overlay && overlay->getLeague().fightMode == mode)
+            overlay->readyGroup();
     };
     MainScene::versusEnded = [](int mode, int won) {
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->endPvP(won);
+        if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
+            overlay && overlay->getLeague().fightMode == mode)
+            overlay->endGroup(won);
+    };
+    MainScene::versusFallen = [](stGangsterData* record) {
+        if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer)
+            overlay->setDeathGangsterInfo(record);
     };
 }

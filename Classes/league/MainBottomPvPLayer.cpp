@@ -198,7 +198,7 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         const bool league = mode == leagueMode::pvp || mode == leagueMode::elite || mode == leagueMode::group;
         const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton ||
                              handler == &Container::touchRankButton;
-        const bool lobby = handler == &Container::touchEnterButton && league && mode != leagueMode::group;
+        const bool lobby = handler == &Container::touchEnterButton && league;
         button->setEnabled(handler && (lobby || (league && seasons)));
         if (handler)
             button->onTap([this, handler] {

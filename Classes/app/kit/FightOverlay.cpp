@@ -1,6 +1,8 @@
 #include "app/kit/FightOverlay.h"
 
 #include "app/BaseLayer.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/ScreenTools.h"
 #include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
@@ -223,6 +225,65 @@ std::string waveText(int waveIndex, int waveCount)
     const char* format = DataLoader::getInstance()->language == waveWordLanguage ? "Gelombang %d/%d" : "WAVE %d/%d";
     std::snprintf(text, sizeof text, format, waveIndex + 1, waveCount);
     return text;
+}
+
+void FallenSlots::bind(engine::Node* holder)
+{
+    panel = holder;
+    panel->setVisible(false);
+    for (int i = 0; i < slotCount; ++i) {
+        Slot& slot = shown[static_cast<std::size_t>(i)];
+        slot.back = panel->child<engine::Button>("iconBack" + std::to_string(i + 1));
+        slot.icon = slot.back->child<engine::Sprite>("icon");
+        slot.iconEdge = slot.back->child("iconEdge");
+        slot.enhanceLabel = slot.back->child<engine::Text>("enhanceLabel");
+        slot.back->setVisible(false);
+    }
+}
+
+void FallenSlots::show(const stGangsterData* record)
+{
+    if (!record || !record->row || !panel)
+        return;
+    for (const Slot& slot : shown)
+        if (slot.record == record)
+            return;
+    panel->setVisible(true);
+    // The oldest of the three gives its place to the newest.
+    Slot& slot = shown[static_cast<std::size_t>(next % slotCount)];
+    slot.back->setVisible(true);
+    const int rarity = std::clamp(record->getRarity(), 0, stars);
+    showPicture(slot.icon, portraitOf(record->row, rarity));
+    if (auto* edge = dynamic_cast<engine::ImageView*>(slot.iconEdge))
+        edge->loadTexture(rarityFrameImages[static_cast<std::size_t>(rarity)]);
+    const int enhance = record->getEnhance();
+    slot.enhanceLabel->setVisible(enhance > 0);
+    if (enhance > 0)
+        slot.enhanceLabel->setString("+" + std::to_string(enhance));
+    const bool boss = record->isBeBoss();
+    if (boss != slot.bossBack) {
+        slot.bossBack = boss;
+        slot.back->loadTextureNormal(portraitBack(boss));
+    }
+    slot.record = record;
+    ++next;
+}
+
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp)
+{
+    constexpr int questionTag = 20000;
+    constexpr float giveUpHeight = 350;
+    if (!popupNode || popupNode->getChildByTag(questionTag))
+        return;
+    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
+                                                         textOf("#RankGiveup"),
+                                                         [giveUp = std::move(giveUp)](int answer) {
+                                                             if (answer == answerYes && giveUp)
+                                                                 giveUp();
+                                                         },
+                                                         {});
+    if (question)
+        question->setTag(questionTag);
 }
 
 } // namespace fightOverlay

@@ -5,6 +5,7 @@
 #include "battle/FightWaves.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@ class Sprite;
 class Text;
 } // namespace engine
 struct stGangster;
+struct stGangsterData;
 
 /// What the fight overlays share: the slot that follows one targeted fighter, the count of a side's fighters still
 /// standing, and the talk box that slides in from a side's edge.
@@ -87,6 +89,39 @@ struct TalkBox {
     /// Shows the line of a gangster row; a new line cuts the last one short.
     void show(const stGangster& row, const stOutTalk& talk);
 };
+
+/// The last three fallen fighters of the other side, each with portrait, rarity frame, enhancement and boss back;
+/// the fourth takes the first one's place.
+class FallenSlots {
+public:
+    static constexpr int slotCount = 3;
+
+    struct Slot {
+        engine::Button* back = nullptr;
+        engine::Sprite* icon = nullptr;
+        engine::Node* iconEdge = nullptr;
+        engine::Text* enhanceLabel = nullptr;
+        const stGangsterData* record = nullptr;
+        bool bossBack = false;
+    };
+
+    /// Binds the slots "iconBack1" on of `panel`, which stays hidden with them until the first fall.
+    void bind(engine::Node* panel);
+    /// Shows a fallen fighter; a null record, or one already shown, changes nothing.
+    void show(const stGangsterData* record);
+    /// How many falls have been shown.
+    int shownCount() const { return next; }
+    const std::array<Slot, slotCount>& slots() const { return shown; }
+
+private:
+    engine::Node* panel = nullptr;
+    std::array<Slot, slotCount> shown;
+    int next = 0;
+};
+
+/// The give-up question of a full-screen overlay, in the overlay's own popup node and once at a time; yes runs
+/// `giveUp`.
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp);
 
 /// The talk line's gangster: the row of its id, or a random fighter of side 0 for id 0 there; null to skip it.
 const stGangster* talkerOf(const stOutTalk& talk);
