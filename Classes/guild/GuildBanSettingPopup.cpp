@@ -9,6 +9,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildRowList.h"
 
 namespace {
 
@@ -43,16 +44,7 @@ bool GuildBanSettingPopup::init()
     localText(scrollNode->child("titleBack"), "title");
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);
-    container->setVisible(false);
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
-    listSlider.attach(scrollView, slider, sliderBack, {});
-    if (modalBack)
-        modalBack->setVisible(true);
+    guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
 }
 
@@ -98,21 +90,12 @@ void GuildBanSettingPopup::dataSet()
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
     const float rowHeight = containerSize.height;
-    const ListLayout layout{10, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
-    const float firstY = layout.fit(*scrollView, count, rowHeight, containerPos.y);
-    for (int i = 0; i < count; ++i) {
-        auto row = std::make_unique<Container>();
-        engine::Ref<engine::Node> copy = engine::clone(container);
-        scrollView->addChild(copy);
-        copy->setVisible(true);
-        copy->setPosition(containerPos.x, layout.rowY(firstY, i, rowHeight));
-        row->setWidget(this, copy);
-        row->dataSet(bars[static_cast<std::size_t>(i)]);
-        rows.push_back(std::move(row));
-    }
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    const ListLayout layout = guildrows::layoutFor(container, rowHeight, 10);
+    guildrows::fillRows(rows, count, scrollView, container, containerPos, rowHeight, layout, listSlider,
+                        [this](Container& row, engine::Node* widget, int i) {
+                            row.setWidget(this, widget);
+                            row.dataSet(bars[static_cast<std::size_t>(i)]);
+                        });
 }
 
 void GuildBanSettingPopup::Container::setWidget(GuildBanSettingPopup* screen, engine::Node* node)

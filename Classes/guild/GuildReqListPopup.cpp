@@ -13,6 +13,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guild/GuildRowList.h"
 #include "guild/GuildUserListPopup.h"
 
 namespace {
@@ -27,7 +28,7 @@ constexpr int rejectType = 0;
 
 ListLayout rowLayout(const engine::Node* container, float rowHeight)
 {
-    return {10, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
+    return guildrows::layoutFor(container, rowHeight, 10);
 }
 
 } // namespace
@@ -65,16 +66,7 @@ bool GuildReqListPopup::init()
     auto* power = container->child<engine::Text>("power");
     localText(power);
     powerFormat = power->getString();
-    container->setVisible(false);
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
-    listSlider.attach(scrollView, slider, sliderBack, {});
-    if (modalBack)
-        modalBack->setVisible(true);
+    guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
 }
 
@@ -136,20 +128,11 @@ void GuildReqListPopup::dataSet()
     scrollView->setVisible(count > 0);
     const float rowHeight = containerSize.height;
     const ListLayout layout = rowLayout(container, rowHeight);
-    const float firstY = layout.fit(*scrollView, count, rowHeight, containerPos.y);
-    for (int i = 0; i < count; ++i) {
-        auto row = std::make_unique<Container>();
-        engine::Ref<engine::Node> copy = engine::clone(container);
-        scrollView->addChild(copy);
-        copy->setVisible(true);
-        copy->setPosition(containerPos.x, layout.rowY(firstY, i, rowHeight));
-        row->setWidget(this, copy);
-        row->dataSet(vGuildReq[static_cast<std::size_t>(i)]);
-        rows.push_back(std::move(row));
-    }
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    guildrows::fillRows(rows, count, scrollView, container, containerPos, rowHeight, layout, listSlider,
+                        [this](Container& row, engine::Node* widget, int i) {
+                            row.setWidget(this, widget);
+                            row.dataSet(vGuildReq[static_cast<std::size_t>(i)]);
+                        });
     showCount();
 }
 

@@ -17,6 +17,7 @@
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildReqListPopup.h"
+#include "guild/GuildRowList.h"
 #include "net/ANetManager.h"
 
 #include <algorithm>
@@ -129,16 +130,7 @@ bool GuildUserListPopup::init()
         *format = text->getString();
         localFontTTF(text);
     }
-    container->setVisible(false);
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
-    listSlider.attach(scrollView, slider, sliderBack, {});
-    if (modalBack)
-        modalBack->setVisible(true);
+    guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
 }
 
@@ -212,23 +204,14 @@ void GuildUserListPopup::dataSet()
     const int count = static_cast<int>(vGuildUser.size());
     scrollView->setVisible(count > 0);
     const float rowHeight = containerSize.height;
-    const ListLayout layout{5, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
-    const float firstY = layout.fit(*scrollView, count, rowHeight, containerPos.y);
-    for (int i = 0; i < count; ++i) {
-        auto row = std::make_unique<Container>();
-        engine::Ref<engine::Node> copy = engine::clone(container);
-        scrollView->addChild(copy);
-        copy->setVisible(true);
-        copy->setPosition(containerPos.x, layout.rowY(firstY, i, rowHeight));
-        row->member = vGuildUser[static_cast<std::size_t>(i)];
-        row->index = i;
-        row->setWidget(this, copy);
-        row->dataSet();
-        rows.push_back(std::move(row));
-    }
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    const ListLayout layout = guildrows::layoutFor(container, rowHeight, 5);
+    guildrows::fillRows(rows, count, scrollView, container, containerPos, rowHeight, layout, listSlider,
+                        [this](Container& row, engine::Node* widget, int i) {
+                            row.member = vGuildUser[static_cast<std::size_t>(i)];
+                            row.index = i;
+                            row.setWidget(this, widget);
+                            row.dataSet();
+                        });
     countGrades();
     showCounts();
 }
@@ -286,7 +269,7 @@ void GuildUserListPopup::touchSortButton(int k)
     if (rows.empty())
         return;
     const float rowHeight = containerSize.height;
-    const ListLayout layout{5, 20, 6.5f + rowHeight * (1 - container->getAnchorPoint().y)};
+    const ListLayout layout = guildrows::layoutFor(container, rowHeight, 5);
     const float firstY = layout.fit(*scrollView, static_cast<int>(rows.size()), rowHeight, containerPos.y);
     for (std::size_t i = 0; i < rows.size(); ++i) {
         Container& row = *rows[i];
