@@ -13,6 +13,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "league/BottomPvPMainLayer.h"
+#include "league/LeagueRows.h"
 #include "state/TimeManager.h"
 
 BottomPvPHistoryLayer* BottomPvPHistoryLayer::layer = nullptr;
@@ -61,13 +62,7 @@ bool BottomPvPHistoryLayer::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    vContainer.clear();
-    if (container) {
-        auto row = std::make_unique<Container>();
-        row->setWidget(dynamic_cast<engine::Widget*>(container));
-        vContainer.push_back(std::move(row));
-        container->setVisible(false);
-    }
+    seedRows(vContainer, container);
     noData = listNode->child("noData");
     noData->setVisible(false);
     listSlider.follow(scrollView, slider);
@@ -90,10 +85,7 @@ void BottomPvPHistoryLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    const float height = listHeight();
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - ListLayout{}.firstRowInset};
+    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
 }
 
 void BottomPvPHistoryLayer::resizeSlider()
@@ -112,23 +104,8 @@ void BottomPvPHistoryLayer::dataSet()
     scrollView->setVisible(!fights.empty());
     if (fights.empty())
         return;
-    const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const ListLayout rows;
-    const int count = static_cast<int>(fights.size());
-    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
-    for (std::size_t i = 0; i < fights.size(); ++i) {
-        if (i >= vContainer.size()) {
-            auto copy = engine::clone(vContainer.front()->widget);
-            scrollView->addChild(copy);
-            auto row = std::make_unique<Container>();
-            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
-            vContainer.push_back(std::move(row));
-        }
-        Container& row = *vContainer[i];
-        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, static_cast<int>(i), rowHeight));
-        row.widget->setVisible(true);
-        row.dataSet(fights[i]);
-    }
+    layOutRows(vContainer, *scrollView, containerComputedPos, static_cast<int>(fights.size()),
+               [&](Container& row, std::size_t index) { row.dataSet(fights[index]); });
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     listSlider.jumpTo(0);

@@ -14,6 +14,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 
+#include "league/LeagueRows.h"
 #include <algorithm>
 
 BottomPvPLegendLayer* BottomPvPLegendLayer::layer = nullptr;
@@ -60,13 +61,7 @@ bool BottomPvPLegendLayer::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    vContainer.clear();
-    if (container) {
-        auto row = std::make_unique<Container>();
-        row->setWidget(dynamic_cast<engine::Widget*>(container));
-        vContainer.push_back(std::move(row));
-        container->setVisible(false);
-    }
+    seedRows(vContainer, container);
     noData = listNode->child("noData");
     noData->setVisible(false);
     localText(dynamic_cast<engine::Text*>(noData));
@@ -89,10 +84,7 @@ void BottomPvPLegendLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    const float height = listHeight();
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - ListLayout{}.firstRowInset};
+    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
 }
 
 void BottomPvPLegendLayer::resizeSlider()
@@ -110,26 +102,12 @@ void BottomPvPLegendLayer::dataSet()
     scrollView->setVisible(count > 0);
     if (count == 0)
         return;
-    const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const ListLayout rows;
-    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
-    for (int i = 0; i < count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        if (index >= vContainer.size()) {
-            auto copy = engine::clone(vContainer.front()->widget);
-            scrollView->addChild(copy);
-            auto row = std::make_unique<Container>();
-            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
-            vContainer.push_back(std::move(row));
-        }
-        Container& row = *vContainer[index];
-        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, i, rowHeight));
-        row.widget->setVisible(true);
+    layOutRows(vContainer, *scrollView, containerComputedPos, count, [&](Container& row, std::size_t index) {
         if (kind == champions)
             row.dataSet(LeagueLists::vPvPLegend.of(league.mode)[index]);
         else
             row.dataSet(LeagueLists::vMyPvPLegend.of(league.mode)[index]);
-    }
+    });
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     listSlider.jumpTo(0);

@@ -22,6 +22,7 @@
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueRequests.h"
+#include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/ANetManager.h"
 #include "state/PlayerRecords.h"
@@ -137,13 +138,7 @@ bool BottomPvPMainLayer::init()
     powerLabel = main->child<engine::Text>("powerLabel");
     powerValue = main->child<engine::Text>("powerValue");
 
-    vContainer.clear();
-    if (container) {
-        auto row = std::make_unique<Container>();
-        row->setWidget(dynamic_cast<engine::Widget*>(container));
-        vContainer.push_back(std::move(row));
-        container->setVisible(false);
-    }
+    seedRows(vContainer, container);
     listSlider.follow(scrollView, slider);
     if (modalBack)
         modalBack->setVisible(true);
@@ -289,23 +284,8 @@ void BottomPvPMainLayer::dataSet()
         return;
     }
     scrollView->setVisible(true);
-    const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const ListLayout rows;
-    const int count = static_cast<int>(players.size());
-    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
-    for (std::size_t i = 0; i < players.size(); ++i) {
-        if (i >= vContainer.size()) {
-            auto copy = engine::clone(vContainer.front()->widget);
-            scrollView->addChild(copy);
-            auto row = std::make_unique<Container>();
-            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
-            vContainer.push_back(std::move(row));
-        }
-        Container& row = *vContainer[i];
-        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, static_cast<int>(i), rowHeight));
-        row.widget->setVisible(true);
-        row.dataSet(players[i]);
-    }
+    layOutRows(vContainer, *scrollView, containerComputedPos, static_cast<int>(players.size()),
+               [&](Container& row, std::size_t index) { row.dataSet(players[index]); });
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     listSlider.jumpTo(0);

@@ -15,6 +15,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "league/LeagueRequests.h"
+#include "league/LeagueRows.h"
 #include "net/ANetManager.h"
 
 BottomPvPRankLayer* BottomPvPRankLayer::layer = nullptr;
@@ -78,13 +79,7 @@ bool BottomPvPRankLayer::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    vContainer.clear();
-    if (container) {
-        auto row = std::make_unique<Container>();
-        row->setWidget(dynamic_cast<engine::Widget*>(container));
-        vContainer.push_back(std::move(row));
-        container->setVisible(false);
-    }
+    seedRows(vContainer, container);
     auto* close = listNode->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
@@ -129,10 +124,7 @@ void BottomPvPRankLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    const float height = listHeight();
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - ListLayout{}.firstRowInset};
+    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
 }
 
 void BottomPvPRankLayer::resizeSlider()
@@ -195,22 +187,7 @@ void BottomPvPRankLayer::dataSet(int count)
         return;
     for (const auto& row : vContainer)
         row->widget->setVisible(false);
-    const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const ListLayout rows;
-    const float top = rows.fit(*scrollView, count, rowHeight, containerComputedPos.y);
-    for (int i = 0; i < count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        if (index >= vContainer.size()) {
-            auto copy = engine::clone(vContainer.front()->widget);
-            scrollView->addChild(copy);
-            auto row = std::make_unique<Container>();
-            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
-            vContainer.push_back(std::move(row));
-        }
-        Container& row = *vContainer[index];
-        row.widget->setPosition(containerComputedPos.x, rows.rowY(top, i, rowHeight));
-        row.widget->setVisible(true);
-    }
+    layOutRows(vContainer, *scrollView, containerComputedPos, count, [](Container&, std::size_t) {});
     listSlider.saveInnerPosition();
 }
 

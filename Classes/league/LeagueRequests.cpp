@@ -232,31 +232,33 @@ void enter(MainBottomLayer* host, const LeagueDescriptor& league)
         textOf("#PvPLoadCheckDesc"), std::to_string(price), "money_gem.png");
 }
 
-void openLobby(const LeagueDescriptor& league)
+namespace {
+/// Asks for the league's opponents, keeps them when the answer comes, and then does `then`.
+void requestOpponents(const LeagueDescriptor& league, void (*then)(const LeagueDescriptor&))
 {
     if (!MainScene::layer)
         return;
     const LeagueDescriptor* chosen = &league;
     requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::lobby), {},
-                         [chosen](int, bool ok, const engine::ValueMap& reply) {
+                         [chosen, then](int, bool ok, const engine::ValueMap& reply) {
                              if (ok)
                                  LeagueLists::vPvPPlayer.fill(chosen->mode, readPvPPlayers(reply));
-                             hostLobby(*chosen);
+                             then(*chosen);
                          });
+}
+} // namespace
+
+void openLobby(const LeagueDescriptor& league)
+{
+    requestOpponents(league, hostLobby);
 }
 
 void refreshOpponents(const LeagueDescriptor& league)
 {
-    if (!MainScene::layer)
-        return;
-    const LeagueDescriptor* chosen = &league;
-    requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::lobby), {},
-                         [chosen](int, bool ok, const engine::ValueMap& reply) {
-                             if (ok)
-                                 LeagueLists::vPvPPlayer.fill(chosen->mode, readPvPPlayers(reply));
-                             if (BottomPvPMainLayer* lobby = BottomPvPMainLayer::of(*chosen))
-                                 lobby->dataSet();
-                         });
+    requestOpponents(league, [](const LeagueDescriptor& chosen) {
+        if (BottomPvPMainLayer* lobby = BottomPvPMainLayer::of(chosen))
+            lobby->dataSet();
+    });
 }
 
 void openLegends(const LeagueDescriptor& league, bool mine)

@@ -34,3 +34,10 @@ RowWindow RowWindow::around(int count, float percent, int before, int after)
     const int at = static_cast<int>(static_cast<float>(count) * percent / fullPercent);
     return {std::max(0, at - before), std::min(at + after, count - 1)};
 }
+
+float ListLayout::resize(engine::ScrollView& list, float innerWidth, float height) const
+{
+    list.setContentSize({list.getContentSize().width, height});
+    list.setInnerContainerSize({innerWidth, height});
+    return height - firstRowInset;
+}

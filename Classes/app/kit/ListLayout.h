@@ -23,6 +23,9 @@ struct ListLayout {
     /// first row's anchor: `restY`, where the layout put the row, when they fit, else the row's top edge the inset
     /// below the top.
     float fit(engine::ScrollView& list, int count, float rowHeight, float restY, float extra = 0) const;
+    /// Makes the list `height` tall, its inner container `innerWidth` wide, and returns the y at which its first row's
+    /// top edge stands: the inset below the top.
+    float resize(engine::ScrollView& list, float innerWidth, float height) const;
     /// The y of row `index`'s anchor below the first row's.
     float rowY(float firstY, int index, float rowHeight) const
     {

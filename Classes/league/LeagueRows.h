@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/kit/ListLayout.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Widget.h"
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+/// The rows of a league list: one `Row` a shown entry, each holding a widget cloned from the layout's template row.
+
+/// Starts the list over with the template row alone, hidden, when the layout has one.
+template <class Row>
+void seedRows(std::vector<std::unique_ptr<Row>>& rows, engine::Node* container)
+{
+    rows.clear();
+    if (!container)
+        return;
+    auto row = std::make_unique<Row>();
+    row->setWidget(dynamic_cast<engine::Widget*>(container));
+    rows.push_back(std::move(row));
+    container->setVisible(false);
+}
+
+/// Stands `count` rows one under another from the first row's anchor `at`, cloning the template row for those not
+/// made yet, shows them, and hands each with its index to `fill`.
+template <class Row, class Fill>
+void layOutRows(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& list, engine::Vec2 at, int count,
+                Fill fill)
+{
+    const float rowHeight = rows.front()->widget->getContentSize().height;
+    const ListLayout layout;
+    const float top = layout.fit(list, count, rowHeight, at.y);
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index >= rows.size()) {
+            auto copy = engine::clone(rows.front()->widget);
+            list.addChild(copy);
+            auto row = std::make_unique<Row>();
+            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
+            rows.push_back(std::move(row));
+        }
+        Row& row = *rows[index];
+        row.widget->setPosition(at.x, layout.rowY(top, i, rowHeight));
+        row.widget->setVisible(true);
+        fill(row, index);
+    }
+}
