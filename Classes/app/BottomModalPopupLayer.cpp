@@ -56,10 +56,14 @@ void QuestionPopup::setFullModal()
     popup->setPosition(0, 0);
 }
 
-void QuestionPopup::centreOnScreen()
+void QuestionPopup::centreOnScreen(bool dimScreen)
 {
-    if (modalBack)
-        modalBack->setVisible(false);
+    if (modalBack) {
+        modalBack->setVisible(dimScreen);
+        // The back hangs from its top edge's middle, which sits at the screen's top once the node is centred.
+        modalBack->setContentSize(visibleSize);
+        modalBack->setPosition(0, visibleSize.height / 2);
+    }
     listNode->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     popup->setPosition(0, 0);
 }

@@ -17,8 +17,9 @@ public:
     void onKeyReleased(engine::Key key) override;
     /// Stretches the dim back over the whole screen and centres the panel.
     virtual void setFullModal();
-    /// Centres the panel on the screen without a dim back, for a question inside a full-screen popup.
-    void centreOnScreen();
+    /// Centres the panel on the screen, for a question inside a full-screen popup; with `dimScreen` its dim back
+    /// covers the whole screen (the full-screen form), else it has none.
+    void centreOnScreen(bool dimScreen = false);
 
 protected:
     explicit QuestionPopup(std::string_view layoutName);

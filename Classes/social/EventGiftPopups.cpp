@@ -55,15 +55,16 @@ void openPicker(SelectDelegate* delegate, int kind, int count, bool exact, bool 
     MainScene::layer->addChildBase(picker, TablePicker::sceneZ);
 }
 
-/// The popup's own message with OK, in the middle of the screen over its panel.
+/// The popup's own message with OK, in the middle of the screen over its panel; the full-screen form dims the whole
+/// screen behind it.
 BottomModalPopupLayer* showMessage(engine::Node* host, const std::string& title, const std::string& text,
-                                   std::function<void(int)> then)
+                                   std::function<void(int)> then, bool fullScreen = false)
 {
     auto modal = BottomModalPopupLayer::create();
     if (!modal)
         return nullptr;
     modal->dataSet(modalMessage, modalHeight, title, std::move(then), text);
-    modal->centreOnScreen();
+    modal->centreOnScreen(fullScreen);
     host->addChild(modal, modalZ);
     return modal.get();
 }
@@ -429,7 +430,7 @@ void FullEventOneStGiftPopup::touchRecvButton()
 void FullEventOneStGiftPopup::popupModal(const std::string& title, const std::string& text,
                                          std::function<void(int)> then)
 {
-    showMessage(this, title, text, std::move(then));
+    showMessage(this, title, text, std::move(then), true);
 }
 
 void FullEventOneStGiftPopup::touchCloseButton()
