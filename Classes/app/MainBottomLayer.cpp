@@ -1,6 +1,7 @@
 #include "app/MainBottomLayer.h"
 
 #include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/ui/ScrollView.h"
@@ -15,7 +16,6 @@ constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "ge
 
 } // namespace
 
-bool BackKey::latch = false;
 bool BackKey::mainSceneLive = false;
 float MainBottomLayer::bottomBarHeight = 0;
 float MainBottomLayer::quickButtonReach = 0;
@@ -25,9 +25,9 @@ bool BackKey::take()
 {
     if (!mainSceneLive)
         return true;
-    if (latch)
+    if (MainScene::backKeyLatch)
         return false;
-    latch = true;
+    MainScene::backKeyLatch = true;
     return true;
 }
 

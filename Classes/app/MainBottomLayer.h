@@ -95,10 +95,9 @@ protected:
     engine::Size listSize;
 };
 
-/// The one press of the back key: the first screen that takes it sets the latch, and the main scene, which hears the
-/// key last, clears it again.
+/// The one press of the back key: the first screen that takes it sets the main scene's latch, and the main scene,
+/// which hears the key last, clears it again.
 struct BackKey {
-    static bool latch;
     /// Set while a main scene exists; without one (the loading scene) popups close on every press.
     static bool mainSceneLive;
     /// Takes the press for the caller; false when an earlier screen already took it.

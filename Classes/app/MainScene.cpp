@@ -51,6 +51,7 @@ engine::Text* textIn(engine::Node* holder, std::string_view name)
 } // namespace
 
 MainScene* MainScene::layer = nullptr;
+bool MainScene::backKeyLatch = false;
 bool MainScene::gameEntered = false;
 int MainScene::loggedInUid = 0;
 bool MainScene::mailWaiting = false;
@@ -69,7 +70,7 @@ engine::Ref<engine::Scene> MainScene::createScene()
 
 MainScene::MainScene()
 {
-    BackKey::latch = false;
+    backKeyLatch = false;
 }
 
 MainScene::~MainScene()
@@ -571,8 +572,8 @@ void MainScene::onKeyReleased(engine::Key key)
     if (key != engine::Key::Back)
         return;
     // The main scene hears the key last: a screen above took this press, or nobody did and the game asks to end.
-    if (BackKey::latch) {
-        BackKey::latch = false;
+    if (backKeyLatch) {
+        backKeyLatch = false;
         return;
     }
     exitGamePopup();

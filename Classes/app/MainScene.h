@@ -86,6 +86,8 @@ public:
     static constexpr int autoSaveGangsters = 8;
 
     static MainScene* layer;
+    /// Set by the first screen that takes a press of the back key, cleared by the main scene, which hears it last.
+    static bool backKeyLatch;
     /// Set once the scene has entered; the player state's `isEnterGame` reads it.
     static bool gameEntered;
     /// The player id the server last logged in.
