@@ -114,6 +114,9 @@ bool GuildMissionPopup::init()
         else
             localFitWidthText(each.rewardLabel, minimumLabelSize);
         localFitHeightText(each.desc, minimumLabelSize);
+        localFitWidthText(each.rewardValue, minimumLabelSize);
+        if (each.count)
+            localFontTTF(each.count);
     }
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
