@@ -126,7 +126,7 @@ void Pages::show(int count)
         }
         fill(row, index);
     }
-    counter();
+    setPageCount();
 }
 
 void Pages::settle(int count)
@@ -142,7 +142,7 @@ void Pages::settle(int count)
         enable(rightButton, false);
 }
 
-void Pages::counter()
+void Pages::setPageCount()
 {
     const int pages = (entries + size - 1) / size;
     pageText->setString(formatText("%d/%d", {current + 1, pages}));
@@ -169,7 +169,7 @@ void Pages::touchLeft()
     enable(rightButton, true);
     if (current == 0)
         enable(leftButton, false);
-    counter();
+    setPageCount();
 }
 
 } // namespace rewardlist

@@ -87,7 +87,7 @@ public:
     engine::Text* introText = nullptr;
 
 private:
-    void counter();
+    void setPageCount();
     void enable(engine::Button* button, bool enabled);
     void touchRight();
     void touchLeft();
