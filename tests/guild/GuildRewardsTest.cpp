@@ -338,3 +338,96 @@ TEST_F(GuildRewards, TheShopSellsAToolForItsSkullsOrSaysWhatIsMissing)
     EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 0);
     game.savePicture("guild-shop-en");
 }
+
+namespace {
+
+/// Starts the game in this shape and language with the lobby open and twelve gifts waiting.
+struct LobbyWithGifts {
+    LobbyWithGifts(engine::Size shape, test::GameDriver::Speaks language) : game(shape, language)
+    {
+        EXPECT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->setRequestPort(&server);
+        MainScene::layer->guildSummary.guid = 5;
+        MainScene::layer->guildSummary.gift = 1;
+        MainScene::layer->hostScreen(GuildLobbyPopup::create(), true);
+        game.advance(0.2f);
+        engine::ValueVector list;
+        for (int index = 0; index < 12; ++index)
+            list.emplace_back(engine::ValueMap{{"pid", std::to_string(index)},
+                                               {"title", "Rebirth donation"},
+                                               {"desc", "A member was reborn and gave to the guild."},
+                                               {"type", index % 3 == 0 ? 14 : 1},
+                                               {"value", 10 * (index + 1)},
+                                               {"min", 600 * index},
+                                               {"icon", index % 3 == 0 ? 14 : 1}});
+        server.replies[giftListRequest] = {{"ret", 1}, {"list", std::move(list)}};
+    }
+    ~LobbyWithGifts() { UserDataManager::getInstance()->setRequestPort(nullptr); }
+
+    test::GameDriver game;
+    shoptest::ScriptedPort server;
+};
+
+} // namespace
+
+TEST(GuildRewardsShapes, ATallerScreenShowsMoreGiftsAPage)
+{
+    struct Case {
+        engine::Size shape;
+        int pageSize;
+        const char* counter;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {{768, 1024}, 5, "1/3", "guild-giftbox-short-en"},
+        {{1080, 2340}, 6, "1/2", "guild-giftbox-tall-en"},
+        {{750, 1800}, 7, "1/2", "guild-giftbox-seven-en"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picture);
+        LobbyWithGifts world(c.shape, test::GameDriver::Speaks::English);
+        test::GameDriver& game = world.game;
+        game.tap("button6");
+        game.advance(0.2f);
+        ASSERT_NE(GuildGiftboxPopup::layer, nullptr);
+        EXPECT_EQ(GuildGiftboxPopup::layer->getPageSize(), c.pageSize);
+        EXPECT_EQ(game.text("page"), c.counter);
+        for (int index = 0; index < rewardlist::rowCount; ++index)
+            EXPECT_EQ(GuildGiftboxPopup::layer->rows()[static_cast<std::size_t>(index)].widget->isVisible(),
+                      index < c.pageSize)
+                << index;
+        game.savePicture(c.picture);
+    }
+}
+
+TEST(GuildRewardsKorean, TheGiftBoxTheMissionsAndTheShopReadInKorean)
+{
+    LobbyWithGifts world({750, 1334}, test::GameDriver::Speaks::Korean);
+    test::GameDriver& game = world.game;
+    game.tap("button6");
+    game.advance(0.2f);
+    ASSERT_NE(GuildGiftboxPopup::layer, nullptr);
+    EXPECT_EQ(game.text("title", GuildGiftboxPopup::layer), "길드 선물함");
+    game.savePicture("guild-giftbox-ko");
+    game.tap(game.find("closeButton", GuildGiftboxPopup::layer));
+    game.advance(0.2f);
+    world.server.replies[missionListRequest] = {
+        {"ret", 1},
+        {"list",
+         engine::ValueVector{
+             engine::ValueMap{{"id", 4}, {"enable", 0}, {"guild_attend_sum", 3}},
+             engine::ValueMap{
+                 {"id", 7}, {"enable", 1}, {"jumpR", 12}, {"jumpBase", 10}, {"jumpX", 1}, {"guild_jump_sum", 2}}}}};
+    game.tap("button4");
+    game.advance(0.2f);
+    ASSERT_NE(GuildMissionPopup::layer, nullptr);
+    EXPECT_EQ(game.text("title", GuildMissionPopup::layer), "길드 미션");
+    game.savePicture("guild-missions-ko");
+    game.tap(game.find("closeButton", GuildMissionPopup::layer));
+    game.advance(0.2f);
+    game.tap("button5");
+    game.advance(0.2f);
+    ASSERT_NE(GuildShopPopup::layer, nullptr);
+    EXPECT_EQ(game.text("title", GuildShopPopup::layer), "길드 상점");
+    game.savePicture("guild-shop-ko");
+}
