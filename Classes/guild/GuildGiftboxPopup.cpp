@@ -91,20 +91,7 @@ bool GuildGiftboxPopup::init()
     });
     panel = scrollNode->child("panel");
     localText(panel->child("titleBack"), "title");
-    for (int index = 0; index < rewardlist::rowCount; ++index) {
-        PostList& row = postLists[static_cast<std::size_t>(index)];
-        row.setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));
-        row.setVisible(false);
-    }
-    pages.bind(
-        panel,
-        [this](int row, int index) {
-            postLists[static_cast<std::size_t>(row)].dataSet(&vGiftboxData[static_cast<std::size_t>(index)]);
-        },
-        [this](int row) {
-            postLists[static_cast<std::size_t>(row)].setVisible(false);
-            postLists[static_cast<std::size_t>(row)].gift = nullptr;
-        });
+    rewardlist::bindPage(pages, panel, postLists, vGiftboxData, [](PostList& row) { row.gift = nullptr; });
     auto* empty = panel->child<engine::Text>("emptyText");
     localText(empty);
     emptyText = empty;

@@ -74,20 +74,7 @@ bool TopPostboxPopup::init()
     if (!MainBottomLayer::init())
         return false;
     panel = TopMenuFrame::bind(this, listNode);
-    for (int index = 0; index < rowCount; ++index) {
-        PostList& row = postLists[static_cast<std::size_t>(index)];
-        row.setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));
-        row.setVisible(false);
-    }
-    pages.bind(
-        panel,
-        [this](int row, int index) {
-            postLists[static_cast<std::size_t>(row)].dataSet(&vPostboxData[static_cast<std::size_t>(index)]);
-        },
-        [this](int row) {
-            postLists[static_cast<std::size_t>(row)].setVisible(false);
-            postLists[static_cast<std::size_t>(row)].post = nullptr;
-        });
+    rewardlist::bindPage(pages, panel, postLists, vPostboxData, [](PostList& row) { row.post = nullptr; });
     localFitWidthText(panel->child("panelDetail"), "introText2", minimumLabelSize);
     auto* empty = panel->child<engine::Text>("emptyText");
     localText(empty);

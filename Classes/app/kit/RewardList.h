@@ -104,4 +104,24 @@ private:
     int entries = 0;
 };
 
+/// Binds the rows "postList1" to "postList7" of `panel` and the pages over `entries`: a row shows an entry through
+/// its `dataSet`, and an emptied row hides and lets `forget` drop what it showed.
+template <class Rows, class Entries, class Forget>
+void bindPage(Pages& pages, engine::Node* panel, Rows& rows, Entries& entries, Forget forget)
+{
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        rows[index].setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));
+        rows[index].setVisible(false);
+    }
+    pages.bind(
+        panel,
+        [&rows, &entries](int row, int index) {
+            rows[static_cast<std::size_t>(row)].dataSet(&entries[static_cast<std::size_t>(index)]);
+        },
+        [&rows, forget](int row) {
+            rows[static_cast<std::size_t>(row)].setVisible(false);
+            forget(rows[static_cast<std::size_t>(row)]);
+        });
+}
+
 } // namespace rewardlist
