@@ -119,6 +119,7 @@ void GuildGiftboxPopup::onEnterFinished()
 void GuildGiftboxPopup::list(bool ok, const engine::ValueMap& reply)
 {
     vGiftboxData.clear();
+    listed = ok;
     if (ok)
         for (const engine::Value& item : engine::valueAt(reply, "list").asValueVector()) {
             if (!item.isMap())
@@ -152,7 +153,7 @@ void GuildGiftboxPopup::onExit()
     // Only what the server handed over counts: a gift whose hand-over failed still waits.
     const bool allTaken =
         std::all_of(vGiftboxData.begin(), vGiftboxData.end(), [](const stGiftBoxData& gift) { return gift.confirmed; });
-    if (!allTaken || !MainScene::layer)
+    if (!listed || !allTaken || !MainScene::layer)
         return;
     MainScene::layer->guildSummary.gift = 0;
     if (GuildLobbyPopup::layer)

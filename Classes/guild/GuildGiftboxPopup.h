@@ -81,4 +81,6 @@ private:
     rewardlist::Pages pages;
     engine::Node* emptyText = nullptr;
     std::map<int, std::int64_t> received;
+    /// Whether the server's list came: without it nothing is known of the waiting gifts.
+    bool listed = false;
 };

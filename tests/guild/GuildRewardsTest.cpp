@@ -109,6 +109,13 @@ TEST_F(GuildRewards, OnlyAHandOverTheServerConfirmedGrantsTheGiftOrClearsTheBadg
         engine::ValueMap reply;
         bool fails;
     };
+    // A list that did not come tells nothing of the gifts that wait.
+    server.failing.insert(giftListRequest);
+    openBox({});
+    server.failing.clear();
+    closeTop(GuildGiftboxPopup::layer);
+    EXPECT_EQ(MainScene::layer->guildSummary.gift, 1);
+
     const Case refusals[] = {
         {"a refusal", {{"ret", 0}}, false},
         {"an answer without a verdict", {{"skull", 0}, {"fame", 0}}, false},
@@ -233,6 +240,7 @@ TEST_F(GuildRewards, ToolGiftsCheckTheRoomBeforeTheyAreSentAndGrantWhatTheServer
     server.release();
     game.advance(0.2f);
     EXPECT_EQ(user->getToolCount(), tools + 2);
+    game.savePicture("guild-giftbox-tools-en");
 }
 
 TEST_F(GuildRewards, GiftRowsShowTheirValueAndTheLeagueTheyCameFrom)
