@@ -14,6 +14,7 @@
 #include "guild/GuildShopPopup.h"
 #include "state/UserDataManager.h"
 
+#include <array>
 #include <gtest/gtest.h>
 
 namespace {
@@ -408,15 +409,18 @@ TEST(GuildRewardsShapes, ATallerScreenShowsMoreGiftsAPage)
     }
 }
 
-TEST(GuildRewardsKorean, TheGiftBoxTheMissionsAndTheShopReadInKorean)
+namespace {
+
+/// Opens the gift box, the missions and the shop in turn in one language; each shows its title in it.
+void readsIn(test::GameDriver::Speaks language, const std::array<std::string, 3>& titles, const std::string& suffix)
 {
-    LobbyWithGifts world({750, 1334}, test::GameDriver::Speaks::Korean);
+    LobbyWithGifts world({750, 1334}, language);
     test::GameDriver& game = world.game;
     game.tap("button6");
     game.advance(0.2f);
     ASSERT_NE(GuildGiftboxPopup::layer, nullptr);
-    EXPECT_EQ(game.text("title", GuildGiftboxPopup::layer), "길드 선물함");
-    game.savePicture("guild-giftbox-ko");
+    EXPECT_EQ(game.text("title", GuildGiftboxPopup::layer), titles[0]);
+    game.savePicture("guild-giftbox-" + suffix);
     game.tap(game.find("closeButton", GuildGiftboxPopup::layer));
     game.advance(0.2f);
     world.server.replies[missionListRequest] = {
@@ -429,13 +433,25 @@ TEST(GuildRewardsKorean, TheGiftBoxTheMissionsAndTheShopReadInKorean)
     game.tap("button4");
     game.advance(0.2f);
     ASSERT_NE(GuildMissionPopup::layer, nullptr);
-    EXPECT_EQ(game.text("title", GuildMissionPopup::layer), "길드 미션");
-    game.savePicture("guild-missions-ko");
+    EXPECT_EQ(game.text("title", GuildMissionPopup::layer), titles[1]);
+    game.savePicture("guild-missions-" + suffix);
     game.tap(game.find("closeButton", GuildMissionPopup::layer));
     game.advance(0.2f);
     game.tap("button5");
     game.advance(0.2f);
     ASSERT_NE(GuildShopPopup::layer, nullptr);
-    EXPECT_EQ(game.text("title", GuildShopPopup::layer), "길드 상점");
-    game.savePicture("guild-shop-ko");
+    EXPECT_EQ(game.text("title", GuildShopPopup::layer), titles[2]);
+    game.savePicture("guild-shop-" + suffix);
+}
+
+} // namespace
+
+TEST(GuildRewardsLanguages, TheGiftBoxTheMissionsAndTheShopReadInKorean)
+{
+    readsIn(test::GameDriver::Speaks::Korean, {"길드 선물함", "길드 미션", "길드 상점"}, "ko");
+}
+
+TEST(GuildRewardsLanguages, TheGiftBoxTheMissionsAndTheShopReadInRussian)
+{
+    readsIn(test::GameDriver::Speaks::Russian, {"Подарки", "Задания гильдии", "Лавка гильдии"}, "ru");
 }
