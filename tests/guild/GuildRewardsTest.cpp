@@ -346,6 +346,16 @@ TEST_F(GuildRewards, TheShopSellsAToolForItsSkullsOrSaysWhatIsMissing)
     }
     EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 0);
     game.savePicture("guild-shop-en");
+
+    // Short of skulls, the player may go to the shop tab for more: the lobby gives way to it.
+    game.tap(first.buyButton);
+    game.tap("yesButton");
+    ASSERT_EQ(message(), textOf("#SkullNeed"));
+    game.tap(game.find("yesButton", BottomModalPopupLayer::layer));
+    game.advance(0.5f);
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr);
+    EXPECT_EQ(GuildShopPopup::layer, nullptr);
+    EXPECT_EQ(MainScene::layer->getCurrentTab(), MainScene::tabShop);
 }
 
 namespace {
