@@ -465,3 +465,29 @@ TEST(GuildRewardsLanguages, TheGiftBoxTheMissionsAndTheShopReadInRussian)
 {
     readsIn(test::GameDriver::Speaks::Russian, {"Подарки", "Задания гильдии", "Лавка гильдии"}, "ru");
 }
+
+TEST_F(GuildRewards, APurchaseThatArrivesAfterTheShopClosedStillAddsTheTool)
+{
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setToolSlotValue(user->getToolCount() + 5);
+    MainScene::layer->dataSetSkull(50);
+    game.tap("button5");
+    game.advance(0.2f);
+    ASSERT_NE(GuildShopPopup::layer, nullptr);
+    const int tools = user->getToolCount();
+    server.holding = true;
+    server.replies[buyRequest] = {{"ret", 1}, {"skull", 49}};
+    game.tap(GuildShopPopup::vContainer.front()->buyButton);
+    game.tap("yesButton");
+    game.advance(indicatorGivesUp);
+    game.back();
+    game.advance(0.2f);
+    ASSERT_EQ(GuildShopPopup::layer, nullptr);
+    server.release();
+    game.advance(0.2f);
+    EXPECT_EQ(user->getToolCount(), tools + 1);
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 49);
+    UserDataManager::waitForSaves();
+    user->loadToolInfo();
+    EXPECT_EQ(user->getToolCount(), tools + 1) << "the tool reached the save";
+}
