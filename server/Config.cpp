@@ -390,6 +390,8 @@ ServerConfig parseConfig(const std::string& text)
         section.get("donationGiftValue", target.donationGiftValue);
         section.get("buildingGiftKind", target.buildingGiftKind);
         section.get("buildingGiftValue", target.buildingGiftValue);
+        section.get("seasonGiftKind", target.seasonGiftKind);
+        section.get("seasonGiftValue", target.seasonGiftValue);
         section.finish();
         if (target.buildingCosts.size() != 7 || target.boardPageMost < 1 || target.logEntries < 1 ||
             target.stockUnit < 1 || target.giftSeconds < 1 || target.donationStock < 0 || target.toolAttendances < 1 ||

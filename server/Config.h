@@ -280,6 +280,9 @@ struct ServerConfig {
         /// The gift that every member finds when a building goes up a level: the value times the new level.
         std::int64_t buildingGiftKind = 1;
         std::int64_t buildingGiftValue = 20;
+        /// The gift that a guild member finds in his own box for a ranked place at a league season's end.
+        std::int64_t seasonGiftKind = 14;
+        std::int64_t seasonGiftValue = 100;
         /// The daily missions: the gems and skulls of attending and of the two plain missions, the attendances
         /// that open the tool mission, the fame mission's fame, and the jump mission's rounds: its base, and as
         /// many more per member who attended today times its factor, at most jumpMost; a jump that does not fit

@@ -1,10 +1,13 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "guild/GuildBanSettingPopup.h"
+#include "guild/GuildGiftboxPopup.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guild/GuildMissionPopup.h"
 #include "guild/GuildOthersPopup.h"
 #include "guild/GuildSettingPopup.h"
+#include "guild/GuildShopPopup.h"
 #include "guild/GuildUserListPopup.h"
 
 void installGuildScreens()
@@ -17,6 +20,9 @@ void installGuildScreens()
     };
     GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
     GuildLobbyPopup::screens[2] = {[] { return engine::Ref<engine::Node>(GuildOthersPopup::create()); }, true};
+    GuildLobbyPopup::screens[3] = {[] { return engine::Ref<engine::Node>(GuildMissionPopup::create()); }, false};
+    GuildLobbyPopup::screens[4] = {[] { return engine::Ref<engine::Node>(GuildShopPopup::create()); }, false};
+    GuildLobbyPopup::screens[5] = {[] { return engine::Ref<engine::Node>(GuildGiftboxPopup::create()); }, false};
     GuildOthersPopup::screens[GuildOthersPopup::tagSettings] = [] {
         return engine::Ref<engine::Node>(GuildSettingPopup::create());
     };

@@ -23,9 +23,8 @@ namespace {
 constexpr float minimumLabelSize = 12;
 constexpr float minimumDataSize = 14;
 constexpr float slotMessage = 300;
-constexpr engine::Color dimmedButton{100, 100, 100, 255};
-constexpr engine::Color litButton{255, 255, 255, 255};
-constexpr std::string_view creditPicture = "option_credit.png";
+/// A picture number without a picture shows this, with the badge.
+constexpr rewardlist::Rules postRules{TopPostboxPopup::rowPitch, "option_credit.png", true};
 constexpr float fameGrowth = 1.25f;
 constexpr engine::Color fameRiseColor{255, 255, 100, 255};
 constexpr float fameRiseSeconds = 0.5f;
@@ -75,29 +74,8 @@ bool TopPostboxPopup::init()
     if (!MainBottomLayer::init())
         return false;
     panel = TopMenuFrame::bind(this, listNode);
-    for (int index = 0; index < rowCount; ++index) {
-        PostList& row = postLists[static_cast<std::size_t>(index)];
-        row.setWidget(panel->child<engine::Widget>("postList" + std::to_string(index + 1)));
-        row.setVisible(false);
-    }
-    panelDetail = panel->child("panelDetail");
-    leftButton = panelDetail->child<engine::Button>("leftButton");
-    rightButton = panelDetail->child<engine::Button>("rightButton");
-    for (engine::Button* button : {leftButton, rightButton})
-        button->setZoomScale(-0.1f);
-    leftButton->onTap([this] {
-        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-        touchLeftButton();
-    });
-    rightButton->onTap([this] {
-        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-        touchRightButton();
-    });
-    auto* intro = panelDetail->child<engine::Text>("introText");
-    localText(intro);
-    introText = intro;
-    pageText = panelDetail->child<engine::Text>("page");
-    localFitWidthText(panelDetail, "introText2", minimumLabelSize);
+    rewardlist::bindPage(pages, panel, postLists, vPostboxData, [](PostList& row) { row.post = nullptr; });
+    localFitWidthText(panel->child("panelDetail"), "introText2", minimumLabelSize);
     auto* empty = panel->child<engine::Text>("emptyText");
     localText(empty);
     emptyText = empty;
@@ -109,40 +87,17 @@ bool TopPostboxPopup::init()
         fameFontSize = fameValue->getFontSize();
         fameImageScale = fameImage->getScale();
     }
-    enablePageButton(leftButton, false);
-    choosePageSize();
+    if (!frame.enter(panel, modalBack))
+        pages.fitRows(frame.spareHeight(), rowPitch);
     dataSet();
     return true;
-}
-
-void TopPostboxPopup::choosePageSize()
-{
-    pageSize = basePageSize;
-    if (frame.enter(panel, modalBack))
-        return;
-    const float spare = frame.spareHeight() / rowPitch;
-    if (spare > 1 && spare < 2)
-        pageSize = basePageSize + 1;
-    else if (spare >= 2)
-        pageSize = basePageSize + 2;
-    const float extra = static_cast<float>(pageSize - basePageSize) * rowPitch;
-    panelDetail->setPositionY(panelDetail->getPositionY() - extra);
-    if (engine::Node* back = panel->findChild("panelBack"))
-        back->setContentSize({back->getContentSize().width, back->getContentSize().height + extra});
 }
 
 void TopPostboxPopup::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
-    if (vPostboxData.empty()) {
-        emptyText->setVisible(true);
-        for (engine::Node* node : {static_cast<engine::Node*>(pageText), static_cast<engine::Node*>(leftButton),
-                                   static_cast<engine::Node*>(rightButton), introText})
-            node->setVisible(false);
-        return;
-    }
-    if (static_cast<int>(vPostboxData.size()) <= pageSize)
-        enablePageButton(rightButton, false);
+    emptyText->setVisible(vPostboxData.empty());
+    pages.settle(static_cast<int>(vPostboxData.size()));
 }
 
 void TopPostboxPopup::onExit()
@@ -153,61 +108,11 @@ void TopPostboxPopup::onExit()
     frame.leave("postNew", allTaken);
 }
 
-void TopPostboxPopup::enablePageButton(engine::Button* button, bool enabled)
-{
-    button->setEnabled(enabled);
-    button->setColor(enabled ? litButton : dimmedButton);
-}
-
 void TopPostboxPopup::dataSet()
 {
-    for (int index = 0; index < pageSize; ++index) {
-        postLists[static_cast<std::size_t>(index)].setVisible(false);
-        postLists[static_cast<std::size_t>(index)].post = nullptr;
-    }
-    const std::size_t shown = std::min<std::size_t>(static_cast<std::size_t>(pageSize), vPostboxData.size());
-    for (std::size_t index = 0; index < shown; ++index) {
-        const std::size_t at = static_cast<std::size_t>(page * pageSize) + index;
-        if (at >= vPostboxData.size()) {
-            enablePageButton(rightButton, false);
-            break;
-        }
-        postLists[index].dataSet(&vPostboxData[at]);
-    }
-    setPageCounter();
+    pages.show(static_cast<int>(vPostboxData.size()));
     if (MainScene::layer)
         dataSetFame(MainScene::layer->guildSummary.fame.get());
-}
-
-void TopPostboxPopup::setPageCounter()
-{
-    const int posts = static_cast<int>(vPostboxData.size());
-    const int pages = (posts + pageSize - 1) / pageSize;
-    pageText->setString(formatText("%d/%d", {page + 1, pages}));
-    if (page + 1 >= pages)
-        enablePageButton(rightButton, false);
-}
-
-void TopPostboxPopup::touchRightButton()
-{
-    ++page;
-    enablePageButton(leftButton, true);
-    dataSet();
-}
-
-void TopPostboxPopup::touchLeftButton()
-{
-    if (page == 0)
-        return;
-    --page;
-    for (int index = 0; index < pageSize; ++index) {
-        const int post = page * pageSize + index;
-        postLists[static_cast<std::size_t>(index)].dataSet(&vPostboxData[static_cast<std::size_t>(post)]);
-    }
-    enablePageButton(rightButton, true);
-    if (page == 0)
-        enablePageButton(leftButton, false);
-    setPageCounter();
 }
 
 void TopPostboxPopup::recvHttpRequest(stPostBoxData& post)
@@ -313,50 +218,19 @@ void TopPostboxPopup::showFameUpEffect(std::int64_t amount)
 
 void TopPostboxPopup::PostList::setWidget(engine::Widget* row)
 {
-    widget = row;
-    icon = row->child<engine::ImageView>("icon");
-    iconEdge = icon->child<engine::ImageView>("iconEdge");
-    gm = icon->child("gm");
-    name = BaseLayer::localFontTTF(row, "name");
-    desc = BaseLayer::localFontTTF(row, "desc");
-    descFontSize = desc->getFontSize();
-    timeLeft = BaseLayer::localFontTTF(row, "timeLeft");
-    rewardButton = row->child<engine::Button>("rewardButton");
-    rewardIcon = rewardButton->child<engine::ImageView>("rewardIcon");
-    rewardValue = rewardButton->child<engine::Text>("rewardValue");
-    rewardButton->onTap([this] {
-        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-        touchRewardButton();
-    });
+    bind(row, [this] { touchRewardButton(); });
 }
 
 void TopPostboxPopup::PostList::dataSet(stPostBoxData* shown)
 {
     post = shown;
     DataLoader* data = DataLoader::getInstance();
-    name->setString(data->getLocalizedString(post->title, false));
-    desc->setString(data->getLocalizedString(post->desc, false));
+    std::string text = data->getLocalizedString(post->desc, false);
     if (post->leagueRank > 0)
-        desc->setString(
-            formatText(AUtil::formatEnglishSt(textOf("#LeagueRewardDesc"), post->leagueRank), {post->leagueRank}));
-    // Two lines fit between the title and the time left; a longer text shrinks.
-    desc->setFontSize(descFontSize);
-    AUtil::fitTextCustomSizeHeight(desc, minimumDataSize);
-    if (const auto picture = lookupText(rewardIcons, post->icon)) {
-        icon->loadTexture(*picture);
-        gm->setVisible(false);
-    } else {
-        icon->loadTexture(creditPicture);
-        gm->setVisible(true);
-    }
-    const bool update = isUpdateNotice(*post);
-    rewardIcon->loadTexture(reward::pictureOf(post->type.get(), update));
-    rewardValue->setString(reward::valueTextOf(post->type.get(), post->value.get(), update));
-    BaseLayer::localFitWidthText(rewardValue, minimumDataSize);
-    timeLeft->setString(GameMaster::toStringTimeLeft(post->min));
-    BaseLayer::localFitWidthText(timeLeft, minimumDataSize);
-    rewardButton->setEnabled(!post->taken);
-    setVisible(true);
+        text = formatText(AUtil::formatEnglishSt(textOf("#LeagueRewardDesc"), post->leagueRank), {post->leagueRank});
+    show({data->getLocalizedString(post->title, false), std::move(text), post->icon, post->type.get(),
+          post->value.get(), post->min, isUpdateNotice(*post), post->taken},
+         postRules);
 }
 
 void TopPostboxPopup::PostList::touchRewardButton()

@@ -3,15 +3,11 @@
 #include "app/MainBottomLayer.h"
 #include "app/PostBoxData.h"
 #include "app/kit/RewardGrant.h"
+#include "app/kit/RewardList.h"
 #include "app/kit/TopMenuFrame.h"
 
 #include <array>
 #include <vector>
-
-namespace engine {
-class Button;
-class ImageView;
-} // namespace engine
 
 /// The post box: the rewards the server keeps for the player, five to seven a page, each claimed on its own and
 /// confirmed by the server before it is applied.
@@ -19,31 +15,19 @@ class TopPostboxPopup : public MainBottomLayer {
 public:
     static constexpr std::string_view layoutFile = "TopPostboxPopup.csb";
     static constexpr int claimRequest = 1002;
-    static constexpr int rowCount = 7;
-    static constexpr int basePageSize = 5;
+    static constexpr int rowCount = rewardlist::rowCount;
     /// Rows stand this far apart.
     static constexpr float rowPitch = 120;
     /// Posts with this update mark ask the player to update instead of paying.
     static constexpr int updateNoticeMark = 100;
 
     /// One row of the page.
-    class PostList : public AWidgetUI {
+    class PostList : public rewardlist::Row {
     public:
         void setWidget(engine::Widget* row);
         void dataSet(stPostBoxData* post);
         void touchRewardButton();
 
-        engine::ImageView* icon = nullptr;
-        engine::ImageView* iconEdge = nullptr;
-        engine::Node* gm = nullptr;
-        engine::Text* name = nullptr;
-        engine::Text* desc = nullptr;
-        /// The layout's size of `desc`, which a long text shrinks from.
-        float descFontSize = 0;
-        engine::Text* timeLeft = nullptr;
-        engine::Button* rewardButton = nullptr;
-        engine::ImageView* rewardIcon = nullptr;
-        engine::Text* rewardValue = nullptr;
         stPostBoxData* post = nullptr;
     };
 
@@ -69,32 +53,20 @@ public:
     void showFameUpEffect(std::int64_t amount);
     void dataSetFame(std::int64_t total);
 
-    int getPageSize() const { return pageSize; }
-    int getPage() const { return page; }
+    int getPageSize() const { return pages.pageSize(); }
+    int getPage() const { return pages.page(); }
     std::array<PostList, rowCount>& rows() { return postLists; }
 
 private:
-    void choosePageSize();
-    void setPageCounter();
-    void touchRightButton();
-    void touchLeftButton();
-    void enablePageButton(engine::Button* button, bool enabled);
-
     std::array<PostList, rowCount> postLists;
     engine::Node* panel = nullptr;
-    engine::Node* panelDetail = nullptr;
-    engine::Button* leftButton = nullptr;
-    engine::Button* rightButton = nullptr;
-    engine::Text* pageText = nullptr;
-    engine::Node* introText = nullptr;
+    rewardlist::Pages pages;
     engine::Node* emptyText = nullptr;
     engine::Node* fameBack = nullptr;
     engine::Node* fameImage = nullptr;
     engine::Text* fameValue = nullptr;
     float fameFontSize = 0;
     float fameImageScale = 1;
-    int pageSize = basePageSize;
-    int page = 0;
     TopMenuFrame frame;
     reward::Granted won;
     std::size_t wonIndex = 0;

@@ -100,6 +100,20 @@ Json take(RequestContext& context)
 
 } // namespace
 
+namespace {
+
+void leaveGift(RequestContext& context, std::int64_t uid, std::int64_t guid, const GuildGift& gift)
+{
+    context.db.execute("INSERT INTO guild_gifts (uid, guid, sender, sender_uid, title, desc, type, value, icon, "
+                       "league_rank, level, created, expires) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       {uid, guid, gift.sender, gift.senderUid, gift.title, gift.desc, gift.kind, gift.value, gift.kind,
+                        gift.leagueRank, gift.level, context.now,
+                        context.now + context.config.guildActivities.giftSeconds});
+    countGifts(context, uid);
+}
+
+} // namespace
+
 void giveGuildGift(RequestContext& context, std::int64_t guid, const GuildGift& gift, std::int64_t except)
 {
     auto members =
@@ -108,14 +122,16 @@ void giveGuildGift(RequestContext& context, std::int64_t guid, const GuildGift& 
     while (members->next())
         uids.push_back(members->integer(0));
     members.reset();
-    for (const std::int64_t uid : uids) {
-        context.db.execute("INSERT INTO guild_gifts (uid, guid, sender, sender_uid, title, desc, type, value, icon, "
-                           "league_rank, level, created, expires) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                           {uid, guid, gift.sender, gift.senderUid, gift.title, gift.desc, gift.kind, gift.value,
-                            gift.kind, gift.leagueRank, gift.level, context.now,
-                            context.now + context.config.guildActivities.giftSeconds});
-        countGifts(context, uid);
-    }
+    for (const std::int64_t uid : uids)
+        leaveGift(context, uid, guid, gift);
+}
+
+void giveMemberGift(RequestContext& context, std::int64_t uid, const GuildGift& gift)
+{
+    const std::optional<std::int64_t> guid =
+        context.db.integer("SELECT guid FROM guild_members WHERE uid = ? AND uid > 0", {uid});
+    if (guid)
+        leaveGift(context, uid, *guid, gift);
 }
 
 bool raisesDonationIndex(RequestContext& context, std::optional<std::int64_t> index)

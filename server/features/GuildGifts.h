@@ -23,6 +23,9 @@ struct GuildGift {
 /// Leaves the gift in the box of every member of the guild but `except`; built-in members take none.
 void giveGuildGift(RequestContext& context, std::int64_t guid, const GuildGift& gift, std::int64_t except = 0);
 
+/// Leaves the gift in one player's own box, when he belongs to a guild.
+void giveMemberGift(RequestContext& context, std::int64_t uid, const GuildGift& gift);
+
 /// Whether a rebirth's donation index is above the one the server holds for the player.
 bool raisesDonationIndex(RequestContext& context, std::optional<std::int64_t> index);
 

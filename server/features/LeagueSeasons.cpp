@@ -1,3 +1,4 @@
+#include "server/features/GuildGifts.h"
 #include "server/features/Leagues.h"
 #include "server/features/Posts.h"
 #include "server/features/Shared.h"
@@ -56,6 +57,10 @@ void closeSeason(RequestContext& context, League league, std::int64_t number)
         post.text = "Your reward for finishing at rank " + std::to_string(player.rank) + ".";
         post.leagueRank = player.rank;
         seedPost(context.db, player.uid, post, context.now);
+        // The guild honours the place as well; the level marks a league's reward rather than training's.
+        const ServerConfig::GuildActivities& guild = context.config.guildActivities;
+        giveMemberGift(context, player.uid,
+                       {guild.seasonGiftKind, guild.seasonGiftValue, post.title, post.text, "", 0, player.rank, 1});
     }
     context.db.execute("UPDATE league_standings SET rank = 0, win = 0, lose = 0, counting = 0 "
                        "WHERE world = ? AND league = ?",

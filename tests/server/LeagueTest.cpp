@@ -290,6 +290,15 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
 {
     const Account a = player("A", 5000);
     const Account b = player("B", 5000);
+    constexpr int foundGuildRequest = 7002;
+    constexpr int giftsRequest = 7020;
+    Json guild;
+    guild["gname"] = "Crew";
+    guild["gdesc"] = "";
+    guild["joinType"] = 0;
+    guild["markBack"] = 0;
+    guild["markIcon"] = 0;
+    ASSERT_EQ(request(foundGuildRequest, a, guild).reply["ret"].int_value(), 1);
     fightAndReport(a, weakestBuiltIn(a), 1);
     fightAndReport(b, weakestBuiltIn(b), 1);
     const std::int64_t opponent = weakestBuiltIn(a);
@@ -324,6 +333,14 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
             paid = paid || (post["type"].int_value() == 1 && post["value"].int_value() == gems);
         EXPECT_TRUE(paid) << gems;
     }
+    // A's guild honours the place in his gift box; B, in no guild, finds none.
+    const Json gifts = request(giftsRequest, a).reply["list"];
+    ASSERT_EQ(gifts.size(), 1U);
+    EXPECT_EQ(gifts[0]["type"].int_value(), 14);
+    EXPECT_EQ(gifts[0]["value"].int_value(), 100);
+    EXPECT_EQ(gifts[0]["leagueRank"].int_value(), 1);
+    EXPECT_EQ(gifts[0]["level"].int_value(), 1);
+    EXPECT_EQ(request(giftsRequest, b).reply["list"].size(), 0U);
 }
 
 TEST_F(LeagueTest, TheRoundAndMarkRankingsOrderTheWorldAndHoldTheCallerAroundIt)

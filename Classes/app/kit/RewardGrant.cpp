@@ -124,6 +124,32 @@ DetailPopups& detailPopups()
     return instance;
 }
 
+void showAllAtOnce(const Granted& granted, engine::Node* host, int z)
+{
+    if (!host)
+        return;
+    bool first = true;
+    const auto place = [&](engine::Ref<engine::Node> popup) {
+        if (!popup)
+            return;
+        if (!first)
+            if (engine::Node* dim = findNamed(popup.get(), "modalBack"))
+                dim->setVisible(false);
+        first = false;
+        host->addChild(popup, z);
+    };
+    const DetailPopups& popups = detailPopups();
+    if (popups.gangster)
+        for (const stGangster* row : granted.gangsters)
+            place(popups.gangster(row, {}));
+    if (popups.tool)
+        for (const stTool* row : granted.tools)
+            place(popups.tool(row, {}));
+    if (popups.medal)
+        for (stMedalData* medal : granted.medals)
+            place(popups.medal(medal, {}));
+}
+
 std::string pictureOf(int kind, bool updateNotice)
 {
     if (kind == Gold && updateNotice)
@@ -172,7 +198,7 @@ void addMarkSum(std::int64_t amount)
     UserDataManager::getInstance()->addLifetimeMarks(amount);
 }
 
-Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
+Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply, LifetimeMarks lifetime)
 {
     Granted granted;
     // A negative value is a fault of the server's; it must never take anything away.
@@ -190,6 +216,8 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
         redraw(&MainScene::dataSetGem);
         break;
     case Mark:
+        if (lifetime == LifetimeMarks::OnMarks)
+            addMarkSum(value);
         user->addMarkValue(value, false);
         redraw(&MainScene::dataSetMark);
         break;
@@ -233,7 +261,8 @@ Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply)
         redraw(&MainScene::dataSetGem);
         break;
     case MarkTotal:
-        addMarkSum(value);
+        if (lifetime == LifetimeMarks::OnMarkTotal)
+            addMarkSum(value);
         user->setMarkValue(value);
         redraw(&MainScene::dataSetMark);
         break;

@@ -68,10 +68,14 @@ int itemCount(int kind, std::int64_t value);
 /// is sent, never again on the reply: by then the server has given the reward up.
 bool hasRoomFor(int kind, std::int64_t value);
 
+/// Which mark reward also counts in the lifetime mark total: the post box's mark total, or the gift box's marks.
+enum class LifetimeMarks { OnMarkTotal, OnMarks };
+
 /// Applies a reward that the server confirmed. `reply` carries the new totals of the kinds that the server keeps
 /// (skulls, fame, stocks, the month package); a missing total leaves the old one, and a negative value gives nothing.
 /// Whatever changed is saved before it returns, whether or not a screen is open.
-Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply);
+Granted grant(int kind, std::int64_t value, const engine::ValueMap& reply,
+              LifetimeMarks lifetime = LifetimeMarks::OnMarkTotal);
 
 /// Adds the whole lifetime mark total by `amount`.
 void addMarkSum(std::int64_t amount);
@@ -112,5 +116,9 @@ struct DetailPopups {
     std::function<engine::Ref<engine::Node>(stMedalData*, Closed)> medal;
 };
 DetailPopups& detailPopups();
+
+/// Shows every won gangster, tool and medal at once in `host`, one detail above the other; only the lowest keeps
+/// its dim back.
+void showAllAtOnce(const Granted& granted, engine::Node* host, int z);
 
 } // namespace reward
