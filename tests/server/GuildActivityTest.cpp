@@ -222,6 +222,7 @@ TEST_F(GuildActivityTest, TheMasterRaisesBuildingsWithTheStockAndTheHeadquarters
     const Json info = request(entryRequest, member).reply["info"];
     EXPECT_EQ(info["maxCount"].int_value(), 51);
     EXPECT_EQ(info["building"].dump(), "[1,0,0,1,0,0,0]");
+    EXPECT_EQ(info["buildingLevel"].int_value(), 2) << "the guild's building level is the sum of its buildings'";
 
     sql("UPDATE guilds SET stock = 1e12, buildings = '[10,0,0,0,0,0,0]' WHERE guid = ?", {guid});
     EXPECT_EQ(levelUp(master, headquarters)["ret"].int_value(), 0) << "ten is the top";
