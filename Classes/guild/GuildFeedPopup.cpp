@@ -157,7 +157,8 @@ bool GuildFeedPopup::init()
     feedButton->onTap([this] { touchFeedButton(); });
     localFitWidthText(feedButton, "label", minimumLabelSize);
     feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
-    localText(feedInput);
+    localFontSystem(feedInput);
+    feedInput->setPlaceholder(DataLoader::getInstance()->getLocalizedString(feedInput->getPlaceholder(), true));
     feedInput->setEventHandler([this](engine::TextField*, engine::TextField::Event event) {
         if (event != engine::TextField::Event::Detached)
             return;

@@ -200,6 +200,7 @@ TEST(GuildBoardJourney, AMemberReadsLikesWritesAndFiltersTheBoardAndTheMasterDel
 
     // The member writes a post, edits it, and narrows the board to its author.
     game.tap(game.find("writeButton", GuildFeedPopup::layer));
+    game.savePicture("guild-board-write-en");
     EXPECT_EQ(sendFromPanel(game, "Hello crew"), text("#PostSucc"));
     GuildFeedPopup::Container* own = rowWith("Hello crew");
     ASSERT_NE(own, nullptr);
@@ -506,4 +507,36 @@ TEST_F(GuildBuildingJourney, TheHistoryListsWhatHappenedNewestFirst)
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(game.text("name", GuildHistoryPopup::layer->getRows()[7]->widget), "Dino");
     game.savePicture("guild-history-en");
+}
+
+TEST(GuildBoardJourney, TheBoardTheBuildingsAndTheHistoryFitAnOldTabletAndALongPhoneInKorean)
+{
+    const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
+    for (const engine::Size frame : frames) {
+        const std::string suffix = "ko-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                                   std::to_string(static_cast<int>(frame.height));
+        GameDriver game(frame, GameDriver::Speaks::Korean, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->rebirth.set(1);
+        openTheList(game, "Nico");
+        foundGuild(game, "Seoul Kings");
+        test::ChatPeer bruno(game.httpPort(), "Bruno");
+        ASSERT_EQ(joinOver(game, bruno, MainScene::layer->guildSummary.guid), 0);
+        ASSERT_EQ(writeOver(game, bruno, "안녕하세요, 오늘 밤 전쟁 준비합시다!"), 1);
+
+        openBoard(game);
+        game.savePicture("guild-board-" + suffix);
+        closeBoard(game);
+        game.tap("button12");
+        ASSERT_NE(GuildBuildingPopup::layer, nullptr);
+        game.advance(0.5f);
+        game.savePicture("guild-buildings-" + suffix);
+        game.tap(game.find("closeButton", GuildBuildingPopup::layer));
+        game.tap("button7");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildHistoryPopup::layer && !GuildHistoryPopup::layer->entries().empty(); }, replyLimit));
+        game.advance(0.5f);
+        EXPECT_EQ(game.text("desc", GuildHistoryPopup::layer->getRows().front()->widget), text("#GH_Join"));
+        game.savePicture("guild-history-" + suffix);
+    }
 }

@@ -1,3 +1,4 @@
+#include "GuildSteps.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
@@ -22,24 +23,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace guildsteps;
 using test::GameDriver;
 
 namespace {
 
-constexpr float replyLimit = 10;
 constexpr int nameFreeRequest = 7015;
 constexpr int wireOffset = 35007;
-
-std::string text(std::string_view key)
-{
-    return DataLoader::getInstance()->getTextkeyData(key);
-}
-
-/// The text of the message standing open.
-std::string message(GameDriver& game)
-{
-    return BottomModalPopupLayer::layer ? game.text("title", BottomModalPopupLayer::layer) : "";
-}
 
 int heard(const GameDriver& game, int number)
 {
@@ -47,36 +37,6 @@ int heard(const GameDriver& game, int number)
     return static_cast<int>(std::ranges::count_if(requests, [number](const auto& request) {
         return request.first == number || request.first == number + wireOffset;
     }));
-}
-
-/// Opens the guild button as a named player with a rebirth, which brings the guild list.
-void openTheList(GameDriver& game, std::string_view name)
-{
-    ASSERT_TRUE(game.waitForMainScene());
-    game.advance(1);
-    game.tap("eventButton");
-    test::nameThroughThePopup(game, name);
-    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
-    game.advance(0.5f);
-}
-
-void clearField(engine::TextField* field)
-{
-    while (!field->getString().empty())
-        field->pressKey(engine::Key::Backspace);
-}
-
-/// Founds a guild from the list's creation tab and waits for its lobby.
-void foundGuild(GameDriver& game, std::string_view name)
-{
-    game.tap("inputName");
-    game.type(name);
-    game.tap("checkButton");
-    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
-    game.tap("okButton");
-    game.tap("createButton");
-    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
-    game.advance(0.5f);
 }
 
 /// The world's HTTP port that the game speaks to.
