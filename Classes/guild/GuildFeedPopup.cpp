@@ -364,12 +364,6 @@ void GuildFeedPopup::touchRightButton()
     reloadDataSet();
 }
 
-void GuildFeedPopup::onKeyReleased(engine::Key key)
-{
-    if (key == engine::Key::Back)
-        closeByBackKey();
-}
-
 void GuildFeedPopup::onExitStarted()
 {
     if (feedInput && feedInput->hasKeyboard())
@@ -490,10 +484,10 @@ void GuildFeedPopup::Container::showText(bool translated)
 
 void GuildFeedPopup::Container::touchTranButton()
 {
-    playButton();
     stFeedData* shown = post();
     if (!translatable || !shown)
         return;
+    playButton();
     if (!shown->det.empty()) {
         tranButton->loadTextures(translationShown ? originalIcon : translatedIcon);
         showText(!translationShown);

@@ -101,7 +101,6 @@ public:
     void onEnterFinished() override;
     void onExitStarted() override;
     void onExit() override;
-    void onKeyReleased(engine::Key key) override;
     void resizeScrollView() override;
     void resizeSlider() override {}
 

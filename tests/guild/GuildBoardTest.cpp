@@ -248,9 +248,17 @@ TEST(GuildBoardJourney, AMemberDeletesOwnPostsAndAMasterAnyAfterAQuestion)
     test::ChatPeer bruno(game.httpPort(), "Bruno");
     ASSERT_EQ(joinOver(game, bruno, MainScene::layer->guildSummary.guid), 0);
     ASSERT_EQ(writeOver(game, bruno, "Bruno was here"), 1);
+    // The last post read was one of another guild, further on than this one.
+    UserDataManager::getInstance()->setTmIdxMax("500");
 
     openBoard(game);
-    GuildFeedPopup::Container* others = rowWith("Bruno was here");
+    EXPECT_EQ(newMarks(game), 0);
+    closeBoard(game);
+    EXPECT_EQ(UserDataManager::getInstance()->getTmIdxMax(), "1") << "this guild counts from its own start";
+    ASSERT_EQ(writeOver(game, bruno, "Bruno again"), 1);
+    openBoard(game);
+    EXPECT_EQ(newMarks(game), 1);
+    GuildFeedPopup::Container* others = rowWith("Bruno again");
     ASSERT_NE(others, nullptr);
     EXPECT_FALSE(enabled(game, "modButton", others->widget)) << "no one edits another's post";
     EXPECT_TRUE(enabled(game, "delButton", others->widget)) << "the master deletes any post";
@@ -260,7 +268,13 @@ TEST(GuildBoardJourney, AMemberDeletesOwnPostsAndAMasterAnyAfterAQuestion)
     ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
     EXPECT_EQ(message(game), text("#PostDelSucc"));
     game.tap("okButton");
-    ASSERT_TRUE(game.advanceUntil([] { return GuildFeedPopup::layer->posts().empty(); }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return idle() && GuildFeedPopup::layer->posts().size() == 1; }, replyLimit));
+    EXPECT_EQ(rowWith("Bruno again"), nullptr);
+    game.tap(game.find("delButton", rowWith("Bruno was here")->widget));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return idle() && GuildFeedPopup::layer->posts().empty(); }, replyLimit));
     game.advance(0.5f);
     EXPECT_TRUE(shown(game, "noData", GuildFeedPopup::layer));
     EXPECT_FALSE(shown(game, "countValue", GuildFeedPopup::layer));
