@@ -140,6 +140,11 @@ TEST_F(GuildActivityTest, TheBoardPagesNewestFirstUnderEachAuthorsOwnNameAndGrad
     EXPECT_EQ(own["list"][0]["text"].string_value(), "hello");
     EXPECT_EQ(request(entryRequest, member).reply["tmIdxMax"].int64_value(), first["list"][0]["tmIdx"].int64_value())
         << "the lobby's badge compares with the newest post";
+    // With the newest post gone the badge compares with the one now newest, and the next post still counts on.
+    ASSERT_EQ(ret(member, deleteRequest, naming(first["list"][0]["fuid"].string_value())), 1);
+    EXPECT_EQ(request(entryRequest, member).reply["tmIdxMax"].int64_value(), first["list"][1]["tmIdx"].int64_value());
+    ASSERT_EQ(post(member, "hello again"), 1);
+    EXPECT_GT(board(member)["list"][0]["tmIdx"].int64_value(), first["list"][0]["tmIdx"].int64_value());
 
     const Account outsider = player("Outsider");
     EXPECT_EQ(board(outsider)["ret"].int_value(), 0);
