@@ -209,7 +209,8 @@ void GuildFeedPopup::applyList(bool ok, const engine::ValueMap& reply)
     else
         page = shownPage;
     if (ok) {
-        listRead = true;
+        // A refusal carries no list, and tells nothing of what was read.
+        listRead = listRead || reply.contains("list");
         const int count = intOf(reply, "count");
         if (count > 0) {
             const int pages = pageCount(count);
