@@ -148,7 +148,7 @@ void GuildHistoryPopup::Container::dataSet(const stGuildHistory& shown)
     you->setVisible(!second.empty());
     // A single long word does not wrap: it shrinks to the width as well.
     for (engine::Text* text : {day, name, desc, you}) {
-        AUtil::fitTextCustomSizeHeight(text, minimumDataSize);
         AUtil::fitTextCustomSizeWidth(text, minimumDataSize);
+        AUtil::fitTextCustomSizeHeight(text, minimumDataSize);
     }
 }
