@@ -5,6 +5,7 @@
 #include "app/kit/Flag.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/PostBoard.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -28,10 +29,8 @@ constexpr float minimumDataSize = 14;
 constexpr float rowFontSize = 24;
 constexpr float touchedScale = 1.5f;
 constexpr float messageHeight = 350;
-constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
-constexpr char detachedHide[] = "feedDetached";
 constexpr std::string_view translatedIcon = "icon_tran.png";
 constexpr std::string_view originalIcon = "icon_tran_origin.png";
 /// The main gangster a post carries when the table has none of the player's.
@@ -122,23 +121,21 @@ bool GuildFeedPopup::init()
         return false;
     engine::Node* titleBack = scrollNode->child("titleBack");
     localFitHeightText(titleBack, "title", minimumLabelSize);
-    leftButton = titleBack->child<engine::Button>("leftButton");
-    rightButton = titleBack->child<engine::Button>("rightButton");
-    for (engine::Button* button : {leftButton, rightButton})
+    arrows.left = titleBack->child<engine::Button>("leftButton");
+    arrows.right = titleBack->child<engine::Button>("rightButton");
+    for (engine::Button* button : {arrows.left, arrows.right})
         button->setZoomScale(-0.05f);
-    leftButton->onTap([this] { touchLeftButton(); });
-    rightButton->onTap([this] { touchRightButton(); });
+    arrows.left->onTap([this] { touchLeftButton(); });
+    arrows.right->onTap([this] { touchRightButton(); });
     writeButton = scrollNode->child<engine::Button>("writeButton");
     writeButton->setZoomScale(-0.05f);
     writeButton->onTap([this] { touchWriteButton(); });
     localFitWidthText(writeButton, "label", minimumLabelSize);
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);
-    countValue = scrollNode->child<engine::Text>("countValue");
-    localFontTTF(countValue);
-    countValue->setVisible(false);
-    setPageButton(leftButton, false);
-    setPageButton(rightButton, false);
+    arrows.label = scrollNode->child<engine::Text>("countValue");
+    localFontTTF(arrows.label);
+    arrows.show(0, 0);
 
     localFontSystem(container->child<engine::Text>("name"));
     localFontSystem(container->child<engine::Text>("text"));
@@ -151,23 +148,14 @@ bool GuildFeedPopup::init()
     first->setWidget(this, container);
     rows.push_back(std::move(first));
 
-    feedBack = listNode->child("feedBack");
-    feedButton = feedBack->child<engine::Button>("feedButton");
+    engine::Node* feedBack = listNode->child("feedBack");
+    auto* feedButton = feedBack->child<engine::Button>("feedButton");
     feedButton->setZoomScale(-0.1f);
     feedButton->onTap([this] { touchFeedButton(); });
     localFitWidthText(feedButton, "label", minimumLabelSize);
-    feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
+    auto* feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
     localFontSystem(feedInput);
-    feedInput->setPlaceholder(DataLoader::getInstance()->getLocalizedString(feedInput->getPlaceholder(), true));
-    feedInput->setEventHandler([this](engine::TextField*, engine::TextField::Event event) {
-        if (event != engine::TextField::Event::Detached)
-            return;
-        // A tap anywhere takes the keyboard before its handler runs; the send button keeps the panel by
-        // cancelling this.
-        scheduleOnce(
-            detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
-    });
-    feedBack->setVisible(false);
+    writer.bind(this, feedBack, feedInput);
     return true;
 }
 
@@ -211,18 +199,7 @@ void GuildFeedPopup::applyList(bool ok, const engine::ValueMap& reply)
     if (ok) {
         // A refusal carries no list, and tells nothing of what was read.
         listRead = listRead || reply.contains("list");
-        const int count = intOf(reply, "count");
-        if (count > 0) {
-            const int pages = pageCount(count);
-            countValue->setString(formatText("%d/%d", {page + 1, pages}));
-            countValue->setVisible(true);
-            setPageButton(rightButton, page + 1 < pages);
-            setPageButton(leftButton, page > 0);
-        } else {
-            countValue->setVisible(false);
-            setPageButton(rightButton, false);
-            setPageButton(leftButton, false);
-        }
+        arrows.show(page, pageCount(intOf(reply, "count")));
         if (const auto list = reply.find("list"); list != reply.end() && list->second.isVector())
             for (const engine::Value& entry : list->second.asValueVector())
                 if (entry.isMap())
@@ -230,12 +207,6 @@ void GuildFeedPopup::applyList(bool ok, const engine::ValueMap& reply)
     }
     scrollNode->setVisible(true);
     dataSet();
-}
-
-void GuildFeedPopup::setPageButton(engine::Button* button, bool enabled)
-{
-    button->setEnabled(enabled);
-    button->setColor(enabled ? engine::colors::white : pageOff);
 }
 
 void GuildFeedPopup::dataSet()
@@ -293,36 +264,22 @@ void GuildFeedPopup::tell(std::string_view key)
     popupBottomModal(modalMessage, messageHeight, textOf(key), {}, {});
 }
 
-void GuildFeedPopup::openWritePanel(const std::string& text)
-{
-    feedBack->setVisible(true);
-    feedInput->setString(text);
-    feedInput->attachKeyboard();
-}
-
-void GuildFeedPopup::closeWritePanel()
-{
-    feedBack->setVisible(false);
-    if (feedInput->hasKeyboard())
-        feedInput->detachKeyboard();
-}
-
 void GuildFeedPopup::touchWriteButton()
 {
     playButton();
     writeMode = writeNew;
     editedFuid.clear();
-    openWritePanel({});
+    writer.open({});
 }
 
 void GuildFeedPopup::touchFeedButton()
 {
-    unschedule(detachedHide);
+    writer.keep();
     playButton();
-    const std::string text = feedInput->getString();
+    const std::string text = writer.text();
     if (text.empty())
         return;
-    closeWritePanel();
+    writer.close();
     const bool edit = writeMode == writeEdit;
     engine::ValueMap body{{"text", text}, {"langCode", langCode}};
     if (edit) {
@@ -367,8 +324,7 @@ void GuildFeedPopup::touchRightButton()
 
 void GuildFeedPopup::onExitStarted()
 {
-    if (feedInput && feedInput->hasKeyboard())
-        feedInput->detachKeyboard();
+    writer.leave();
     MainBottomLayer::onExitStarted();
 }
 
@@ -551,7 +507,7 @@ void GuildFeedPopup::Container::touchModButton()
         return;
     owner->writeMode = writeEdit;
     owner->editedFuid = fuid;
-    owner->openWritePanel(shown->text);
+    owner->writer.open(shown->text);
 }
 
 void GuildFeedPopup::Container::touchDelButton()

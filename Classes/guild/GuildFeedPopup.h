@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "app/kit/PostBoard.h"
 #include "engine/files/Value.h"
 #include "engine/ui/TextField.h"
 
@@ -127,9 +128,6 @@ public:
 
 private:
     void applyList(bool ok, const engine::ValueMap& reply);
-    void setPageButton(engine::Button* button, bool enabled);
-    void openWritePanel(const std::string& text);
-    void closeWritePanel();
     void tell(std::string_view key);
     stFeedData* postOf(const std::string& fuid);
     Container* rowOf(const std::string& fuid);
@@ -149,12 +147,8 @@ private:
     bool listRead = false;
     ListSlider listSlider;
 
-    engine::Button* leftButton = nullptr;
-    engine::Button* rightButton = nullptr;
     engine::Button* writeButton = nullptr;
     engine::Node* noData = nullptr;
-    engine::Text* countValue = nullptr;
-    engine::Node* feedBack = nullptr;
-    engine::Button* feedButton = nullptr;
-    engine::TextField* feedInput = nullptr;
+    PageArrows arrows;
+    WritePanel writer;
 };
