@@ -523,20 +523,22 @@ TEST_F(GuildBuildingJourney, TheHistoryListsWhatHappenedNewestFirst)
     game.savePicture("guild-history-en");
 }
 
-TEST(GuildBoardJourney, TheBoardTheBuildingsAndTheHistoryFitAnOldTabletAndALongPhoneInKorean)
+/// Opens the board, the buildings and the history in each frame, leaving their pictures. The language is the
+/// device's, which a process takes once; each language has a test of its own.
+static void openEachScreenInEachFrame(GameDriver::Speaks language, const std::string& code, const std::string& post)
 {
     const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
     for (const engine::Size frame : frames) {
-        const std::string suffix = "ko-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+        const std::string suffix = code + "-" + std::to_string(static_cast<int>(frame.width)) + "x" +
                                    std::to_string(static_cast<int>(frame.height));
-        GameDriver game(frame, GameDriver::Speaks::Korean, GameDriver::Network::LocalServer);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
         ASSERT_TRUE(game.waitForMainScene());
         UserDataManager::getInstance()->rebirth.set(1);
         openTheList(game, "Nico");
         foundGuild(game, "Seoul Kings");
         test::ChatPeer bruno(game.httpPort(), "Bruno");
         ASSERT_EQ(joinOver(game, bruno, MainScene::layer->guildSummary.guid), 0);
-        ASSERT_EQ(writeOver(game, bruno, "안녕하세요, 오늘 밤 전쟁 준비합시다!"), 1);
+        ASSERT_EQ(writeOver(game, bruno, post), 1);
 
         openBoard(game);
         game.savePicture("guild-board-" + suffix);
@@ -553,4 +555,14 @@ TEST(GuildBoardJourney, TheBoardTheBuildingsAndTheHistoryFitAnOldTabletAndALongP
         EXPECT_EQ(game.text("desc", GuildHistoryPopup::layer->getRows().front()->widget), text("#GH_Join"));
         game.savePicture("guild-history-" + suffix);
     }
+}
+
+TEST(GuildBoardJourney, TheBoardTheBuildingsAndTheHistoryFitAnOldTabletAndALongPhoneInKorean)
+{
+    openEachScreenInEachFrame(GameDriver::Speaks::Korean, "ko", "안녕하세요, 오늘 밤 전쟁 준비합시다!");
+}
+
+TEST(GuildBoardJourney, TheBoardTheBuildingsAndTheHistoryFitAnOldTabletAndALongPhoneInRussian)
+{
+    openEachScreenInEachFrame(GameDriver::Speaks::Russian, "ru", "Всем привет, сегодня вечером война!");
 }
