@@ -324,6 +324,9 @@ TEST(GuildBoardJourney, ALateLikeTouchesOnlyItsOwnPostAndAFailedListKeepsThePage
         EXPECT_EQ(game.text("countValue", &board), "2/2");
     }
     EXPECT_TRUE(shown(game, "noData", &board));
+    game.tap(game.find("writeButton", &board));
+    EXPECT_EQ(sendFromPanel(game, "Lost on the way"), text("#GuildModFail"));
+    EXPECT_EQ(board.currentPage(), 1) << "a failed post leaves the page alone";
     closeBoard(game);
     EXPECT_EQ(UserDataManager::getInstance()->getTmIdxMax(), "12");
     game.tap("button2");
