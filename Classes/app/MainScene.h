@@ -285,7 +285,7 @@ public:
     void showTicketUpEffect(int amount);
     void setSubeView(const std::vector<int>& list, int week) override;
     void setGuildBuildingData();
-    /// The first seven levels of a reply's "building" list, each at most ten, and the bonuses they give.
+    /// The first seven levels of a reply's "building" list, each held within 0 and ten, and the bonuses they give.
     void setBuildingLevels(const engine::Value& building);
     int guildBuildingBonus(int kind) const override;
     bool allLevelup() override;

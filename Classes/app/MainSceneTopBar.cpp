@@ -16,6 +16,8 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 namespace {
 
 struct BuffWidgets {
@@ -244,7 +246,7 @@ void MainScene::setBuildingLevels(const engine::Value& building)
         return;
     const auto& levels = building.asValueVector();
     for (std::size_t index = 0; index < levels.size() && index < GuildSummary::buildingCount; ++index)
-        guildSummary.buildingLevels[index].set(std::min(levels[index].asInt(), GuildSummary::maxBuildingLevel));
+        guildSummary.buildingLevels[index].set(std::clamp(levels[index].asInt(), 0, GuildSummary::maxBuildingLevel));
     setGuildBuildingData();
 }
 

@@ -4,6 +4,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/PostBoard.h"
 #include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -35,10 +36,8 @@ constexpr float shortOfGangsterHeight = 400;
 constexpr int indicatorZ = 10000;
 /// Comments stand 10 points apart below their own height.
 constexpr ListLayout commentList{10};
-constexpr engine::Color pageOff{100, 100, 100, 255};
 /// Times are shown as the server writes them in this language, and as time passed in every other.
 constexpr int serverTimeLanguage = 8;
-constexpr char detachedHide[] = "feedDetached";
 
 } // namespace
 
@@ -97,14 +96,14 @@ bool TopGsterCommentPopup::init()
         return false;
     panels::fitTabArea(listNode->child("board"));
     engine::Node* titleBack = listNode->child("titleBack");
-    leftButton = titleBack->child<engine::Button>("leftButton");
-    rightButton = titleBack->child<engine::Button>("rightButton");
+    arrows.left = titleBack->child<engine::Button>("leftButton");
+    arrows.right = titleBack->child<engine::Button>("rightButton");
     gsterIcon = titleBack->child<engine::ImageView>("gsterIcon");
     localFitHeightText(titleBack, "title", minimumLabelSize);
-    for (engine::Button* button : {leftButton, rightButton})
+    for (engine::Button* button : {arrows.left, arrows.right})
         button->setZoomScale(pagePressedZoom);
-    leftButton->onTap([this] { touchLeftButton(); });
-    rightButton->onTap([this] { touchRightButton(); });
+    arrows.left->onTap([this] { touchLeftButton(); });
+    arrows.right->onTap([this] { touchRightButton(); });
 
     writeButton = scrollNode->child<engine::Button>("writeButton");
     writeButton->setZoomScale(pagePressedZoom);
@@ -113,7 +112,7 @@ bool TopGsterCommentPopup::init()
     noData = scrollNode->child<engine::Text>("noData");
     noData->setVisible(false);
     localText(noData);
-    countValue = scrollNode->child<engine::Text>("countValue");
+    arrows.label = scrollNode->child<engine::Text>("countValue");
     closeButton = scrollNode->child<engine::Button>("closeButton");
     closeButton->setZoomScale(popupPressedZoom);
     closeButton->onTap([this] { touchCloseButton(); });
@@ -134,22 +133,19 @@ bool TopGsterCommentPopup::init()
     }
     listSlider.attach(scrollView, slider, sliderBack, {});
 
-    feedBack = listNode->child("feedBack");
-    feedButton = feedBack->child<engine::Button>("feedButton");
+    engine::Node* feedBack = listNode->child("feedBack");
+    auto* feedButton = feedBack->child<engine::Button>("feedButton");
     feedButton->setZoomScale(popupPressedZoom);
     feedButton->onTap([this] { touchFeedButton(); });
     localFitWidthText(feedButton, "feedLabel", minimumLabelSize);
-    cancelButton = feedBack->findChild<engine::Button>("cancelButton");
-    if (cancelButton) {
+    if (auto* cancelButton = feedBack->findChild<engine::Button>("cancelButton")) {
         cancelButton->setZoomScale(rowPressedZoom);
         cancelButton->onTap([this] { touchCancelButton(); });
         localFitWidthText(cancelButton, "label", minimumLabelSize);
     }
-    feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
+    auto* feedInput = feedBack->child<engine::TextField>("feedInputPanel/feedInput");
     localText(feedInput);
-    feedInput->setEventHandler(
-        [this](engine::TextField*, engine::TextField::Event event) { textFieldFeedEvent(event); });
-    feedBack->setVisible(false);
+    writer.bind(this, feedBack, feedInput);
 
     if (modalBack) {
         modalBack->setVisible(true);
@@ -157,16 +153,6 @@ bool TopGsterCommentPopup::init()
                                -GameMaster::getInstance()->getListPos().y);
     }
     return true;
-}
-
-void TopGsterCommentPopup::textFieldFeedEvent(engine::TextField::Event event)
-{
-    if (event != engine::TextField::Event::Detached)
-        return;
-    // A tap on any widget takes the keyboard away before its handler runs; the panel's own buttons keep the panel
-    // by cancelling this.
-    scheduleOnce(
-        detachedHide, [this](float) { feedBack->setVisible(false); }, 0);
 }
 
 void TopGsterCommentPopup::onEnterFinished()
@@ -200,28 +186,12 @@ void TopGsterCommentPopup::reloadDataSet()
     });
 }
 
-void TopGsterCommentPopup::setPageButton(engine::Button* button, bool enabled)
-{
-    button->setEnabled(enabled);
-    button->setColor(enabled ? engine::colors::white : pageOff);
-}
-
 void TopGsterCommentPopup::applyPage(bool ok, const engine::ValueMap& reply)
 {
     comments.clear();
     if (ok) {
         const int total = intOf(reply, "count");
-        if (total > 0) {
-            const int pages = pageCount(total);
-            countValue->setString(std::to_string(commentPage + 1) + "/" + std::to_string(pages));
-            countValue->setVisible(true);
-            setPageButton(rightButton, commentPage + 1 < pages);
-            setPageButton(leftButton, commentPage > 0);
-        } else {
-            countValue->setVisible(false);
-            setPageButton(rightButton, false);
-            setPageButton(leftButton, false);
-        }
+        arrows.show(commentPage, total > 0 ? pageCount(total) : 0);
         if (const auto found = reply.find("list"); found != reply.end() && found->second.isVector())
             for (const engine::Value& entry : found->second.asValueVector())
                 if (entry.isMap())
@@ -297,20 +267,6 @@ void TopGsterCommentPopup::tell(const std::string& key, float height)
     popupBottomModal(modalMessage, height, textOf(key), {}, {});
 }
 
-void TopGsterCommentPopup::openWritePanel(const std::string& text)
-{
-    feedBack->setVisible(true);
-    feedInput->setString(text);
-    feedInput->attachKeyboard();
-}
-
-void TopGsterCommentPopup::closeWritePanel()
-{
-    feedBack->setVisible(false);
-    if (feedInput->hasKeyboard())
-        feedInput->detachKeyboard();
-}
-
 void TopGsterCommentPopup::touchWriteButton()
 {
     playButton();
@@ -322,19 +278,19 @@ void TopGsterCommentPopup::touchWriteButton()
     }
     editMode = editNew;
     editedRow = nullptr;
-    openWritePanel({});
+    writer.open({});
 }
 
 void TopGsterCommentPopup::touchFeedButton()
 {
-    unschedule(detachedHide);
+    writer.keep();
     playButton();
-    const std::string text = feedInput->getString();
+    const std::string text = writer.text();
     if (text.empty() || !row)
         return;
     if (editMode == editModify && !(editedRow && editedRow->record))
         return;
-    closeWritePanel();
+    writer.close();
     auto* user = UserDataManager::getInstance();
     const auto [mainId, mainRarity] = mainGangster();
     engine::ValueMap body{{"gsterid", engine::Value(row->id)},
@@ -363,7 +319,7 @@ void TopGsterCommentPopup::touchFeedButton()
 void TopGsterCommentPopup::touchCancelButton()
 {
     playButton();
-    closeWritePanel();
+    writer.close();
 }
 
 void TopGsterCommentPopup::touchLeftButton()
@@ -396,8 +352,7 @@ void TopGsterCommentPopup::onKeyReleased(engine::Key key)
 
 void TopGsterCommentPopup::onExitStarted()
 {
-    if (feedInput && feedInput->hasKeyboard())
-        feedInput->detachKeyboard();
+    writer.leave();
     if (TopGsterInfoLayer::layer)
         TopGsterInfoLayer::layer->removeFromParent();
     if (MainScene::layer)
@@ -548,7 +503,7 @@ void TopGsterCommentPopup::Container::touchModButton()
         return;
     board->editedRow = this;
     board->editMode = editModify;
-    board->openWritePanel(record->text);
+    board->writer.open(record->text);
 }
 
 void TopGsterCommentPopup::Container::touchDelButton()

@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "app/kit/PostBoard.h"
 #include "engine/files/Value.h"
 #include "engine/ui/TextField.h"
 
@@ -108,8 +109,6 @@ public:
     void touchLeftButton();
     void touchRightButton();
     void touchCloseButton();
-    /// The write panel goes when the keyboard leaves the field.
-    void textFieldFeedEvent(engine::TextField::Event event);
 
     const std::vector<stCommentData>& records() const { return comments; }
     /// The pages of a board with so many comments.
@@ -117,9 +116,6 @@ public:
 
 private:
     void applyPage(bool ok, const engine::ValueMap& reply);
-    void setPageButton(engine::Button* button, bool enabled);
-    void openWritePanel(const std::string& text);
-    void closeWritePanel();
     void tell(const std::string& key, float height);
     /// The main gangster a new comment carries: its table id and rarity.
     std::pair<int, int> mainGangster() const;
@@ -134,16 +130,11 @@ private:
     std::string boardLanguageCode;
     std::vector<std::unique_ptr<Container>> rows;
     ListSlider listSlider;
+    PageArrows arrows;
+    WritePanel writer;
 
-    engine::Button* leftButton = nullptr;
-    engine::Button* rightButton = nullptr;
     engine::ImageView* gsterIcon = nullptr;
     engine::Button* writeButton = nullptr;
     engine::Text* noData = nullptr;
-    engine::Text* countValue = nullptr;
     engine::Button* closeButton = nullptr;
-    engine::Node* feedBack = nullptr;
-    engine::Button* feedButton = nullptr;
-    engine::Button* cancelButton = nullptr;
-    engine::TextField* feedInput = nullptr;
 };

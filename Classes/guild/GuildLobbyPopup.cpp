@@ -156,17 +156,13 @@ void GuildLobbyPopup::dataSet()
         return;
     GuildSummary& guild = MainScene::layer->guildSummary;
     stGuildInfo& info = guild.info;
-    const auto stock = static_cast<std::int64_t>(info.stock);
-    stockValue->setString(GameMaster::toStringCommaEx(stock));
+    resetGuildBuilding();
     main->child<engine::Text>("name")->setString(info.gname);
     main->child<engine::Text>("desc")->setString(info.gdesc);
     main->child<engine::Text>("leader")->setString(formatText(leaderFormat, {info.master_name}));
-    main->child<engine::Text>("count")->setString(formatText("%d/%d", {info.count, info.maxCount}));
-    main->child<engine::Text>("level")->setString(formatText(levelFormat, {info.buildingLevel}));
     main->child<engine::Text>("power")->setString(formatText(powerFormat, {GameMaster::toStringShortText(info.power)}));
     main->child<engine::Text>("power_avg")
         ->setString(formatText(powerAvgFormat, {GameMaster::toStringShortText(info.power_avg)}));
-    main->child<engine::Text>("stock")->setString(formatText(stockFormat, {GameMaster::toStringShortText(stock)}));
     auto* notice = notics->child<engine::Text>("info");
     notice->setString(info.notics.empty() ? formatText(infoFormat, {info.gname}) : info.notics);
     AUtil::fitTextCustomSizeHeight(notice, minimumDataSize);
@@ -191,7 +187,7 @@ void GuildLobbyPopup::dataSet()
         }
     }
     giftMark->setVisible(guild.gift != 0);
-    boardMark->setVisible(guild.tmIdxMax > storedBoardIndex());
+    showBoardMark();
     for (engine::Text* text :
          {main->child<engine::Text>("leader"), main->child<engine::Text>("desc"),
           myinfo->child<engine::Text>("mypower"), stockValue, myinfo->child<engine::Text>("intro")})
@@ -246,4 +242,23 @@ void GuildLobbyPopup::touchLobbyButton(int tag)
 void GuildLobbyPopup::showPanel()
 {
     scrollNode->setVisible(true);
+}
+
+void GuildLobbyPopup::showBoardMark()
+{
+    if (MainScene::layer)
+        boardMark->setVisible(MainScene::layer->guildSummary.tmIdxMax > storedBoardIndex());
+}
+
+void GuildLobbyPopup::resetGuildBuilding()
+{
+    if (!MainScene::layer)
+        return;
+    const stGuildInfo& info = MainScene::layer->guildSummary.info;
+    const auto stock = static_cast<std::int64_t>(info.stock);
+    stockValue->setString(GameMaster::toStringCommaEx(stock));
+    main->child<engine::Text>("stock")->setString(formatText(stockFormat, {GameMaster::toStringShortText(stock)}));
+    main->child<engine::Text>("level")->setString(formatText(levelFormat, {info.buildingLevel}));
+    main->child<engine::Text>("count")->setString(formatText("%d/%d", {info.count, info.maxCount}));
+    AUtil::fitTextCustomSizeWidth(stockValue, minimumDataSize);
 }

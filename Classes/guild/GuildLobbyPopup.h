@@ -49,6 +49,10 @@ public:
     void touchLobbyButton(int tag);
     /// Shows the body again once a screen that hid it leaves.
     void showPanel();
+    /// Shows the board's badge while a post newer than the last one read waits.
+    void showBoardMark();
+    /// Redraws the stock, the building level and the member count after a building went up.
+    void resetGuildBuilding();
 
     engine::Node* getPopupNode() const { return listNode; }
 

@@ -1,7 +1,10 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
 #include "guild/GuildBanSettingPopup.h"
+#include "guild/GuildBuildingPopup.h"
+#include "guild/GuildFeedPopup.h"
 #include "guild/GuildGiftboxPopup.h"
+#include "guild/GuildHistoryPopup.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMissionPopup.h"
@@ -19,10 +22,13 @@ void installGuildScreens()
         return GuildLobbyPopup::create();
     };
     GuildLobbyPopup::screens[0] = {[] { return engine::Ref<engine::Node>(GuildUserListPopup::create()); }, true};
+    GuildLobbyPopup::screens[1] = {[] { return engine::Ref<engine::Node>(GuildFeedPopup::create()); }, true};
     GuildLobbyPopup::screens[2] = {[] { return engine::Ref<engine::Node>(GuildOthersPopup::create()); }, true};
     GuildLobbyPopup::screens[3] = {[] { return engine::Ref<engine::Node>(GuildMissionPopup::create()); }, false};
     GuildLobbyPopup::screens[4] = {[] { return engine::Ref<engine::Node>(GuildShopPopup::create()); }, false};
     GuildLobbyPopup::screens[5] = {[] { return engine::Ref<engine::Node>(GuildGiftboxPopup::create()); }, false};
+    GuildLobbyPopup::screens[6] = {[] { return engine::Ref<engine::Node>(GuildHistoryPopup::create()); }, true};
+    GuildLobbyPopup::screens[11] = {[] { return engine::Ref<engine::Node>(GuildBuildingPopup::create()); }, false};
     GuildOthersPopup::screens[GuildOthersPopup::tagSettings] = [] {
         return engine::Ref<engine::Node>(GuildSettingPopup::create());
     };

@@ -54,6 +54,14 @@ std::optional<Post> postOf(RequestContext& context, const Membership& member)
     return Post{*fuid, row->integer(0), row->text(1)};
 }
 
+/// The time of a post as the game shows it to readers who take the server's own text: date, hours and minutes.
+std::string postTime(std::int64_t seconds)
+{
+    std::string text = utcText(seconds).substr(0, 16);
+    std::replace(text.begin(), text.end(), 'T', ' ');
+    return text;
+}
+
 bool postable(RequestContext& context, const std::string& text)
 {
     return !text.empty() && text.size() <= context.config.guildActivities.longestPost;
@@ -89,7 +97,7 @@ Json list(RequestContext& context)
         post["maingster_r"] = rows->integer(4);
         post["grade"] = rows->integer(5);
         post["text"] = rows->text(6);
-        post["tm"] = utcText(rows->integer(7));
+        post["tm"] = postTime(rows->integer(7));
         post["tmIdx"] = rows->integer(8);
         post["country"] = rows->text(9);
         post["min"] = std::max<std::int64_t>(0, (context.now - rows->integer(7)) / 60);

@@ -3,6 +3,7 @@
 #include "server/features/Guilds.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace server {
 
@@ -50,8 +51,10 @@ Json levelUp(RequestContext& context)
     for (const std::int64_t each : levels)
         building.emplace_back(each);
     const Json stored(std::move(building));
-    context.db.execute("UPDATE guilds SET stock = stock - ?, buildings = ? WHERE guid = ?",
-                       {price, stored.dump(), member->guid});
+    // The guild's building level, which the lobby shows and the rankings sort by, is the sum of its buildings'.
+    const std::int64_t buildingLevel = std::accumulate(levels.begin(), levels.end(), std::int64_t{0});
+    context.db.execute("UPDATE guilds SET stock = stock - ?, buildings = ?, building_level = ? WHERE guid = ?",
+                       {price, stored.dump(), buildingLevel, member->guid});
     logGuildEvent(context, member->guid,
                   {GuildEvent::building, context.player.uid, guildMemberName(context, context.player.uid), kind});
     giveGuildGift(context, member->guid,
@@ -63,6 +66,7 @@ Json levelUp(RequestContext& context)
     reply["stock"] = stock - price;
     reply["maxCount"] = guildMaxCount(context, member->guid);
     reply["building"] = stored;
+    reply["buildingLevel"] = buildingLevel;
     return reply;
 }
 

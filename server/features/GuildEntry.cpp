@@ -112,9 +112,11 @@ void addMember(RequestContext& context, const Membership& member, Json& reply, b
     reply["intro"] = row->text(2);
     row.reset();
     reply["info"] = guildInfo(context, member.guid, entry);
+    // The newest post that stands: after the newest is deleted, the badge must not wait for one nobody can read.
     if (entry)
         reply["tmIdxMax"] =
-            context.db.integer("SELECT tm_idx_max FROM guilds WHERE guid = ?", {member.guid}).value_or(0);
+            context.db.integer("SELECT COALESCE(MAX(tm_idx), 0) FROM guild_posts WHERE guid = ?", {member.guid})
+                .value_or(0);
 }
 
 /// Keeps what the player reports and the time of this visit on the member's row.

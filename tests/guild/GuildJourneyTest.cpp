@@ -1,3 +1,4 @@
+#include "GuildSteps.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
@@ -22,24 +23,13 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+using namespace guildsteps;
 using test::GameDriver;
 
 namespace {
 
-constexpr float replyLimit = 10;
 constexpr int nameFreeRequest = 7015;
 constexpr int wireOffset = 35007;
-
-std::string text(std::string_view key)
-{
-    return DataLoader::getInstance()->getTextkeyData(key);
-}
-
-/// The text of the message standing open.
-std::string message(GameDriver& game)
-{
-    return BottomModalPopupLayer::layer ? game.text("title", BottomModalPopupLayer::layer) : "";
-}
 
 int heard(const GameDriver& game, int number)
 {
@@ -47,53 +37,6 @@ int heard(const GameDriver& game, int number)
     return static_cast<int>(std::ranges::count_if(requests, [number](const auto& request) {
         return request.first == number || request.first == number + wireOffset;
     }));
-}
-
-/// Opens the guild button as a named player with a rebirth, which brings the guild list.
-void openTheList(GameDriver& game, std::string_view name)
-{
-    ASSERT_TRUE(game.waitForMainScene());
-    game.advance(1);
-    game.tap("eventButton");
-    test::nameThroughThePopup(game, name);
-    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
-    game.advance(0.5f);
-}
-
-void clearField(engine::TextField* field)
-{
-    while (!field->getString().empty())
-        field->pressKey(engine::Key::Backspace);
-}
-
-/// Founds a guild from the list's creation tab and waits for its lobby.
-void foundGuild(GameDriver& game, std::string_view name)
-{
-    game.tap("inputName");
-    game.type(name);
-    game.tap("checkButton");
-    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
-    game.tap("okButton");
-    game.tap("createButton");
-    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
-    game.advance(0.5f);
-}
-
-/// The world's HTTP port that the game speaks to.
-int httpPort()
-{
-    ANetManager& net = *ANetManager::getInstance();
-    const std::string http =
-        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
-    return std::stoi(http.substr(http.rfind(':') + 1));
-}
-
-/// A request of another player over HTTP; its "ret".
-int otherRequest(const test::ChatPeer& other, int number, const Json& body)
-{
-    test::HttpPeer peer(httpPort());
-    const auto reply = wire::openReply(peer.post(wire::requestEnvelope(number, other.session, body).dump()).body);
-    return reply ? (*reply)["ret"].int_value() : -100;
 }
 
 GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
@@ -328,13 +271,13 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     openTheList(game, "Vito");
     foundGuild(game, "Harbor Kings");
     const int guid = MainScene::layer->guildSummary.guid;
-    test::ChatPeer bruno(httpPort(), "Bruno");
-    test::ChatPeer carla(httpPort(), "Carla");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
+    test::ChatPeer carla(game.httpPort(), "Carla");
     Json join;
     join["guid"] = guid;
     join["power"] = 900.0;
-    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
-    ASSERT_EQ(otherRequest(carla, 7006, join), 0);
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 0);
+    ASSERT_EQ(otherRequest(game, carla, 7006, join), 0);
 
     game.tap("button1");
     ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
@@ -382,7 +325,7 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     ASSERT_TRUE(game.advanceUntil([&] { return removed->member.removed; }, replyLimit));
     EXPECT_EQ(game.text("label", game.find("modButton", removed->widget)), text("#HegoEnd"));
     EXPECT_EQ(game.text("userCnt"), "2/50");
-    EXPECT_EQ(otherRequest(carla, 7006, join), 7) << "barred from coming back";
+    EXPECT_EQ(otherRequest(game, carla, 7006, join), 7) << "barred from coming back";
 
     // The master lifts the bar from the guild menu's list of bars.
     game.tap(game.find("closeButton", GuildUserListPopup::layer));
@@ -397,7 +340,7 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     ASSERT_TRUE(game.advanceUntil([&] { return !bar->freeButton->isEnabled(); }, replyLimit));
     EXPECT_EQ(game.text("label", bar->freeButton), text("#FreeEnd"));
     game.savePicture("guild-bars-en");
-    EXPECT_EQ(otherRequest(carla, 7006, join), 0) << "the way back is open again";
+    EXPECT_EQ(otherRequest(game, carla, 7006, join), 0) << "the way back is open again";
     game.tap(game.find("closeButton", GuildBanSettingPopup::layer));
     game.tap(game.find("closeButton", GuildOthersPopup::layer));
     game.tap("button1");
@@ -444,11 +387,11 @@ TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMemb
     EXPECT_EQ(GuildListPopup::layer->creation().getJoinType(), 1);
     foundGuild(game, "Quiet Kings");
     EXPECT_EQ(game.text("count"), "1/50");
-    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
     Json join;
     join["guid"] = MainScene::layer->guildSummary.guid;
     join["power"] = 900.0;
-    ASSERT_EQ(otherRequest(bruno, 7006, join), 4) << "the guild takes requests";
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 4) << "the guild takes requests";
 
     game.tap("button1");
     ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },

@@ -140,6 +140,11 @@ TEST_F(GuildActivityTest, TheBoardPagesNewestFirstUnderEachAuthorsOwnNameAndGrad
     EXPECT_EQ(own["list"][0]["text"].string_value(), "hello");
     EXPECT_EQ(request(entryRequest, member).reply["tmIdxMax"].int64_value(), first["list"][0]["tmIdx"].int64_value())
         << "the lobby's badge compares with the newest post";
+    // With the newest post gone the badge compares with the one now newest, and the next post still counts on.
+    ASSERT_EQ(ret(member, deleteRequest, naming(first["list"][0]["fuid"].string_value())), 1);
+    EXPECT_EQ(request(entryRequest, member).reply["tmIdxMax"].int64_value(), first["list"][1]["tmIdx"].int64_value());
+    ASSERT_EQ(post(member, "hello again"), 1);
+    EXPECT_GT(board(member)["list"][0]["tmIdx"].int64_value(), first["list"][0]["tmIdx"].int64_value());
 
     const Account outsider = player("Outsider");
     EXPECT_EQ(board(outsider)["ret"].int_value(), 0);
@@ -222,6 +227,7 @@ TEST_F(GuildActivityTest, TheMasterRaisesBuildingsWithTheStockAndTheHeadquarters
     const Json info = request(entryRequest, member).reply["info"];
     EXPECT_EQ(info["maxCount"].int_value(), 51);
     EXPECT_EQ(info["building"].dump(), "[1,0,0,1,0,0,0]");
+    EXPECT_EQ(info["buildingLevel"].int_value(), 2) << "the guild's building level is the sum of its buildings'";
 
     sql("UPDATE guilds SET stock = 1e12, buildings = '[10,0,0,0,0,0,0]' WHERE guid = ?", {guid});
     EXPECT_EQ(levelUp(master, headquarters)["ret"].int_value(), 0) << "ten is the top";
