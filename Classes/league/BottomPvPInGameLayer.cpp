@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "league/BottomDefMainLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/LeagueRequests.h"
 #include "net/FightFigures.h"
@@ -35,6 +36,8 @@ void showLobby(bool shown)
 {
     if (BottomPvPMainLayer::layer)
         BottomPvPMainLayer::layer->setVisible(shown);
+    if (BottomDefMainLayer::layer)
+        BottomDefMainLayer::layer->setVisible(shown);
 }
 
 } // namespace
@@ -69,8 +72,18 @@ bool BottomPvPInGameLayer::init()
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
     panel->child("sep");
-    panel->child("result")->setVisible(false);
+    result = panel->child("result");
+    result->setVisible(false);
     main = panel->child("main");
+    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
+    if (modalBack)
+        modalBack->setVisible(false);
+    if (isDefence()) {
+        bindDefence();
+        setVisible(false);
+        return true;
+    }
+    localText(panel, "result");
     for (int side = 0; side < 2; ++side) {
         const auto index = static_cast<std::size_t>(side);
         engine::Node* back =
@@ -84,10 +97,6 @@ bool BottomPvPInGameLayer::init()
     else
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
-    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
-    localText(panel, "result");
-    if (modalBack)
-        modalBack->setVisible(false);
     // The panel fills what is left of the list below the battle, at most its layout height.
     const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
     const float height = std::min(available, mostPanelHeight);
@@ -109,10 +118,20 @@ void BottomPvPInGameLayer::onExit()
     unschedule("targetHpBar");
     showLobby(true);
     FightTeams::vMatchPlayer.clear();
+    if (raised > 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(-raised);
+    raised = 0;
 }
 
 void BottomPvPInGameLayer::dataSet()
 {
+    if (isDefence()) {
+        for (engine::Button* button : backButtons)
+            button->setEnabled(false);
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startDefence();
+        return;
+    }
     nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
     AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
     nickNames[1]->setString(opponent.name);
@@ -148,12 +167,19 @@ void BottomPvPInGameLayer::tick()
 void BottomPvPInGameLayer::touchCloseButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    askGiveUp();
+    if (isDefence())
+        askStop();
+    else
+        askGiveUp();
 }
 
 void BottomPvPInGameLayer::onKeyReleased(engine::Key key)
 {
-    if (key == engine::Key::Back && BackKey::take())
+    if (key != engine::Key::Back || !BackKey::take())
+        return;
+    if (isDefence())
+        askStop();
+    else
         askGiveUp();
 }
 

@@ -1,0 +1,225 @@
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "league/BottomDefMainLayer.h"
+#include "league/BottomDefResultPopup.h"
+#include "league/BottomPvPInGameLayer.h"
+#include "league/BottomPvPLegendLayer.h"
+#include "league/BottomPvPRankLayer.h"
+#include "league/BottomPvPRuleRewardLayer.h"
+#include "league/LeagueDescriptor.h"
+#include "league/MainBottomPvPLayer.h"
+#include "net/ANetManager.h"
+#include "net/wire/Envelope.h"
+#include "social/RenamePopup.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 15;
+constexpr int runningWire = 6009 + wire::requestOffset;
+constexpr int resultWire = 6007 + wire::requestOffset;
+constexpr engine::Color yellow{255, 255, 0, 255};
+
+test::Player reborn()
+{
+    test::Player player;
+    player.rebirths(1).name("Vinnie").gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 60, 5);
+    return player;
+}
+
+engine::Node* card(int mode)
+{
+    for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
+        if (shown->mode == mode)
+            return shown->widget;
+    return nullptr;
+}
+
+std::size_t heardCount(const GameDriver& game, int wire)
+{
+    std::size_t count = 0;
+    for (const auto& [number, session] : game.requestsHeard())
+        count += number == wire ? 1 : 0;
+    return count;
+}
+
+/// The battle's kill counter reaches `kills`, as when the gang takes one more attacker down.
+void killUpTo(int kills)
+{
+    ActionLayer* battle = ActionLayer::layer;
+    ASSERT_NE(battle, nullptr);
+    battle->defenceKills = kills - 1;
+    battle->onDefenceKill();
+}
+
+/// The lobby's row of the player, or null.
+BottomDefMainLayer::Container* ownRow()
+{
+    for (const auto& row : BottomDefMainLayer::vContainer)
+        if (row->widget->isVisible() && row->shown.uid == ANetManager::getInstance()->userId)
+            return row.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(DefenceJourney, AFightStoppedPast2000KillsPaysReportsAndRanksThePlayer)
+{
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    // The server knows the player by the name the naming popup once sent.
+    bool named = false;
+    sendRequest(CommonRenamePopup::setNameRequest, {{"name", "Vinnie"}},
+                [&named](int, bool ok, const engine::ValueMap& reply) { named = ok && intOf(reply, "ret") == 1; });
+    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
+
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    game.tap(card(leagueMode::defence)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomDefMainLayer::layer && BottomDefMainLayer::layer->isRunning(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "Unranked");
+    EXPECT_EQ(game.text("main/leagueLabel/leagueValue"), "0");
+    EXPECT_EQ(ownRow(), nullptr);
+    game.savePicture("defence-lobby");
+
+    game.tap("main/backPanel/tryButton");
+    EXPECT_EQ(user->getHeartDefCount(), 4);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    EXPECT_FALSE(BottomDefMainLayer::layer->isVisible());
+    game.advance(3);
+    game.savePicture("defence-fight");
+
+    // The running score goes to the server at every thousandth kill, and only then.
+    killUpTo(1000);
+    ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, runningWire) == 1; }, replyLimit));
+    killUpTo(1999);
+    game.advance(0.5f);
+    EXPECT_EQ(heardCount(game, runningWire), 1U);
+    killUpTo(2000);
+    ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, runningWire) == 2; }, replyLimit));
+    killUpTo(2100);
+    game.advance(0.5f);
+    EXPECT_EQ(BottomPvPInGameLayer::layer->marksSoFar(), 2'100'000);
+
+    // Past 2,000 kills, stopping keeps the score.
+    game.tap("panel/closeButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#QuestionStop"));
+    game.savePicture("defence-stop-question");
+    ActionLayer::layer->defenceKills = 2100;
+    const int gems = user->getGem();
+    const std::int64_t marks = user->getMarkValue();
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomDefResultPopup::layer != nullptr; }, replyLimit));
+    game.advance(1.5f);
+    EXPECT_EQ(game.text("popup/value"), "10");
+    EXPECT_EQ(game.text("popup/value2"), "2,100,000");
+    EXPECT_EQ(game.text("popup/desc"), textOf("#DefKillCount") + " : 2100");
+    EXPECT_EQ(user->getGem(), gems + 10);
+    EXPECT_EQ(user->getMarkValue(), marks + 2'100'000);
+    EXPECT_EQ(user->getDefCounting(), 1);
+    EXPECT_EQ(heardCount(game, runningWire), 2U);
+    ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, resultWire) == 1; }, replyLimit));
+    game.savePicture("defence-result");
+
+    game.tap("popup/okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::defence.standing().kill == 2100; }, replyLimit));
+    game.advance(1.5f);
+    ASSERT_NE(BottomDefMainLayer::layer, nullptr);
+    EXPECT_TRUE(BottomDefMainLayer::layer->isVisible());
+    EXPECT_EQ(game.text("main/leagueLabel/leagueValue"), "2,100");
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "1st");
+    const BottomDefMainLayer::Container* own = ownRow();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(game.text("value", own->widget), "2,100");
+    EXPECT_EQ(game.text("name", own->widget), "Vinnie");
+    EXPECT_EQ(own->widget->getColor(), yellow);
+    EXPECT_EQ(user->getHeartDefCount(), 4);
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.savePicture("defence-lobby-after");
+
+    // The ranks around the player hold the player too.
+    game.tap("menu5");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomDefMainLayer::layer->shownPage() == BottomDefMainLayer::myTab; },
+                                  replyLimit));
+    game.advance(0.5f);
+    ASSERT_NE(ownRow(), nullptr);
+    EXPECT_EQ(ownRow()->widget->getColor(), yellow);
+    game.tap("closeButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomDefMainLayer::layer; }, replyLimit));
+
+    // The defence card opens its ranking, champions, own seasons and rules.
+    game.tap(card(leagueMode::defence)->child("descPlace/rankButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer && BottomPvPRankLayer::layer->isRunning(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(&BottomPvPRankLayer::layer->getLeague(), &leagues::defence);
+    bool ranked = false;
+    for (const auto& row : BottomPvPRankLayer::vContainer)
+        if (row->widget->isVisible() && row->widget->getColor() == yellow) {
+            ranked = true;
+            EXPECT_EQ(game.text("value", row->widget), "2,100");
+            EXPECT_EQ(game.text("rank", row->widget), "1");
+        }
+    EXPECT_TRUE(ranked);
+    game.savePicture("defence-ranking");
+    game.tap("closeButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRankLayer::layer; }, replyLimit));
+
+    // A week on, the season is over: the player is its champion and finished it first.
+    game.jumpClock(std::int64_t{7} * 86400 * 1000);
+    struct Season {
+        const char* button;
+        const char* picture;
+        const char* second;
+        const char* secondText;
+    };
+    for (const Season& season : {Season{"descPlace/legendButton", "defence-legend", "nickName", "Vinnie"},
+                                 Season{"descPlace/myButton", "defence-my-legend", "rankValue", "1"}}) {
+        SCOPED_TRACE(season.picture);
+        game.tap(card(leagueMode::defence)->child(season.button));
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPLegendLayer::layer && BottomPvPLegendLayer::layer->isRunning(); }, replyLimit));
+        game.advance(0.5f);
+        ASSERT_FALSE(BottomPvPLegendLayer::vContainer.empty());
+        engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
+        EXPECT_EQ(game.text("leagueName", row), "Season 1");
+        EXPECT_EQ(game.text(season.second, row), season.secondText);
+        EXPECT_EQ(game.text("leagueValue", row), "2,100");
+        game.savePicture(season.picture);
+        game.tap("closeButton");
+        ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPLegendLayer::layer; }, replyLimit));
+    }
+
+    game.tap(card(leagueMode::defence)->child("main/icon"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); }, replyLimit));
+    game.advance(0.5f);
+    const auto& rewards = DataLoader::getInstance()->pvpRewardList;
+    ASSERT_FALSE(rewards.empty());
+    ASSERT_GE(BottomPvPRuleRewardLayer::vContainer.size(), rewards.size());
+    EXPECT_EQ(game.text("rank", BottomPvPRuleRewardLayer::vContainer.front()->widget), "1");
+    EXPECT_EQ(BottomPvPRuleRewardLayer::vContainer.front()->value2, nullptr);
+    game.savePicture("defence-rules");
+}
