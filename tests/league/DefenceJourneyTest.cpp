@@ -223,3 +223,102 @@ TEST(DefenceJourney, AFightStoppedPast2000KillsPaysReportsAndRanksThePlayer)
     EXPECT_EQ(BottomPvPRuleRewardLayer::vContainer.front()->value2, nullptr);
     game.savePicture("defence-rules");
 }
+
+TEST(DefenceJourney, GivingUpAt2000KillsOrFewerPaysNothingAndCountsNoFight)
+{
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    game.tap(card(leagueMode::defence)->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomDefMainLayer::layer && BottomDefMainLayer::layer->isRunning(); },
+                                  replyLimit));
+    game.tap("main/backPanel/tryButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
+                                  replyLimit));
+    killUpTo(2000);
+    ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, runningWire) == 1; }, replyLimit));
+
+    // Saying no goes on with the fight; yes gives it up.
+    game.tap("panel/closeButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#RankGiveup"));
+    game.tap("closeButton");
+    game.advance(0.5f);
+    ASSERT_NE(BottomPvPInGameLayer::layer, nullptr);
+    ActionLayer::layer->defenceKills = 2000;
+    const int gems = user->getGem();
+    const std::int64_t marks = user->getMarkValue();
+    game.tap("panel/closeButton");
+    game.advance(0.5f);
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, runningWire) == 2; }, replyLimit));
+    game.advance(1.5f);
+    EXPECT_EQ(BottomDefResultPopup::layer, nullptr);
+    EXPECT_EQ(heardCount(game, resultWire), 0U);
+    EXPECT_EQ(user->getGem(), gems);
+    EXPECT_EQ(user->getMarkValue(), marks);
+    EXPECT_EQ(user->getDefCounting(), 0);
+    ASSERT_NE(BottomDefMainLayer::layer, nullptr);
+    EXPECT_TRUE(BottomDefMainLayer::layer->isVisible());
+    EXPECT_EQ(game.text("main/leagueLabel/leagueValue"), "0");
+}
+
+TEST(DefenceJourney, EveryModesRulesListTheSeasonRewardsInItsOwnColumns)
+{
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    // The table's first row pays 1,000 gems to rank 1; its fourth pays 300 to the top 1%.
+    struct Case {
+        int mode;
+        const char* value;
+        const char* value2;
+        const char* fourthValue;
+        const char* picture;
+    };
+    for (const Case& c : {Case{leagueMode::pvp, "1,000", "500", "300", "league-rules"},
+                          Case{leagueMode::elite, "2,000", "1,000", "600", "elite-rules"},
+                          Case{leagueMode::group, "4,000", "2,000", "2,600", "group-rules"},
+                          Case{leagueMode::defence, "1,000", nullptr, "300", "defence-rules-tab"}}) {
+        SCOPED_TRACE(c.picture);
+        // The lower cards are scrolled up into view first.
+        engine::Node* icon = card(c.mode)->child("main/icon");
+        if (!game.press(icon)) {
+            game.drag(card(c.mode)->getParent(), {0, 400}, 0.5f);
+            game.advance(1);
+            game.tap(icon);
+        }
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); },
+            replyLimit));
+        game.advance(0.5f);
+        const auto& rows = BottomPvPRuleRewardLayer::vContainer;
+        ASSERT_EQ(rows.size(), DataLoader::getInstance()->pvpRewardList.size());
+        ASSERT_EQ(rows.size(), 7U);
+        EXPECT_EQ(game.text("rank", rows[0]->widget), "1");
+        EXPECT_EQ(game.text("value", rows[0]->widget), c.value);
+        EXPECT_EQ(game.text("rank", rows[3]->widget), "1%");
+        EXPECT_EQ(game.text("value", rows[3]->widget), c.fourthValue);
+        if (c.value2)
+            EXPECT_EQ(game.text("value2", rows[0]->widget), c.value2);
+        else
+            EXPECT_EQ(rows[0]->value2, nullptr);
+        // Two to a line: the seventh row stands alone, in the left column of the fourth line.
+        EXPECT_FLOAT_EQ(rows[6]->widget->getPositionX(), rows[0]->widget->getPositionX());
+        EXPECT_GT(rows[1]->widget->getPositionX(), rows[0]->widget->getPositionX());
+        EXPECT_FLOAT_EQ(rows[1]->widget->getPositionY(), rows[0]->widget->getPositionY());
+        EXPECT_FLOAT_EQ(rows[0]->widget->getPositionY() - rows[6]->widget->getPositionY(),
+                        3 * (rows[0]->widget->getContentSize().height + 10));
+        game.savePicture(c.picture);
+        game.tap("closeButton");
+        ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
+    }
+}
