@@ -30,8 +30,6 @@ namespace {
 constexpr float labelMinimum = 12;
 constexpr float dataMinimum = 14;
 constexpr float ownRankSize = 28;
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 /// Rows of the ranks around the player above this index stand in the first screen of the list.
 constexpr int firstScreenRows = 11;
 constexpr std::string_view activeTab = "button_bottom_active.png";
@@ -112,13 +110,8 @@ bool BottomDefMainLayer::init()
 
 void BottomDefMainLayer::resizeScrollView()
 {
-    // The list reaches down to the tab bar, whatever the screen's height.
-    if (!scrollView)
-        return;
-    const float height = std::max(listHeight(), containerSize.height + 2 * rowGap);
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - firstRowTop};
+    if (scrollView)
+        containerComputedPos = stretchLobbyList(*scrollView, innerSize, containerPos, containerSize, listHeight());
 }
 
 void BottomDefMainLayer::resizeSlider()
@@ -169,7 +162,6 @@ void BottomDefMainLayer::dataSetMain()
     if (const std::string country = UserDataManager::getInstance()->getCountry(); !country.empty())
         showFlag(main->findChild<engine::ImageView>("flag"), country);
     dataReset();
-    showTab(topTab);
     dataSetRank(topTab);
 }
 
@@ -201,6 +193,7 @@ void BottomDefMainLayer::dataSet(int count)
 void BottomDefMainLayer::dataSetRank(int index)
 {
     page = index;
+    showTab(index);
     std::vector<stDefRank>& rows = LeagueLists::vDefRank[static_cast<std::size_t>(index)];
     const int count = static_cast<int>(rows.size());
     dataSet(count);

@@ -68,14 +68,15 @@ bool BottomPvPInGameLayer::init()
     if (!MainBottomLayer::init())
         return false;
     panel = listNode->child("panel");
-    auto* close = panel->child<engine::Button>("closeButton");
+    main = panel->child("main");
+    // The defence keeps its buttons with the fighters, under the panel's top.
+    auto* close = (isDefence() ? main : panel)->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
-    panel->child("sep");
     result = panel->child("result");
     result->setVisible(false);
-    main = panel->child("main");
-    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
+    (isDefence() ? main : panel)->child("sep");
+    localFitWidthText(close->child<engine::Text>("label"), nameMinimum);
     if (modalBack)
         modalBack->setVisible(false);
     if (isDefence()) {
@@ -175,7 +176,8 @@ void BottomPvPInGameLayer::touchCloseButton()
 
 void BottomPvPInGameLayer::onKeyReleased(engine::Key key)
 {
-    if (key != engine::Key::Back || !BackKey::take())
+    // Once the fight is over the back key is the result's to take.
+    if (key != engine::Key::Back || ended || !BackKey::take())
         return;
     if (isDefence())
         askStop();

@@ -63,8 +63,8 @@ std::int64_t BottomPvPInGameLayer::marksSoFar() const
 
 void BottomPvPInGameLayer::bindDefence()
 {
-    countImages[enteredSide] = panel->child("countImage");
-    counts[enteredSide].value = panel->child<engine::Text>("countImage/countValue");
+    countImages[enteredSide] = main->child("countImage");
+    counts[enteredSide].value = main->child<engine::Text>("countImage/countValue");
     countImages[enteredSide]->setVisible(false);
     for (int side = 0; side < 2; ++side) {
         auto& slots = teams[static_cast<std::size_t>(side)];
@@ -78,7 +78,7 @@ void BottomPvPInGameLayer::bindDefence()
     const std::array<std::pair<const char*, const char*>, 2> backs{
         {{"backButtonS", "backLabelS"}, {"backButtonL", "backLabelL"}}};
     for (std::size_t i = 0; i < backs.size(); ++i) {
-        auto* button = panel->child<engine::Button>(backs[i].first);
+        auto* button = main->child<engine::Button>(backs[i].first);
         button->setZoomScale(pressedZoom);
         const bool rangers = i == 1;
         button->onTap([this, rangers] { touchBackButton(rangers); });
@@ -86,18 +86,24 @@ void BottomPvPInGameLayer::bindDefence()
         backButtons[i] = button;
     }
     localFitWidthText(dynamic_cast<engine::Text*>(result), labelMinimum);
-    localFitWidthText(panel->child<engine::Text>("towerBack/towerLabel"), labelMinimum);
-    if (engine::Node* mark = panel->findChild("mark"))
+    localFitWidthText(main->child<engine::Text>("towerBack/towerLabel"), labelMinimum);
+    if (engine::Node* mark = main->findChild("mark"))
         markValue = mark->findChild<engine::Text>("markValue");
     if (markValue)
         localFontTTF(markValue);
-    // A list area lower than the panel is raised to hold it while the fight runs.
+    // A list area lower than the panel is raised to hold it while the fight runs; a taller one holds the panel
+    // grown to its height.
     const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
     const float height = panel->getContentSize().height;
-    if (available < height && MainScene::layer) {
-        raised = height - available;
-        MainScene::layer->setListNodeHeight(raised);
+    if (available < height) {
+        if (MainScene::layer) {
+            raised = height - available;
+            MainScene::layer->setListNodeHeight(raised);
+        }
+        return;
     }
+    panel->setContentSize({panel->getContentSize().width, available});
+    main->setPositionY(available);
 }
 
 void BottomPvPInGameLayer::readyDef()

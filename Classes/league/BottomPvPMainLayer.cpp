@@ -34,8 +34,6 @@ std::vector<std::unique_ptr<BottomPvPMainLayer::Container>> BottomPvPMainLayer::
 
 namespace {
 
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
@@ -115,13 +113,8 @@ bool BottomPvPMainLayer::init()
 
 void BottomPvPMainLayer::resizeScrollView()
 {
-    // The list reaches down to the tab bar, whatever the screen's height.
-    if (!scrollView)
-        return;
-    const float height = std::max(listHeight(), containerSize.height + 2 * rowGap);
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - firstRowTop};
+    if (scrollView)
+        containerComputedPos = stretchLobbyList(*scrollView, innerSize, containerPos, containerSize, listHeight());
 }
 
 void BottomPvPMainLayer::resizeSlider()

@@ -20,6 +20,7 @@
 #include "social/RenamePopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,8 @@ constexpr float replyLimit = 15;
 constexpr int runningWire = 6009 + wire::requestOffset;
 constexpr int resultWire = 6007 + wire::requestOffset;
 constexpr engine::Color yellow{255, 255, 0, 255};
+/// A height in the middle of the league tab's cards on every screen.
+constexpr float cardsMiddle = 400;
 
 test::Player reborn()
 {
@@ -47,6 +50,17 @@ engine::Node* card(int mode)
         if (shown->mode == mode)
             return shown->widget;
     return nullptr;
+}
+
+/// Taps a button of a mode's card, scrolling the cards up first when the card stands below the fold.
+void tapOnCard(GameDriver& game, int mode, std::string_view path)
+{
+    engine::Node* button = card(mode)->child(path);
+    if (const float below = cardsMiddle - button->convertToWorldSpace({}).y; below > 0) {
+        game.drag(card(leagueMode::pvp), {0, below}, 0.5f);
+        game.advance(1);
+    }
+    game.tap(button);
 }
 
 std::size_t heardCount(const GameDriver& game, int wire)
@@ -289,13 +303,7 @@ TEST(DefenceJourney, EveryModesRulesListTheSeasonRewardsInItsOwnColumns)
                           Case{leagueMode::group, "4,000", "2,000", "2,600", "group-rules"},
                           Case{leagueMode::defence, "1,000", nullptr, "300", "defence-rules-tab"}}) {
         SCOPED_TRACE(c.picture);
-        // The lower cards are scrolled up into view first.
-        engine::Node* icon = card(c.mode)->child("main/icon");
-        if (!game.press(icon)) {
-            game.drag(card(c.mode)->getParent(), {0, 400}, 0.5f);
-            game.advance(1);
-            game.tap(icon);
-        }
+        tapOnCard(game, c.mode, "main/icon");
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); },
             replyLimit));
@@ -321,4 +329,50 @@ TEST(DefenceJourney, EveryModesRulesListTheSeasonRewardsInItsOwnColumns)
         game.tap("closeButton");
         ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
     }
+}
+
+namespace {
+
+/// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager::getInstance()->setRebirth(1);
+        game.tap("bottomMenu5");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); }, replyLimit));
+        game.advance(0.5f);
+        tapOnCard(game, leagueMode::defence, "descPlace/enterButton");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomDefMainLayer::layer && BottomDefMainLayer::layer->isRunning(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("defence-lobby-" + std::string(shape) + "-" + tongue);
+        game.tap("main/backPanel/tryButton");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+        game.advance(2);
+        // The whole panel stands above the tab bar: its stop button can be pressed.
+        game.tap("panel/closeButton");
+        game.advance(0.5f);
+        game.tap("closeButton");
+        game.advance(0.5f);
+        game.savePicture("defence-fight-" + std::string(shape) + "-" + tongue);
+    }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(DefenceJourney, TheLobbyAndTheFightStandOnEveryShapeInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(DefenceJourney, TheLobbyAndTheFightStandOnEveryShapeInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }
