@@ -52,8 +52,9 @@ BottomPvPInGameLayer::BottomPvPInGameLayer(const LeagueDescriptor& league, const
     : league(league), opponent(opponent)
 {
     layer = this;
-    // Only the league's own overlay starts the opponent's health afresh; the wars set theirs.
-    FightFigures::vitalRate.set(1);
+    // Only the leagues' own opponents start their health afresh; the wars set theirs, and the defence has none.
+    if (league.mode != leagueMode::defence)
+        FightFigures::vitalRate.set(1);
     rootNode = engine::loadLayout(league.fightLayout);
 }
 

@@ -256,10 +256,12 @@ TEST(DefenceJourney, GivingUpAt2000KillsOrFewerPaysNothingAndCountsNoFight)
     killUpTo(2000);
     ASSERT_TRUE(game.advanceUntil([&game] { return heardCount(game, runningWire) == 1; }, replyLimit));
 
-    // Saying no goes on with the fight; yes gives it up.
-    game.tap("panel/closeButton");
+    // The back key asks as the stop button does, and leaves the lobby under the fight; saying no goes on with the
+    // fight, yes gives it up.
+    game.back();
     game.advance(0.5f);
     EXPECT_EQ(game.text("title"), textOf("#RankGiveup"));
+    ASSERT_NE(BottomDefMainLayer::layer, nullptr);
     game.tap("closeButton");
     game.advance(0.5f);
     ASSERT_NE(BottomPvPInGameLayer::layer, nullptr);
