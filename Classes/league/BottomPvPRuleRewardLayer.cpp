@@ -153,9 +153,9 @@ void BottomPvPRuleRewardLayer::Container::setWidget(engine::Widget* row)
 
 void BottomPvPRuleRewardLayer::Container::dataSet(const stPvPReward& reward, const LeagueDescriptor& league)
 {
-    const RewardColumns paid = league.seasons.rewards(reward.rewardGem);
+    const rules::SeasonPay paid = rules::seasonPay(league.seasons.pays, reward.rewardGem);
     rank->setString(rankText(reward));
-    value->setString(GameMaster::toStringCommaEx(paid.value));
+    value->setString(GameMaster::toStringCommaEx(paid.gems));
     if (value2)
-        value2->setString(GameMaster::toStringCommaEx(paid.value2));
+        value2->setString(GameMaster::toStringCommaEx(paid.skulls));
 }

@@ -14,9 +14,8 @@ class Widget;
 } // namespace engine
 struct stPvPReward;
 
-/// A mode's rules and the gems a season's final rank pays, two rewards to a line. One screen serves every league
-/// and the defence; each descriptor names its layout, its rules text and how it turns a row's gems into its reward
-/// columns.
+/// A mode's rules and the gems and skulls a season's final rank pays, two rewards to a line. One screen serves every
+/// league and the defence; each descriptor names its layout, its rules text and whose season pay it shows.
 class BottomPvPRuleRewardLayer : public MainBottomLayer {
 public:
     static constexpr float pressedZoom = -0.1f;

@@ -1,17 +1,12 @@
 #pragma once
 
 #include "core/plain/GameTypes.h"
+#include "core/plain/Rules.h"
 #include "league/LeagueRecords.h"
 #include "state/UserDataManager.h"
 
 #include <cstdint>
 #include <string_view>
-
-/// The two reward columns of a row of the season rewards, from the row's gems.
-struct RewardColumns {
-    std::int64_t value = 0;
-    std::int64_t value2 = 0;
-};
 
 /// The season lists of a mode: its ranking, champions, own seasons and rules screens.
 struct SeasonScreens {
@@ -23,7 +18,8 @@ struct SeasonScreens {
     std::string_view rulesKey;
     /// The smallest font the rules shrink to.
     float rulesMinimum;
-    RewardColumns (*rewards)(std::int64_t gems);
+    /// Whose season pay the rewards show.
+    rules::SeasonLeague pays;
 };
 
 /// What tells the PvP, elite and group leagues and the defence apart: their requests, their hearts, their fight
@@ -66,25 +62,6 @@ inline constexpr int questLeagueFight = 6;
 /// The battle's turf defence.
 inline constexpr int defenceFight = 1;
 
-/// The season rewards: the PvP league pays a row's gems and half as much, the elite league twice that, the group
-/// league twice the gems and a thousand more; the defence pays the gems alone.
-inline RewardColumns pvpRewards(std::int64_t gems)
-{
-    return {gems, gems / 2};
-}
-inline RewardColumns eliteRewards(std::int64_t gems)
-{
-    return {2 * gems, gems};
-}
-inline RewardColumns groupRewards(std::int64_t gems)
-{
-    return {2 * (gems + 1000), gems + 1000};
-}
-inline RewardColumns defenceRewards(std::int64_t gems)
-{
-    return {gems, 0};
-}
-
 inline const LeagueDescriptor pvp{leagueMode::pvp,
                                   2000,
                                   HeartMode::League,
@@ -99,7 +76,7 @@ inline const LeagueDescriptor pvp{leagueMode::pvp,
                                   false,
                                   20,
                                   {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
-                                   "BottomRuleRewardPopup.csb", "#PvPRuleDesc", 14, pvpRewards}};
+                                   "BottomRuleRewardPopup.csb", "#PvPRuleDesc", 14, rules::SeasonLeague::PvP}};
 inline const LeagueDescriptor elite{leagueMode::elite,
                                     2100,
                                     HeartMode::Elite,
@@ -114,7 +91,7 @@ inline const LeagueDescriptor elite{leagueMode::elite,
                                     true,
                                     21,
                                     {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
-                                     "BottomEliteRuleRewardPopup.csb", "", 12, eliteRewards}};
+                                     "BottomEliteRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Elite}};
 inline const LeagueDescriptor group{leagueMode::group,
                                     2200,
                                     HeartMode::Group,
@@ -129,7 +106,7 @@ inline const LeagueDescriptor group{leagueMode::group,
                                     false,
                                     22,
                                     {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
-                                     "BottomGroupRuleRewardPopup.csb", "", 12, groupRewards}};
+                                     "BottomGroupRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Group}};
 inline const LeagueDescriptor defence{leagueMode::defence,
                                       6000,
                                       HeartMode::Defence,
@@ -145,7 +122,7 @@ inline const LeagueDescriptor defence{leagueMode::defence,
                                       defenceFight,
                                       {"BottomDefenceRankPopup.csb", "BottomDefenceLegendPopup.csb",
                                        "BottomDefenceMyLegendPopup.csb", "BottomDefenceRuleRewardPopup.csb", "", 12,
-                                       defenceRewards}};
+                                       rules::SeasonLeague::Defence}};
 
 /// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
 inline const LeagueDescriptor& ofMode(int mode)
