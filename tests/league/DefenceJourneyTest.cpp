@@ -282,6 +282,23 @@ TEST(DefenceJourney, GivingUpAt2000KillsOrFewerPaysNothingAndCountsNoFight)
     ASSERT_NE(BottomDefMainLayer::layer, nullptr);
     EXPECT_TRUE(BottomDefMainLayer::layer->isVisible());
     EXPECT_EQ(game.text("main/leagueLabel/leagueValue"), "0");
+
+    // Out of defence hearts, the fight button offers the refill at the table's price, from the defence's own pool.
+    const int refillPrice = DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.get();
+    user->setHeartDefCount(0);
+    user->setGem(refillPrice + 5);
+    const int leagueHearts = user->getHeartCount();
+    game.tap("main/backPanel/tryButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("title"), textOf("#HeartQuestion"));
+    EXPECT_EQ(game.text("value"), std::to_string(refillPrice));
+    game.tap("yesButton");
+    game.advance(0.5f);
+    EXPECT_EQ(user->getHeartDefCount(), 5);
+    EXPECT_EQ(user->getHeartDefSetCount(), 1);
+    EXPECT_EQ(user->getGem(), 5);
+    EXPECT_EQ(user->getHeartCount(), leagueHearts);
+    EXPECT_EQ(BottomPvPInGameLayer::layer, nullptr);
 }
 
 TEST(DefenceJourney, EveryModesRulesListTheSeasonRewardsInItsOwnColumns)
