@@ -379,6 +379,8 @@ public:
     void touchSupportButton();
     void resetSupportPanel() override;
     void hideSupportPanel() override;
+    void showSupportPanel();
+    void enableBackButton(bool enabled) override;
     void showRewardStrongBox(int kind, std::uint64_t amount) override;
     bool isReadyADS() const override;
     bool isReadyVideoADS() const override;
@@ -394,8 +396,9 @@ public:
     bool isStrongBoxOpen() const { return isInfoBoxOpen; }
     /// The last wave of the outgoing stage being fought; the outgoing campaign sets it.
     static std::function<int()> maxSelectOutgoingWave;
-    /// The defence overlay hears every thousandth kill; it sets this.
+    /// The defence overlay hears every thousandth kill, and when its pull-back buttons may be used; it sets these.
     static std::function<void(int kills)> defenceKillsReported;
+    static std::function<void(bool enabled)> defenceBackEnabled;
     /// The battle fires the support volley; it sets this.
     static std::function<void()> supportCalled;
     /// The guild lobby or the post box redraws a fame gain and total; they set this.

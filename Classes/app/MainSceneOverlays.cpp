@@ -104,6 +104,7 @@ bool triples(int reward)
 
 std::function<int()> MainScene::maxSelectOutgoingWave;
 std::function<void(int)> MainScene::defenceKillsReported;
+std::function<void(bool)> MainScene::defenceBackEnabled;
 std::function<void()> MainScene::supportCalled;
 std::function<void(std::int64_t, std::int64_t)> MainScene::fameChanged;
 
@@ -386,6 +387,18 @@ void MainScene::hideSupportPanel()
 {
     if (supportPanel)
         supportPanel->setVisible(false);
+}
+
+void MainScene::showSupportPanel()
+{
+    if (supportPanel)
+        supportPanel->setVisible(true);
+}
+
+void MainScene::enableBackButton(bool enabled)
+{
+    if (defenceBackEnabled)
+        defenceBackEnabled(enabled);
 }
 
 void MainScene::setStrongBoxNeighboursTouchable(bool touchable)

@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "league/BottomDefMainLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/LeagueRequests.h"
 #include "net/FightFigures.h"
@@ -35,6 +36,8 @@ void showLobby(bool shown)
 {
     if (BottomPvPMainLayer::layer)
         BottomPvPMainLayer::layer->setVisible(shown);
+    if (BottomDefMainLayer::layer)
+        BottomDefMainLayer::layer->setVisible(shown);
 }
 
 } // namespace
@@ -49,8 +52,9 @@ BottomPvPInGameLayer::BottomPvPInGameLayer(const LeagueDescriptor& league, const
     : league(league), opponent(opponent)
 {
     layer = this;
-    // Only the league's own overlay starts the opponent's health afresh; the wars set theirs.
-    FightFigures::vitalRate.set(1);
+    // Only the leagues' own opponents start their health afresh; the wars set theirs, and the defence has none.
+    if (league.mode != leagueMode::defence)
+        FightFigures::vitalRate.set(1);
     rootNode = engine::loadLayout(league.fightLayout);
 }
 
@@ -65,12 +69,23 @@ bool BottomPvPInGameLayer::init()
     if (!MainBottomLayer::init())
         return false;
     panel = listNode->child("panel");
-    auto* close = panel->child<engine::Button>("closeButton");
+    main = panel->child("main");
+    // The defence keeps its buttons with the fighters, under the panel's top.
+    auto* close = (isDefence() ? main : panel)->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
-    panel->child("sep");
-    panel->child("result")->setVisible(false);
-    main = panel->child("main");
+    result = panel->child("result");
+    result->setVisible(false);
+    (isDefence() ? main : panel)->child("sep");
+    localFitWidthText(close->child<engine::Text>("label"), nameMinimum);
+    if (modalBack)
+        modalBack->setVisible(false);
+    if (isDefence()) {
+        bindDefence();
+        setVisible(false);
+        return true;
+    }
+    localText(panel, "result");
     for (int side = 0; side < 2; ++side) {
         const auto index = static_cast<std::size_t>(side);
         engine::Node* back =
@@ -84,10 +99,6 @@ bool BottomPvPInGameLayer::init()
     else
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
-    localFitWidthText(panel->child<engine::Text>("closeButton/label"), nameMinimum);
-    localText(panel, "result");
-    if (modalBack)
-        modalBack->setVisible(false);
     // The panel fills what is left of the list below the battle, at most its layout height.
     const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
     const float height = std::min(available, mostPanelHeight);
@@ -109,10 +120,20 @@ void BottomPvPInGameLayer::onExit()
     unschedule("targetHpBar");
     showLobby(true);
     FightTeams::vMatchPlayer.clear();
+    if (raised > 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(-raised);
+    raised = 0;
 }
 
 void BottomPvPInGameLayer::dataSet()
 {
+    if (isDefence()) {
+        for (engine::Button* button : backButtons)
+            button->setEnabled(false);
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startDefence();
+        return;
+    }
     nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
     AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
     nickNames[1]->setString(opponent.name);
@@ -148,12 +169,20 @@ void BottomPvPInGameLayer::tick()
 void BottomPvPInGameLayer::touchCloseButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    askGiveUp();
+    if (isDefence())
+        askStop();
+    else
+        askGiveUp();
 }
 
 void BottomPvPInGameLayer::onKeyReleased(engine::Key key)
 {
-    if (key == engine::Key::Back && BackKey::take())
+    // Once the fight is over the back key is the result's to take.
+    if (key != engine::Key::Back || ended || !BackKey::take())
+        return;
+    if (isDefence())
+        askStop();
+    else
         askGiveUp();
 }
 

@@ -5,16 +5,22 @@
 #include "league/LeagueDescriptor.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 /// The panel over the battle while the player's squad fights a league opponent's stored team: both names, the
 /// fighters still standing on each side, five fighter panels a side, the give-up button, and at the end the report
-/// and the reward. It serves the PvP and elite leagues, each told by its descriptor.
+/// and the reward. It serves the PvP and elite leagues, each told by its descriptor, and the defence, where the
+/// gang holds out against endless waves: six panels a side, the marks earned so far, the two pull-back buttons, a
+/// running report every thousand kills, and at the end the gems, the marks and the result.
 class BottomPvPInGameLayer : public MainBottomLayer {
 public:
     using Team = fightOverlay::Team;
     static constexpr int panelsPerSide = 5;
+    static constexpr int defencePanelsPerSide = 6;
     static constexpr float mostPanelHeight = 600;
+    /// Where the defence's result stands over the overlay.
+    static constexpr int resultZ = 20000;
 
     static BottomPvPInGameLayer* layer;
     static engine::Ref<BottomPvPInGameLayer> create(const LeagueDescriptor& league, const stPvPPlayer& opponent);
@@ -37,13 +43,29 @@ public:
     void touchCloseButton();
     void askGiveUp();
 
+    /// The battle has set the defence up.
+    void readyDef();
+    /// The battle's end of a defence fight, with its kills.
+    void endDef(int kills);
+    /// Reports the running kills of the defence; 0 gives the fight up.
+    void httpDef(int kills);
+    /// The defence's pull-back buttons, once every defender has entered.
+    void enableBackButton(bool enabled);
+
     const LeagueDescriptor& getLeague() const { return league; }
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
     bool isReady() const { return ready; }
+    bool isDefence() const;
+    /// The marks the defence has earned so far, as shown.
+    std::int64_t marksSoFar() const;
 
 private:
     void tick();
     void close();
+    void bindDefence();
+    /// The defence's stop question: above the give-up limit the fight ends with its result, else it is given up.
+    void askStop();
+    void touchBackButton(bool rangers);
 
     const LeagueDescriptor& league;
     /// Kept by value: the lobby's list may be refilled while the fight runs.
@@ -54,6 +76,12 @@ private:
     std::array<engine::Text*, 2> nickNames{};
     engine::Node* panel = nullptr;
     engine::Node* main = nullptr;
+    /// The defence's parts; the mark display is optional.
+    std::array<engine::Button*, 2> backButtons{};
+    engine::Text* markValue = nullptr;
+    engine::Node* result = nullptr;
+    /// The height the list area was raised by for the defence's panel, given back as the overlay leaves.
+    float raised = 0;
     bool ready = false;
     bool gaveUp = false;
     bool ended = false;

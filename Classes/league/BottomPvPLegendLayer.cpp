@@ -47,7 +47,7 @@ engine::Ref<BottomPvPLegendLayer> BottomPvPLegendLayer::create(const LeagueDescr
 BottomPvPLegendLayer::BottomPvPLegendLayer(const LeagueDescriptor& league, Kind kind) : league(league), kind(kind)
 {
     layer = this;
-    rootNode = engine::loadLayout(kind == champions ? "BottomPvpLegendPopup.csb" : "BottomPvpMyLegendPopup.csb");
+    rootNode = engine::loadLayout(kind == champions ? league.seasons.legendLayout : league.seasons.myLegendLayout);
 }
 
 BottomPvPLegendLayer::~BottomPvPLegendLayer()
@@ -96,14 +96,22 @@ void BottomPvPLegendLayer::dataSet()
 {
     if (!scrollView || vContainer.empty())
         return;
-    const int count = static_cast<int>(kind == champions ? LeagueLists::vPvPLegend.of(league.mode).size()
-                                                         : LeagueLists::vMyPvPLegend.of(league.mode).size());
+    const bool defence = league.mode == leagueMode::defence;
+    const bool champs = kind == champions;
+    const std::size_t rows = defence ? (champs ? LeagueLists::vDefLegend.size() : LeagueLists::vMyDefLegend.size())
+                                     : (champs ? LeagueLists::vPvPLegend.of(league.mode).size()
+                                               : LeagueLists::vMyPvPLegend.of(league.mode).size());
+    const int count = static_cast<int>(rows);
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
     if (count == 0)
         return;
     layOutRows(vContainer, *scrollView, containerComputedPos, count, [&](Container& row, std::size_t index) {
-        if (kind == champions)
+        if (defence && champs)
+            row.dataSet(LeagueLists::vDefLegend[index]);
+        else if (defence)
+            row.dataSet(LeagueLists::vMyDefLegend[index]);
+        else if (champs)
             row.dataSet(LeagueLists::vPvPLegend.of(league.mode)[index]);
         else
             row.dataSet(LeagueLists::vMyPvPLegend.of(league.mode)[index]);
@@ -159,4 +167,27 @@ void BottomPvPLegendLayer::Container::dataSet(const stMyPvPLegend& legend)
         rankValue->setString(legend.rank == 0 ? std::string("-")
                                               : GameMaster::toStringCommaEx(std::int64_t{legend.rank}));
     leagueValue->setString(recordText(valueFormat, legend.win, legend.lose));
+}
+
+void BottomPvPLegendLayer::Container::dataSet(const stDefLegend& legend)
+{
+    leagueName->setString(seasonText(leagueFormat, std::max(legend.no, 0)));
+    AUtil::fitTextCustomSizeWidth(leagueName, dataMinimum);
+    if (nickName) {
+        nickName->setString(legend.name);
+        AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
+    }
+    leagueValue->setString(GameMaster::toStringCommaEx(std::int64_t{legend.kill}));
+    if (flag && !legend.country.empty())
+        showFlag(flag, legend.country);
+}
+
+void BottomPvPLegendLayer::Container::dataSet(const stMyDefLegend& legend)
+{
+    leagueName->setString(seasonText(leagueFormat, legend.leaqueNo));
+    AUtil::fitTextCustomSizeWidth(leagueName, dataMinimum);
+    if (rankValue)
+        rankValue->setString(legend.rank == 0 ? textOf("#NoRank")
+                                              : GameMaster::toStringCommaEx(std::int64_t{legend.rank}));
+    leagueValue->setString(GameMaster::toStringCommaEx(std::int64_t{legend.kill}));
 }

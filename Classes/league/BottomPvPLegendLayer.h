@@ -15,7 +15,8 @@ class Widget;
 } // namespace engine
 
 /// A league's finished seasons: the champion of each (the legends), or the player's own final rank and record in
-/// each (the player's seasons). One class serves both lists of the PvP, elite and group leagues.
+/// each (the player's seasons); the defence's show kills in place of the record. One class serves both lists of the
+/// PvP, elite and group leagues and the defence.
 class BottomPvPLegendLayer : public MainBottomLayer {
 public:
     enum Kind { champions, mine };
@@ -26,6 +27,8 @@ public:
         void setWidget(engine::Widget* row);
         void dataSet(const stPvPLegend& legend);
         void dataSet(const stMyPvPLegend& legend);
+        void dataSet(const stDefLegend& legend);
+        void dataSet(const stMyDefLegend& legend);
 
         engine::Widget* widget = nullptr;
         engine::Text* leagueName = nullptr;

@@ -21,6 +21,7 @@
 #include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
+#include "league/LeagueCard.h"
 #include "league/LeagueRequests.h"
 #include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
@@ -33,8 +34,6 @@ std::vector<std::unique_ptr<BottomPvPMainLayer::Container>> BottomPvPMainLayer::
 
 namespace {
 
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
@@ -44,42 +43,6 @@ constexpr float powerGap = 10;
 void click()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-}
-
-/// "#Rank" with its ordinal and the grouped rank, or "#NoRank".
-std::string rankText(int rank)
-{
-    if (rank <= 0)
-        return textOf("#NoRank");
-    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
-}
-
-/// Shows a gangster row's portrait and rarity frame; an id the tables do not know keeps the layout's pictures.
-void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
-{
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    if (!row)
-        return;
-    const int shown = shownRarity(rarity);
-    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
-    if (edge)
-        edge->loadTexture(rarityFrame(shown));
-}
-
-/// The leader the player's card shows: the main scene's, else the one the player state names, whose table row's
-/// first rarity stands in when the player holds no record of it.
-std::pair<int, int> leaderLook()
-{
-    if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
-        leader && leader->row)
-        return {leader->row->id, leader->getRarity()};
-    UserDataManager* user = UserDataManager::getInstance();
-    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
-    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
-        return {owned->second->row->id, owned->second->getRarity()};
-    const int id = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    return {id, row ? row->startRarity : 0};
 }
 
 void placeRight(engine::Text* label, engine::Node* value)
@@ -150,13 +113,8 @@ bool BottomPvPMainLayer::init()
 
 void BottomPvPMainLayer::resizeScrollView()
 {
-    // The list reaches down to the tab bar, whatever the screen's height.
-    if (!scrollView)
-        return;
-    const float height = std::max(listHeight(), containerSize.height + 2 * rowGap);
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - firstRowTop};
+    if (scrollView)
+        containerComputedPos = stretchLobbyList(*scrollView, innerSize, containerPos, containerSize, listHeight());
 }
 
 void BottomPvPMainLayer::resizeSlider()
@@ -215,11 +173,7 @@ void BottomPvPMainLayer::dataSetMain()
 {
     setHeartInit();
     engine::Node* main = listNode->child("main");
-    auto* name = main->child<engine::Text>("nickName");
-    if (!DataLoader::getInstance()->getDefaultFontName().empty())
-        localFontTTF(name);
-    else
-        localFontSystem(name);
+    leagueCard::showNickName(main->child<engine::Text>("nickName"));
     localText(powerLabel);
     localText(leagueLabel);
     localFitWidthText(main->child<engine::Text>("historyButton/historyLabel"), labelMinimum);
@@ -228,12 +182,8 @@ void BottomPvPMainLayer::dataSetMain()
     localFontTTF(rankValue);
     localFontTTF(leagueValue);
     UserDataManager* user = UserDataManager::getInstance();
-    name->setString(user->getNickName());
-    AUtil::fitTextCustomSizeWidth(name, dataMinimum);
-
-    const auto [leaderId, leaderRarity] = leaderLook();
-    showPortrait(main->child<engine::Sprite>("iconButton/icon"), main->findChild<engine::ImageView>("iconEdge"),
-                 leaderId, leaderRarity);
+    leagueCard::showLeader(main->child<engine::Sprite>("iconButton/icon"),
+                           main->findChild<engine::ImageView>("iconEdge"));
 
     std::int64_t power = league.showsElitePower ? PowerFigures::myElitePower.get() : PowerFigures::myPower.get();
     if (power <= 0 && !league.showsElitePower) {
@@ -253,7 +203,7 @@ void BottomPvPMainLayer::showRankAndRecord()
 {
     const LeagueStanding& standing = league.standing();
     rankValue->setFontSize(ownRankSize);
-    rankValue->setString(rankText(standing.rank));
+    rankValue->setString(leagueCard::rankText(standing.rank));
     AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
     leagueValue->setString(formatText(textOf("#RankValue"), {standing.win, standing.lose}));
     AUtil::fitTextCustomSizeWidth(leagueValue, dataMinimum);
@@ -348,11 +298,11 @@ void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
 void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
 {
     player = shown;
-    showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
+    leagueCard::showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
     nickName->setString(player.name);
     AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
     rankValue->setFontSize(rowRankSize);
-    rankValue->setString(rankText(player.rank));
+    rankValue->setString(leagueCard::rankText(player.rank));
     AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
     powerValue->setString(GameMaster::toStringHarfText(player.power));
     AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);

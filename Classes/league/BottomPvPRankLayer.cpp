@@ -65,7 +65,7 @@ engine::Ref<BottomPvPRankLayer> BottomPvPRankLayer::create(const LeagueDescripto
 BottomPvPRankLayer::BottomPvPRankLayer(const LeagueDescriptor& league) : league(league)
 {
     layer = this;
-    rootNode = engine::loadLayout("BottomPvpRankPopup.csb");
+    rootNode = engine::loadLayout(league.seasons.rankingLayout);
 }
 
 BottomPvPRankLayer::~BottomPvPRankLayer()
@@ -112,7 +112,12 @@ bool BottomPvPRankLayer::init()
 
 void BottomPvPRankLayer::onExit()
 {
+    // The defence's pages go with its screen; the game-wide pages stay for the next.
     for (std::size_t i = 0; i < 2; ++i) {
+        if (league.mode == leagueMode::defence) {
+            LeagueLists::vDefRank[i].clear();
+            continue;
+        }
         LeagueLists::vPvPRank[i].clear();
         LeagueLists::vRankRound[i].clear();
         LeagueLists::vRankMark[i].clear();
@@ -205,6 +210,14 @@ void BottomPvPRankLayer::showList(int index, const std::vector<Row>& rows, int m
 
 void BottomPvPRankLayer::dataSetRank(int index)
 {
+    if (league.mode == leagueMode::defence) {
+        std::vector<stDefRank>& rows = LeagueLists::vDefRank[static_cast<std::size_t>(index)];
+        // Only the ranks around the player come in the server's order rather than in rank order.
+        if (index == 0)
+            sortDefRanks(rows);
+        showList(index, rows, 0, true);
+        return;
+    }
     showList(index, LeagueLists::vPvPRank[static_cast<std::size_t>(index)].of(league.mode), 0, true);
 }
 
@@ -282,6 +295,11 @@ void BottomPvPRankLayer::Container::dataSet(const stPvPRank& row)
 void BottomPvPRankLayer::Container::dataSet(const stRankRound& row)
 {
     show(row.uid, row.rank, row.name, grouped(row.mr), row.country);
+}
+
+void BottomPvPRankLayer::Container::dataSet(const stDefRank& row)
+{
+    show(row.uid, row.rank, row.name, grouped(row.kill), row.country);
 }
 
 void BottomPvPRankLayer::Container::dataSet(const stRankMark& row)

@@ -16,8 +16,9 @@ class Text;
 class Widget;
 } // namespace engine
 
-/// A league's rankings: the league's own (wins and losses), and the game-wide marks and best rounds, each from the
-/// top or around the player, whose own row stands out in yellow. One class serves the PvP, elite and group leagues.
+/// A league's rankings: the league's own (wins and losses, or the defence's kills), and the game-wide marks and best
+/// rounds, each from the top or around the player, whose own row stands out in yellow. One class serves the PvP,
+/// elite and group leagues and the defence.
 class BottomPvPRankLayer : public MainBottomLayer {
 public:
     enum Tab { leagueTab, markTab, roundTab, topTab, aroundTab };
@@ -29,6 +30,7 @@ public:
         void dataSet(const stPvPRank& row);
         void dataSet(const stRankRound& row);
         void dataSet(const stRankMark& row);
+        void dataSet(const stDefRank& row);
 
         engine::Widget* widget = nullptr;
         engine::Text* rank = nullptr;

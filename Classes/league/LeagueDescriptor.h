@@ -1,16 +1,34 @@
 #pragma once
 
 #include "core/plain/GameTypes.h"
+#include "core/plain/Rules.h"
 #include "league/LeagueRecords.h"
 #include "state/UserDataManager.h"
 
+#include <cstdint>
 #include <string_view>
 
-/// What tells the PvP, elite and group leagues apart: their requests, their hearts, their fight count, their
-/// layouts and the medal a win may bring. Every league screen and request takes one of these.
+/// The season lists of a mode: its ranking, champions, own seasons and rules screens.
+struct SeasonScreens {
+    std::string_view rankingLayout;
+    std::string_view legendLayout;
+    std::string_view myLegendLayout;
+    std::string_view rulesLayout;
+    /// The text key of the rules, or empty for the layout's own text.
+    std::string_view rulesKey;
+    /// The smallest font the rules shrink to.
+    float rulesMinimum;
+    /// Whose season pay the rewards show.
+    rules::SeasonLeague pays;
+};
+
+/// What tells the PvP, elite and group leagues and the defence apart: their requests, their hearts, their fight
+/// count, their layouts and the medal a win may bring. Every league screen and request takes one of these.
 struct LeagueDescriptor {
     /// The members of a request family, added to `requestBase`.
-    enum Request { lobby = 2, legends, ranking, history, fight, result, myLegends };
+    enum Request { lobby = 2, legends, ranking, history, fight, result, myLegends, running };
+    /// The medal drop type of a mode whose wins bring none.
+    static constexpr int noMedal = -1;
 
     int mode;
     /// 2000, 2100 or 2200.
@@ -31,6 +49,7 @@ struct LeagueDescriptor {
     bool showsElitePower;
     /// The battle's mode for this league's fights.
     int fightMode;
+    SeasonScreens seasons;
 
     int request(Request member) const { return requestBase + member; }
     LeagueStanding& standing() const { return LeagueLists::standing[static_cast<std::size_t>(mode)]; }
@@ -40,6 +59,8 @@ struct LeagueDescriptor {
 
 namespace leagues {
 inline constexpr int questLeagueFight = 6;
+/// The battle's turf defence.
+inline constexpr int defenceFight = 1;
 
 inline const LeagueDescriptor pvp{leagueMode::pvp,
                                   2000,
@@ -53,7 +74,9 @@ inline const LeagueDescriptor pvp{leagueMode::pvp,
                                   "BottomPvpMainPopup.csb",
                                   "BottomPvpIngameLayer.csb",
                                   false,
-                                  20};
+                                  20,
+                                  {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
+                                   "BottomRuleRewardPopup.csb", "#PvPRuleDesc", 14, rules::SeasonLeague::PvP}};
 inline const LeagueDescriptor elite{leagueMode::elite,
                                     2100,
                                     HeartMode::Elite,
@@ -66,7 +89,9 @@ inline const LeagueDescriptor elite{leagueMode::elite,
                                     "BottomEliteMainPopup.csb",
                                     "BottomEliteIngameLayer.csb",
                                     true,
-                                    21};
+                                    21,
+                                    {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
+                                     "BottomEliteRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Elite}};
 inline const LeagueDescriptor group{leagueMode::group,
                                     2200,
                                     HeartMode::Group,
@@ -79,11 +104,34 @@ inline const LeagueDescriptor group{leagueMode::group,
                                     "BottomGroupMainPopup.csb",
                                     "BottomGroupInGameLayer.csb",
                                     false,
-                                    22};
+                                    22,
+                                    {"BottomPvpRankPopup.csb", "BottomPvpLegendPopup.csb", "BottomPvpMyLegendPopup.csb",
+                                     "BottomGroupRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Group}};
+inline const LeagueDescriptor defence{leagueMode::defence,
+                                      6000,
+                                      HeartMode::Defence,
+                                      &UserDataManager::getDefCounting,
+                                      &UserDataManager::setDefCounting,
+                                      "defCounting",
+                                      false,
+                                      0,
+                                      LeagueDescriptor::noMedal,
+                                      "BottomDefenceMainPopup.csb",
+                                      "BottomDefenceIngameLayer.csb",
+                                      false,
+                                      defenceFight,
+                                      {"BottomDefenceRankPopup.csb", "BottomDefenceLegendPopup.csb",
+                                       "BottomDefenceMyLegendPopup.csb", "BottomDefenceRuleRewardPopup.csb", "", 12,
+                                       rules::SeasonLeague::Defence}};
 
 /// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
 inline const LeagueDescriptor& ofMode(int mode)
 {
-    return mode == leagueMode::elite ? elite : mode == leagueMode::group ? group : pvp;
+    switch (mode) {
+    case leagueMode::defence: return defence;
+    case leagueMode::elite: return elite;
+    case leagueMode::group: return group;
+    default: return pvp;
+    }
 }
 } // namespace leagues

@@ -2,6 +2,7 @@
 
 #include "core/DataLoader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -14,6 +15,9 @@ int LeagueLists::markMin = 0;
 LeagueList<stPvPLegend> LeagueLists::vPvPLegend;
 LeagueList<stMyPvPLegend> LeagueLists::vMyPvPLegend;
 LeagueList<stPvPHistory> LeagueLists::vPvPHistory;
+std::array<std::vector<stDefRank>, 2> LeagueLists::vDefRank;
+std::vector<stDefLegend> LeagueLists::vDefLegend;
+std::vector<stMyDefLegend> LeagueLists::vMyDefLegend;
 stPvPPlayer LeagueLists::selectPlayerData;
 std::array<LeagueStanding, leagueMode::count> LeagueLists::standing;
 int LeagueLists::eventRP = 0;
@@ -132,4 +136,38 @@ std::vector<stPvPHistory> readPvPHistory(const engine::ValueMap& reply)
         return stPvPHistory{whole(row, "uid2"), text(row, "name"), whole(row, "min"),   whole(row, "ret"),
                             whole(row, "camp"), whole(row, "rev"), text(row, "country")};
     });
+}
+
+std::vector<stDefRank> readDefRanks(const engine::ValueMap& reply)
+{
+    return rowsOf<stDefRank>(reply, [](const engine::ValueMap& row) {
+        stDefRank rank{whole(row, "uid"),
+                       whole(row, "rank"),
+                       text(row, "name"),
+                       whole(row, "kill"),
+                       engine::valueAt(row, "seq").asDouble(),
+                       text(row, "country")};
+        if (rank.uid <= stPvPPlayer::lastBuiltIn)
+            rank.name = DataLoader::getInstance()->getLocalizedString(rank.name, false);
+        return rank;
+    });
+}
+
+std::vector<stDefLegend> readDefLegends(const engine::ValueMap& reply)
+{
+    return rowsOf<stDefLegend>(reply, [](const engine::ValueMap& row) {
+        return stDefLegend{whole(row, "no"), text(row, "name"), whole(row, "kill"), text(row, "country")};
+    });
+}
+
+std::vector<stMyDefLegend> readMyDefLegends(const engine::ValueMap& reply)
+{
+    return rowsOf<stMyDefLegend>(reply, [](const engine::ValueMap& row) {
+        return stMyDefLegend{whole(row, "leaqueNo"), whole(row, "rank"), whole(row, "kill")};
+    });
+}
+
+void sortDefRanks(std::vector<stDefRank>& rows)
+{
+    std::ranges::stable_sort(rows, [](const stDefRank& a, const stDefRank& b) { return a.seq > b.seq; });
 }

@@ -93,6 +93,32 @@ struct stPvPHistory {
     std::string country;
 };
 
+/// A row of the defence ranking: the best kills of the season, and the server's order, which places the earlier of
+/// equal scores first.
+struct stDefRank {
+    int uid = 0;
+    int rank = 0;
+    std::string name;
+    int kill = 0;
+    double seq = 0;
+    std::string country;
+};
+
+/// The best defender of a finished defence season.
+struct stDefLegend {
+    int no = 0;
+    std::string name;
+    int kill = 0;
+    std::string country;
+};
+
+/// The player's own result in a finished defence season.
+struct stMyDefLegend {
+    int leaqueNo = 0;
+    int rank = 0;
+    int kill = 0;
+};
+
 /// The player's standing in one league, as the server last told it; times in seconds.
 struct LeagueStanding {
     int rank = 0;
@@ -101,6 +127,8 @@ struct LeagueStanding {
     int remain = 0;
     int leagueNo = 0;
     int counting = 0;
+    /// The defence's best kills of the season.
+    int kill = 0;
 };
 
 /// A list that every league's screens share, marked with the league that filled it: a screen of another league
@@ -142,6 +170,10 @@ struct LeagueLists {
     static LeagueList<stPvPLegend> vPvPLegend;
     static LeagueList<stMyPvPLegend> vMyPvPLegend;
     static LeagueList<stPvPHistory> vPvPHistory;
+    /// Defence ranking pages, as the ranking pages of the leagues.
+    static std::array<std::vector<stDefRank>, 2> vDefRank;
+    static std::vector<stDefLegend> vDefLegend;
+    static std::vector<stMyDefLegend> vMyDefLegend;
     /// The revenge target that a history row fills.
     static stPvPPlayer selectPlayerData;
     /// By mode number; the real-time war's reads the PvP league's.
@@ -161,6 +193,12 @@ std::vector<stRankMark> readRankMarks(const engine::ValueMap& reply);
 std::vector<stPvPLegend> readPvPLegends(const engine::ValueMap& reply);
 std::vector<stMyPvPLegend> readMyPvPLegends(const engine::ValueMap& reply);
 std::vector<stPvPHistory> readPvPHistory(const engine::ValueMap& reply);
+/// Defence rows; a built-in defender's name is put into the player's language.
+std::vector<stDefRank> readDefRanks(const engine::ValueMap& reply);
+std::vector<stDefLegend> readDefLegends(const engine::ValueMap& reply);
+std::vector<stMyDefLegend> readMyDefLegends(const engine::ValueMap& reply);
+/// Orders a defence ranking page by the server's order, largest first.
+void sortDefRanks(std::vector<stDefRank>& rows);
 /// A power from a reply's real number: truncated toward zero, held within 0 and the largest 64-bit value.
 std::int64_t powerOf(double power);
 /// A rarity as a frame or portrait may use it: 1 to 9, anything else 1.

@@ -7,12 +7,15 @@
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
+#include "league/BottomDefMainLayer.h"
 #include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPMainLayer.h"
 #include "league/BottomPvPRankLayer.h"
+#include "league/BottomPvPRuleRewardLayer.h"
+#include "league/DefenceScore.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/ValueJson.h"
 #include "state/UserDataManager.h"
@@ -112,6 +115,29 @@ void hostLobby(const LeagueDescriptor& league)
 {
     if (MainScene::layer)
         MainScene::layer->hostScreen(BottomPvPMainLayer::create(league), true);
+}
+
+/// The defence standing that the lobby and fight-end answers carry.
+void readDefenceStanding(const engine::ValueMap& reply)
+{
+    LeagueStanding& standing = leagues::defence.standing();
+    standing.rank = intOf(reply, "rank");
+    standing.kill = intOf(reply, "kill");
+    LeagueLists::vDefRank[1] = readDefRanks(reply);
+}
+
+/// The defence lobby opens on the top of the ranking, with the player's rank and best kills.
+void openDefenceLobby()
+{
+    if (!MainScene::layer)
+        return;
+    requestWithIndicator(MainScene::layer->getModalNode(), leagues::defence.request(LeagueDescriptor::lobby), {},
+                         [](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok)
+                                 readDefenceStanding(reply);
+                             if (MainScene::layer)
+                                 MainScene::layer->hostScreen(BottomDefMainLayer::create(), true);
+                         });
 }
 
 } // namespace
@@ -250,7 +276,10 @@ void requestOpponents(const LeagueDescriptor& league, void (*then)(const LeagueD
 
 void openLobby(const LeagueDescriptor& league)
 {
-    requestOpponents(league, hostLobby);
+    if (league.mode == leagueMode::defence)
+        openDefenceLobby();
+    else
+        requestOpponents(league, hostLobby);
 }
 
 void refreshOpponents(const LeagueDescriptor& league)
@@ -269,7 +298,12 @@ void openLegends(const LeagueDescriptor& league, bool mine)
     const int request = league.request(mine ? LeagueDescriptor::myLegends : LeagueDescriptor::legends);
     requestWithIndicator(MainScene::layer->getModalNode(), request, {},
                          [chosen, mine](int, bool ok, const engine::ValueMap& reply) {
-                             if (ok && mine)
+                             const bool defence = chosen->mode == leagueMode::defence;
+                             if (ok && defence && mine)
+                                 LeagueLists::vMyDefLegend = readMyDefLegends(reply);
+                             else if (ok && defence)
+                                 LeagueLists::vDefLegend = readDefLegends(reply);
+                             else if (ok && mine)
                                  LeagueLists::vMyPvPLegend.fill(chosen->mode, readMyPvPLegends(reply));
                              else if (ok)
                                  LeagueLists::vPvPLegend.fill(chosen->mode, readPvPLegends(reply));
@@ -288,7 +322,9 @@ void openRanking(const LeagueDescriptor& league)
     const LeagueDescriptor* chosen = &league;
     requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::ranking), {{"top", 1}},
                          [chosen](int, bool ok, const engine::ValueMap& reply) {
-                             if (ok)
+                             if (ok && chosen->mode == leagueMode::defence)
+                                 LeagueLists::vDefRank[1] = readDefRanks(reply);
+                             else if (ok)
                                  LeagueLists::vPvPRank[1].fill(chosen->mode, readPvPRanks(reply));
                              if (MainScene::layer)
                                  MainScene::layer->hostScreen(BottomPvPRankLayer::create(*chosen), true);
@@ -303,13 +339,19 @@ void rankPage(const LeagueDescriptor& league, int index)
         if (BottomPvPRankLayer::layer && &BottomPvPRankLayer::layer->getLeague() == chosen)
             BottomPvPRankLayer::layer->dataSetRank(index);
     };
-    if (!LeagueLists::vPvPRank[page].of(league.mode).empty() || !MainScene::layer) {
+    const bool defence = league.mode == leagueMode::defence;
+    const bool held =
+        defence ? !LeagueLists::vDefRank[page].empty() : !LeagueLists::vPvPRank[page].of(league.mode).empty();
+    if (held || !MainScene::layer) {
         show();
         return;
     }
     requestWithIndicator(MainScene::layer->getModalNode(), league.request(LeagueDescriptor::ranking), {{"top", index}},
-                         [chosen, page, show](int, bool ok, const engine::ValueMap& reply) {
-                             if (ok) {
+                         [chosen, page, show, defence](int, bool ok, const engine::ValueMap& reply) {
+                             if (ok && defence) {
+                                 for (stDefRank& row : readDefRanks(reply))
+                                     LeagueLists::vDefRank[page].push_back(std::move(row));
+                             } else if (ok) {
                                  // Another league's rows are never kept beside this league's.
                                  std::vector<stPvPRank> rows = LeagueLists::vPvPRank[page].of(chosen->mode);
                                  for (stPvPRank& row : readPvPRanks(reply))
@@ -457,6 +499,83 @@ void reportEnd(const LeagueDescriptor& league, int result, int opponentUid)
                             reloadPvP();
                             return;
                         }
+                    }
+                    removeIndicator();
+                });
+}
+
+void openRules(const LeagueDescriptor& league)
+{
+    if (MainScene::layer)
+        MainScene::layer->hostScreen(BottomPvPRuleRewardLayer::create(league), true);
+}
+
+void defenceLobbyPage(int index)
+{
+    if (!MainScene::layer)
+        return;
+    addIndicator();
+    const auto page = static_cast<std::size_t>(index);
+    sendRequest(leagues::defence.request(LeagueDescriptor::ranking), {{"top", index}},
+                [page, index](int, bool ok, const engine::ValueMap& reply) {
+                    BottomDefMainLayer* lobby = BottomDefMainLayer::layer;
+                    // The ranks around the player are the lobby's alone: without it they are not kept.
+                    if (!lobby && index == 0) {
+                        removeIndicator();
+                        return;
+                    }
+                    if (ok) {
+                        LeagueLists::vDefRank[page] = readDefRanks(reply);
+                        if (index == 0) {
+                            leagues::defence.standing().rank = intOf(reply, "rank");
+                            lobby->dataReset();
+                        }
+                    }
+                    if (BottomDefMainLayer::layer)
+                        BottomDefMainLayer::layer->dataSetRank(index);
+                    removeIndicator();
+                });
+}
+
+void startDefenceFight()
+{
+    MainScene* scene = MainScene::layer;
+    if (!scene)
+        return;
+    if (auto indicator = FullLoadingPopup::create()) {
+        indicator->setTag(loadingTag);
+        scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
+    }
+    scene->getPopupNode()->addChild(BottomPvPInGameLayer::create(leagues::defence, {}), MainScene::popupZ + 1,
+                                    MainScene::popupTag);
+}
+
+void reportDefenceRun(int kills)
+{
+    const double rate = UserDataManager::rebornToolBuffRate;
+    const bool doubled = UserDataManager::getInstance()->eventToken2X == 1;
+    sendRequest(leagues::defence.request(LeagueDescriptor::running),
+                {{"killDef", kills}, {"markDef", defenceScore::runningMarks(kills, rate, doubled)}, {"reborn", rate}},
+                [](int, bool, const engine::ValueMap&) {});
+}
+
+void reportDefenceEnd(int kills, std::int64_t marks)
+{
+    addIndicator(reportZ);
+    const int counting = leagues::defence.localCounting() + 1;
+    leagues::defence.setLocalCounting(counting);
+    UserDataManager* user = UserDataManager::getInstance();
+    engine::ValueMap body{{"kill", kills},
+                          {"name", user->getNickName()},
+                          {std::string(leagues::defence.countingKey), counting},
+                          {"mark", static_cast<double>(marks)}};
+    sendRequest(leagues::defence.request(LeagueDescriptor::result), std::move(body),
+                [](int, bool ok, const engine::ValueMap& reply) {
+                    if (ok)
+                        readDefenceStanding(reply);
+                    if (BottomDefMainLayer* lobby = BottomDefMainLayer::layer) {
+                        lobby->dataReset();
+                        lobby->dataSetRank(1);
                     }
                     removeIndicator();
                 });

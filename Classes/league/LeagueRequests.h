@@ -48,4 +48,17 @@ void fetchFight(const LeagueDescriptor& league, int opponentUid, int rev);
 /// Reports a fight's end (1 won) against the lobby's chosen opponent.
 void reportEnd(const LeagueDescriptor& league, int result, int opponentUid);
 
+/// Opens a mode's rules and season rewards, which need no request.
+void openRules(const LeagueDescriptor& league);
+
+/// The defence lobby's own pages: the top (1) or the ranks around the player (0), asked afresh each time; the
+/// latter also brings the player's rank.
+void defenceLobbyPage(int index);
+/// Starts a defence fight under its overlay, over the lobby, behind the full-screen indicator.
+void startDefenceFight();
+/// The running score of a defence fight (0 gives it up); the answer is not read.
+void reportDefenceRun(int kills);
+/// The end of a defence fight with its kills and the marks it paid; the answer redraws the defence lobby.
+void reportDefenceEnd(int kills, std::int64_t marks);
+
 } // namespace leagueRequests

@@ -6,11 +6,24 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <vector>
 
 /// The rows of a league list: one `Row` a shown entry, each holding a widget cloned from the layout's template row.
+
+/// Stretches a lobby's list down to the tab bar, `height`, yet never below one row of `row` and its gaps, and
+/// returns where the first row's anchor stands: `rowAt`'s x, a little below the top.
+inline engine::Vec2 stretchLobbyList(engine::ScrollView& list, engine::Size inner, engine::Vec2 rowAt, engine::Size row,
+                                     float height)
+{
+    const ListLayout layout;
+    const float tall = std::max(height, row.height + 2 * layout.gap);
+    list.setContentSize({list.getContentSize().width, tall});
+    list.setInnerContainerSize({inner.width, tall});
+    return {rowAt.x, tall - layout.firstRowInset};
+}
 
 /// Starts the list over with the template row alone, hidden, when the layout has one.
 template <class Row>

@@ -14,19 +14,36 @@ void installLeagueScreens()
     // The battle tells the overlay of the fight's league when its teams stand and when it ends.
     MainScene::versusReady = [](int mode) {
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer;
-            overlay && overlay->getLeague().fightMode == mode)
-            overlay->readyPvP();
+            overlay && overlay->getLeague().fightMode == mode) {
+            if (overlay->isDefence())
+                overlay->readyDef();
+            else
+                overlay->readyPvP();
+        }
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->readyGroup();
     };
     MainScene::versusEnded = [](int mode, int won) {
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer;
-            overlay && overlay->getLeague().fightMode == mode)
-            overlay->endPvP(won);
+            overlay && overlay->getLeague().fightMode == mode) {
+            // The defence ends with its kills.
+            if (overlay->isDefence())
+                overlay->endDef(won);
+            else
+                overlay->endPvP(won);
+        }
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->endGroup(won);
+    };
+    MainScene::defenceKillsReported = [](int kills) {
+        if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer; overlay && overlay->isDefence())
+            overlay->httpDef(kills);
+    };
+    MainScene::defenceBackEnabled = [](bool enabled) {
+        if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer; overlay && overlay->isDefence())
+            overlay->enableBackButton(enabled);
     };
     MainScene::versusFallen = [](stGangsterData* record) {
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer)

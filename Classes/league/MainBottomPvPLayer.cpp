@@ -182,8 +182,13 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
     remainTime = desc->child<engine::Text>("remainTime");
     localText(remainTime);
     remainFormat = remainTime->getString();
-    // The rules behind the cards' icons come with their own screen; the lobbies of the modes not yet built stay
-    // disabled until theirs do.
+    // The card's icon opens the mode's rules; the real-time war's lobby stays disabled until it is built.
+    if (auto* icon = card->child<engine::Button>("main/icon")) {
+        icon->onTap([this] {
+            click();
+            leagueRequests::openRules(leagues::ofMode(mode));
+        });
+    }
     const std::array<std::pair<const char*, void (Container::*)()>, 4> buttons{{
         {"enterButton", &Container::touchEnterButton},
         {"rankButton", &Container::touchRankButton},
@@ -195,7 +200,7 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         button->setZoomScale(pressedZoom);
         const std::string label = std::string(name).replace(std::string(name).find("Button"), 6, "Label");
         localFitWidthText(button, label, labelMinimum);
-        const bool league = mode == leagueMode::pvp || mode == leagueMode::elite || mode == leagueMode::group;
+        const bool league = mode != leagueMode::realTime;
         const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton ||
                              handler == &Container::touchRankButton;
         const bool lobby = handler == &Container::touchEnterButton && league;

@@ -65,8 +65,8 @@ void addRivals(RequestContext& context, const Standing& mine, Json::array& list)
     }
 }
 
-/// The top of the ranking, or the ranks around the caller with the caller always among them; the built-in
-/// defenders stand in either.
+/// The top of the ranking, or the ranks around the caller with the caller always among them, in the order of "seq";
+/// the built-in defenders stand in either.
 Json rankingList(RequestContext& context, bool top)
 {
     const LeagueSettings& settings = context.config.leagues;
@@ -95,6 +95,9 @@ Json rankingList(RequestContext& context, bool top)
             list.push_back(rankRow(context.player.uid, 0, me->text(0), 0, me->text(1), ranked));
     }
     addRivals(context, mine, list);
+    // The built-in defenders stand among the players by their kills, so that a page reads in the ranking's order.
+    std::ranges::stable_sort(
+        list, [](const Json& a, const Json& b) { return a["seq"].number_value() > b["seq"].number_value(); });
     return Json(std::move(list));
 }
 

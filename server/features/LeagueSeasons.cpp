@@ -1,3 +1,4 @@
+#include "core/plain/Rules.h"
 #include "server/features/GuildGifts.h"
 #include "server/features/Leagues.h"
 #include "server/features/Posts.h"
@@ -11,6 +12,9 @@ namespace {
 
 constexpr std::int64_t secondsPerDay = 86400;
 constexpr std::int64_t gemsKind = 1;
+constexpr std::int64_t skullsKind = 7;
+constexpr std::array<rules::SeasonLeague, leagueCount> seasonLeagues{
+    rules::SeasonLeague::PvP, rules::SeasonLeague::Elite, rules::SeasonLeague::Group, rules::SeasonLeague::Defence};
 constexpr std::array<std::string_view, leagueCount> leagueTitles{"League", "Elite league", "Group league", "Defence"};
 
 /// The first built-in opponent's uid; real players start above 1000.
@@ -47,20 +51,28 @@ void closeSeason(RequestContext& context, League league, std::int64_t number)
             paid.push_back({rows->integer(0), rows->integer(1)});
     }
     for (const Paid& player : paid) {
-        const std::int64_t gems = seasonReward(context.config.leagues, player.rank, total);
-        if (gems <= 0)
+        // What the league's rules screen shows for the row: gems, and skulls beside them.
+        const rules::SeasonPay pay =
+            rules::seasonPay(seasonLeagues[league], seasonReward(context.config.leagues, player.rank, total));
+        if (pay.gems <= 0 && pay.skulls <= 0)
             continue;
-        PostSeed post;
-        post.kind = gemsKind;
-        post.value = gems;
-        post.title = std::string(leagueTitles[league]) + " season " + std::to_string(number);
-        post.text = "Your reward for finishing at rank " + std::to_string(player.rank) + ".";
-        post.leagueRank = player.rank;
-        seedPost(context.db, player.uid, post, context.now);
+        const std::string title = std::string(leagueTitles[league]) + " season " + std::to_string(number);
+        const std::string text = "Your reward for finishing at rank " + std::to_string(player.rank) + ".";
+        for (const auto& [kind, amount] : {std::pair{gemsKind, pay.gems}, std::pair{skullsKind, pay.skulls}}) {
+            if (amount <= 0)
+                continue;
+            PostSeed post;
+            post.kind = kind;
+            post.value = amount;
+            post.title = title;
+            post.text = text;
+            post.leagueRank = player.rank;
+            seedPost(context.db, player.uid, post, context.now);
+        }
         // The guild honours the place as well; the level marks a league's reward rather than training's.
         const ServerConfig::GuildActivities& guild = context.config.guildActivities;
         giveMemberGift(context, player.uid,
-                       {guild.seasonGiftKind, guild.seasonGiftValue, post.title, post.text, "", 0, player.rank, 1});
+                       {guild.seasonGiftKind, guild.seasonGiftValue, title, text, "", 0, player.rank, 1});
     }
     context.db.execute("UPDATE league_standings SET rank = 0, win = 0, lose = 0, counting = 0 "
                        "WHERE world = ? AND league = ?",

@@ -1,5 +1,6 @@
 #include "league/LeagueRecords.h"
 #include "core/GameMaster.h"
+#include "league/DefenceScore.h"
 #include "league/LeagueRequests.h"
 #include "net/ValueJson.h"
 
@@ -68,4 +69,45 @@ TEST(LeagueRecords, MedalWeightsThatSumToNothingGiveNoMedal)
     leagueRequests::applyMedalOdds(reply(R"({"pvp_prob_set": [50, 30, 20, 0, 0, 0]})"));
     EXPECT_EQ(GameMaster::pvpMedalDropProbSum[1].get(), 80);
     EXPECT_EQ(GameMaster::pvpMedalDropProbtotal.get(), 100);
+}
+
+TEST(LeagueRecords, DefenceRowsReadTheirKillsAndOrderByTheServersOrder)
+{
+    std::vector<stDefRank> rows = readDefRanks(reply(R"({"list": [
+        {"uid": 1002, "rank": 2, "name": "Later", "kill": 2100, "seq": 2100.25, "country": "kr"},
+        {"uid": 3, "rank": 0, "name": "Big Sal", "kill": 2205, "seq": 2205},
+        {"uid": 1001, "rank": 1, "name": "Earlier", "kill": 2100, "seq": 2100.5},
+        {"uid": 1003, "kill": 10}]})"));
+    sortDefRanks(rows);
+    std::vector<std::string> names;
+    for (const stDefRank& row : rows)
+        names.push_back(row.name);
+    // Equal kills keep the earlier score first; a row without an order goes last.
+    EXPECT_EQ(names, (std::vector<std::string>{"Big Sal", "Earlier", "Later", ""}));
+    EXPECT_EQ(rows[1].kill, 2100);
+    EXPECT_EQ(rows[2].country, "kr");
+
+    const std::vector<stMyDefLegend> mine =
+        readMyDefLegends(reply(R"({"list": [{"leaqueNo": 4, "rank": 0, "kill": 7}]})"));
+    ASSERT_EQ(mine.size(), 1U);
+    EXPECT_EQ(mine[0].leaqueNo, 4);
+    EXPECT_EQ(mine[0].kill, 7);
+}
+
+TEST(LeagueRecords, DefenceKillsPayAThousandMarksEachAndTheRateOnlyWhenItRaisesThem)
+{
+    struct Case {
+        int kills;
+        double rate;
+        bool doubled;
+        std::int64_t paid;
+        double reported;
+    };
+    for (const Case& c : {Case{2500, 1.5, true, 7'500'000, 7'500'000}, Case{2500, 1.0, false, 2'500'000, 2'500'000},
+                          Case{2100, 1.0, false, 2'100'000, 2'100'000}, Case{1000, 0.5, false, 1'000'000, 500'000},
+                          Case{0, 2.0, true, 0, 0}}) {
+        SCOPED_TRACE(c.kills);
+        EXPECT_EQ(defenceScore::marksFor(c.kills, c.rate, c.doubled), c.paid);
+        EXPECT_DOUBLE_EQ(defenceScore::runningMarks(c.kills, c.rate, c.doubled), c.reported);
+    }
 }

@@ -82,8 +82,9 @@ TEST_F(LeagueDefenceTest, ALonePlayerMeetsBuiltInDefendersThatFollowItsBest)
     EXPECT_EQ(lobby["rank"].int_value(), 0);
     EXPECT_EQ(lobby["kill"].int_value(), 0);
     ASSERT_EQ(lobby["list"].size(), 5U);
-    EXPECT_EQ(lobby["list"][0]["kill"].int_value(), 750) << "half the starting score";
-    EXPECT_EQ(lobby["list"][4]["kill"].int_value(), 2550);
+    // A page comes in the ranking's order, the built-in defenders among the players.
+    EXPECT_EQ(lobby["list"][4]["kill"].int_value(), 750) << "half the starting score";
+    EXPECT_EQ(lobby["list"][0]["kill"].int_value(), 2550);
     for (const Json& row : lobby["list"].array_items()) {
         EXPECT_EQ(row["rank"].int_value(), 0) << "built-in defenders show unranked";
         EXPECT_FALSE(row["name"].string_value().empty());
@@ -97,8 +98,11 @@ TEST_F(LeagueDefenceTest, ALonePlayerMeetsBuiltInDefendersThatFollowItsBest)
     EXPECT_EQ(lobby["kill"].int_value(), 2100);
     ASSERT_EQ(lobby["list"].size(), 6U);
     EXPECT_EQ(playersBySeq(lobby["list"]), std::vector<std::string>{"Solo:1:2100"});
-    EXPECT_EQ(lobby["list"][1]["kill"].int_value(), 1050);
-    EXPECT_EQ(lobby["list"][5]["kill"].int_value(), 3570);
+    EXPECT_EQ(lobby["list"][5]["kill"].int_value(), 1050);
+    EXPECT_EQ(lobby["list"][0]["kill"].int_value(), 3570);
+    EXPECT_EQ(lobby["list"][3]["name"].string_value(), "Solo") << "between the defenders above and below its score";
+    for (std::size_t i = 1; i < lobby["list"].array_items().size(); ++i)
+        EXPECT_GE(lobby["list"][i - 1]["seq"].number_value(), lobby["list"][i]["seq"].number_value());
     // The standing of every league carries the defence's rank and the reported fight count.
     const Json standing = request(reloadRequest, solo, Json(Json::object())).reply["def"];
     EXPECT_EQ(standing["rank"].int_value(), 1);

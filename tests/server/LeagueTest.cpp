@@ -325,13 +325,22 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     EXPECT_EQ(mine[0]["rank"].int_value(), 2);
     EXPECT_EQ(request(mineRequest + 100, b).reply["list"].size(), 0U) << "the elite league had no fights";
 
-    // Rank 1 of two takes the first reward, rank 2 the second.
-    for (const auto& [account, gems] : {std::pair{&a, 1000}, std::pair{&b, 700}}) {
-        const Json posts = request(postListRequest, *account).reply["list"];
-        bool paid = false;
-        for (const Json& post : posts.array_items())
-            paid = paid || (post["type"].int_value() == 1 && post["value"].int_value() == gems);
-        EXPECT_TRUE(paid) << gems;
+    // Rank 1 of two takes the first reward, rank 2 the second: the row's gems, and half as many skulls.
+    struct Paid {
+        const Account* account;
+        int gems;
+        int skulls;
+    };
+    for (const Paid& expected : {Paid{&a, 1000, 500}, Paid{&b, 700, 350}}) {
+        const Json posts = request(postListRequest, *expected.account).reply["list"];
+        bool gems = false;
+        bool skulls = false;
+        for (const Json& post : posts.array_items()) {
+            gems = gems || (post["type"].int_value() == 1 && post["value"].int_value() == expected.gems);
+            skulls = skulls || (post["type"].int_value() == 7 && post["value"].int_value() == expected.skulls);
+        }
+        EXPECT_TRUE(gems) << expected.gems;
+        EXPECT_TRUE(skulls) << expected.skulls;
     }
     // A's guild honours the place in his gift box; B, in no guild, finds none.
     const Json gifts = request(giftsRequest, a).reply["list"];

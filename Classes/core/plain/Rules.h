@@ -57,4 +57,25 @@ std::vector<int> dealWeights(const std::vector<int>& weights, int firstRow, int 
 int firstAtLeast(const std::vector<int>& thresholds, int roll);
 int firstGreater(const std::vector<int>& thresholds, int roll);
 
+/// The leagues whose seasons pay their final ranks.
+enum class SeasonLeague { PvP, Elite, Group, Defence };
+/// What a row of the season rewards pays: its gems, and skulls beside them.
+struct SeasonPay {
+    std::int64_t gems = 0;
+    std::int64_t skulls = 0;
+};
+/// A row's pay from its gems: the PvP league pays them with half as many skulls, the elite league twice the gems
+/// with the gems in skulls, the group league twice the gems and a thousand more with half of that in skulls; the
+/// defence pays the gems alone.
+inline SeasonPay seasonPay(SeasonLeague league, std::int64_t gems)
+{
+    switch (league) {
+    case SeasonLeague::PvP: return {gems, gems / 2};
+    case SeasonLeague::Elite: return {2 * gems, gems};
+    case SeasonLeague::Group: return {2 * (gems + 1000), gems + 1000};
+    case SeasonLeague::Defence: return {gems, 0};
+    }
+    return {};
+}
+
 } // namespace rules

@@ -1,0 +1,161 @@
+#include "league/BottomPvPRuleRewardLayer.h"
+
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/kit/ListLayout.h"
+#include "app/kit/TabArea.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "league/LeagueRows.h"
+
+BottomPvPRuleRewardLayer* BottomPvPRuleRewardLayer::layer = nullptr;
+std::vector<std::unique_ptr<BottomPvPRuleRewardLayer::Container>> BottomPvPRuleRewardLayer::vContainer;
+
+namespace {
+
+constexpr float rewardsMinimum = 14;
+constexpr float labelMinimum = 12;
+constexpr int columnTitles = 6;
+
+} // namespace
+
+engine::Ref<BottomPvPRuleRewardLayer> BottomPvPRuleRewardLayer::create(const LeagueDescriptor& league)
+{
+    return engine::make<BottomPvPRuleRewardLayer>(league);
+}
+
+std::string BottomPvPRuleRewardLayer::rankText(const stPvPReward& reward)
+{
+    return reward.rank >= 1 ? std::to_string(reward.rank) : formatText("%d%%", {reward.range});
+}
+
+BottomPvPRuleRewardLayer::BottomPvPRuleRewardLayer(const LeagueDescriptor& league) : league(league)
+{
+    layer = this;
+    rootNode = engine::loadLayout(league.seasons.rulesLayout);
+}
+
+BottomPvPRuleRewardLayer::~BottomPvPRuleRewardLayer()
+{
+    vContainer.clear();
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool BottomPvPRuleRewardLayer::init()
+{
+    if (!MainBottomLayer::init())
+        return false;
+    seedRows(vContainer, container);
+    listSlider.follow(scrollView, slider);
+    auto* close = listNode->child<engine::Button>("closeButton");
+    close->setZoomScale(pressedZoom);
+    close->onTap([this] { touchCloseButton(); });
+    if (modalBack)
+        modalBack->setVisible(true);
+    panels::fitTabArea(listNode->child("popupBack"));
+
+    engine::Node* top = listNode->child("topPanel");
+    auto* ruleDesc = top->child<engine::Text>("ruleDesc");
+    auto* rewardDesc = top->child<engine::Text>("rewardDesc");
+    // A mode names its rules by key, or keeps the layout's own text.
+    if (!league.seasons.rulesKey.empty()) {
+        ruleDesc->setString(textOf(league.seasons.rulesKey));
+        localFontTTF(ruleDesc);
+        AUtil::fitTextCustomSizeHeight(ruleDesc, league.seasons.rulesMinimum);
+    } else {
+        localFitHeightText(ruleDesc, league.seasons.rulesMinimum);
+    }
+    rewardDesc->setString(textOf("#RvPRewardDesc"));
+    localFontTTF(rewardDesc);
+    AUtil::fitTextCustomSizeHeight(rewardDesc, rewardsMinimum);
+    localText(top->child<engine::Text>("ruleTitle"));
+    localText(top->child<engine::Text>("rewardTitle"));
+    localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
+    engine::Node* titles = listNode->child("bottomPanel");
+    for (int i = 1; i <= columnTitles; ++i)
+        if (auto* title = titles->findChild<engine::Text>("label" + std::to_string(i)))
+            localFitWidthText(title, labelMinimum);
+    return true;
+}
+
+void BottomPvPRuleRewardLayer::onEnterFinished()
+{
+    dataSet();
+    MainBottomLayer::onEnterFinished();
+}
+
+void BottomPvPRuleRewardLayer::resizeScrollView()
+{
+    if (!scrollView)
+        return;
+    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
+}
+
+void BottomPvPRuleRewardLayer::resizeSlider()
+{
+    listSlider.placeBeside();
+}
+
+void BottomPvPRuleRewardLayer::dataSet()
+{
+    if (!scrollView || vContainer.empty())
+        return;
+    const std::vector<stPvPReward>& rewards = DataLoader::getInstance()->pvpRewardList;
+    const int count = static_cast<int>(rewards.size());
+    const float rowWidth = vContainer.front()->widget->getContentSize().width;
+    const float rowHeight = vContainer.front()->widget->getContentSize().height;
+    const ListLayout lines;
+    const float top = lines.fit(*scrollView, (count + columns - 1) / columns, rowHeight, containerComputedPos.y);
+    for (int i = 0; i < count; ++i) {
+        const auto index = static_cast<std::size_t>(i);
+        if (index >= vContainer.size()) {
+            auto copy = engine::clone(vContainer.front()->widget);
+            scrollView->addChild(copy);
+            auto row = std::make_unique<Container>();
+            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
+            vContainer.push_back(std::move(row));
+        }
+        Container& row = *vContainer[index];
+        const float x = containerComputedPos.x + static_cast<float>(i % columns) * (rowWidth + lines.gap);
+        row.widget->setPosition(x, lines.rowY(top, i / columns, rowHeight));
+        row.widget->setVisible(true);
+        row.dataSet(rewards[index], league);
+    }
+    scrollView->jumpToTop();
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
+}
+
+void BottomPvPRuleRewardLayer::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    removeFromParent();
+}
+
+void BottomPvPRuleRewardLayer::Container::setWidget(engine::Widget* row)
+{
+    widget = row;
+    rank = row->child<engine::Text>("rank");
+    value = row->child<engine::Text>("value");
+    value2 = row->findChild<engine::Text>("value2");
+    localFontTTF(rank);
+    localFontTTF(value);
+    if (value2)
+        localFontTTF(value2);
+}
+
+void BottomPvPRuleRewardLayer::Container::dataSet(const stPvPReward& reward, const LeagueDescriptor& league)
+{
+    const rules::SeasonPay paid = rules::seasonPay(league.seasons.pays, reward.rewardGem);
+    rank->setString(rankText(reward));
+    value->setString(GameMaster::toStringCommaEx(paid.gems));
+    if (value2)
+        value2->setString(GameMaster::toStringCommaEx(paid.skulls));
+}

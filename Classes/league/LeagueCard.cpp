@@ -1,0 +1,74 @@
+#include "league/LeagueCard.h"
+
+#include "app/BaseLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "app/kit/FightOverlay.h"
+#include "app/kit/PortraitCell.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/Records.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/ImageView.h"
+#include "engine/ui/Text.h"
+#include "league/LeagueRecords.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+
+#include <utility>
+
+namespace leagueCard {
+
+namespace {
+
+constexpr float dataMinimum = 14;
+
+} // namespace
+
+std::string rankText(int rank)
+{
+    if (rank <= 0)
+        return textOf("#NoRank");
+    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
+}
+
+void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
+{
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    if (!row)
+        return;
+    const int shown = shownRarity(rarity);
+    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
+    if (edge)
+        edge->loadTexture(rarityFrame(shown));
+}
+
+void showLeader(engine::Sprite* icon, engine::ImageView* edge)
+{
+    const auto [id, rarity] = [] {
+        if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
+            leader && leader->row)
+            return std::pair{leader->row->id, leader->getRarity()};
+        UserDataManager* user = UserDataManager::getInstance();
+        const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
+        if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
+            return std::pair{owned->second->row->id, owned->second->getRarity()};
+        const int leaderId = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
+        const stGangster* row = DataLoader::getInstance()->getGangsterData(leaderId);
+        return std::pair{leaderId, row ? row->startRarity : 0};
+    }();
+    showPortrait(icon, edge, id, rarity);
+}
+
+void showNickName(engine::Text* name)
+{
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        BaseLayer::localFontTTF(name);
+    else
+        BaseLayer::localFontSystem(name);
+    name->setString(UserDataManager::getInstance()->getNickName());
+    AUtil::fitTextCustomSizeWidth(name, dataMinimum);
+}
+
+} // namespace leagueCard
