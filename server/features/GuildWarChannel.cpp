@@ -740,7 +740,6 @@ void warEntered(ChannelContext& context, SocketPeer& peer, const Json& payload, 
         const war::Vital vital = war::vitalOf(rules, player.uid);
         reply["vital"] = vital.value;
         reply["vitalCount"] = vital.recovers;
-        reply["league"] = place->league;
         viewer = WarRoom::Viewer{&peer, player.uid, place->guid, player.world, place->league, region};
     });
     if (!viewer) {

@@ -611,10 +611,21 @@ TEST_F(GuildWarTest, GuildmatesJoinTheirRegionAndOthersAreTurnedAway)
     EXPECT_EQ(thirdClient.ask(9009)["err_code"].int_value(), 2) << "two places";
 }
 
-TEST_F(GuildWarTest, BuiltInGuildsAttackPlayersRegionsOnTheServersSchedule)
+TEST_F(GuildWarTest, EachLeagueFightsOnItsOwnMapAndBuiltInGuildsAttackOnTheServersSchedule)
 {
+    const Account elite = player("Elite");
+    found(elite, "Elite Crew");
+    EXPECT_EQ(moveLeague(elite, 3)["ret"].int_value(), 1);
+    EXPECT_EQ(home(elite, freeRegion)["ret"].int_value(), 1);
+    WarClient eliteClient(warPort(), elite);
+    ASSERT_EQ(eliteClient.enter(freeRegion)["ret"].int_value(), 1);
+
     Fighter alpha = fighter("Alfa", "Alpha Crew", freeRegion);
     conquer(*alpha.client, freeRegion);
+    EXPECT_TRUE(eliteClient.ask(9006, attackBody(freeRegion))["conqure"].array_items().empty())
+        << "league 3's region is still free";
+    EXPECT_FALSE(eliteClient.heardAny(9106)) << "another league's conquest is not heard";
+
     const std::size_t from = alpha.client->heard.size();
     clock += 61 * 60;
     const Json started = alpha.client->waitFor(9101, from);
