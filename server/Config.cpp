@@ -179,7 +179,8 @@ void checkGuildWar(const ServerConfig::GuildWar& war)
         war.attackFame < 0 || war.captiveLeastFighters < 0 || war.captivesPerRegion < 0 ||
         war.heartbeatTimeoutSeconds < 1 || war.replayedPackets < 0 || war.historyPage < 1 || war.rankingRows < 1 ||
         war.legendRows < 1 || war.builtInAttackMinutes < 1 || !(war.builtInPowerLeast > 0) ||
-        !(war.builtInPowerMost >= war.builtInPowerLeast) || war.builtInPowerMost > 100)
+        !(war.builtInPowerMost >= war.builtInPowerLeast) || war.builtInPowerMost > 100 ||
+        !(war.builtInEnhancePerShare >= 0) || war.builtInEnhancePerShare > 100)
         throw std::runtime_error("guildWar: weekday 0..6, vitals in 0..100, prices and counts not negative, sizes "
                                  "and times positive, built-in shares 0 < least <= most <= 100");
 }
@@ -462,6 +463,7 @@ ServerConfig parseConfig(const std::string& text)
         section.get("builtInAttackMinutes", target.builtInAttackMinutes);
         section.get("builtInPowerLeast", target.builtInPowerLeast);
         section.get("builtInPowerMost", target.builtInPowerMost);
+        section.get("builtInEnhancePerShare", target.builtInEnhancePerShare);
         section.finish();
         checkGuildWar(target);
     }

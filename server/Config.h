@@ -407,6 +407,9 @@ struct ServerConfig {
         /// to the strongest's.
         double builtInPowerLeast = 0.5;
         double builtInPowerMost = 1.5;
+        /// A built-in defender fields the attacker's squad with this many enhance levels more for each whole share
+        /// of power it has above the attacker's (fewer below, down to three times as many fewer).
+        double builtInEnhancePerShare = 10;
     } guildWar;
 };
 

@@ -128,7 +128,7 @@ void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, con
 void realTimeLeft(ChannelContext& context, SocketPeer& peer);
 
 /// A bound client entered the guild war (9005, also again to come back from the arena): `reply` gets the region
-/// data of where it stands, its vital and the region it holds, and "ret" 0 outside a guild.
+/// data of where it stands, its vital and the region it holds.
 void warEntered(ChannelContext& context, SocketPeer& peer, const Json& payload, Json& reply);
 /// A client whose session the packet proved re-joins the guild war after its connection dropped (9307), carrying on
 /// with its fight under way.

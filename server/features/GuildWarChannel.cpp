@@ -188,7 +188,8 @@ Json defenderObject(RequestContext& context, std::int64_t uid, int league, const
         const double mine = war::warPower(context, context.player.uid, league);
         const double theirs = war::warPower(context, uid, league);
         const double ratio = mine > 0 ? theirs / mine : 1;
-        const std::int64_t shift = std::clamp<std::int64_t>(std::lround((ratio - 1) * 10), -30, 10);
+        const double span = context.config.guildWar.builtInEnhancePerShare;
+        const auto shift = static_cast<std::int64_t>(std::lround(std::clamp((ratio - 1) * span, -3 * span, span)));
         for (const Json& gangster : attackerSquad.array_items()) {
             Json fighter;
             for (const char* key : {"id", "r", "p", "pi", "pv", "bb"})
@@ -659,7 +660,7 @@ void builtInAttack(ChannelContext& context, RequestContext& rules, int league, s
     attacker.reset();
     if (candidates.empty())
         return;
-    const auto [uid, guid] = candidates[random() % std::min<std::size_t>(candidates.size(), 4)];
+    const auto [uid, guid] = candidates[random() % candidates.size()];
     const auto [name, country] = war::fighterName(context.db, uid);
     const std::string gname = war::guildName(context.db, guid);
     const std::vector<std::int64_t> defenders = war::holdersOf(context.db, rules.player.world, league, region);
@@ -684,7 +685,7 @@ void builtInAttack(ChannelContext& context, RequestContext& rules, int league, s
     vitals.push_back(vitalLine(uid, name, won ? 0 : loseVital(rules, uid, settings.attackerVitalLoss)));
     for (const std::int64_t defender : defenders)
         vitals.push_back(vitalLine(defender, war::fighterName(context.db, defender).first,
-                                   loseVital(rules, defender, settings.defenderVitalLoss * (won ? 1.0 : 0.5))));
+                                   loseVital(rules, defender, settings.defenderVitalLoss * (won ? 1.0 : odds))));
     Json ended = started;
     ended["succ"] = won ? 1 : 0;
     ended["conqure"] = won ? 1 : 0;
@@ -712,9 +713,9 @@ void warEntered(ChannelContext& context, SocketPeer& peer, const Json& payload, 
     context.db.transaction([&] {
         RequestContext rules = ruleContext(context, player.uid, player.world);
         war::settle(rules);
-        const std::optional<war::Place> place = war::memberOf(context.db, player.uid);
-        if (!place)
-            return;
+        // A player outside a guild looks on at the league of a guild without one, and can neither attack nor join.
+        const std::optional<war::Place> place =
+            war::memberOf(context.db, player.uid).value_or(war::Place{player.uid, player.world});
         const int region = mapRegion(context.config, payload["region"].int64_value(), place->home);
         const Json profile = warProfile(context.db, player.uid);
         const double power = profile["power"].number_value();

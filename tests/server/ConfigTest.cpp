@@ -52,6 +52,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.captiveLeastFighters, defaults.guildWar.captiveLeastFighters);
     EXPECT_EQ(war.heartbeatTimeoutSeconds, defaults.guildWar.heartbeatTimeoutSeconds);
     EXPECT_EQ(war.builtInAttackMinutes, defaults.guildWar.builtInAttackMinutes);
+    EXPECT_EQ(war.builtInEnhancePerShare, defaults.guildWar.builtInEnhancePerShare);
     ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
     for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
         EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);

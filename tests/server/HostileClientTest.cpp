@@ -470,7 +470,6 @@ TEST_F(HostileClient, OneSpeakerCannotPushTheOthersOutOfTheRoom)
 TEST_F(HostileClient, TheWarChannelKeepsOnlyTheProfilesOwnMembers)
 {
     const Account account = login();
-    foundGuild(account, "Hoarders");
     RawSocket war(gameServer->port(server::Channel::war, 5));
     for (int entry = 0; entry < 5; ++entry) {
         Json payload;

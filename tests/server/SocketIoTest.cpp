@@ -85,7 +85,6 @@ TEST_F(ServerTest, TheStandardClientBindsASessionOnEveryChannel)
         {server::Channel::war, 9301, warEntry},
         {server::Channel::realTime, 9205, Json()},
     };
-    foundGuild(account, "Channel Crew");
     for (const Case& c : cases) {
         const std::string text = wire::fightPacket(c.packet, account.session, c.payload).dump();
         const std::optional<Json> reply =
@@ -141,7 +140,6 @@ TEST_F(ServerTest, UnitedFightsRunOnTheFirstServersPorts)
     config.unitedFights = true;
     start(config);
     const Account account = login(5);
-    foundGuild(account, "United Crew");
     const std::string text = wire::fightPacket(9005, account.session, Json()).dump();
     const std::string raw = askWithStandardClient(gameServer->port(server::Channel::war, 2), "handler", text);
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
