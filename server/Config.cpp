@@ -176,9 +176,10 @@ void checkGuildWar(const ServerConfig::GuildWar& war)
     if (war.resetWeekday < 0 || war.resetWeekday > 6 || !percent(war.attackerVitalLoss) ||
         !percent(war.defenderVitalLoss) || !percent(war.vitalPerMinute) || war.homeSkulls < 0 ||
         war.leagueMoveSkulls < 0 || war.leagueMoveDays < 0 || war.recoverSkulls < 0 || war.recoversPerDay < 0 ||
-        war.attackFame < 0 || war.captiveLeastFighters < 0 || war.captivesPerRegion < 0 ||
-        war.heartbeatTimeoutSeconds < 1 || war.replayedPackets < 0 || war.historyPage < 1 || war.rankingRows < 1 ||
-        war.legendRows < 1 || war.builtInAttackMinutes < 1 || !(war.builtInPowerLeast > 0) ||
+        war.attackFame < 0 || war.famedAttacksPerDay < 0 || war.logKept < war.replayedPackets ||
+        war.captiveLeastFighters < 0 || war.captivesPerRegion < 0 || war.heartbeatTimeoutSeconds < 1 ||
+        war.replayedPackets < 0 || war.historyPage < 1 || war.rankingRows < 1 || war.legendRows < 1 ||
+        war.builtInAttackMinutes < 1 || !(war.builtInPowerLeast > 0) ||
         !(war.builtInPowerMost >= war.builtInPowerLeast) || war.builtInPowerMost > 100 ||
         !(war.builtInEnhancePerShare >= 0) || war.builtInEnhancePerShare > 100)
         throw std::runtime_error("guildWar: weekday 0..6, vitals in 0..100, prices and counts not negative, sizes "
@@ -452,6 +453,8 @@ ServerConfig parseConfig(const std::string& text)
         section.get("recoverSkulls", target.recoverSkulls);
         section.get("recoversPerDay", target.recoversPerDay);
         section.get("attackFame", target.attackFame);
+        section.get("famedAttacksPerDay", target.famedAttacksPerDay);
+        section.get("logKept", target.logKept);
         section.get("captiveLeastFighters", target.captiveLeastFighters);
         section.get("captivesPerRegion", target.captivesPerRegion);
         section.get("heartbeatTimeoutSeconds", target.heartbeatTimeoutSeconds);

@@ -385,8 +385,10 @@ struct ServerConfig {
         /// Buying the vital back to 100: skulls, and times a UTC day.
         std::int64_t recoverSkulls = 100;
         std::int64_t recoversPerDay = 3;
-        /// Fame that an attack fought to its end earns the attacker's guild.
+        /// Fame that an attack fought to its end earns the attacker's guild, for at most famedAttacksPerDay
+        /// attacks of a player in a day: the hearts that pace attacks are the game's, not the server's.
         std::int64_t attackFame = 10;
+        std::int64_t famedAttacksPerDay = 40;
         /// A lost attack of more than this many fighters leaves one of them captive; a region holds at most
         /// captivesPerRegion.
         std::int64_t captiveLeastFighters = 50;
@@ -396,6 +398,8 @@ struct ServerConfig {
         /// Earlier packets of a region that a client entering it replays, history lines a page, ranking rows and
         /// legend rows.
         int replayedPackets = 30;
+        /// Lines a region's log keeps, its newest.
+        int logKept = 500;
         int historyPage = 20;
         int rankingRows = 50;
         int legendRows = 20;

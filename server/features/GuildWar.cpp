@@ -243,6 +243,9 @@ void settle(RequestContext& context)
         keepLegends(context, season);
         context.db.execute("DELETE FROM war_holders WHERE world = ?", {world});
         context.db.execute("DELETE FROM war_captives WHERE world = ?", {world});
+        // The ended season's scores and log stay for its legends and history; older ones go.
+        context.db.execute("DELETE FROM war_scores WHERE world = ? AND season < ?", {world, season});
+        context.db.execute("DELETE FROM war_log WHERE world = ? AND season < ?", {world, season});
         seedBuiltIns(context, current.starts);
         settled = current.starts;
     }
@@ -412,6 +415,12 @@ void logPacket(RequestContext& context, int league, int region, const Json& pack
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                        {std::int64_t{context.player.world}, std::int64_t{league}, std::int64_t{region},
                         seasonAt(context.config, context.now).number, packet.dump(), name, gname, context.now});
+    context.db.execute("DELETE FROM war_log WHERE world = ? AND league = ? AND region = ? AND id <= "
+                       "(SELECT id FROM war_log WHERE world = ? AND league = ? AND region = ? ORDER BY id DESC "
+                       "LIMIT 1 OFFSET ?)",
+                       {std::int64_t{context.player.world}, std::int64_t{league}, std::int64_t{region},
+                        std::int64_t{context.player.world}, std::int64_t{league}, std::int64_t{region},
+                        std::int64_t{context.config.guildWar.logKept}});
 }
 
 void addScore(RequestContext& context, int league, std::int64_t uid, std::int64_t guid, double value)

@@ -1,6 +1,7 @@
 #include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
 #include "net/wire/ToolKeys.h"
+#include "server/Allowance.h"
 #include "server/Sockets.h"
 #include "server/features/GuildWar.h"
 #include "server/features/Shared.h"
@@ -326,7 +327,10 @@ Json finishFight(ChannelContext& context, const WarRoom::Fight& fight, const Rep
             vitals.push_back(vitalLine(defender.uid, war::fighterName(context.db, defender.uid).first, lost));
         }
         const Json vitalList(std::move(vitals));
-        const std::int64_t fame = report.type == foughtOut && guid != 0 ? settings.attackFame : 0;
+        const bool famed = report.type == foughtOut && guid != 0 &&
+                           allowOnce(context.db, accountSubject(fight.attacker), "warFame", context.now,
+                                     settings.famedAttacksPerDay, secondsPerDay);
+        const std::int64_t fame = famed ? settings.attackFame : 0;
         if (fame > 0) {
             war::addFame(context.db, guid, static_cast<double>(fame));
             war::addScore(rules, fight.league, fight.attacker, guid, static_cast<double>(fame));

@@ -49,6 +49,8 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.defenderVitalLoss, defaults.guildWar.defenderVitalLoss);
     EXPECT_EQ(war.recoverSkulls, defaults.guildWar.recoverSkulls);
     EXPECT_EQ(war.attackFame, defaults.guildWar.attackFame);
+    EXPECT_EQ(war.famedAttacksPerDay, defaults.guildWar.famedAttacksPerDay);
+    EXPECT_EQ(war.logKept, defaults.guildWar.logKept);
     EXPECT_EQ(war.captiveLeastFighters, defaults.guildWar.captiveLeastFighters);
     EXPECT_EQ(war.heartbeatTimeoutSeconds, defaults.guildWar.heartbeatTimeoutSeconds);
     EXPECT_EQ(war.builtInAttackMinutes, defaults.guildWar.builtInAttackMinutes);

@@ -497,6 +497,9 @@ TEST_F(HostileClient, TheGuildWarPaysAndChargesOnlyByItsOwnRules)
     constexpr int homeRequest = 7700;
     constexpr int leagueRequest = 7710;
     constexpr int freeRegion = 2;
+    server::ServerConfig config;
+    config.guildWar.famedAttacksPerDay = 2;
+    start(config);
     const Account liar = login();
     foundGuild(liar, "Liars");
     execute("UPDATE players SET skull = ? WHERE uid = ?", {manySkulls, liar.uid});
@@ -553,11 +556,19 @@ TEST_F(HostileClient, TheGuildWarPaysAndChargesOnlyByItsOwnRules)
     EXPECT_EQ(column("SELECT COUNT(*) FROM war_captives"), 0);
     for (const Json& line : result["vitalList"].array_items())
         EXPECT_LE(line["vitalD"].number_value(), 20) << line.dump();
+    // Fame pays a few attacks a day, however fast a client fights them.
+    for (int again = 0; again < 3; ++again) {
+        war.emit("packet", wire::fightPacket(9010, "", with({{"league", 2}, {"region", 7}})).dump());
+        ASSERT_EQ(nextPacket(war, 9010)["ret"].int_value(), 1);
+        war.emit("packet",
+                 wire::fightPacket(9011, "", with({{"ret", 0}, {"death", 0}, {"total", 1}, {"type", 0}})).dump());
+        nextPacket(war, 9011);
+    }
     EXPECT_EQ(column("SELECT CAST(fame AS INTEGER) FROM war_guilds WHERE guid = "
                      "(SELECT guid FROM guild_members WHERE uid = ?)",
                      {liar.uid}),
-              10)
-        << "the fame of one attack";
+              20)
+        << "the fame of two attacks";
 
     // A re-join names its player by the session it carries, not by the uid it claims.
     RawSocket other(gameServer->port(server::Channel::war, 5));
