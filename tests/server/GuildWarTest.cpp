@@ -604,6 +604,13 @@ TEST_F(GuildWarTest, GuildmatesJoinTheirRegionAndOthersAreTurnedAway)
     EXPECT_EQ(joined["uid"].int64_value(), mate.uid);
     EXPECT_EQ(holderUids(alpha.client->ask(9012)), (std::set<std::int64_t>{alpha.account.uid, mate.uid}));
     EXPECT_FALSE(beta.client->heardAny(9107, betaFrom)) << "only the region's viewers hear a join";
+    // Entering again on a live socket with a stronger squad: the league hears the holder's new power.
+    const std::size_t beforePower = beta.client->heard.size();
+    EXPECT_EQ(alpha.client->enter(freeRegion, 10, 80000)["ret"].int_value(), 1);
+    const Json power = beta.client->waitFor(9100, beforePower);
+    EXPECT_EQ(power["uidx"].int64_value(), alpha.account.uid);
+    EXPECT_EQ(power["power"].number_value(), 80000);
+
     const Account third = player("Third");
     joinGuild(third, alpha.guid);
     WarClient thirdClient(warPort(), third);
