@@ -157,6 +157,35 @@ void readLeagues(const json& value, LeagueSettings& leagues)
             throw std::runtime_error("league list lengths must be positive");
 }
 
+/// A guild war that can run: regions with places, hours of the day, losses within 0..100, positive sizes.
+void checkGuildWar(const ServerConfig::GuildWar& war)
+{
+    std::set<int> keys;
+    for (const WarRegionRule& region : war.regions)
+        if (region.key < 1 || region.key > 9999 || !keys.insert(region.key).second || region.ownMax < 1 ||
+            region.ownMax > 3 || region.ownMaxE < 1 || region.ownMaxE > 3 || region.fameHour < 0 ||
+            region.fameMidnight < 0 || region.fameHourE < 0 || region.fameMidnightE < 0)
+            throw std::runtime_error("guildWar.regions: distinct keys 1 to 9999, 1 to 3 places, fame not negative");
+    for (const int hour : war.payoutHours)
+        if (hour < 0 || hour > 23)
+            throw std::runtime_error("guildWar.payoutHours lie in 0..23");
+    for (const int region : war.builtInRegions)
+        if (!keys.contains(region) || region == 9999)
+            throw std::runtime_error("guildWar.builtInRegions must name regions of the war map");
+    const auto percent = [](double value) { return value >= 0 && value <= 100; };
+    if (war.resetWeekday < 0 || war.resetWeekday > 6 || !percent(war.attackerVitalLoss) ||
+        !percent(war.defenderVitalLoss) || !percent(war.vitalPerMinute) || war.homeSkulls < 0 ||
+        war.leagueMoveSkulls < 0 || war.leagueMoveDays < 0 || war.recoverSkulls < 0 || war.recoversPerDay < 0 ||
+        war.attackFame < 0 || war.famedAttacksPerDay < 0 || war.logKept < war.replayedPackets ||
+        war.captiveLeastFighters < 0 || war.captivesPerRegion < 0 || war.heartbeatTimeoutSeconds < 1 ||
+        war.replayedPackets < 0 || war.historyPage < 1 || war.rankingRows < 1 || war.legendRows < 1 ||
+        war.builtInAttackMinutes < 1 || !(war.builtInPowerLeast > 0) ||
+        !(war.builtInPowerMost >= war.builtInPowerLeast) || war.builtInPowerMost > 100 ||
+        !(war.builtInEnhancePerShare >= 0) || war.builtInEnhancePerShare > 100)
+        throw std::runtime_error("guildWar: weekday 0..6, vitals in 0..100, prices and counts not negative, sizes "
+                                 "and times positive, built-in shares 0 < least <= most <= 100");
+}
+
 } // namespace
 
 ServerConfig parseConfig(const std::string& text)
@@ -400,6 +429,48 @@ ServerConfig parseConfig(const std::string& text)
         for (const auto& [tool, skulls] : target.shopSkulls)
             if (skulls < 1)
                 throw std::runtime_error("guildActivities.shopSkulls: tool " + tool + " needs a positive price");
+    }
+    if (const json* war = top.child("guildWar")) {
+        Section section(*war, "guildWar");
+        ServerConfig::GuildWar& target = config.guildWar;
+        if (const json* regions = section.child("regions"))
+            readList(*regions, "guildWar.regions", target.regions, [](Section& region, WarRegionRule& added) {
+                region.get("key", added.key);
+                region.get("ownMax", added.ownMax);
+                region.get("ownMaxE", added.ownMaxE);
+                region.get("fameHour", added.fameHour);
+                region.get("fameMidnight", added.fameMidnight);
+                region.get("fameHourE", added.fameHourE);
+                region.get("fameMidnightE", added.fameMidnightE);
+                region.get("enableHome", added.enableHome);
+            });
+        section.get("homeSkulls", target.homeSkulls);
+        section.get("leagueMoveSkulls", target.leagueMoveSkulls);
+        section.get("leagueMoveDays", target.leagueMoveDays);
+        section.get("payoutHours", target.payoutHours);
+        section.get("resetWeekday", target.resetWeekday);
+        section.get("attackerVitalLoss", target.attackerVitalLoss);
+        section.get("defenderVitalLoss", target.defenderVitalLoss);
+        section.get("vitalPerMinute", target.vitalPerMinute);
+        section.get("recoverSkulls", target.recoverSkulls);
+        section.get("recoversPerDay", target.recoversPerDay);
+        section.get("attackFame", target.attackFame);
+        section.get("famedAttacksPerDay", target.famedAttacksPerDay);
+        section.get("logKept", target.logKept);
+        section.get("captiveLeastFighters", target.captiveLeastFighters);
+        section.get("captivesPerRegion", target.captivesPerRegion);
+        section.get("heartbeatTimeoutSeconds", target.heartbeatTimeoutSeconds);
+        section.get("replayedPackets", target.replayedPackets);
+        section.get("historyPage", target.historyPage);
+        section.get("rankingRows", target.rankingRows);
+        section.get("legendRows", target.legendRows);
+        section.get("builtInRegions", target.builtInRegions);
+        section.get("builtInAttackMinutes", target.builtInAttackMinutes);
+        section.get("builtInPowerLeast", target.builtInPowerLeast);
+        section.get("builtInPowerMost", target.builtInPowerMost);
+        section.get("builtInEnhancePerShare", target.builtInEnhancePerShare);
+        section.finish();
+        checkGuildWar(target);
     }
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
         throw std::runtime_error("suggestedServer must be 0, 1 or 2");

@@ -110,6 +110,20 @@ struct BuiltInGuild {
     std::int64_t stock = 0;
 };
 
+/// One region of the guild war as the region table tells the game: its holder places and the fame it pays its holding
+/// guild at each payout hour and at the day's last, in leagues 1 and 2 and in league 3, and whether a guild may make
+/// it its home. Key 9999 is the arena.
+struct WarRegionRule {
+    int key = 0;
+    int ownMax = 1;
+    int ownMaxE = 1;
+    std::int64_t fameHour = 0;
+    std::int64_t fameMidnight = 0;
+    std::int64_t fameHourE = 0;
+    std::int64_t fameMidnightE = 0;
+    bool enableHome = true;
+};
+
 /// What an operator sets: the defaults make a good game for one player on one machine. Read from a commented JSON
 /// file; a key the server does not know is an error, so that a misspelt setting is not silently ignored.
 struct ServerConfig {
@@ -348,6 +362,62 @@ struct ServerConfig {
         std::int64_t mostGems = 999'999'999;
     } limits;
     LeagueSettings leagues;
+
+    /// The guild war: its regions, its prices, its payouts and season, the vital, the fights and the built-in guilds
+    /// that hold and attack regions.
+    struct GuildWar {
+        std::vector<WarRegionRule> regions{
+            {9999, 1, 1, 0, 0, 0, 0, true},     {1, 2, 2, 10, 50, 20, 100, true}, {2, 2, 2, 12, 60, 24, 120, true},
+            {3, 3, 3, 20, 100, 40, 200, false}, {4, 2, 2, 12, 60, 24, 120, true}, {5, 2, 2, 15, 80, 30, 160, false},
+            {6, 3, 3, 25, 120, 50, 240, false}, {7, 1, 1, 8, 40, 16, 80, true},   {8, 3, 3, 40, 200, 80, 400, false}};
+        /// Skulls of choosing a home after the first, which is free.
+        std::int64_t homeSkulls = 1000;
+        /// Skulls of a league move (free for a guild in no league yet), and the days before a guild moves again.
+        std::int64_t leagueMoveSkulls = 1000;
+        std::int64_t leagueMoveDays = 90;
+        /// UTC hours at which every held region pays its guild its hourly fame; the last also pays the day's fame.
+        std::vector<int> payoutHours{3, 6, 9, 12, 15};
+        /// The season ends each week at 00:00 UTC of this weekday (0 Sunday): holders and captives go, the
+        /// season's best players and guilds become legends.
+        int resetWeekday = 0;
+        /// Vital, in per cent: what an attacker loses when all of its fighters fall, what a defender loses when all
+        /// of its fall (a share for a share), and what comes back each whole minute.
+        double attackerVitalLoss = 10;
+        double defenderVitalLoss = 20;
+        double vitalPerMinute = 1;
+        /// Buying the vital back to 100: skulls, and times a UTC day.
+        std::int64_t recoverSkulls = 100;
+        std::int64_t recoversPerDay = 3;
+        /// Fame that an attack fought to its end earns the attacker's guild, for at most famedAttacksPerDay
+        /// attacks of a player in a day: the hearts that pace attacks are the game's, not the server's.
+        std::int64_t attackFame = 10;
+        std::int64_t famedAttacksPerDay = 40;
+        /// A lost attack of more than this many fighters leaves one of them captive; a region holds at most
+        /// captivesPerRegion.
+        std::int64_t captiveLeastFighters = 50;
+        std::int64_t captivesPerRegion = 50;
+        /// Seconds without a heartbeat after which a fight ends as lost to a dropped connection.
+        std::int64_t heartbeatTimeoutSeconds = 15;
+        /// Earlier packets of a region that a client entering it replays, history lines a page, ranking rows and
+        /// legend rows.
+        int replayedPackets = 30;
+        /// Lines a region's log keeps, its newest.
+        int logKept = 500;
+        int historyPage = 20;
+        int rankingRows = 50;
+        int legendRows = 20;
+        /// Regions that the built-in guilds of each league hold when a season starts.
+        std::vector<int> builtInRegions{1, 3, 5, 6, 8};
+        /// Minutes between two attacks of a built-in guild on a region that players hold, in each league.
+        std::int64_t builtInAttackMinutes = 60;
+        /// A built-in member's war power is the players' average times a share from the weakest built-in guild's
+        /// to the strongest's.
+        double builtInPowerLeast = 0.5;
+        double builtInPowerMost = 1.5;
+        /// A built-in defender fields the attacker's squad with this many enhance levels more for each whole share
+        /// of power it has above the attacker's (fewer below, down to three times as many fewer).
+        double builtInEnhancePerShare = 10;
+    } guildWar;
 };
 
 /// Reads a configuration file over the defaults; throws with the reason when it is not valid.

@@ -391,6 +391,94 @@ constexpr std::array migrations{
         attend_sum INTEGER NOT NULL DEFAULT 0
     );
     )sql",
+    // The guild war: each guild's league, home and fame; each fighter's vital and war power; who holds which region
+    // of a league; the gangsters held captive there; each region's log; the season's scores and the legends of the
+    // seasons past; and per world the running season, the payouts made and the built-in guilds' last attack.
+    R"sql(
+    CREATE TABLE war_guilds (
+        guid INTEGER PRIMARY KEY,
+        league INTEGER NOT NULL DEFAULT 0,
+        home INTEGER NOT NULL DEFAULT 0,
+        homes_set INTEGER NOT NULL DEFAULT 0,
+        fame REAL NOT NULL DEFAULT 0,
+        league_moved INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE TABLE war_fighters (
+        uid INTEGER PRIMARY KEY,
+        world INTEGER NOT NULL,
+        vital REAL NOT NULL DEFAULT 100,
+        vital_at INTEGER NOT NULL DEFAULT 0,
+        recover_day INTEGER NOT NULL DEFAULT 0,
+        recovers INTEGER NOT NULL DEFAULT 0,
+        power REAL NOT NULL DEFAULT 0,
+        power_e REAL NOT NULL DEFAULT 0
+    );
+    CREATE INDEX war_fighters_by_world ON war_fighters (world);
+    CREATE TABLE war_holders (
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        region INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        since INTEGER NOT NULL,
+        PRIMARY KEY (world, league, region, uid)
+    ) WITHOUT ROWID;
+    CREATE INDEX war_holders_by_player ON war_holders (uid);
+    CREATE INDEX war_holders_by_guild ON war_holders (guid);
+    CREATE TABLE war_captives (
+        uid INTEGER NOT NULL,
+        key TEXT NOT NULL,
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        region INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        id INTEGER NOT NULL,
+        e INTEGER NOT NULL,
+        created INTEGER NOT NULL,
+        PRIMARY KEY (uid, key)
+    ) WITHOUT ROWID;
+    CREATE INDEX war_captives_by_region ON war_captives (world, league, region);
+    CREATE TABLE war_log (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        region INTEGER NOT NULL,
+        season INTEGER NOT NULL,
+        packet TEXT NOT NULL,
+        name TEXT NOT NULL,
+        gname TEXT NOT NULL,
+        created INTEGER NOT NULL
+    );
+    CREATE INDEX war_log_by_region ON war_log (world, league, region, id DESC);
+    CREATE TABLE war_scores (
+        world INTEGER NOT NULL,
+        season INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        value REAL NOT NULL DEFAULT 0,
+        PRIMARY KEY (world, season, league, uid)
+    ) WITHOUT ROWID;
+    CREATE TABLE war_legends (
+        world INTEGER NOT NULL,
+        season INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        kind INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        name TEXT NOT NULL,
+        gname TEXT NOT NULL,
+        value REAL NOT NULL,
+        country TEXT NOT NULL,
+        PRIMARY KEY (world, season, league, kind)
+    ) WITHOUT ROWID;
+    CREATE TABLE war_worlds (
+        world INTEGER PRIMARY KEY,
+        season INTEGER NOT NULL,
+        settled INTEGER NOT NULL,
+        attacked INTEGER NOT NULL
+    );
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -6,6 +6,7 @@
 #include "server/Names.h"
 #include "server/Secrets.h"
 #include "server/Sockets.h"
+#include "server/features/GuildWar.h"
 
 #include <utility>
 
@@ -93,7 +94,7 @@ public:
 
     void socketEvent(SocketPeer& peer, std::string_view event, const std::string& text)
     {
-        ChannelContext context{db, options.config, now(), presence, &realTime};
+        ChannelContext context{db, options.config, now(), presence, &realTime, &war};
         try {
             onSocketEvent(context, peer, event, text);
         } catch (const std::exception& error) {
@@ -103,12 +104,29 @@ public:
 
     void socketClosed(SocketPeer& peer)
     {
-        ChannelContext context{db, options.config, now(), presence, &realTime};
+        ChannelContext context{db, options.config, now(), presence, &realTime, &war};
         onSocketClosed(context, peer);
     }
 
     void listen(const Endpoint& endpoint);
     void accept(std::size_t index);
+
+    /// Once a second the war's clock runs: silent fights end, the built-in guilds attack.
+    void tickWar()
+    {
+        warTimer.expires_after(std::chrono::seconds(1));
+        warTimer.async_wait([this](beast::error_code error) {
+            if (error)
+                return;
+            ChannelContext context{db, options.config, now(), presence, &realTime, &war};
+            try {
+                warTick(context);
+            } catch (const std::exception& failure) {
+                engine::log("war tick failed: {}", failure.what());
+            }
+            tickWar();
+        });
+    }
 
     static const std::filesystem::path& prepareFolder(const std::filesystem::path& folder)
     {
@@ -121,7 +139,9 @@ public:
     HandlerTable handlers;
     Presence presence;
     RealTimeRoom realTime;
+    WarRoom war;
     asio::io_context io;
+    asio::steady_timer warTimer{io};
     std::optional<asio::executor_work_guard<asio::io_context::executor_type>> work;
     struct Listener {
         Endpoint endpoint;
@@ -577,6 +597,7 @@ void GameServer::start()
     for (const Endpoint& endpoint : endpoints)
         impl->listen(endpoint);
     impl->work.emplace(impl->io.get_executor());
+    impl->tickWar();
     int count = impl->options.threads;
     if (count <= 0)
         count = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, maxThreads);

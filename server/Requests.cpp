@@ -88,6 +88,7 @@ HandlerTable allHandlers()
     addGuildManageRequests(table);
     addGuildLogRequests(table);
     addGuildBoardRequests(table);
+    addGuildWarRequests(table);
     addGuildBuildingRequests(table);
     addGuildShopRequests(table);
     addGuildGiftRequests(table);

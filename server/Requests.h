@@ -128,6 +128,7 @@ void addGuildBuildingRequests(HandlerTable& table);
 void addGuildShopRequests(HandlerTable& table);
 void addGuildGiftRequests(HandlerTable& table);
 void addGuildMissionRequests(HandlerTable& table);
+void addGuildWarRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

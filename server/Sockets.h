@@ -96,6 +96,8 @@ private:
     std::map<const SocketPeer*, Fight> fights;
 };
 
+class WarRoom;
+
 /// What the channel handlers work with.
 struct ChannelContext {
     Database& db;
@@ -103,6 +105,7 @@ struct ChannelContext {
     std::int64_t now;
     Presence& presence;
     RealTimeRoom* realTime = nullptr;
+    WarRoom* war = nullptr;
 };
 
 /// Handles one event that a client sent; malformed or unbound packets are dropped.
@@ -123,6 +126,22 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer);
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
 /// A client of the real-time war went away: those left hear who is still online.
 void realTimeLeft(ChannelContext& context, SocketPeer& peer);
+
+/// A bound client entered the guild war (9005, also again to come back from the arena): `reply` gets the region
+/// data of where it stands, its vital and the region it holds.
+void warEntered(ChannelContext& context, SocketPeer& peer, const Json& payload, Json& reply);
+/// A client whose session the packet proved re-joins the guild war after its connection dropped (9307), carrying on
+/// with its fight under way.
+void warRejoined(ChannelContext& context, SocketPeer& peer, const Json& payload);
+/// A packet of the guild war's "packet" event from an entered client.
+void onWarPacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
+/// A heartbeat of a client of the guild war keeps its fight under way alive.
+void warHeartbeat(ChannelContext& context, SocketPeer& peer);
+/// A client of the guild war went away; its fight waits for the heartbeat's time-out.
+void warLeft(ChannelContext& context, SocketPeer& peer);
+/// Runs what the clock brings: fights silent past the heartbeat's time-out are lost, and the built-in guilds
+/// attack when their time has come.
+void warTick(ChannelContext& context);
 
 /// Forgets a client that went away.
 void onSocketClosed(ChannelContext& context, SocketPeer& peer);

@@ -104,6 +104,8 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     if (player)
         peer.player = player;
     inner["ret"] = player ? 1 : 0;
+    if (player && war && request.number == channel::warEntry)
+        warEntered(context, peer, request.payload, inner);
     Json reply;
     reply["p"] = request.number;
     reply["eData"] = wire::encipher(inner.dump());
@@ -123,6 +125,8 @@ void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view 
         if (peer.player) {
             peer.lastHeartbeat = context.now;
             peer.deathCount = body.optionalInteger("deathcount").value_or(0);
+            if (peer.channel == Channel::war)
+                warHeartbeat(context, peer);
         }
         return;
     }
@@ -133,6 +137,24 @@ void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view 
     if (peer.channel == Channel::realTime && event == channel::packetEvent) {
         if (std::optional<wire::Request> request = wire::openRequest(text); request && request->enciphered)
             onRealTimePacket(context, peer, request->number, request->payload);
+        return;
+    }
+    if (peer.channel == Channel::war && event == channel::packetEvent) {
+        std::optional<wire::Request> request = wire::openRequest(text);
+        if (!request || !request->enciphered)
+            return;
+        if (request->number == channel::warRejoin) {
+            // The re-join binds by the session it carries, as the entry does; the socket is a new one.
+            std::optional<Player> player = context.db.transaction([&] {
+                std::optional<Player> found = bindable(context, peer, request->session);
+                return found && !isBanned(context.db, found->uid) ? found : std::nullopt;
+            });
+            if (player)
+                peer.player = player;
+            warRejoined(context, peer, request->payload);
+            return;
+        }
+        onWarPacket(context, peer, request->number, request->payload);
         return;
     }
     if (event != channel::handlerEvent)
@@ -172,6 +194,8 @@ void onSocketClosed(ChannelContext& context, SocketPeer& peer)
         chatLeft(context, peer);
     if (peer.channel == Channel::realTime)
         realTimeLeft(context, peer);
+    if (peer.channel == Channel::war)
+        warLeft(context, peer);
     context.presence.remove(&peer);
 }
 

@@ -1,4 +1,5 @@
 #include "net/wire/GuildAnswers.h"
+#include "server/features/GuildWar.h"
 #include "server/features/Guilds.h"
 #include "server/features/Shared.h"
 
@@ -98,7 +99,18 @@ void addStanding(RequestContext& context, Json& reply)
     reply["skull"] = player->integer(0);
     reply["fame"] = player->real(1);
     reply["league"] = player->integer(2);
+    player.reset();
     reply["enableLeague"] = 0;
+    // The war's fame and league belong to the guild; the payouts due are made first.
+    if (const std::optional<Membership> member = membershipOf(context)) {
+        guildwar::settle(context);
+        auto war = context.db.query("SELECT fame, league FROM war_guilds WHERE guid = ?", {member->guid});
+        const bool kept = war->next();
+        reply["fame"] = kept ? war->real(0) : 0.0;
+        reply["league"] = kept ? war->integer(1) : 0;
+        war.reset();
+        reply["enableLeague"] = guildwar::mayMoveLeague(context, member->guid) ? 1 : 0;
+    }
 }
 
 /// The player's own values in the guild, and the guild itself.

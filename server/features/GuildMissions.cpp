@@ -1,3 +1,4 @@
+#include "server/features/GuildWar.h"
 #include "server/features/Guilds.h"
 
 #include <algorithm>
@@ -153,10 +154,11 @@ Json claim(RequestContext& context)
         break;
     case mission::tools: missions.attendances = 0; break;
     case mission::fame: {
-        context.db.execute("UPDATE players SET fame = fame + ? WHERE uid = ?",
-                           {static_cast<double>(settings.missionFame), context.player.uid});
-        auto fame = context.db.query("SELECT fame FROM players WHERE uid = ?", {context.player.uid});
-        reply["fame"] = fame->next() ? static_cast<std::int64_t>(fame->real(0)) : 0;
+        // Fame is the guild's, as the war earns it and the war shop spends it.
+        guildwar::addFame(context.db, member->guid, static_cast<double>(settings.missionFame));
+        reply["fame"] =
+            context.db.integer("SELECT CAST(fame AS INTEGER) FROM war_guilds WHERE guid = ?", {member->guid})
+                .value_or(0);
         reply["fameValue"] = settings.missionFame;
         break;
     }

@@ -37,6 +37,24 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
     EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
     EXPECT_EQ(shipped.guilds.builtInAcceptSeconds, defaults.guilds.builtInAcceptSeconds);
+    const server::ServerConfig::GuildWar& war = shipped.guildWar;
+    EXPECT_EQ(war.regions.size(), defaults.guildWar.regions.size());
+    EXPECT_EQ(war.payoutHours, defaults.guildWar.payoutHours);
+    EXPECT_EQ(war.builtInRegions, defaults.guildWar.builtInRegions);
+    EXPECT_EQ(war.homeSkulls, defaults.guildWar.homeSkulls);
+    EXPECT_EQ(war.leagueMoveSkulls, defaults.guildWar.leagueMoveSkulls);
+    EXPECT_EQ(war.leagueMoveDays, defaults.guildWar.leagueMoveDays);
+    EXPECT_EQ(war.resetWeekday, defaults.guildWar.resetWeekday);
+    EXPECT_EQ(war.attackerVitalLoss, defaults.guildWar.attackerVitalLoss);
+    EXPECT_EQ(war.defenderVitalLoss, defaults.guildWar.defenderVitalLoss);
+    EXPECT_EQ(war.recoverSkulls, defaults.guildWar.recoverSkulls);
+    EXPECT_EQ(war.attackFame, defaults.guildWar.attackFame);
+    EXPECT_EQ(war.famedAttacksPerDay, defaults.guildWar.famedAttacksPerDay);
+    EXPECT_EQ(war.logKept, defaults.guildWar.logKept);
+    EXPECT_EQ(war.captiveLeastFighters, defaults.guildWar.captiveLeastFighters);
+    EXPECT_EQ(war.heartbeatTimeoutSeconds, defaults.guildWar.heartbeatTimeoutSeconds);
+    EXPECT_EQ(war.builtInAttackMinutes, defaults.guildWar.builtInAttackMinutes);
+    EXPECT_EQ(war.builtInEnhancePerShare, defaults.guildWar.builtInEnhancePerShare);
     ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
     for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
         EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);
@@ -63,6 +81,10 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"guilds": {"builtIn": [{"name": "A", "markIcon": 45}]}})",
         R"({"guilds": {"builtIn": [{"name": "A", "members": 51}]}})",
         R"({"guilds": {"pageSize": 0}})",
+        R"({"guildWar": {"payoutHours": [3, 24]}})",
+        R"({"guildWar": {"builtInRegions": [9999]}})",
+        R"({"guildWar": {"regions": [{"key": 1, "ownMax": 4}]}})",
+        R"({"guildWar": {"defenderVitalLoss": 120}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

@@ -483,6 +483,100 @@ TEST_F(HostileClient, TheWarChannelKeepsOnlyTheProfilesOwnMembers)
     EXPECT_LT(column("SELECT length(body) FROM profiles WHERE uid = ? AND kind = 'war'", {account.uid}), 1000);
 }
 
+/// The next packet numbered `number` on the "packet" event, opened; null when the connection ends first.
+Json nextPacket(RawSocket& socket, int number)
+{
+    for (Json raw = socket.next("packet"); !raw.is_null(); raw = socket.next("packet"))
+        if (const std::optional<Json> packet = wire::openPacket(raw.dump()); packet && (*packet)["p"] == number)
+            return *packet;
+    return Json();
+}
+
+TEST_F(HostileClient, TheGuildWarPaysAndChargesOnlyByItsOwnRules)
+{
+    constexpr int homeRequest = 7700;
+    constexpr int leagueRequest = 7710;
+    constexpr int freeRegion = 2;
+    server::ServerConfig config;
+    config.guildWar.famedAttacksPerDay = 2;
+    start(config);
+    const Account liar = login();
+    foundGuild(liar, "Liars");
+    execute("UPDATE players SET skull = ? WHERE uid = ?", {manySkulls, liar.uid});
+    // Homes and league moves cost the settings' prices, whatever else the body carries.
+    for (const auto& [region, price] : {std::pair{freeRegion, 0}, std::pair{4, 1000}}) {
+        const std::int64_t before = skulls(liar);
+        EXPECT_EQ(
+            request(homeRequest, liar, with({{"home", region}, {"skull", 0}, {"price", -5}})).reply["ret"].int_value(),
+            1);
+        EXPECT_EQ(before - skulls(liar), price);
+    }
+    EXPECT_EQ(request(homeRequest, liar, with({{"home", 1e12}})).status, 400);
+    EXPECT_EQ(request(leagueRequest, liar, with({{"league", 9}})).status, 400);
+
+    RawSocket war(gameServer->port(server::Channel::war, 5));
+    // Nothing is answered before the entry: an unbound client speaks for nobody.
+    war.emit("packet", wire::fightPacket(9013, "", Json(Json::object())).dump());
+    Json squad;
+    squad["key"] = "real";
+    squad["id"] = gangster;
+    squad["e"] = 3;
+    Json entry;
+    entry["gster"] = Json(Json::array{squad});
+    entry["power"] = 1000.0;
+    entry["region"] = freeRegion;
+    war.emit("handler", wire::fightPacket(9005, liar.session, entry).dump());
+    ASSERT_EQ(wire::openPacket(war.next("handler").dump()).value_or(Json())["ret"].int_value(), 1);
+
+    // The packet sent before the entry went unanswered; a result without a fight pays nothing; a region out of
+    // bounds is dropped.
+    war.emit("packet",
+             wire::fightPacket(9011, "", with({{"ret", 1}, {"death", 0}, {"total", 10}, {"type", 0}})).dump());
+    const Json first = wire::openPacket(war.next("packet").dump()).value_or(Json());
+    EXPECT_EQ(first["p"].int_value(), 9011);
+    EXPECT_EQ(first["ret"].int_value(), 0);
+    war.emit("packet", wire::fightPacket(9010, "", with({{"league", 2}, {"region", 1e9}})).dump());
+    war.emit("packet", wire::fightPacket(9013, "", Json(Json::object())).dump());
+    EXPECT_EQ(wire::openPacket(war.next("packet").dump()).value_or(Json())["p"].int_value(), 9013);
+
+    // A lost fight with made-up counts and a made-up stake: the loss is bounded and nothing is taken captive.
+    const Account holder = login();
+    foundGuild(holder, "Holders");
+    execute("INSERT INTO war_holders VALUES (5, 2, 7, ?, (SELECT guid FROM guild_members WHERE uid = ?), 0)",
+            {holder.uid, holder.uid});
+    war.emit("packet", wire::fightPacket(9010, "", with({{"league", 2}, {"region", 7}})).dump());
+    ASSERT_EQ(nextPacket(war, 9010)["ret"].int_value(), 1);
+    Json lie = with({{"ret", 0}, {"death", 1'000'000}, {"total", 900}, {"type", 0}});
+    lie["captive"] = with({{"key", "made-up"}, {"id", 1}, {"e", 99}});
+    lie["list"] = Json(Json::array{with({{"uid", holder.uid}, {"death", 1'000'000}})});
+    war.emit("packet", wire::fightPacket(9011, "", lie).dump());
+    const Json result = nextPacket(war, 9011);
+    EXPECT_EQ(result["ret"].int_value(), 1);
+    EXPECT_TRUE(result["cap"].array_items().empty());
+    EXPECT_EQ(column("SELECT COUNT(*) FROM war_captives"), 0);
+    for (const Json& line : result["vitalList"].array_items())
+        EXPECT_LE(line["vitalD"].number_value(), 20) << line.dump();
+    // Fame pays a few attacks a day, however fast a client fights them.
+    for (int again = 0; again < 3; ++again) {
+        war.emit("packet", wire::fightPacket(9010, "", with({{"league", 2}, {"region", 7}})).dump());
+        ASSERT_EQ(nextPacket(war, 9010)["ret"].int_value(), 1);
+        war.emit("packet",
+                 wire::fightPacket(9011, "", with({{"ret", 0}, {"death", 0}, {"total", 1}, {"type", 0}})).dump());
+        nextPacket(war, 9011);
+    }
+    EXPECT_EQ(column("SELECT CAST(fame AS INTEGER) FROM war_guilds WHERE guid = "
+                     "(SELECT guid FROM guild_members WHERE uid = ?)",
+                     {liar.uid}),
+              20)
+        << "the fame of two attacks";
+
+    // A re-join names its player by the session it carries, not by the uid it claims.
+    RawSocket other(gameServer->port(server::Channel::war, 5));
+    other.emit("packet",
+               wire::fightPacket(9307, holder.session, with({{"league", 2}, {"region", 1}, {"uid", liar.uid}})).dump());
+    EXPECT_EQ(nextPacket(other, 9307)["ret"].int_value(), 0);
+}
+
 TEST_F(HostileClient, AfterAFloodALoginAnswersAndMemoryStaysWithinItsBound)
 {
     // What once took the server to gigabytes: long texts stored once and served to every reader of a board.

@@ -116,6 +116,23 @@ public:
 
     Account relogin(const Account& account) { return login(account.world, account.uid, account.uuid); }
 
+    /// Founds a guild of the account's own, which the guild war asks of those who enter it.
+    void foundGuild(const Account& account, const std::string& name)
+    {
+        Json body;
+        body["gname"] = name;
+        body["gdesc"] = "";
+        body["joinType"] = 0;
+        body["markBack"] = 0;
+        body["markIcon"] = 0;
+        body["power"] = 1000.0;
+        body["maingster"] = 100010001;
+        body["maingster_r"] = 5;
+        EXPECT_EQ(request(guildCreateRequest, account, body).reply["ret"].int_value(), 1);
+    }
+
+    static constexpr int guildCreateRequest = 7002;
+
     TemporaryFolder folder;
     std::atomic<std::int64_t> clock{startTime};
     std::unique_ptr<server::GameServer> gameServer;

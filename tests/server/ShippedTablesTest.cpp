@@ -159,4 +159,30 @@ TEST(ShippedTables, TheGuildsBuildingsAndShopAgreeWithTheServersSettings)
     EXPECT_EQ(prices, settings.guildActivities.shopSkulls);
 }
 
+/// The war's regions: places, fame and homes as the region table shows them to the player.
+TEST(ShippedTables, TheWarRegionsAgreeWithTheServersSettings)
+{
+    const server::ServerConfig settings;
+    const auto number = [](const assets::SheetRow& row, const char* column) {
+        return std::stoll(row.get(column).value_or("-1"));
+    };
+    std::size_t rows = 0;
+    for (const auto& row : shippedRows("WarRegion")) {
+        ++rows;
+        const auto key = static_cast<int>(number(row, "key"));
+        SCOPED_TRACE(key);
+        const auto rule = std::find_if(settings.guildWar.regions.begin(), settings.guildWar.regions.end(),
+                                       [&](const server::WarRegionRule& region) { return region.key == key; });
+        ASSERT_NE(rule, settings.guildWar.regions.end());
+        EXPECT_EQ(rule->ownMax, number(row, "ownMax"));
+        EXPECT_EQ(rule->ownMaxE, number(row, "ownMaxE"));
+        EXPECT_EQ(rule->fameHour, number(row, "fameHour"));
+        EXPECT_EQ(rule->fameMidnight, number(row, "fameMidnight"));
+        EXPECT_EQ(rule->fameHourE, number(row, "fameHourE"));
+        EXPECT_EQ(rule->fameMidnightE, number(row, "fameMidnightE"));
+        EXPECT_EQ(rule->enableHome, number(row, "enableHome") == 1);
+    }
+    EXPECT_EQ(rows, settings.guildWar.regions.size());
+}
+
 } // namespace test

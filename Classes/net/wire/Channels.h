@@ -24,6 +24,7 @@ inline constexpr int realTimeList = 9206;
 inline constexpr int realTimeRanks = 9207;
 inline constexpr int realTimeUnderAttack = 9208;
 inline constexpr int warSEntry = 9301;
+inline constexpr int warRejoin = 9307;
 
 inline constexpr std::string_view handlerEvent = "handler";
 inline constexpr std::string_view packetEvent = "packet";
