@@ -10,10 +10,14 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildRankPopup.h"
+#include "guild/GuildReorganizationPopup.h"
 #include "guild/GuildReqListPopup.h"
 #include "guild/GuildSettingPopup.h"
 #include "guild/GuildUserListPopup.h"
+#include "guild/GuildUserRankPopup.h"
 #include "net/ANetManager.h"
+#include "server/Database.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
@@ -94,6 +98,28 @@ int otherRequest(const test::ChatPeer& other, int number, const Json& body)
     test::HttpPeer peer(httpPort());
     const auto reply = wire::openReply(peer.post(wire::requestEnvelope(number, other.session, body).dump()).body);
     return reply ? (*reply)["ret"].int_value() : -100;
+}
+
+/// Writes into the local server's own records, as what happens elsewhere in its world would.
+void onTheServer(GameDriver& game, const std::string& statement, const std::vector<server::SqlValue>& values)
+{
+    server::Database db(game.folder() / "server" / "server.sqlite");
+    db.transaction([&] { db.execute(statement, values); });
+}
+
+bool isYellow(engine::Color colour)
+{
+    return colour.r == 255 && colour.g == 255 && colour.b == 0;
+}
+
+/// Closes the lobby and opens it again with the guild button, which asks the server for the guild anew.
+void reopenTheLobby(GameDriver& game)
+{
+    game.tap(game.find("closeButton", GuildLobbyPopup::layer));
+    ASSERT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
 }
 
 GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
@@ -524,4 +550,204 @@ TEST(GuildJourney, TheMasterChangesTheSettingsAndANameGoesOnlyOnceTheServerFreed
     save();
     EXPECT_EQ(info.gname, "Dock Queens");
     EXPECT_EQ(game.text("name", game.find("main")), "Dock Queens");
+}
+
+TEST(GuildJourney, TheRankingListsTheWorldsGuildsByEachKindFromTheTopAndAroundThePlayersOwn)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int mine = MainScene::layer->guildSummary.guid;
+    game.tap("button3");
+    game.tap(game.find("button3", GuildOthersPopup::layer));
+    const auto answered = [] { return GuildRankPopup::layer && !GuildRankPopup::layer->getRows().empty(); };
+    ASSERT_TRUE(game.advanceUntil(answered, replyLimit));
+    game.advance(0.5f);
+    GuildRankPopup& ranking = *GuildRankPopup::layer;
+    EXPECT_FALSE(GuildOthersPopup::layer->getScrollNode()->isVisible()) << "the menu steps aside";
+    const auto ownRow = [&]() -> GuildRankPopup::Container* {
+        for (const auto& row : ranking.getRows())
+            if (row->row.guild.guid == mine)
+                return row.get();
+        return nullptr;
+    };
+    const auto rankOf = [&](const GuildRankPopup::Container& row) {
+        return dynamic_cast<engine::Text*>(game.find("rank", row.widget));
+    };
+    ASSERT_GE(ranking.getRows().size(), 13u) << "twelve built-in guilds and the player's";
+    for (std::size_t i = 0; i < ranking.getRows().size(); ++i) {
+        const GuildRankPopup::Container& row = *ranking.getRows()[i];
+        EXPECT_EQ(rankOf(row)->getString(), std::to_string(i + 1));
+        EXPECT_EQ(isYellow(rankOf(row)->getTextColor()), row.row.guild.guid == mine) << row.row.guild.gname;
+    }
+    EXPECT_EQ(ranking.getRows().front()->row.guild.gname, "Velvet Mob") << "the strongest first";
+    ASSERT_NE(ownRow(), nullptr);
+    game.savePicture("guild-ranking-en");
+
+    // By stock the new guild has none, and so no place; around it, its own row stands with those above it.
+    game.tap("menu2");
+    ASSERT_TRUE(game.advanceUntil([&] { return answered() && ranking.topTab() == 1; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(rankOf(*ownRow())->getString(), "-");
+    EXPECT_EQ(rankOf(*ranking.getRows().front())->getString(), "1");
+    game.tap("menu5");
+    ASSERT_TRUE(game.advanceUntil([&] { return GuildRankPopup::vGuildRank[0].size() > 0; }, replyLimit));
+    game.advance(0.5f);
+    ASSERT_NE(ownRow(), nullptr);
+    EXPECT_EQ(ranking.getRows().back().get(), ownRow()) << "the weakest stands last of those around it";
+    EXPECT_TRUE(isYellow(rankOf(*ownRow())->getTextColor()));
+    game.savePicture("guild-ranking-around-en");
+    game.tap("menu3");
+    EXPECT_EQ(ranking.subTab(), GuildRankPopup::tabTop) << "a new kind starts from the top";
+    ASSERT_TRUE(game.advanceUntil([&] { return answered() && ranking.topTab() == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(rankOf(*ownRow())->getString(), "-") << "no buildings";
+
+    // A ranking the server cannot give leaves the tabs and the list as they were.
+    const std::size_t shown = ranking.getRows().size();
+    game.stopServer();
+    game.tap("menu1");
+    game.advance(3);
+    EXPECT_EQ(ranking.topTab(), 2);
+    EXPECT_EQ(ranking.getRows().size(), shown);
+    game.tap(game.find("closeButton", GuildRankPopup::layer));
+    EXPECT_EQ(GuildRankPopup::layer, nullptr);
+    EXPECT_TRUE(GuildOthersPopup::layer->getScrollNode()->isVisible());
+}
+
+TEST(GuildJourney, TheMemberRankingPlacesMembersByPowerAndByDonationsWithThePlayersRowInYellow)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int guid = MainScene::layer->guildSummary.guid;
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer carla(httpPort(), "Carla");
+    for (const auto& [peer, power] : {std::pair{&bruno, 1.0}, std::pair{&carla, 9e12}}) {
+        Json join;
+        join["guid"] = guid;
+        join["power"] = power;
+        ASSERT_EQ(otherRequest(*peer, 7006, join), 0);
+    }
+    onTheServer(game, "UPDATE guild_members SET donate = 500 WHERE name = 'Bruno'", {});
+
+    game.tap("button8");
+    const auto shown = [] { return GuildUserRankPopup::layer && GuildUserRankPopup::layer->getRows().size() == 3; };
+    ASSERT_TRUE(game.advanceUntil(shown, replyLimit));
+    game.advance(0.5f);
+    EXPECT_FALSE(GuildLobbyPopup::layer->getScrollNode()->isVisible());
+    const auto column = [&](std::string_view name) {
+        std::vector<std::string> texts;
+        for (const auto& row : GuildUserRankPopup::layer->getRows())
+            texts.push_back(game.text(name, row->widget));
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(column("name"), (Texts{"Carla", "Vito", "Bruno"}));
+    EXPECT_EQ(column("rank"), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(column("grade"), (Texts{text("#GuildGrade_5"), text("#GuildGrade_1"), text("#GuildGrade_5")}));
+    const auto& rows = GuildUserRankPopup::layer->getRows();
+    EXPECT_FALSE(isYellow(rows[0]->widget->getColor()));
+    EXPECT_TRUE(isYellow(rows[1]->widget->getColor())) << "the player's own row";
+    game.savePicture("guild-member-ranking-en");
+
+    game.tap("menu2");
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return GuildUserRankPopup::layer->getRows().size() == 3 &&
+                   GuildUserRankPopup::vGuildUserRank[1].size() == 3;
+        },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(column("name").front(), "Bruno");
+    EXPECT_EQ(column("rank"), (Texts{"1", "-", "-"})) << "who gave nothing has no place";
+    EXPECT_EQ(column("value"), (Texts{"500", "0", "0"}));
+    game.savePicture("guild-member-ranking-donations-en");
+    game.back();
+    game.advance(0.5f);
+    EXPECT_EQ(GuildUserRankPopup::layer, nullptr);
+    EXPECT_TRUE(GuildLobbyPopup::layer->getScrollNode()->isVisible());
+}
+
+TEST(GuildJourney, TheMasterRefoundsTheGuildForSkullsOnceTheFormOpensAndTheNameIsFreed)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int founded = MainScene::layer->guildSummary.guid;
+    const auto openTheForm = [&] {
+        game.tap("button3");
+        game.tap(game.find("button6", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+            replyLimit));
+        game.advance(0.5f);
+    };
+    const auto completeButton = [&] {
+        return dynamic_cast<engine::Button*>(game.find("completeButton", GuildReorganizationPopup::layer));
+    };
+
+    // One skull short of the price, the form stays locked.
+    onTheServer(game, "UPDATE players SET skull = 999999 WHERE name = 'Vito'", {});
+    reopenTheLobby(game);
+    openTheForm();
+    EXPECT_EQ(game.text("countValue"), "0/3");
+    EXPECT_FALSE(completeButton()->isEnabled());
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("checkButton"))->isEnabled());
+    game.tap(game.find("closeButton", GuildReorganizationPopup::layer));
+    game.tap(game.find("closeButton", GuildOthersPopup::layer));
+
+    onTheServer(game, "UPDATE players SET skull = 1500000 WHERE name = 'Vito'", {});
+    reopenTheLobby(game);
+    openTheForm();
+    ASSERT_TRUE(completeButton()->isEnabled());
+    game.tap(completeButton());
+    EXPECT_EQ(message(game), text("#NickFirstCheck"));
+    EXPECT_EQ(heard(game, GuildReorganizationPopup::refoundRequest), 0);
+    game.tap("okButton");
+
+    game.tap("inputName");
+    game.type("Dock Lords");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    game.tap("okButton");
+    game.tap("inputDesc");
+    game.type("Under new colours.");
+    game.tap("manualJoin");
+    game.tap("selectButton");
+    ASSERT_NE(GuildMarkSelectPopup::layer, nullptr);
+    game.tap(game.find("back4", GuildMarkSelectPopup::layer));
+    game.tap(game.find("mark18", GuildMarkSelectPopup::layer));
+    game.tap(game.find("selectButton", GuildMarkSelectPopup::layer));
+    EXPECT_EQ(GuildReorganizationPopup::layer->getMarkBack(), 3);
+    EXPECT_EQ(GuildReorganizationPopup::layer->getMarkIcon(), 17);
+    game.savePicture("guild-reorganization-en");
+
+    game.tap(completeButton());
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildReorgOK"));
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_NE(guild.guid, founded);
+    EXPECT_GT(guild.guid, 0);
+    EXPECT_EQ(guild.grade, 1);
+    EXPECT_EQ(guild.skull.get(), 500000);
+    game.tap("okButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr) << "the lobby and every guild screen go";
+    EXPECT_EQ(GuildReorganizationPopup::layer, nullptr);
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Lords");
+    EXPECT_EQ(guild.info.joinType, 1);
+    EXPECT_EQ(guild.info.markBack, 3);
+    EXPECT_EQ(guild.info.markIcon, 17);
+    game.tap("button3");
+    game.tap(game.find("button6", GuildOthersPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+        replyLimit));
+    EXPECT_EQ(game.text("countValue"), "1/3");
+    EXPECT_FALSE(completeButton()->isEnabled()) << "half a million skulls are short of the price";
 }
