@@ -186,10 +186,10 @@ void GuildReqListPopup::Container::setWidget(GuildReqListPopup* screen, engine::
 void GuildReqListPopup::Container::dataSet(const stGuildReq& shown)
 {
     request = std::make_unique<stGuildReq>(shown);
-    if (const stGangster* row = DataLoader::getInstance()->getGangsterData(shown.maingster)) {
+    if (const std::string_view portrait = playerPortrait(shown.maingster, shown.maingster_r); !portrait.empty()) {
         auto* icon = widget->child<engine::ImageView>("iconButton/icon");
         const engine::Size box = icon->getContentSize();
-        icon->loadTexture(portraitOf(row, shown.maingster_r));
+        icon->loadTexture(portrait);
         icon->setContentSize(box);
     }
     widget->child<engine::Text>("name")->setString(shown.name);

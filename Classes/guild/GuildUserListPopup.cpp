@@ -367,10 +367,10 @@ void GuildUserListPopup::Container::dataSet()
 {
     if (!widget)
         return;
-    if (const stGangster* row = DataLoader::getInstance()->getGangsterData(member.maingster)) {
+    if (const std::string_view portrait = playerPortrait(member.maingster, member.maingster_r); !portrait.empty()) {
         auto* icon = widget->child<engine::ImageView>("iconButton/icon");
         const engine::Size box = icon->getContentSize();
-        icon->loadTexture(portraitOf(row, member.maingster_r));
+        icon->loadTexture(portrait);
         icon->setContentSize(box);
     }
     auto* edge = widget->child<engine::ImageView>("iconButton/iconEdge");

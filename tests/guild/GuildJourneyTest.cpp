@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "guild/BottomChatPopup.h"
@@ -384,6 +385,12 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     game.tap("okButton");
 
     GuildUserListPopup::Container* second = rowOf("Bruno");
+    // Bruno joined without telling his leader: a portrait still stands in his box.
+    EXPECT_EQ(second->member.maingster, 0);
+    const auto* portrait = dynamic_cast<engine::ImageView*>(game.find("icon", second->widget));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_NE(portrait->getTextureName(), "portrait_back.png");
+    EXPECT_FALSE(portrait->getTextureName().empty());
     game.tap(game.find("modButton", second->widget));
     game.tap(game.find("gradeButton_2", second->widget));
     ASSERT_TRUE(game.advanceUntil([&] { return second->member.grade == 2; }, replyLimit));
