@@ -758,3 +758,90 @@ TEST(GuildJourney, TheMasterRefoundsTheGuildForSkullsOnceTheFormOpensAndTheNameI
     EXPECT_EQ(game.text("countValue"), "1/3");
     EXPECT_FALSE(completeButton()->isEnabled()) << "half a million skulls are short of the price";
 }
+
+TEST(GuildJourney, TheGuildRoomColoursItsSpeakersTheBubbleCarriesItAndAMuteHoldsAcrossARestart)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    game.tap(game.find("closeButton", GuildListPopup::layer));
+    const auto chatShown = [] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); };
+    const auto guildRows = [] {
+        std::vector<std::string> found;
+        for (const auto& row : BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel))
+            if (row->msg->isVisible())
+                found.push_back(row->name->getString() + ": " + row->msg->getString());
+        return found;
+    };
+    const auto hasGuildRow = [&](const std::string& row) { return std::ranges::count(guildRows(), row) > 0; };
+
+    // Without a guild the guild's room says so and the world room stays.
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    EXPECT_EQ(game.text("title", MainScene::layer->getPopupNode()), text("#NoGuild"));
+    game.tap("okButton");
+    EXPECT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::worldChannel);
+    game.tap("topMenu/closeButton");
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+    foundGuild(game, "Dock Kings");
+    game.tap(game.find("closeButton", GuildLobbyPopup::layer));
+    test::ChatPeer bruno(httpPort(), "Bruno");
+    Json join;
+    join["guid"] = MainScene::layer->guildSummary.guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
+    ANetManager& net = *ANetManager::getInstance();
+    bruno.join(net.serverUrl(ANetManager::mainAddresses + UserDataManager::getInstance()->serverIndex.get()));
+    ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
+
+    // The player's own line in the player's colour, the other's in white.
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    bruno.say("Evening, boss", 8103);
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Bruno: Evening, boss"); }, replyLimit));
+    game.tap("keyboardButton");
+    game.type("Welcome in\n");
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Vito: Welcome in"); }, replyLimit));
+    game.back();
+    const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+    EXPECT_EQ(rows.front()->msg->getTextColor(), (engine::Color{255, 255, 255, 255}));
+    EXPECT_EQ(rows.back()->msg->getTextColor(), (engine::Color{255, 255, 119, 255}));
+    game.advance(0.5f);
+    game.savePicture("guild-chat-room-en");
+
+    // Closed, the chat's bubble carries the guild's next line.
+    game.tap("topMenu/closeButton");
+    bruno.say("See you at the docks", 8103);
+    ASSERT_TRUE(game.advanceUntil([&] { return game.find("chatBack") != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("chatText"), "[Bruno] See you at the docks");
+    game.savePicture("guild-chat-bubble-en");
+
+    // Muted, Bruno stays unheard after the game starts again.
+    game.tap("chatButton");
+    ASSERT_TRUE(chatShown());
+    game.tap("menu2");
+    game.tap(BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel).front()->icon);
+    EXPECT_EQ(game.text("title", MainScene::layer->getPopupNode()), text("#GuildBan_Q"));
+    game.tap("yesButton");
+    EXPECT_FALSE(hasGuildRow("Bruno: Evening, boss"));
+    game.restart();
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    bruno.say("Still muted?", 8103);
+    game.tap("keyboardButton");
+    game.type("sync\n");
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Vito: sync"); }, replyLimit));
+    EXPECT_FALSE(hasGuildRow("Bruno: Still muted?"));
+    const std::vector<int>& muted = UserDataManager::getInstance()->banChat;
+    EXPECT_NE(std::ranges::find(muted, bruno.uid), muted.end());
+}
+
