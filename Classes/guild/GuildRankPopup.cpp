@@ -31,6 +31,12 @@ std::string layoutFormat(engine::Node* within, std::string_view name)
     return text->getString();
 }
 
+/// The guilds around the player's own stand by their place, the first first.
+bool GuildRankComparatorV2(const stGuildInfo& a, const stGuildInfo& b)
+{
+    return a.rank < b.rank;
+}
+
 int myGuild()
 {
     return MainScene::layer ? MainScene::layer->guildSummary.guid : 0;
@@ -183,8 +189,7 @@ void GuildRankPopup::dataSetLoad(int index)
 {
     std::vector<stGuildInfo>& list = vGuildRank[static_cast<std::size_t>(index)];
     if (index == listAround)
-        std::stable_sort(list.begin(), list.end(),
-                         [](const stGuildInfo& a, const stGuildInfo& b) { return a.rank < b.rank; });
+        std::stable_sort(list.begin(), list.end(), GuildRankComparatorV2);
     for (const auto& row : rows)
         row->widget->removeFromParent();
     rows.clear();
