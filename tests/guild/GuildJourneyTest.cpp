@@ -844,4 +844,3 @@ TEST(GuildJourney, TheGuildRoomColoursItsSpeakersTheBubbleCarriesItAndAMuteHolds
     const std::vector<int>& muted = UserDataManager::getInstance()->banChat;
     EXPECT_NE(std::ranges::find(muted, bruno.uid), muted.end());
 }
-
