@@ -84,19 +84,10 @@ void foundGuild(GameDriver& game, std::string_view name)
     game.advance(0.5f);
 }
 
-/// The world's HTTP port that the game speaks to.
-int httpPort()
+/// A request of another player of the game's world over HTTP; its "ret".
+int otherRequest(const GameDriver& game, const test::ChatPeer& other, int number, const Json& body)
 {
-    ANetManager& net = *ANetManager::getInstance();
-    const std::string http =
-        net.serverUrl(ANetManager::httpAddresses + UserDataManager::getInstance()->serverIndex.get());
-    return std::stoi(http.substr(http.rfind(':') + 1));
-}
-
-/// A request of another player over HTTP; its "ret".
-int otherRequest(const test::ChatPeer& other, int number, const Json& body)
-{
-    test::HttpPeer peer(httpPort());
+    test::HttpPeer peer(game.httpPort());
     const auto reply = wire::openReply(peer.post(wire::requestEnvelope(number, other.session, body).dump()).body);
     return reply ? (*reply)["ret"].int_value() : -100;
 }
@@ -310,8 +301,7 @@ TEST(GuildJourney, APlayerWhoJoinsWhileInTheChatTalksInTheGuildRoomAtOnce)
     openTheList(game, "Tony");
     ANetManager& net = *ANetManager::getInstance();
     const int world = UserDataManager::getInstance()->serverIndex.get();
-    const std::string http = net.serverUrl(ANetManager::httpAddresses + world);
-    const int port = std::stoi(http.substr(http.rfind(':') + 1));
+    const int port = game.httpPort();
     test::ChatPeer bruno(port, "Bruno");
     bruno.join(net.serverUrl(ANetManager::mainAddresses + world));
     ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
@@ -355,13 +345,13 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     openTheList(game, "Vito");
     foundGuild(game, "Harbor Kings");
     const int guid = MainScene::layer->guildSummary.guid;
-    test::ChatPeer bruno(httpPort(), "Bruno");
-    test::ChatPeer carla(httpPort(), "Carla");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
+    test::ChatPeer carla(game.httpPort(), "Carla");
     Json join;
     join["guid"] = guid;
     join["power"] = 900.0;
-    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
-    ASSERT_EQ(otherRequest(carla, 7006, join), 0);
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 0);
+    ASSERT_EQ(otherRequest(game, carla, 7006, join), 0);
 
     game.tap("button1");
     ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
@@ -415,7 +405,7 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     ASSERT_TRUE(game.advanceUntil([&] { return removed->member.removed; }, replyLimit));
     EXPECT_EQ(game.text("label", game.find("modButton", removed->widget)), text("#HegoEnd"));
     EXPECT_EQ(game.text("userCnt"), "2/50");
-    EXPECT_EQ(otherRequest(carla, 7006, join), 7) << "barred from coming back";
+    EXPECT_EQ(otherRequest(game, carla, 7006, join), 7) << "barred from coming back";
 
     // The master lifts the bar from the guild menu's list of bars.
     game.tap(game.find("closeButton", GuildUserListPopup::layer));
@@ -430,7 +420,7 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     ASSERT_TRUE(game.advanceUntil([&] { return !bar->freeButton->isEnabled(); }, replyLimit));
     EXPECT_EQ(game.text("label", bar->freeButton), text("#FreeEnd"));
     game.savePicture("guild-bars-en");
-    EXPECT_EQ(otherRequest(carla, 7006, join), 0) << "the way back is open again";
+    EXPECT_EQ(otherRequest(game, carla, 7006, join), 0) << "the way back is open again";
     game.tap(game.find("closeButton", GuildBanSettingPopup::layer));
     game.tap(game.find("closeButton", GuildOthersPopup::layer));
     game.tap("button1");
@@ -477,11 +467,11 @@ TEST(GuildJourney, AMasterSeesTheBadgeAcceptsARequestAndTheLobbyCountsTheNewMemb
     EXPECT_EQ(GuildListPopup::layer->creation().getJoinType(), 1);
     foundGuild(game, "Quiet Kings");
     EXPECT_EQ(game.text("count"), "1/50");
-    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
     Json join;
     join["guid"] = MainScene::layer->guildSummary.guid;
     join["power"] = 900.0;
-    ASSERT_EQ(otherRequest(bruno, 7006, join), 4) << "the guild takes requests";
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 4) << "the guild takes requests";
 
     game.tap("button1");
     ASSERT_TRUE(game.advanceUntil([] { return GuildUserListPopup::layer && !GuildUserListPopup::vGuildUser.empty(); },
@@ -628,13 +618,13 @@ TEST(GuildJourney, TheMemberRankingPlacesMembersByPowerAndByDonationsWithThePlay
     openTheList(game, "Vito");
     foundGuild(game, "Dock Kings");
     const int guid = MainScene::layer->guildSummary.guid;
-    test::ChatPeer bruno(httpPort(), "Bruno");
-    test::ChatPeer carla(httpPort(), "Carla");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
+    test::ChatPeer carla(game.httpPort(), "Carla");
     for (const auto& [peer, power] : {std::pair{&bruno, 1.0}, std::pair{&carla, 9e12}}) {
         Json join;
         join["guid"] = guid;
         join["power"] = power;
-        ASSERT_EQ(otherRequest(*peer, 7006, join), 0);
+        ASSERT_EQ(otherRequest(game, *peer, 7006, join), 0);
     }
     onTheServer(game, "UPDATE guild_members SET donate = 500 WHERE name = 'Bruno'", {});
 
@@ -787,11 +777,11 @@ TEST(GuildJourney, TheGuildRoomColoursItsSpeakersTheBubbleCarriesItAndAMuteHolds
     ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
     foundGuild(game, "Dock Kings");
     game.tap(game.find("closeButton", GuildLobbyPopup::layer));
-    test::ChatPeer bruno(httpPort(), "Bruno");
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
     Json join;
     join["guid"] = MainScene::layer->guildSummary.guid;
     join["power"] = 900.0;
-    ASSERT_EQ(otherRequest(bruno, 7006, join), 0);
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 0);
     ANetManager& net = *ANetManager::getInstance();
     bruno.join(net.serverUrl(ANetManager::mainAddresses + UserDataManager::getInstance()->serverIndex.get()));
     ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));

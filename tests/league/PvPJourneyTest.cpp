@@ -34,16 +34,13 @@ constexpr float fightLimit = 180;
 constexpr int refillPrice = 100;
 constexpr int questLeagueFight = 6;
 
-/// The local server of the journey gives no medal, so that a win pays gems.
-struct NoMedals {
-    NoMedals()
-    {
-        GameDriver::configureServer = [](server::ServerConfig& config) {
-            config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
-        };
-    }
-    ~NoMedals() { GameDriver::configureServer = {}; }
-};
+/// The local server of the journeys gives no medal, so that a win pays gems.
+server::ServerConfig noMedals()
+{
+    server::ServerConfig settings;
+    settings.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+    return settings;
+}
 
 test::Player reborn()
 {
@@ -87,8 +84,7 @@ engine::Node* card(int mode)
 
 TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARestart)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -161,11 +157,10 @@ TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARest
 /// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    NoMedals noMedals;
     for (const auto& [frame, shape] :
          {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
         SCOPED_TRACE(shape);
-        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        GameDriver game(frame, language, noMedals());
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager::getInstance()->setRebirth(1);
         game.tap("bottomMenu5");
@@ -258,7 +253,7 @@ private:
 
 TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
 {
-    GameDriver game(reborn().gems(150), GameDriver::Network::LocalServer);
+    GameDriver game(reborn().gems(150), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -266,10 +261,7 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
     game.tap("bottomMenu5");
     ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
                                   replyLimit));
-    bool beaten = false;
-    for (const int world : {2, 3, 5})
-        beaten = beaten || Rival(game.serverHttpPort(world)).beat(MainScene::loggedInUid);
-    ASSERT_TRUE(beaten);
+    ASSERT_TRUE(Rival(game.httpPort()).beat(MainScene::loggedInUid));
 
     // Out of hearts this very moment, so that none has come back yet.
     user->setHeartCount(0);
@@ -328,8 +320,7 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
 
 TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCountsOn)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager::getInstance()->setRenameCount(1);
     // The server knows the player by the name the naming popup would have registered.
     bool named = false;
@@ -384,8 +375,7 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
 
 TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     game.tap("bottomMenu5");
@@ -414,8 +404,7 @@ TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
 
 TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPostsItsReward)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager::getInstance()->setRenameCount(1);
     bool named = false;
     sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
