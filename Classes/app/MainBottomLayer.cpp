@@ -6,6 +6,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float fullPercent = 100;
@@ -106,6 +108,18 @@ float MainBottomLayer::listHeight() const
 {
     const float scrollY = scrollView ? scrollView->getPositionY() : 0;
     return GameMaster::getInstance()->getListPos().y + scrollNodePos.y + scrollY - bottomBarHeight;
+}
+
+void MainBottomLayer::fitBetweenTabBarAndTop(const engine::Node* panel)
+{
+    // Raised as far as the screen's top, the panel must still fit above the tab bar.
+    constexpr float margin = 6;
+    if (!panel || !scrollNode)
+        return;
+    const float room = visibleOrigin.y + visibleSize.height - bottomBarHeight - 2 * margin;
+    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
+    if (needed > room)
+        scrollNode->setScale(room / needed);
 }
 
 void MainBottomLayer::resizeScrollView()

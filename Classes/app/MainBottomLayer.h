@@ -75,6 +75,9 @@ protected:
     float listHeight() const;
     /// Closes the screen on a back press unless another screen already took this press.
     void closeByBackKey();
+    /// Shrinks the body on a short screen, so that `panel`, hanging from the top of the scroll node, ends above the
+    /// tab bar.
+    void fitBetweenTabBarAndTop(const engine::Node* panel);
     /// Where the panel's questions go: its list node.
     engine::Node* questionHost() { return listNode ? listNode : this; }
 

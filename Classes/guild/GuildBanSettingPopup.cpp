@@ -41,6 +41,7 @@ bool GuildBanSettingPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);

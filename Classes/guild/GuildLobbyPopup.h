@@ -53,8 +53,6 @@ public:
     engine::Node* getPopupNode() const { return listNode; }
 
 private:
-    void fitBetweenTabBarAndTop();
-
     engine::Node* panel = nullptr;
     engine::Node* main = nullptr;
     engine::Node* notics = nullptr;

@@ -49,6 +49,7 @@ bool GuildOthersPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
     close->onTap([this] {

@@ -48,6 +48,7 @@ bool GuildReorganizationPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
     close->onTap([this] {

@@ -57,6 +57,7 @@ bool GuildReqListPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     localText(scrollNode->child("titlePanel"), "label1");
     noData = localText(scrollNode, "noData");

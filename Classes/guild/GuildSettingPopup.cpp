@@ -47,6 +47,7 @@ bool GuildSettingPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);

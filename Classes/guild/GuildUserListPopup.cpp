@@ -84,6 +84,7 @@ bool GuildUserListPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     titlePanel = scrollNode->child("titlePanel");
     for (int k = 1; k <= gradeCount; ++k) {

@@ -80,6 +80,7 @@ bool GuildUserRankPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     auto* none = scrollNode->child<engine::Text>("noData");
     localText(none);

@@ -285,6 +285,52 @@ static void joinInEachFrame(GameDriver::Speaks language, const std::string& code
     }
 }
 
+/// The guild's rankings and its re-founding in each frame, in the device's language, leaving a picture of each.
+static void rankingsInEachFrame(GameDriver::Speaks language, const std::string& code)
+{
+    const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
+    for (const engine::Size frame : frames) {
+        const std::string suffix = code + "-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                                   std::to_string(static_cast<int>(frame.height));
+        SCOPED_TRACE(suffix);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->rebirth.set(1);
+        openTheList(game, "Nico");
+        foundGuild(game, "Dock Kings");
+        game.tap("button3");
+        game.tap(game.find("button3", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return GuildRankPopup::layer && !GuildRankPopup::layer->getRows().empty(); },
+                                      replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-ranking-" + suffix);
+        game.tap(game.find("closeButton", GuildRankPopup::layer));
+        game.tap(game.find("button6", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+            replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-reorganization-" + suffix);
+        game.tap(game.find("closeButton", GuildReorganizationPopup::layer));
+        game.tap(game.find("closeButton", GuildOthersPopup::layer));
+        game.tap("button8");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildUserRankPopup::layer && GuildUserRankPopup::layer->getRows().size() == 1; }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-member-ranking-" + suffix);
+    }
+}
+
+TEST(GuildJourney, TheRankingsAndTheReorganizationFitAnOldTabletAndALongPhone)
+{
+    rankingsInEachFrame(GameDriver::Speaks::English, "en");
+}
+
+TEST(GuildJourney, TheRankingsAndTheReorganizationSpeakKorean)
+{
+    rankingsInEachFrame(GameDriver::Speaks::Korean, "ko");
+}
+
 TEST(GuildJourney, TheListAndTheLobbyFitAnOldTabletAndALongPhone)
 {
     joinInEachFrame(GameDriver::Speaks::English, "en");
