@@ -126,6 +126,11 @@ void MainBottomLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
+    if (listAsLaidOut) {
+        listSize = scrollView->getContentSize();
+        containerComputedPos = containerPos;
+        return;
+    }
     const float height = listHeight();
     const float width = scrollView->getContentSize().width;
     scrollView->setContentSize({width, height});
@@ -140,7 +145,7 @@ void MainBottomLayer::resizeScrollView()
 
 void MainBottomLayer::resizeSlider()
 {
-    if (!slider)
+    if (!slider || listAsLaidOut)
         return;
     const float height = listHeight();
     float oldBackHeight = height;

@@ -96,6 +96,9 @@ protected:
     engine::Size containerSize;
     engine::Vec2 containerComputedPos;
     engine::Size listSize;
+    /// The list keeps the size and place its layout gives it, as a list inside a popup's panel does, rather than
+    /// reaching down to the tab bar.
+    bool listAsLaidOut = false;
 };
 
 /// The one press of the back key: the first screen that takes it sets the latch, and the main scene, which hears the

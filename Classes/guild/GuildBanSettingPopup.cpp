@@ -27,6 +27,7 @@ engine::Ref<GuildBanSettingPopup> GuildBanSettingPopup::create()
 
 GuildBanSettingPopup::GuildBanSettingPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -47,14 +48,6 @@ bool GuildBanSettingPopup::init()
     noData->setVisible(false);
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildBanSettingPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildBanSettingPopup::onEnterFinished()

@@ -35,6 +35,7 @@ engine::Ref<GuildOthersPopup> GuildOthersPopup::create()
 
 GuildOthersPopup::GuildOthersPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

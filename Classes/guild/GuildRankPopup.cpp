@@ -54,6 +54,7 @@ engine::Ref<GuildRankPopup> GuildRankPopup::create()
 
 GuildRankPopup::GuildRankPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -92,14 +93,6 @@ bool GuildRankPopup::init()
     }
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildRankPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildRankPopup::onEnterFinished()

@@ -45,9 +45,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    /// The list keeps the size its layout gives it, inside the panel.
-    void resizeScrollView() override;
-    void resizeSlider() override {}
 
     /// Asks for the ranking of the current tabs; `done` runs once the reply's list is kept, before it is shown. A
     /// failed request puts the tabs back as they were before the touch.

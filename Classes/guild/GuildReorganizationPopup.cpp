@@ -34,6 +34,7 @@ engine::Ref<GuildReorganizationPopup> GuildReorganizationPopup::create()
 
 GuildReorganizationPopup::GuildReorganizationPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -78,9 +79,7 @@ bool GuildReorganizationPopup::init()
 void GuildReorganizationPopup::onExit()
 {
     MainBottomLayer::onExit();
-    for (engine::TextField* field : {form.inputName, form.inputDesc})
-        if (field->hasKeyboard())
-            field->detachKeyboard();
+    form.detachKeyboards();
     if (GuildOthersPopup::layer)
         GuildOthersPopup::layer->getScrollNode()->setVisible(true);
 }
@@ -130,18 +129,10 @@ void GuildReorganizationPopup::reloadMark()
 void GuildReorganizationPopup::touchSelectButton()
 {
     playButton();
-    auto picker = GuildMarkSelectPopup::create();
-    if (!picker)
-        return;
-    GuildMarkSelectPopup::markBackIndex = markBack;
-    GuildMarkSelectPopup::markIconIndex = markIcon;
-    picker->selected = [] {
+    GuildForm::openEmblemPicker(markBack, markIcon, [] {
         if (layer)
             layer->reloadMark();
-    };
-    // Over the whole scene, so that it stands in the middle of the screen whatever the list line's height.
-    if (MainScene::layer)
-        MainScene::layer->addChildBase(picker, GuildMarkSelectPopup::pickerZ);
+    });
 }
 
 void GuildReorganizationPopup::touchCheckButton()
@@ -172,9 +163,7 @@ void GuildReorganizationPopup::touchCheckButton()
 void GuildReorganizationPopup::touchCompleteButton()
 {
     playButton();
-    for (engine::TextField* field : {form.inputName, form.inputDesc})
-        if (field->hasKeyboard())
-            field->detachKeyboard();
+    form.detachKeyboards();
     if (!form.confirmed) {
         tell(textOf("#NickFirstCheck"));
         return;

@@ -24,9 +24,6 @@ public:
     ~GuildReorganizationPopup() override;
     bool init() override;
     void onExit() override;
-    /// The form keeps the size its layout gives it.
-    void resizeScrollView() override {}
-    void resizeSlider() override {}
 
     /// Fills the form from the guild, locks it and asks the server whether it may open (7400).
     void dataSet();

@@ -43,6 +43,7 @@ engine::Ref<GuildReqListPopup> GuildReqListPopup::create()
 
 GuildReqListPopup::GuildReqListPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -69,14 +70,6 @@ bool GuildReqListPopup::init()
     powerFormat = power->getString();
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildReqListPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildReqListPopup::onEnterFinished()

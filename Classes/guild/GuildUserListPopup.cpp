@@ -70,6 +70,7 @@ engine::Ref<GuildUserListPopup> GuildUserListPopup::create()
 
 GuildUserListPopup::GuildUserListPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -187,14 +188,6 @@ void GuildUserListPopup::touchReqButton()
         return;
     scrollNode->setVisible(false);
     listNode->addChild(requests, screenZ);
-}
-
-void GuildUserListPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildUserListPopup::dataSet()

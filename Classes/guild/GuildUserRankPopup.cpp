@@ -42,6 +42,7 @@ engine::Ref<GuildUserRankPopup> GuildUserRankPopup::create()
 
 GuildUserRankPopup::GuildUserRankPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -108,14 +109,6 @@ bool GuildUserRankPopup::init()
     localFontSystem(container->child<engine::Text>("name"));
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildUserRankPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildUserRankPopup::onEnterFinished()

@@ -57,9 +57,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    /// The list keeps the size its layout gives it, inside the panel.
-    void resizeScrollView() override;
-    void resizeSlider() override {}
 
     void touchTopMenuButton(int tab);
     /// Asks for tab `tab`'s ranking (7010); `done` runs with the tab once the reply is kept, whatever it said.

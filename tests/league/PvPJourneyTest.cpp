@@ -80,6 +80,18 @@ engine::Node* card(int mode)
     return nullptr;
 }
 
+/// Opens the league tab as "Vinnie", the name the naming popup would have registered with the server.
+void openTheTabNamed(GameDriver& game)
+{
+    UserDataManager::getInstance()->setRenameCount(1);
+    bool named = false;
+    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
+    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+}
+
 } // namespace
 
 TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARestart)
@@ -321,14 +333,7 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
 TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCountsOn)
 {
     GameDriver game(reborn(), noMedals());
-    UserDataManager::getInstance()->setRenameCount(1);
-    // The server knows the player by the name the naming popup would have registered.
-    bool named = false;
-    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
-    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
-    game.tap("bottomMenu5");
-    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
-                                  replyLimit));
+    openTheTabNamed(game);
     game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
     game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
@@ -405,13 +410,7 @@ TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
 TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPostsItsReward)
 {
     GameDriver game(reborn(), noMedals());
-    UserDataManager::getInstance()->setRenameCount(1);
-    bool named = false;
-    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
-    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
-    game.tap("bottomMenu5");
-    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
-                                  replyLimit));
+    openTheTabNamed(game);
     EXPECT_EQ(game.text("titlePlace/league", card(leagueMode::elite)), "Season 1");
     game.tap(card(leagueMode::elite)->child("descPlace/enterButton"));
     const auto opponents = [] { return LeagueLists::vPvPPlayer.of(leagueMode::elite).size(); };
