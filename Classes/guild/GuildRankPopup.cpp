@@ -163,16 +163,14 @@ void GuildRankPopup::postHpptGuildRank(std::function<void()> done)
                              }
                              std::vector<stGuildInfo>& list = vGuildRank[static_cast<std::size_t>(index)];
                              list.clear();
-                             {
-                                 for (const engine::Value& row : engine::valueAt(reply, "list").asValueVector())
-                                     if (row.isMap()) {
-                                         stGuildInfo guild = guildRowFrom(row.asValueMap());
-                                         guild.rank = intOf(row.asValueMap(), "rank");
-                                         list.push_back(std::move(guild));
-                                     }
-                                 layer->answeredTop = layer->top;
-                                 layer->answeredSub = layer->sub;
-                             }
+                             for (const engine::Value& row : engine::valueAt(reply, "list").asValueVector())
+                                 if (row.isMap()) {
+                                     stGuildInfo guild = guildRowFrom(row.asValueMap());
+                                     guild.rank = intOf(row.asValueMap(), "rank");
+                                     list.push_back(std::move(guild));
+                                 }
+                             layer->answeredTop = layer->top;
+                             layer->answeredSub = layer->sub;
                              if (done)
                                  done();
                              layer->dataSetLoad(index);
