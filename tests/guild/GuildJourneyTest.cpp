@@ -839,6 +839,9 @@ TEST(GuildJourney, TheGuildRoomColoursItsSpeakersTheBubbleCarriesItAndAMuteHolds
     ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
     bruno.say("Evening, boss", 8103);
     ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Bruno: Evening, boss"); }, replyLimit));
+    // The game came into the chat before it had a guild; the room's count follows it there all the same.
+    ASSERT_TRUE(game.advanceUntil([&] { return game.text("count", game.find("menu2")) == "2/50"; }, replyLimit))
+        << game.text("count", game.find("menu2"));
     game.tap("keyboardButton");
     game.type("Welcome in\n");
     ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Vito: Welcome in"); }, replyLimit));
