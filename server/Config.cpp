@@ -355,6 +355,8 @@ ServerConfig parseConfig(const std::string& text)
         section.get("playerRequestCap", target.playerRequestCap);
         section.get("builtInAcceptSeconds", target.builtInAcceptSeconds);
         section.get("builtInMemberPower", target.builtInMemberPower);
+        section.get("reorganizationSkulls", target.reorganizationSkulls);
+        section.get("reorganizations", target.reorganizations);
         section.get("longestName", target.longestName);
         section.get("longestDescription", target.longestDescription);
         section.get("longestNotice", target.longestNotice);
@@ -389,7 +391,8 @@ ServerConfig parseConfig(const std::string& text)
         section.finish();
         if (target.baseMaxCount < 1 || target.pageSize < 1 || target.searchResults < 1 || target.rankingSize < 1 ||
             target.rankingAround < 0 || target.rejoinBarSeconds < 0 || target.guildRequestCap < 1 ||
-            target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0)
+            target.playerRequestCap < 1 || target.builtInAcceptSeconds < 0 || target.reorganizationSkulls < 0 ||
+            target.reorganizations < 0)
             throw std::runtime_error("guilds: sizes and caps must be positive, times not negative");
     }
     if (const json* activities = top.child("guildActivities")) {

@@ -243,8 +243,12 @@ struct ServerConfig {
         int playerRequestCap = 5;
         /// Seconds a join request to a built-in guild that asks for one waits before its master takes it.
         std::int64_t builtInAcceptSeconds = 300;
-        /// The power of a built-in guild's member of strength 1.
+        /// The power of a built-in guild's member of strength 1, at the least: such a member is as strong as the
+        /// player who last came in with a greater power.
         double builtInMemberPower = 4000;
+        /// Skulls that re-founding a guild costs its master, and how often one guild may be re-founded.
+        std::int64_t reorganizationSkulls = 1000000;
+        int reorganizations = 3;
         /// Longest texts, in bytes, of a guild's name, description, notice and a member's introduction.
         std::size_t longestName = 64;
         std::size_t longestDescription = 400;

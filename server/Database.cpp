@@ -479,6 +479,13 @@ constexpr std::array migrations{
         attacked INTEGER NOT NULL
     );
     )sql",
+    // How often a guild was re-founded; a built-in member's share of the strength that its guild follows (the
+    // members seeded before kept their power at a strength unit of 4000).
+    R"sql(
+    ALTER TABLE guilds ADD COLUMN reorganized INTEGER NOT NULL DEFAULT 0;
+    ALTER TABLE guild_members ADD COLUMN strength REAL NOT NULL DEFAULT 0;
+    UPDATE guild_members SET strength = power / 4000.0 WHERE uid < 0;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

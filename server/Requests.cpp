@@ -86,6 +86,7 @@ HandlerTable allHandlers()
     addRankingRequests(table);
     addGuildEntryRequests(table);
     addGuildManageRequests(table);
+    addGuildReorganizationRequests(table);
     addGuildLogRequests(table);
     addGuildBoardRequests(table);
     addGuildWarRequests(table);

@@ -122,6 +122,7 @@ void addLeagueDefenceRequests(HandlerTable& table);
 void addRankingRequests(HandlerTable& table);
 void addGuildEntryRequests(HandlerTable& table);
 void addGuildManageRequests(HandlerTable& table);
+void addGuildReorganizationRequests(HandlerTable& table);
 void addGuildLogRequests(HandlerTable& table);
 void addGuildBoardRequests(HandlerTable& table);
 void addGuildBuildingRequests(HandlerTable& table);

@@ -48,8 +48,9 @@ public:
     std::optional<std::pair<int, std::int64_t>> roomOf(const SocketPeer* peer) const;
     /// Sends an event to every client in the room.
     void broadcast(int world, std::int64_t guild, std::string_view event, const std::string& text) const;
-    /// Moves every bound client of the world to the guild room its player belongs to now, as `guildOf` tells.
-    void follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf);
+    /// Moves every bound client of the world to the guild room its player belongs to now, as `guildOf` tells; the
+    /// guilds whose rooms a client left or entered.
+    std::set<std::int64_t> follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf);
     /// Keeps a message of the room, forgetting the oldest beyond `keptTalk`.
     void remember(int world, std::int64_t guild, Json message);
     /// The room's kept messages, oldest first.

@@ -7,6 +7,8 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr float fullPercent = 100;
@@ -108,10 +110,27 @@ float MainBottomLayer::listHeight() const
     return GameMaster::getInstance()->getListPos().y + scrollNodePos.y + scrollY - bottomBarHeight;
 }
 
+void MainBottomLayer::fitBetweenTabBarAndTop(const engine::Node* panel)
+{
+    // Raised as far as the screen's top, the panel must still fit above the tab bar.
+    constexpr float margin = 6;
+    if (!panel || !scrollNode)
+        return;
+    const float room = visibleOrigin.y + visibleSize.height - bottomBarHeight - 2 * margin;
+    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
+    if (needed > room)
+        scrollNode->setScale(room / needed);
+}
+
 void MainBottomLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
+    if (listAsLaidOut) {
+        listSize = scrollView->getContentSize();
+        containerComputedPos = containerPos;
+        return;
+    }
     const float height = listHeight();
     const float width = scrollView->getContentSize().width;
     scrollView->setContentSize({width, height});
@@ -126,7 +145,7 @@ void MainBottomLayer::resizeScrollView()
 
 void MainBottomLayer::resizeSlider()
 {
-    if (!slider)
+    if (!slider || listAsLaidOut)
         return;
     const float height = listHeight();
     float oldBackHeight = height;

@@ -75,6 +75,9 @@ protected:
     float listHeight() const;
     /// Closes the screen on a back press unless another screen already took this press.
     void closeByBackKey();
+    /// Shrinks the body on a short screen, so that `panel`, hanging from the top of the scroll node, ends above the
+    /// tab bar.
+    void fitBetweenTabBarAndTop(const engine::Node* panel);
     /// Where the panel's questions go: its list node.
     engine::Node* questionHost() { return listNode ? listNode : this; }
 
@@ -93,6 +96,9 @@ protected:
     engine::Size containerSize;
     engine::Vec2 containerComputedPos;
     engine::Size listSize;
+    /// The list keeps the size and place its layout gives it, as a list inside a popup's panel does, rather than
+    /// reaching down to the tab bar.
+    bool listAsLaidOut = false;
 };
 
 /// The one press of the back key: the first screen that takes it sets the main scene's latch, and the main scene,

@@ -27,6 +27,7 @@ engine::Ref<GuildBanSettingPopup> GuildBanSettingPopup::create()
 
 GuildBanSettingPopup::GuildBanSettingPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -41,19 +42,12 @@ bool GuildBanSettingPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildBanSettingPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildBanSettingPopup::onEnterFinished()

@@ -49,8 +49,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    void resizeScrollView() override;
-    void resizeSlider() override {}
 
     void dataSet();
     const std::vector<std::unique_ptr<Container>>& getRows() const { return rows; }

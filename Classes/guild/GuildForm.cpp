@@ -1,6 +1,7 @@
 #include "guild/GuildForm.h"
 
 #include "app/BaseLayer.h"
+#include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -8,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "guild/GuildEmblem.h"
+#include "guild/GuildMarkSelectPopup.h"
 
 namespace {
 
@@ -94,4 +96,22 @@ void GuildForm::showJoinType()
 void GuildForm::showMark(int markBack, int markIcon)
 {
     drawGuildEmblem(mark, markBack, markIcon);
+}
+
+void GuildForm::detachKeyboards()
+{
+    for (engine::TextField* field : {inputName, inputDesc})
+        if (field && field->hasKeyboard())
+            field->detachKeyboard();
+}
+
+void GuildForm::openEmblemPicker(int markBack, int markIcon, std::function<void()> selected)
+{
+    auto picker = GuildMarkSelectPopup::create();
+    if (!picker || !MainScene::layer)
+        return;
+    GuildMarkSelectPopup::markBackIndex = markBack;
+    GuildMarkSelectPopup::markIconIndex = markIcon;
+    picker->selected = std::move(selected);
+    MainScene::layer->addChildBase(picker, GuildMarkSelectPopup::pickerZ);
 }

@@ -27,6 +27,11 @@ public:
     void setJoinType(int type);
     int getJoinType() const { return joinType; }
     void showMark(int markBack, int markIcon);
+    /// Closes the keyboard of either field that has it.
+    void detachKeyboards();
+    /// Opens the emblem picker on `markBack` and `markIcon` over the whole scene, so that it stands in the middle of
+    /// the screen whatever the list line's height; `selected` runs when the player confirms a choice.
+    static void openEmblemPicker(int markBack, int markIcon, std::function<void()> selected);
 
     engine::TextField* inputName = nullptr;
     engine::TextField* inputDesc = nullptr;

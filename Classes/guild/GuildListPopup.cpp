@@ -69,25 +69,30 @@ std::vector<stGuildInfo> guildsIn(const engine::ValueMap& reply)
 void GuildRow::setWidget(engine::Node* node)
 {
     widget = node;
-    joinButton = widget->child<engine::Button>("joinButton");
-    joinButton->setZoomScale(-0.05f);
-    joinButton->onTap([this] {
-        playButton();
-        if (onJoin)
-            onJoin(*this);
-    });
+    // A ranking's row shows its place where the list's has a join button, and no description.
+    joinButton = widget->findChild<engine::Button>("joinButton");
+    if (joinButton) {
+        joinButton->setZoomScale(-0.05f);
+        joinButton->onTap([this] {
+            playButton();
+            if (onJoin)
+                onJoin(*this);
+        });
+        BaseLayer::localFontTTF(joinButton->child<engine::Text>("joinLabel"));
+    }
     for (const char* name : {"name", "desc", "leader"})
-        BaseLayer::localFontSystem(widget->child<engine::Text>(name));
+        if (auto* text = widget->findChild<engine::Text>(name))
+            BaseLayer::localFontSystem(text);
     for (const char* name : {"stock", "power", "level", "count"})
         BaseLayer::localFontTTF(widget->child<engine::Text>(name));
-    BaseLayer::localFontTTF(joinButton->child<engine::Text>("joinLabel"));
 }
 
 void GuildRow::dataSet(const stGuildInfo& shown, const GuildRow::Formats& formats, bool asked)
 {
     guild = shown;
     widget->child<engine::Text>("name")->setString(guild.gname);
-    widget->child<engine::Text>("desc")->setString(guild.gdesc);
+    if (auto* desc = widget->findChild<engine::Text>("desc"))
+        desc->setString(guild.gdesc);
     widget->child<engine::Text>("leader")->setString(formatText(formats.leader, {guild.master_name}));
     widget->child<engine::Text>("count")->setString(formatText("%d/%d", {guild.count, guild.maxCount}));
     widget->child<engine::Text>("stock")->setString(
@@ -95,16 +100,18 @@ void GuildRow::dataSet(const stGuildInfo& shown, const GuildRow::Formats& format
     widget->child<engine::Text>("level")->setString(formatText(formats.level, {guild.buildingLevel}));
     widget->child<engine::Text>("power")->setString(
         formatText(formats.power, {GameMaster::toStringShortText(guild.power)}));
-    auto* label = joinButton->child<engine::Text>("joinLabel");
-    label->setString(textOf(guild.joinType != 0 ? "#ReqJoin" : "#AutoJoin"));
-    joinButton->setEnabled(true);
-    if (asked)
-        showAsked();
+    if (joinButton) {
+        auto* label = joinButton->child<engine::Text>("joinLabel");
+        label->setString(textOf(guild.joinType != 0 ? "#ReqJoin" : "#AutoJoin"));
+        joinButton->setEnabled(true);
+        if (asked)
+            showAsked();
+        AUtil::fitTextCustomSizeHeight(label, minimumDataSize);
+    }
     guild.clampEmblem();
     drawGuildEmblem(widget->child("mark"), guild.markBack, guild.markIcon);
-    for (const char* name : {"leader", "power", "stock", "level"})
+    for (const char* name : {"name", "leader", "power", "stock", "level"})
         AUtil::fitTextCustomSizeWidth(widget->child<engine::Text>(name), minimumDataSize);
-    AUtil::fitTextCustomSizeHeight(label, minimumDataSize);
     // A guild without a country keeps whatever flag the row showed before.
     if (auto* flag = widget->findChild<engine::ImageView>("flag"); flag && !guild.country.empty())
         showFlag(flag, guild.country);

@@ -119,21 +119,11 @@ bool GuildLobbyPopup::init()
     giftMark = panel->child("button6/gmark");
     boardMark = panel->child("button2/pmark");
     panel->child("button" + std::to_string(hiddenButton + 1))->setVisible(false);
-    fitBetweenTabBarAndTop();
+    fitBetweenTabBarAndTop(panel);
     frame.enter(panel, modalBack);
     if (BottomChatPopup::layer && BottomChatPopup::layer->isVisible())
         BottomChatPopup::layer->setVisible(false);
     return true;
-}
-
-void GuildLobbyPopup::fitBetweenTabBarAndTop()
-{
-    // Raised as far as the screen's top, the panel must still fit above the tab bar; a short screen shrinks it.
-    constexpr float margin = 6;
-    const float room = visibleOrigin.y + visibleSize.height - MainBottomLayer::bottomBarHeight - 2 * margin;
-    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
-    if (needed > room)
-        scrollNode->setScale(room / needed);
 }
 
 void GuildLobbyPopup::onEnterFinished()

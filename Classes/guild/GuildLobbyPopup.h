@@ -57,8 +57,6 @@ public:
     engine::Node* getPopupNode() const { return listNode; }
 
 private:
-    void fitBetweenTabBarAndTop();
-
     engine::Node* panel = nullptr;
     engine::Node* main = nullptr;
     engine::Node* notics = nullptr;

@@ -35,6 +35,7 @@ engine::Ref<GuildOthersPopup> GuildOthersPopup::create()
 
 GuildOthersPopup::GuildOthersPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -49,6 +50,7 @@ bool GuildOthersPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
     close->onTap([this] {

@@ -30,9 +30,6 @@ public:
     ~GuildOthersPopup() override;
     bool init() override;
     void onExit() override;
-    /// The menu keeps the size its layout gives it.
-    void resizeScrollView() override {}
-    void resizeSlider() override {}
 
     /// Sets the rights of the player's grade.
     void dataSet();

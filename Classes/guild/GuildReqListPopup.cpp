@@ -43,6 +43,7 @@ engine::Ref<GuildReqListPopup> GuildReqListPopup::create()
 
 GuildReqListPopup::GuildReqListPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -57,6 +58,7 @@ bool GuildReqListPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     localText(scrollNode->child("titlePanel"), "label1");
     noData = localText(scrollNode, "noData");
@@ -68,14 +70,6 @@ bool GuildReqListPopup::init()
     powerFormat = power->getString();
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildReqListPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildReqListPopup::onEnterFinished()
@@ -186,10 +180,10 @@ void GuildReqListPopup::Container::setWidget(GuildReqListPopup* screen, engine::
 void GuildReqListPopup::Container::dataSet(const stGuildReq& shown)
 {
     request = std::make_unique<stGuildReq>(shown);
-    if (const stGangster* row = DataLoader::getInstance()->getGangsterData(shown.maingster)) {
+    if (const std::string_view portrait = playerPortrait(shown.maingster, shown.maingster_r); !portrait.empty()) {
         auto* icon = widget->child<engine::ImageView>("iconButton/icon");
         const engine::Size box = icon->getContentSize();
-        icon->loadTexture(portraitOf(row, shown.maingster_r));
+        icon->loadTexture(portrait);
         icon->setContentSize(box);
     }
     widget->child<engine::Text>("name")->setString(shown.name);

@@ -54,8 +54,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    void resizeScrollView() override;
-    void resizeSlider() override {}
 
     void dataSet();
     /// Packs the rows that still hold a request at the top.

@@ -9,9 +9,12 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMissionPopup.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildRankPopup.h"
+#include "guild/GuildReorganizationPopup.h"
 #include "guild/GuildSettingPopup.h"
 #include "guild/GuildShopPopup.h"
 #include "guild/GuildUserListPopup.h"
+#include "guild/GuildUserRankPopup.h"
 
 void installGuildScreens()
 {
@@ -29,6 +32,13 @@ void installGuildScreens()
     GuildLobbyPopup::screens[5] = {[] { return engine::Ref<engine::Node>(GuildGiftboxPopup::create()); }, false};
     GuildLobbyPopup::screens[6] = {[] { return engine::Ref<engine::Node>(GuildHistoryPopup::create()); }, true};
     GuildLobbyPopup::screens[11] = {[] { return engine::Ref<engine::Node>(GuildBuildingPopup::create()); }, false};
+    GuildLobbyPopup::screens[7] = {[] { return engine::Ref<engine::Node>(GuildUserRankPopup::create()); }, true};
+    GuildOthersPopup::screens[GuildOthersPopup::tagRanking] = [] {
+        return engine::Ref<engine::Node>(GuildRankPopup::create());
+    };
+    GuildOthersPopup::screens[GuildOthersPopup::tagReorganization] = [] {
+        return engine::Ref<engine::Node>(GuildReorganizationPopup::create());
+    };
     GuildOthersPopup::screens[GuildOthersPopup::tagSettings] = [] {
         return engine::Ref<engine::Node>(GuildSettingPopup::create());
     };

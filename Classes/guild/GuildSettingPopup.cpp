@@ -33,6 +33,7 @@ engine::Ref<GuildSettingPopup> GuildSettingPopup::create()
 
 GuildSettingPopup::GuildSettingPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -47,6 +48,7 @@ bool GuildSettingPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
@@ -72,9 +74,7 @@ bool GuildSettingPopup::init()
 void GuildSettingPopup::onExit()
 {
     MainBottomLayer::onExit();
-    for (engine::TextField* field : {form.inputName, form.inputDesc})
-        if (field->hasKeyboard())
-            field->detachKeyboard();
+    form.detachKeyboards();
     if (GuildOthersPopup::layer)
         GuildOthersPopup::layer->getScrollNode()->setVisible(true);
 }
@@ -153,17 +153,9 @@ void GuildSettingPopup::touchCompleteButton()
 void GuildSettingPopup::touchSelectButton()
 {
     playButton();
-    const stGuildInfo* info = guildInfo();
-    auto picker = GuildMarkSelectPopup::create();
-    if (!info || !picker)
-        return;
-    GuildMarkSelectPopup::markBackIndex = info->markBack;
-    GuildMarkSelectPopup::markIconIndex = info->markIcon;
-    picker->selected = [] {
-        if (layer)
-            layer->reloadMark();
-    };
-    // Over the whole scene, so that it stands in the middle of the screen whatever the list line's height.
-    if (MainScene::layer)
-        MainScene::layer->addChildBase(picker, GuildMarkSelectPopup::pickerZ);
+    if (const stGuildInfo* info = guildInfo())
+        GuildForm::openEmblemPicker(info->markBack, info->markIcon, [] {
+            if (layer)
+                layer->reloadMark();
+        });
 }

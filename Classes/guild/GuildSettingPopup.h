@@ -17,9 +17,6 @@ public:
     ~GuildSettingPopup() override;
     bool init() override;
     void onExit() override;
-    /// The form keeps the size its layout gives it.
-    void resizeScrollView() override {}
-    void resizeSlider() override {}
 
     /// Fills the form from the guild.
     void dataSet();

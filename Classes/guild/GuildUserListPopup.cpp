@@ -70,6 +70,7 @@ engine::Ref<GuildUserListPopup> GuildUserListPopup::create()
 
 GuildUserListPopup::GuildUserListPopup()
 {
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -84,6 +85,7 @@ bool GuildUserListPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     titlePanel = scrollNode->child("titlePanel");
     for (int k = 1; k <= gradeCount; ++k) {
@@ -186,14 +188,6 @@ void GuildUserListPopup::touchReqButton()
         return;
     scrollNode->setVisible(false);
     listNode->addChild(requests, screenZ);
-}
-
-void GuildUserListPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildUserListPopup::dataSet()
@@ -367,10 +361,10 @@ void GuildUserListPopup::Container::dataSet()
 {
     if (!widget)
         return;
-    if (const stGangster* row = DataLoader::getInstance()->getGangsterData(member.maingster)) {
+    if (const std::string_view portrait = playerPortrait(member.maingster, member.maingster_r); !portrait.empty()) {
         auto* icon = widget->child<engine::ImageView>("iconButton/icon");
         const engine::Size box = icon->getContentSize();
-        icon->loadTexture(portraitOf(row, member.maingster_r));
+        icon->loadTexture(portrait);
         icon->setContentSize(box);
     }
     auto* edge = widget->child<engine::ImageView>("iconButton/iconEdge");

@@ -72,9 +72,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    /// The list keeps the size its layout gives it, inside the lobby's panel.
-    void resizeScrollView() override;
-    void resizeSlider() override {}
 
     /// Fills the rows from `vGuildUser` and counts the grades.
     void dataSet();

@@ -56,7 +56,8 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
     reply["count"] = context.presence.count(player->world);
     reply["max_count"] = context.config.chatCapacity;
     reply["g_count"] = guild > 0 ? context.presence.count(player->world, guild) : 0;
-    reply["g_max_count"] = guild > 0 ? guildRoomSize : 0;
+    // A player who joins a guild later talks in a room of the same size, without logging in again.
+    reply["g_max_count"] = guildRoomSize;
     reply["guid"] = guild;
     reply["grade"] = 0;
     reply["arrTalk"] = guild > 0 ? context.presence.recent(player->world, guild) : Json(Json::array());

@@ -57,14 +57,22 @@ void Presence::add(SocketPeer* peer, int world, std::int64_t guild)
     members[peer] = {peer, {world, guild}};
 }
 
-void Presence::follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf)
+std::set<std::int64_t> Presence::follow(int world, const std::function<std::int64_t(std::int64_t uid)>& guildOf)
 {
     std::lock_guard lock(mutex);
+    std::set<std::int64_t> moved;
     for (auto& [key, entry] : members) {
         auto& [peer, member] = entry;
-        if (member.world == world && peer->player)
-            member.guild = guildOf(peer->player->uid);
+        if (member.world != world || !peer->player)
+            continue;
+        const std::int64_t now = guildOf(peer->player->uid);
+        if (now != member.guild) {
+            moved.insert(member.guild);
+            moved.insert(now);
+        }
+        member.guild = now;
     }
+    return moved;
 }
 
 void Presence::remove(const SocketPeer* peer)
@@ -173,11 +181,15 @@ void onChatPacket(ChannelContext& context, SocketPeer& peer, const Json& packet)
         return;
     // Players join, found, leave and lose guilds over HTTP while their clients stay connected: each message puts
     // everyone of the world in the guild room of the guild they belong to now.
-    context.db.transaction([&] {
-        context.presence.follow(bound->first, [&](std::int64_t uid) {
+    const std::set<std::int64_t> moved = context.db.transaction([&] {
+        return context.presence.follow(bound->first, [&](std::int64_t uid) {
             return context.db.integer("SELECT guid FROM players WHERE uid = ?", {uid}).value_or(0);
         });
     });
+    // Whoever is in a guild room that gained or lost a client hears its new count.
+    for (const std::int64_t guild : moved)
+        if (guild > 0)
+            tellCount(context, bound->first, guild, guildJoined);
     const auto room = context.presence.roomOf(&peer);
     if (!room)
         return;

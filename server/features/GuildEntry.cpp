@@ -166,6 +166,8 @@ Json entry(RequestContext& context)
                        {integerOrKeep(body, "gster"), integerOrKeep(body, "tool"), integerOrKeep(body, "gem"),
                         context.now, context.player.uid});
     const GuildProfile profile = profileFrom(context);
+    if (body.has("power"))
+        followPlayerStrength(context, profile.power);
     std::optional<Membership> member = membershipOf(context);
     if (!member) {
         acceptWaitingRequest(context, profile);

@@ -80,15 +80,16 @@ void seedGuild(RequestContext& context, const BuiltInGuild& guild, int number)
                                  std::to_string((seed >> 16) % 100);
         // The master is the strongest; the others spread from half to one and a half times the guild's strength.
         const double spread = index == 0 ? 1.8 : 0.5 + static_cast<double>((seed >> 24) % 1000) / 1000.0;
-        const double power = std::round(guild.strength * context.config.guilds.builtInMemberPower * spread);
+        const double strength = guild.strength * spread;
+        const double power = std::round(strength * context.config.guilds.builtInMemberPower);
         const std::int64_t joined = founded + static_cast<std::int64_t>(index == 0 ? 0 : (seed >> 34) % 300) * 86400;
         const std::int64_t lastSeen = context.now - static_cast<std::int64_t>((seed >> 44) % 4320) * 60;
         const auto& [gangster, rarity] = mainGangsters[(seed >> 52) % mainGangsters.size()];
         context.db.execute("INSERT INTO guild_members (uid, guid, name, grade, power, intro, joined, last_seen, "
-                           "country, main_gangster, main_rarity) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           "country, main_gangster, main_rarity, strength) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                            {firstUid - index, guid, name, std::int64_t{builtInGrade(index)}, power,
                             std::string(intros[(seed >> 12) % intros.size()]), std::min(joined, context.now), lastSeen,
-                            guild.country, gangster, std::int64_t{rarity}});
+                            guild.country, gangster, std::int64_t{rarity}, strength});
     }
     context.db.execute("UPDATE guilds SET master_uid = ? WHERE guid = ?", {firstUid, guid});
     refreshGuildFigures(context.db, guid);
@@ -156,6 +157,18 @@ void ensureBuiltInGuilds(RequestContext& context)
     int number = 0;
     for (const BuiltInGuild& guild : context.config.guilds.builtIn)
         seedGuild(context, guild, number++);
+}
+
+void followPlayerStrength(RequestContext& context, double power)
+{
+    const double unit = std::max(context.config.guilds.builtInMemberPower, power);
+    const std::int64_t world = context.player.world;
+    context.db.execute("UPDATE guild_members SET power = ROUND(strength * ?) WHERE uid < 0 AND guid IN "
+                       "(SELECT guid FROM guilds WHERE world = ? AND built_in = 1)",
+                       {unit, world});
+    context.db.execute("UPDATE guilds SET power = (SELECT COALESCE(SUM(m.power), 0) FROM guild_members m "
+                       "WHERE m.guid = guilds.guid) WHERE world = ? AND built_in = 1",
+                       {world});
 }
 
 std::optional<Membership> membershipOf(RequestContext& context)

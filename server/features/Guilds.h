@@ -41,6 +41,10 @@ struct Membership {
 /// Makes the built-in guilds of the request's world, once.
 void ensureBuiltInGuilds(RequestContext& context);
 
+/// The built-in guilds of the request's world take the strength of a player of that `power`: a member of strength 1
+/// is as strong as the player, and never weaker than the configured least.
+void followPlayerStrength(RequestContext& context, double power);
+
 /// The guild the session's player belongs to, if any.
 std::optional<Membership> membershipOf(RequestContext& context);
 

@@ -109,6 +109,17 @@ GameDriver::GameDriver(engine::Size frame, Speaks language, server::ServerConfig
 GameDriver::GameDriver(const Player& player, Network network, std::int64_t seed)
     : GameDriver({750, 1334}, Speaks::English, network, seed)
 {
+    startAs(player);
+}
+
+GameDriver::GameDriver(const Player& player, server::ServerConfig settings)
+    : GameDriver({750, 1334}, Speaks::English, Network::LocalServer, 1, std::move(settings))
+{
+    startAs(player);
+}
+
+void GameDriver::startAs(const Player& player)
+{
     EXPECT_TRUE(waitForMainScene()) << "the game did not start to write the described player";
     player.writeInto(*UserDataManager::getInstance());
     restart();
@@ -193,8 +204,6 @@ int GameDriver::httpPort() const
     return std::stoi(address.substr(address.rfind(':') + 1));
 }
 
-std::function<void(server::ServerConfig&)> GameDriver::configureServer;
-
 void GameDriver::startLocalServer()
 {
     server::ServerOptions options;
@@ -203,8 +212,6 @@ void GameDriver::startLocalServer()
     options.config = serverSettings;
     options.clock = [clock = clock] { return clock->load() / 1000; };
     options.threads = 2;
-    if (configureServer)
-        configureServer(options.config);
     options.heard = [log = requestLog](int number, const std::string& session) {
         std::lock_guard lock(log->mutex);
         log->requests.emplace_back(number, session);
@@ -229,11 +236,6 @@ void GameDriver::startLocalServer()
         net.setServerUrl(ANetManager::mainAddresses + world, address("ws", localServer->port(server::Channel::main)));
     }
     UserDataManager::getInstance()->setRequestPort(&net);
-}
-
-int GameDriver::serverHttpPort(int world) const
-{
-    return localServer ? localServer->port(server::Channel::http, world) : 0;
 }
 
 void GameDriver::stopServer()

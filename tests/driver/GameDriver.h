@@ -47,6 +47,8 @@ public:
     GameDriver(engine::Size frame, Speaks language, server::ServerConfig settings);
     /// Starts the game on the save files of a described player, on its main scene.
     explicit GameDriver(const Player& player, Network network = Network::Down, std::int64_t seed = 1);
+    /// The same beside a local server run with `settings`.
+    GameDriver(const Player& player, server::ServerConfig settings);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;
@@ -103,13 +105,8 @@ public:
     void stopServer();
     /// The HTTP port of the local server's world that the game plays in, for a second player of that world.
     int httpPort() const;
-    /// The HTTP port of a world of the local server, for a second player that a test speaks for.
-    int serverHttpPort(int world) const;
     /// What the local server was sent, in order: each request's wire number and session.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
-
-    /// The settings the next local server starts with, when set; the defaults otherwise.
-    static std::function<void(server::ServerConfig&)> configureServer;
 
     /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
     static std::size_t memoryInUse();
@@ -118,6 +115,8 @@ private:
     static constexpr std::chrono::seconds workerLimit{120};
 
     GameDriver(engine::Size frame, Speaks language, Network network, std::int64_t seed, server::ServerConfig settings);
+    /// Writes the described player through the game's own setters and starts again on those files.
+    void startAs(const Player& player);
 
     /// Waits, in real time, for the work of the game's own threads that the next frame needs.
     void waitForWorkers();

@@ -120,13 +120,12 @@ std::string sendFromPanel(GameDriver& game, std::string_view postText)
 /// The guild's master gets stock from other members' rebirth donations.
 class GuildBuildingJourney : public ::testing::Test {
 protected:
-    GuildBuildingJourney()
+    static server::ServerConfig donatingServer()
     {
-        GameDriver::configureServer = [](server::ServerConfig& config) {
-            config.guildActivities.donationStock = 25000;
-        };
+        server::ServerConfig config;
+        config.guildActivities.donationStock = 25000;
+        return config;
     }
-    ~GuildBuildingJourney() override { GameDriver::configureServer = {}; }
 };
 
 /// A member's rebirth that donates to the guild.
@@ -339,7 +338,7 @@ TEST(GuildBoardJourney, ALateLikeTouchesOnlyItsOwnPostAndAFailedListKeepsThePage
 
 TEST_F(GuildBuildingJourney, TheMasterRaisesTheHeadquartersWithTheStockAndTheLimitAndTheFactoryFollow)
 {
-    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    GameDriver game(test::Player().rebirths(1), donatingServer());
     openTheList(game, "Vito");
     foundGuild(game, "Stock Kings");
     const int guid = MainScene::layer->guildSummary.guid;
@@ -472,7 +471,7 @@ TEST(GuildBuildings, AnOfferFollowsTheGradeTheStockAndTheHeadquarters)
 
 TEST_F(GuildBuildingJourney, TheHistoryListsWhatHappenedNewestFirst)
 {
-    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    GameDriver game(test::Player().rebirths(1), donatingServer());
     openTheList(game, "Vito");
     foundGuild(game, "Log Kings");
     const int guid = MainScene::layer->guildSummary.guid;

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "guild/BottomChatPopup.h"
@@ -11,10 +12,14 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMarkSelectPopup.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildRankPopup.h"
+#include "guild/GuildReorganizationPopup.h"
 #include "guild/GuildReqListPopup.h"
 #include "guild/GuildSettingPopup.h"
 #include "guild/GuildUserListPopup.h"
+#include "guild/GuildUserRankPopup.h"
 #include "net/ANetManager.h"
+#include "server/Database.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
@@ -37,6 +42,28 @@ int heard(const GameDriver& game, int number)
     return static_cast<int>(std::ranges::count_if(requests, [number](const auto& request) {
         return request.first == number || request.first == number + wireOffset;
     }));
+}
+
+/// Writes into the local server's own records, as what happens elsewhere in its world would.
+void onTheServer(GameDriver& game, const std::string& statement, const std::vector<server::SqlValue>& values)
+{
+    server::Database db(game.folder() / "server" / "server.sqlite");
+    db.transaction([&] { db.execute(statement, values); });
+}
+
+bool isYellow(engine::Color colour)
+{
+    return colour.r == 255 && colour.g == 255 && colour.b == 0;
+}
+
+/// Closes the lobby and opens it again with the guild button, which asks the server for the guild anew.
+void reopenTheLobby(GameDriver& game)
+{
+    game.tap(game.find("closeButton", GuildLobbyPopup::layer));
+    ASSERT_EQ(GuildLobbyPopup::layer, nullptr);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
 }
 
 GuildRow* rowNamed(GuildListPopup::RowList& list, std::string_view name)
@@ -210,6 +237,52 @@ static void joinInEachFrame(GameDriver::Speaks language, const std::string& code
     }
 }
 
+/// The guild's rankings and its re-founding in each frame, in the device's language, leaving a picture of each.
+static void rankingsInEachFrame(GameDriver::Speaks language, const std::string& code)
+{
+    const engine::Size frames[] = {{768, 1024}, {1080, 2340}};
+    for (const engine::Size frame : frames) {
+        const std::string suffix = code + "-" + std::to_string(static_cast<int>(frame.width)) + "x" +
+                                   std::to_string(static_cast<int>(frame.height));
+        SCOPED_TRACE(suffix);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->rebirth.set(1);
+        openTheList(game, "Nico");
+        foundGuild(game, "Dock Kings");
+        game.tap("button3");
+        game.tap(game.find("button3", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return GuildRankPopup::layer && !GuildRankPopup::layer->getRows().empty(); },
+                                      replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-ranking-" + suffix);
+        game.tap(game.find("closeButton", GuildRankPopup::layer));
+        game.tap(game.find("button6", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+            replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-reorganization-" + suffix);
+        game.tap(game.find("closeButton", GuildReorganizationPopup::layer));
+        game.tap(game.find("closeButton", GuildOthersPopup::layer));
+        game.tap("button8");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildUserRankPopup::layer && GuildUserRankPopup::layer->getRows().size() == 1; }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("guild-member-ranking-" + suffix);
+    }
+}
+
+TEST(GuildJourney, TheRankingsAndTheReorganizationFitAnOldTabletAndALongPhone)
+{
+    rankingsInEachFrame(GameDriver::Speaks::English, "en");
+}
+
+TEST(GuildJourney, TheRankingsAndTheReorganizationSpeakKorean)
+{
+    rankingsInEachFrame(GameDriver::Speaks::Korean, "ko");
+}
+
 TEST(GuildJourney, TheListAndTheLobbyFitAnOldTabletAndALongPhone)
 {
     joinInEachFrame(GameDriver::Speaks::English, "en");
@@ -226,8 +299,7 @@ TEST(GuildJourney, APlayerWhoJoinsWhileInTheChatTalksInTheGuildRoomAtOnce)
     openTheList(game, "Tony");
     ANetManager& net = *ANetManager::getInstance();
     const int world = UserDataManager::getInstance()->serverIndex.get();
-    const std::string http = net.serverUrl(ANetManager::httpAddresses + world);
-    const int port = std::stoi(http.substr(http.rfind(':') + 1));
+    const int port = game.httpPort();
     test::ChatPeer bruno(port, "Bruno");
     bruno.join(net.serverUrl(ANetManager::mainAddresses + world));
     ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
@@ -301,6 +373,12 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     game.tap("okButton");
 
     GuildUserListPopup::Container* second = rowOf("Bruno");
+    // Bruno joined without telling his leader: a portrait still stands in his box.
+    EXPECT_EQ(second->member.maingster, 0);
+    const auto* portrait = dynamic_cast<engine::ImageView*>(game.find("icon", second->widget));
+    ASSERT_NE(portrait, nullptr);
+    EXPECT_NE(portrait->getTextureName(), "portrait_back.png");
+    EXPECT_FALSE(portrait->getTextureName().empty());
     game.tap(game.find("modButton", second->widget));
     game.tap(game.find("gradeButton_2", second->widget));
     ASSERT_TRUE(game.advanceUntil([&] { return second->member.grade == 2; }, replyLimit));
@@ -467,4 +545,293 @@ TEST(GuildJourney, TheMasterChangesTheSettingsAndANameGoesOnlyOnceTheServerFreed
     save();
     EXPECT_EQ(info.gname, "Dock Queens");
     EXPECT_EQ(game.text("name", game.find("main")), "Dock Queens");
+}
+
+TEST(GuildJourney, TheRankingListsTheWorldsGuildsByEachKindFromTheTopAndAroundThePlayersOwn)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int mine = MainScene::layer->guildSummary.guid;
+    game.tap("button3");
+    game.tap(game.find("button3", GuildOthersPopup::layer));
+    const auto answered = [] { return GuildRankPopup::layer && !GuildRankPopup::layer->getRows().empty(); };
+    ASSERT_TRUE(game.advanceUntil(answered, replyLimit));
+    game.advance(0.5f);
+    GuildRankPopup& ranking = *GuildRankPopup::layer;
+    EXPECT_FALSE(GuildOthersPopup::layer->getScrollNode()->isVisible()) << "the menu steps aside";
+    const auto ownRow = [&]() -> GuildRankPopup::Container* {
+        for (const auto& row : ranking.getRows())
+            if (row->row.guild.guid == mine)
+                return row.get();
+        return nullptr;
+    };
+    const auto rankOf = [&](const GuildRankPopup::Container& row) {
+        return dynamic_cast<engine::Text*>(game.find("rank", row.widget));
+    };
+    ASSERT_GE(ranking.getRows().size(), 13u) << "twelve built-in guilds and the player's";
+    for (std::size_t i = 0; i < ranking.getRows().size(); ++i) {
+        const GuildRankPopup::Container& row = *ranking.getRows()[i];
+        EXPECT_EQ(rankOf(row)->getString(), std::to_string(i + 1));
+        EXPECT_EQ(isYellow(rankOf(row)->getTextColor()), row.row.guild.guid == mine) << row.row.guild.gname;
+    }
+    EXPECT_EQ(ranking.getRows().front()->row.guild.gname, "Velvet Mob") << "the strongest first";
+    ASSERT_NE(ownRow(), nullptr);
+    game.savePicture("guild-ranking-en");
+
+    // By stock the new guild has none, and so no place; around it, its own row stands with those above it.
+    game.tap("menu2");
+    ASSERT_TRUE(game.advanceUntil([&] { return answered() && ranking.topTab() == 1; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(rankOf(*ownRow())->getString(), "-");
+    EXPECT_EQ(rankOf(*ranking.getRows().front())->getString(), "1");
+    game.tap("menu5");
+    ASSERT_TRUE(game.advanceUntil([&] { return GuildRankPopup::vGuildRank[0].size() > 0; }, replyLimit));
+    game.advance(0.5f);
+    ASSERT_NE(ownRow(), nullptr);
+    EXPECT_EQ(ranking.getRows().back().get(), ownRow()) << "the weakest stands last of those around it";
+    EXPECT_TRUE(isYellow(rankOf(*ownRow())->getTextColor()));
+    game.savePicture("guild-ranking-around-en");
+    game.tap("menu3");
+    EXPECT_EQ(ranking.subTab(), GuildRankPopup::tabTop) << "a new kind starts from the top";
+    ASSERT_TRUE(game.advanceUntil([&] { return answered() && ranking.topTab() == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(rankOf(*ownRow())->getString(), "-") << "no buildings";
+
+    // A ranking the server cannot give leaves the tabs and the list as they were.
+    const std::size_t shown = ranking.getRows().size();
+    game.stopServer();
+    game.tap("menu1");
+    game.advance(3);
+    EXPECT_EQ(ranking.topTab(), 2);
+    EXPECT_EQ(ranking.getRows().size(), shown);
+    game.tap(game.find("closeButton", GuildRankPopup::layer));
+    EXPECT_EQ(GuildRankPopup::layer, nullptr);
+    EXPECT_TRUE(GuildOthersPopup::layer->getScrollNode()->isVisible());
+}
+
+TEST(GuildJourney, TheMemberRankingPlacesMembersByPowerAndByDonationsWithThePlayersRowInYellow)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int guid = MainScene::layer->guildSummary.guid;
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
+    test::ChatPeer carla(game.httpPort(), "Carla");
+    for (const auto& [peer, power] : {std::pair{&bruno, 1.0}, std::pair{&carla, 9e12}}) {
+        Json join;
+        join["guid"] = guid;
+        join["power"] = power;
+        ASSERT_EQ(otherRequest(game, *peer, 7006, join), 0);
+    }
+    onTheServer(game, "UPDATE guild_members SET donate = 500 WHERE name = 'Bruno'", {});
+
+    game.tap("button8");
+    const auto shown = [] { return GuildUserRankPopup::layer && GuildUserRankPopup::layer->getRows().size() == 3; };
+    ASSERT_TRUE(game.advanceUntil(shown, replyLimit));
+    game.advance(0.5f);
+    EXPECT_FALSE(GuildLobbyPopup::layer->getScrollNode()->isVisible());
+    const auto column = [&](std::string_view name) {
+        std::vector<std::string> texts;
+        for (const auto& row : GuildUserRankPopup::layer->getRows())
+            texts.push_back(game.text(name, row->widget));
+        return texts;
+    };
+    using Texts = std::vector<std::string>;
+    EXPECT_EQ(column("name"), (Texts{"Carla", "Vito", "Bruno"}));
+    EXPECT_EQ(column("rank"), (Texts{"1", "2", "3"}));
+    EXPECT_EQ(column("grade"), (Texts{text("#GuildGrade_5"), text("#GuildGrade_1"), text("#GuildGrade_5")}));
+    const auto& rows = GuildUserRankPopup::layer->getRows();
+    EXPECT_FALSE(isYellow(rows[0]->widget->getColor()));
+    EXPECT_TRUE(isYellow(rows[1]->widget->getColor())) << "the player's own row";
+    game.savePicture("guild-member-ranking-en");
+
+    game.tap("menu2");
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return GuildUserRankPopup::layer->getRows().size() == 3 &&
+                   GuildUserRankPopup::vGuildUserRank[1].size() == 3;
+        },
+        replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(column("name").front(), "Bruno");
+    EXPECT_EQ(column("rank"), (Texts{"1", "-", "-"})) << "who gave nothing has no place";
+    EXPECT_EQ(column("value"), (Texts{"500", "0", "0"}));
+    game.savePicture("guild-member-ranking-donations-en");
+    game.back();
+    game.advance(0.5f);
+    EXPECT_EQ(GuildUserRankPopup::layer, nullptr);
+    EXPECT_TRUE(GuildLobbyPopup::layer->getScrollNode()->isVisible());
+}
+
+TEST(GuildJourney, TheMasterRefoundsTheGuildForSkullsOnceTheFormOpensAndTheNameIsFreed)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    foundGuild(game, "Dock Kings");
+    const int founded = MainScene::layer->guildSummary.guid;
+    const auto openTheForm = [&] {
+        game.tap("button3");
+        game.tap(game.find("button6", GuildOthersPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+            replyLimit));
+        game.advance(0.5f);
+    };
+    const auto completeButton = [&] {
+        return dynamic_cast<engine::Button*>(game.find("completeButton", GuildReorganizationPopup::layer));
+    };
+
+    // One skull short of the price, the form stays locked.
+    onTheServer(game, "UPDATE players SET skull = 999999 WHERE name = 'Vito'", {});
+    reopenTheLobby(game);
+    openTheForm();
+    EXPECT_EQ(game.text("countValue"), "0/3");
+    EXPECT_FALSE(completeButton()->isEnabled());
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("checkButton"))->isEnabled());
+    game.tap(game.find("closeButton", GuildReorganizationPopup::layer));
+    game.tap(game.find("closeButton", GuildOthersPopup::layer));
+
+    onTheServer(game, "UPDATE players SET skull = 1500000 WHERE name = 'Vito'", {});
+    reopenTheLobby(game);
+    openTheForm();
+    ASSERT_TRUE(completeButton()->isEnabled());
+    game.tap(completeButton());
+    EXPECT_EQ(message(game), text("#NickFirstCheck"));
+    EXPECT_EQ(heard(game, GuildReorganizationPopup::refoundRequest), 0);
+    game.tap("okButton");
+
+    game.tap("inputName");
+    game.type("Dock Lords");
+    game.tap("checkButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildNameOK"));
+    game.tap("okButton");
+    game.tap("inputDesc");
+    game.type("Under new colours.");
+    game.tap("manualJoin");
+    game.tap("selectButton");
+    ASSERT_NE(GuildMarkSelectPopup::layer, nullptr);
+    game.tap(game.find("back4", GuildMarkSelectPopup::layer));
+    game.tap(game.find("mark18", GuildMarkSelectPopup::layer));
+    game.tap(game.find("selectButton", GuildMarkSelectPopup::layer));
+    EXPECT_EQ(GuildReorganizationPopup::layer->getMarkBack(), 3);
+    EXPECT_EQ(GuildReorganizationPopup::layer->getMarkIcon(), 17);
+    game.savePicture("guild-reorganization-en");
+
+    game.tap(completeButton());
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    EXPECT_EQ(message(game), text("#GuildReorgOK"));
+    const GuildSummary& guild = MainScene::layer->guildSummary;
+    EXPECT_NE(guild.guid, founded);
+    EXPECT_GT(guild.guid, 0);
+    EXPECT_EQ(guild.grade, 1);
+    EXPECT_EQ(guild.skull.get(), 500000);
+    game.tap("okButton");
+    EXPECT_EQ(GuildLobbyPopup::layer, nullptr) << "the lobby and every guild screen go";
+    EXPECT_EQ(GuildReorganizationPopup::layer, nullptr);
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("name", game.find("main")), "Dock Lords");
+    EXPECT_EQ(guild.info.joinType, 1);
+    EXPECT_EQ(guild.info.markBack, 3);
+    EXPECT_EQ(guild.info.markIcon, 17);
+    game.tap("button3");
+    game.tap(game.find("button6", GuildOthersPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [&] { return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer); },
+        replyLimit));
+    EXPECT_EQ(game.text("countValue"), "1/3");
+    EXPECT_FALSE(completeButton()->isEnabled()) << "half a million skulls are short of the price";
+}
+
+TEST(GuildJourney, TheGuildRoomColoursItsSpeakersTheBubbleCarriesItAndAMuteHoldsAcrossARestart)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openTheList(game, "Vito");
+    game.tap(game.find("closeButton", GuildListPopup::layer));
+    const auto chatShown = [] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); };
+    const auto guildRows = [] {
+        std::vector<std::string> found;
+        for (const auto& row : BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel))
+            if (row->msg->isVisible())
+                found.push_back(row->name->getString() + ": " + row->msg->getString());
+        return found;
+    };
+    const auto hasGuildRow = [&](const std::string& row) { return std::ranges::count(guildRows(), row) > 0; };
+
+    // Without a guild the guild's room says so and the world room stays.
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    EXPECT_EQ(game.text("title", MainScene::layer->getPopupNode()), text("#NoGuild"));
+    game.tap("okButton");
+    EXPECT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::worldChannel);
+    game.tap("topMenu/closeButton");
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+    foundGuild(game, "Dock Kings");
+    game.tap(game.find("closeButton", GuildLobbyPopup::layer));
+    test::ChatPeer bruno(game.httpPort(), "Bruno");
+    Json join;
+    join["guid"] = MainScene::layer->guildSummary.guid;
+    join["power"] = 900.0;
+    ASSERT_EQ(otherRequest(game, bruno, 7006, join), 0);
+    ANetManager& net = *ANetManager::getInstance();
+    bruno.join(net.serverUrl(ANetManager::mainAddresses + UserDataManager::getInstance()->serverIndex.get()));
+    ASSERT_TRUE(game.advanceUntil([&] { return bruno.entry.is_object(); }, replyLimit));
+
+    // The player's own line in the player's colour, the other's in white.
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    bruno.say("Evening, boss", 8103);
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Bruno: Evening, boss"); }, replyLimit));
+    // The game came into the chat before it had a guild; the room's count follows it there all the same.
+    ASSERT_TRUE(game.advanceUntil([&] { return game.text("count", game.find("menu2")) == "2/50"; }, replyLimit))
+        << game.text("count", game.find("menu2"));
+    game.tap("keyboardButton");
+    game.type("Welcome in\n");
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Vito: Welcome in"); }, replyLimit));
+    game.back();
+    const auto& rows = BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel);
+    EXPECT_EQ(rows.front()->msg->getTextColor(), (engine::Color{255, 255, 255, 255}));
+    EXPECT_EQ(rows.back()->msg->getTextColor(), (engine::Color{255, 255, 119, 255}));
+    game.advance(0.5f);
+    game.savePicture("guild-chat-room-en");
+
+    // Closed, the chat's bubble carries the guild's next line.
+    game.tap("topMenu/closeButton");
+    bruno.say("See you at the docks", 8103);
+    ASSERT_TRUE(game.advanceUntil([&] { return game.find("chatBack") != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("chatText"), "[Bruno] See you at the docks");
+    game.savePicture("guild-chat-bubble-en");
+
+    // Muted, Bruno stays unheard after the game starts again.
+    game.tap("chatButton");
+    ASSERT_TRUE(chatShown());
+    game.tap("menu2");
+    game.tap(BottomChatPopup::layer->rowsOf(BottomChatPopup::guildChannel).front()->icon);
+    EXPECT_EQ(game.text("title", MainScene::layer->getPopupNode()), text("#GuildBan_Q"));
+    game.tap("yesButton");
+    EXPECT_FALSE(hasGuildRow("Bruno: Evening, boss"));
+    game.restart();
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    game.tap("chatButton");
+    ASSERT_TRUE(game.advanceUntil(chatShown, replyLimit));
+    game.tap("menu2");
+    ASSERT_EQ(BottomChatPopup::layer->getChannel(), BottomChatPopup::guildChannel);
+    bruno.say("Still muted?", 8103);
+    game.tap("keyboardButton");
+    game.type("sync\n");
+    ASSERT_TRUE(game.advanceUntil([&] { return hasGuildRow("Vito: sync"); }, replyLimit));
+    EXPECT_FALSE(hasGuildRow("Bruno: Still muted?"));
+    const std::vector<int>& muted = UserDataManager::getInstance()->banChat;
+    EXPECT_NE(std::ranges::find(muted, bruno.uid), muted.end());
 }

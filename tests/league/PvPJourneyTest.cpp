@@ -6,10 +6,12 @@
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "items/TopPostboxPopup.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPMainLayer.h"
+#include "league/LeagueRequests.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/wire/Envelope.h"
 #include "server/Config.h"
@@ -32,16 +34,13 @@ constexpr float fightLimit = 180;
 constexpr int refillPrice = 100;
 constexpr int questLeagueFight = 6;
 
-/// The local server of the journey gives no medal, so that a win pays gems.
-struct NoMedals {
-    NoMedals()
-    {
-        GameDriver::configureServer = [](server::ServerConfig& config) {
-            config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
-        };
-    }
-    ~NoMedals() { GameDriver::configureServer = {}; }
-};
+/// The local server of the journeys gives no medal, so that a win pays gems.
+server::ServerConfig noMedals()
+{
+    server::ServerConfig settings;
+    settings.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+    return settings;
+}
 
 test::Player reborn()
 {
@@ -66,6 +65,13 @@ std::set<int> opponentIds()
     return ids;
 }
 
+int heard(const GameDriver& game, int request)
+{
+    const auto requests = game.requestsHeard();
+    return static_cast<int>(
+        std::ranges::count_if(requests, [request](const auto& one) { return one.first == wire::wireNumber(request); }));
+}
+
 engine::Node* card(int mode)
 {
     for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
@@ -74,12 +80,23 @@ engine::Node* card(int mode)
     return nullptr;
 }
 
+/// Opens the league tab as "Vinnie", the name the naming popup would have registered with the server.
+void openTheTabNamed(GameDriver& game)
+{
+    UserDataManager::getInstance()->setRenameCount(1);
+    bool named = false;
+    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
+    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+}
+
 } // namespace
 
 TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARestart)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -152,11 +169,10 @@ TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARest
 /// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    NoMedals noMedals;
     for (const auto& [frame, shape] :
          {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
         SCOPED_TRACE(shape);
-        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        GameDriver game(frame, language, noMedals());
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager::getInstance()->setRebirth(1);
         game.tap("bottomMenu5");
@@ -249,7 +265,7 @@ private:
 
 TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
 {
-    GameDriver game(reborn().gems(150), GameDriver::Network::LocalServer);
+    GameDriver game(reborn().gems(150), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -257,10 +273,7 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
     game.tap("bottomMenu5");
     ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
                                   replyLimit));
-    bool beaten = false;
-    for (const int world : {2, 3, 5})
-        beaten = beaten || Rival(game.serverHttpPort(world)).beat(MainScene::loggedInUid);
-    ASSERT_TRUE(beaten);
+    ASSERT_TRUE(Rival(game.httpPort()).beat(MainScene::loggedInUid));
 
     // Out of hearts this very moment, so that none has come back yet.
     user->setHeartCount(0);
@@ -319,16 +332,8 @@ TEST(PvPJourney, ARefillPaysForARevengeAndAnAnsweredDefenceOffersNoMore)
 
 TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCountsOn)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
-    UserDataManager::getInstance()->setRenameCount(1);
-    // The server knows the player by the name the naming popup would have registered.
-    bool named = false;
-    sendRequest(4002, {{"name", "Vinnie"}}, [&named](int, bool ok, const engine::ValueMap&) { named = ok; });
-    ASSERT_TRUE(game.advanceUntil([&named] { return named; }, replyLimit));
-    game.tap("bottomMenu5");
-    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
-                                  replyLimit));
+    GameDriver game(reborn(), noMedals());
+    openTheTabNamed(game);
     game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
     game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
@@ -375,8 +380,7 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
 
 TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
 {
-    NoMedals noMedals;
-    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    GameDriver game(reborn(), noMedals());
     UserDataManager* user = UserDataManager::getInstance();
     user->setRenameCount(1);
     game.tap("bottomMenu5");
@@ -401,4 +405,92 @@ TEST(PvPJourney, AnEliteFightSpendsAnEliteHeartAndCountsInTheEliteStandingAlone)
     EXPECT_EQ(user->getEliteCounting(), 1);
     EXPECT_EQ(user->getPvPCounting(), 0);
     EXPECT_EQ(leagues::pvp.standing().win, 0);
+}
+
+TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPostsItsReward)
+{
+    GameDriver game(reborn(), noMedals());
+    openTheTabNamed(game);
+    EXPECT_EQ(game.text("titlePlace/league", card(leagueMode::elite)), "Season 1");
+    game.tap(card(leagueMode::elite)->child("descPlace/enterButton"));
+    const auto opponents = [] { return LeagueLists::vPvPPlayer.of(leagueMode::elite).size(); };
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return BottomPvPMainLayer::of(leagues::elite) && opponents() > 0; }, replyLimit));
+    const auto fightTheWeakest = [&] {
+        game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, 500}, 0.5f);
+        game.advance(1);
+        game.tap(BottomPvPMainLayer::vContainer.at(opponents() - 1)->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+    };
+
+    // A win in the first season, to be listed once it is over.
+    fightTheWeakest();
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::elite.standing().win == 1; }, fightLimit));
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+
+    // The next fight is under way when the server's week runs out.
+    fightTheWeakest();
+    game.advance(2);
+    const auto& ours = BottomPvPInGameLayer::layer->getTeams()[0];
+    ASSERT_FALSE(ours.empty());
+    for (const auto& slot : ours) {
+        ASSERT_NE(slot.mark, nullptr) << "every elite slot has the mark";
+        EXPECT_EQ(slot.mark->isVisible(), slot.shown() != nullptr) << "the mark stands with its fighter";
+    }
+    game.savePicture("league-elite-fight");
+    const int reloads = heard(game, leagueRequests::reloadRequest);
+    game.jumpClock(std::int64_t{7} * 86400 * 1000);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return leagues::elite.standing().leagueNo == 2; }, replyLimit))
+        << "the fight's end tells of the new season and the standing is asked again";
+    EXPECT_GT(heard(game, leagueRequests::reloadRequest), reloads);
+    auto* refresh = dynamic_cast<engine::Button*>(findNamed(BottomPvPMainLayer::of(leagues::elite), "reflashButton"));
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_FALSE(refresh->isEnabled()) << "no refresh of an ended season's opponents";
+    EXPECT_EQ(leagues::elite.standing().win, 0) << "a fight begun in the old season counts in none";
+    game.tap("okButton");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    game.tap("closeButton");
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("titlePlace/league", card(leagueMode::elite)), "Season 2");
+
+    game.tap(card(leagueMode::elite)->child("descPlace/legendButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPLegendLayer::layer && !BottomPvPLegendLayer::vContainer.empty(); }, replyLimit));
+    game.advance(0.5f);
+    engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("nickName", row), "Vinnie");
+    EXPECT_EQ(game.text("leagueValue", row), "1W 0L");
+    game.savePicture("league-elite-legends");
+    game.tap("closeButton");
+    game.tap(card(leagueMode::elite)->child("descPlace/myButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return BottomPvPLegendLayer::layer &&
+                   BottomPvPLegendLayer::layer->getKind() == BottomPvPLegendLayer::mine &&
+                   !BottomPvPLegendLayer::vContainer.empty();
+        },
+        replyLimit));
+    game.advance(0.5f);
+    row = BottomPvPLegendLayer::vContainer.front()->widget;
+    EXPECT_EQ(game.text("leagueName", row), "Season 1");
+    EXPECT_EQ(game.text("rankValue", row), "1");
+    game.tap("closeButton");
+
+    // The first place's reward of the table waits in the post box.
+    game.tap("topButton2");
+    ASSERT_TRUE(game.advanceUntil([] { return TopPostboxPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    const auto& posts = TopPostboxPopup::vPostboxData;
+    const auto reward = std::ranges::find_if(posts, [](const stPostBoxData& post) {
+        return post.title.find("Elite") != std::string::npos && post.title.find("season 1") != std::string::npos;
+    });
+    ASSERT_NE(reward, posts.end());
+    EXPECT_EQ(reward->value.get(), 1000);
+    game.tap("rightButton");
+    game.advance(0.5f);
+    game.savePicture("league-elite-season-reward");
 }

@@ -89,11 +89,9 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
     sendRequest(4002, {{"name", "Vinnie"}}, counted);
     sendRequest(7028, {{"mr", 90}, {"mark", 500000.0}, {"ms", 0}}, counted);
     ASSERT_TRUE(game.advanceUntil([&answered] { return answered == 2; }, replyLimit));
-    // The rivals join every world, so that they meet the player in whichever the player was given.
-    for (const int world : {2, 3, 5}) {
-        rankedRival(game.serverHttpPort(world), "Nicky", 150, 2'000'000);
-        rankedRival(game.serverHttpPort(world), "Sal", 60, 100'000);
-    }
+    // The rivals join the player's world.
+    rankedRival(game.httpPort(), "Nicky", 150, 2'000'000);
+    rankedRival(game.httpPort(), "Sal", 60, 100'000);
 
     game.tap("bottomMenu5");
     ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },

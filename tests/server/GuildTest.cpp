@@ -25,6 +25,9 @@ constexpr int introRequest = 7022;
 constexpr int stepDownRequest = 7203;
 constexpr int barsRequest = 7204;
 constexpr int liftRequest = 7205;
+constexpr int memberRankingRequest = 7010;
+constexpr int reorganizationRequest = 7400;
+constexpr int refoundRequest = 7401;
 
 class GuildTest : public ServerTest {
 protected:
@@ -327,6 +330,37 @@ TEST_F(GuildTest, RankingsPlaceGuildsByPowerStockOrBuildingsFromTheTopOrAroundTh
     EXPECT_EQ(around[0]["rank"].int64_value(), 3);
 }
 
+TEST_F(GuildTest, BuiltInGuildsFollowTheStrengthOfThePlayerWhoComesInAndNeverFallBelowTheLeast)
+{
+    const Account player1 = player("Grower");
+    const auto powerOf = [&](const std::string& name) { return search(player1, name)[0]["power"].number_value(); };
+    const struct {
+        double reported;
+        double unit;
+    } cases[] = {{10, 4000}, {4000, 4000}, {2e6, 2e6}, {5e8, 5e8}, {1, 4000}};
+    entry(player1, 4000);
+    const double atUnit = powerOf("Velvet Mob");
+    const double smallAtUnit = powerOf("Rooftop Runners");
+    ASSERT_GT(atUnit, 0);
+    for (const auto& [reported, unit] : cases) {
+        entry(player1, reported);
+        EXPECT_NEAR(powerOf("Velvet Mob") / atUnit, unit / 4000, unit / 4000 * 1e-3) << reported;
+        EXPECT_NEAR(powerOf("Rooftop Runners") / smallAtUnit, unit / 4000, unit / 4000 * 1e-2) << reported;
+    }
+    // A player finds weaker and stronger guilds about him, whatever his strength.
+    entry(player1, 2e6);
+    const Json list = page(player1, 0)["list"];
+    int weaker = 0;
+    int stronger = 0;
+    for (const Json& guild : list.array_items()) {
+        const double average = guild["power_avg"].number_value();
+        weaker += average < 2e6;
+        stronger += average > 2e6;
+    }
+    EXPECT_GE(weaker, 2);
+    EXPECT_GE(stronger, 5);
+}
+
 TEST_F(GuildTest, AHostileBodyIsRefusedAndChangesNothing)
 {
     const Account founder = player("Careful");
@@ -498,6 +532,110 @@ TEST_F(RunningGuildTest, AChangeTouchesOnlyWhatItCarriesAndTheNoticeIsForTheTopT
     EXPECT_EQ(reply["info"]["gdesc"].string_value(), "We meet at the docks.");
     EXPECT_EQ(reply["info"]["joinType"].int_value(), 0);
     EXPECT_EQ(entry(member)["intro"].string_value(), "Here every night.");
+}
+
+TEST_F(RunningGuildTest, TheMasterRefoundsTheGuildForSkullsUnderANewIdAndEveryMemberGoesWithIt)
+{
+    const auto skulls = [&](std::int64_t count) {
+        sql("UPDATE players SET skull = ? WHERE uid = ?", {count, master.uid});
+    };
+    const auto refound = [&](const Account& who, const std::string& name) {
+        Json body;
+        body["gname"] = name;
+        body["gdesc"] = "Born again.";
+        body["joinType"] = 1;
+        body["markBack"] = 3;
+        body["markIcon"] = 17;
+        return request(refoundRequest, who, body);
+    };
+    const auto allowed = [&](const Account& who) { return request(reorganizationRequest, who).reply; };
+
+    Json asked = allowed(member);
+    EXPECT_EQ(asked["ret"].int_value(), 0) << "only the master re-founds";
+    EXPECT_EQ(asked["reorg_cnt"].int_value(), 0);
+    EXPECT_EQ(asked["reorg_max_cnt"].int_value(), 3);
+    EXPECT_EQ(allowed(master)["ret"].int_value(), 1);
+
+    skulls(5'000'000);
+    EXPECT_EQ(refound(second, "Second Wind").reply["ret"].int_value(), 0) << "the second is no master";
+    EXPECT_EQ(refound(master, "Night Owls").reply["ret"].int_value(), 0) << "a name another guild holds";
+    EXPECT_EQ(refound(master, "   ").reply["ret"].int_value(), 0) << "a blank name";
+    skulls(999'999);
+    EXPECT_EQ(refound(master, "Poor Crew").reply["ret"].int_value(), 0) << "too few skulls";
+    Json priced;
+    priced["gname"] = "Cheap";
+    priced["gdesc"] = "";
+    priced["joinType"] = 0;
+    priced["markBack"] = 0;
+    priced["markIcon"] = 0;
+    priced["skull"] = 0;
+    EXPECT_EQ(request(refoundRequest, master, priced).reply["ret"].int_value(), 0) << "the price is the server's";
+    EXPECT_EQ(request(refreshRequest, master).reply["skull"].int64_value(), 999'999);
+
+    skulls(2'500'000);
+    sql("UPDATE guilds SET stock = 700 WHERE guid = ?", {guid});
+    const Json done = refound(master, "CREW").reply;
+    ASSERT_EQ(done["ret"].int_value(), 1) << "its own name in other letters";
+    const std::int64_t renewed = done["guid"].int64_value();
+    EXPECT_NE(renewed, guid);
+    EXPECT_EQ(done["skull"].int64_value(), 1'500'000);
+    const Json seen = entry(member);
+    EXPECT_EQ(seen["guid"].int64_value(), renewed);
+    EXPECT_EQ(seen["grade"].int_value(), 5);
+    const Json& info = seen["info"];
+    EXPECT_EQ(info["gname"].string_value(), "CREW");
+    EXPECT_EQ(info["gdesc"].string_value(), "Born again.");
+    EXPECT_EQ(info["joinType"].int_value(), 1);
+    EXPECT_EQ(info["markBack"].int_value(), 3);
+    EXPECT_EQ(info["markIcon"].int_value(), 17);
+    EXPECT_EQ(info["count"].int_value(), 4);
+    EXPECT_EQ(info["stock"].number_value(), 700);
+    EXPECT_EQ(info["master_name"].string_value(), "Boss");
+    EXPECT_EQ(gradeOf(master, second.uid), 2);
+    EXPECT_EQ(join(player("Newcomer"), guid), 3) << "the old id names no guild";
+
+    // Three re-foundings in a guild's life.
+    EXPECT_EQ(allowed(master)["reorg_cnt"].int_value(), 1);
+    skulls(10'000'000);
+    EXPECT_EQ(refound(master, "Crew Two").reply["ret"].int_value(), 1);
+    EXPECT_EQ(refound(master, "Crew Three").reply["ret"].int_value(), 1);
+    asked = allowed(master);
+    EXPECT_EQ(asked["ret"].int_value(), 0);
+    EXPECT_EQ(asked["reorg_cnt"].int_value(), 3);
+    EXPECT_EQ(refound(master, "Crew Four").reply["ret"].int_value(), 0);
+    EXPECT_EQ(request(refreshRequest, master).reply["skull"].int64_value(), 8'000'000);
+}
+
+TEST_F(RunningGuildTest, MembersRankByPowerOrByWhatTheyDonatedWithinThePlayersOwnGuild)
+{
+    const struct {
+        const Account* who;
+        double power;
+        double donated;
+    } members[] = {{&master, 900, 0}, {&second, 3000, 40}, {&officer, 100, 500}, {&member, 2000, 0}};
+    for (const auto& [who, power, donated] : members)
+        sql("UPDATE guild_members SET power = ?, donate = ? WHERE uid = ?", {power, donated, who->uid});
+    const auto ranked = [&](const Account& asker, int type, std::optional<std::int64_t> asked = std::nullopt) {
+        Json body;
+        body["type"] = type;
+        if (asked)
+            body["guid"] = *asked;
+        std::vector<std::pair<std::int64_t, double>> order;
+        const Json list = request(memberRankingRequest, asker, body).reply["list"];
+        for (const Json& one : list.array_items()) {
+            EXPECT_FALSE(one["name"].string_value().empty());
+            EXPECT_TRUE(one.has("grade"));
+            order.emplace_back(one["uid"].int64_value(), one[type == 0 ? "power" : "donate"].number_value());
+        }
+        return order;
+    };
+    using Order = std::vector<std::pair<std::int64_t, double>>;
+    EXPECT_EQ(ranked(member, 0, guid),
+              (Order{{second.uid, 3000}, {member.uid, 2000}, {master.uid, 900}, {officer.uid, 100}}));
+    EXPECT_EQ(ranked(member, 1), (Order{{officer.uid, 500}, {second.uid, 40}, {master.uid, 0}, {member.uid, 0}}));
+    const Account outsider = player("Outsider");
+    EXPECT_TRUE(ranked(outsider, 0, guid).empty()) << "no other guild's members";
+    EXPECT_TRUE(ranked(member, 0, guid + 1).empty());
 }
 
 } // namespace

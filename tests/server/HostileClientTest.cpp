@@ -34,6 +34,8 @@ constexpr int nameRequest = 4002;
 constexpr int medalDropRequest = 6202;
 constexpr int statusRequest = 6103;
 constexpr int rebirthRequest = 7028;
+constexpr int refoundRequest = 7401;
+constexpr int memberRankingRequest = 7010;
 constexpr int likeRequest = 7505;
 constexpr int pageRequest = 7506;
 constexpr int writeRequest = 7507;
@@ -215,6 +217,11 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
         {"a reroll count that overflows the price", rerollRequest,
          with({{"uidStr", "g1"}, {"pr7Count", Json(std::int64_t{4'000'000'000'000'000'000})}, {"ten", 1}})},
         {"a country that is no flag's", countryRequest, with({{"country", big}})},
+        {"a re-founded guild's emblem past its icons", refoundRequest,
+         with({{"gname", "Reborn"}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 45}})},
+        {"a re-founded guild's name of 100 kB", refoundRequest,
+         with({{"gname", big}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 0}})},
+        {"a member ranking of no order", memberRankingRequest, with({{"type", 2}})},
     };
     for (const Case& c : cases) {
         const int status = request(c.number, c.number == wire::loginRequest ? "" : account.session, c.body).status;

@@ -49,6 +49,7 @@ void Team::setWidget(engine::Node* slot)
     star1 = slot->child("star1");
     barBack = slot->child("barBack");
     bar = barBack->child<engine::LoadingBar>("bar");
+    mark = slot->findChild("mark");
     empty();
 }
 
@@ -57,6 +58,8 @@ void Team::empty()
     for (engine::Node* part :
          {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
         part->setVisible(false);
+    if (mark)
+        mark->setVisible(false);
     fighter = nullptr;
 }
 
@@ -65,6 +68,8 @@ void Team::dataSet(AObject* unit)
     for (engine::Node* part :
          {static_cast<engine::Node*>(iconButton), star1, barBack, static_cast<engine::Node*>(gsterName)})
         part->setVisible(true);
+    if (mark)
+        mark->setVisible(true);
     if (fighter.get() == unit)
         return;
     fighter = unit;

@@ -47,6 +47,8 @@ public:
     engine::Node* star1 = nullptr;
     engine::Node* barBack = nullptr;
     engine::LoadingBar* bar = nullptr;
+    /// The league's mark beside the portrait, in the overlays that have one: shown with the fighter.
+    engine::Node* mark = nullptr;
     bool bossBack = false;
 
 private:

@@ -14,6 +14,8 @@ namespace {
 
 /// The first rarity that shows the super portrait.
 constexpr int superPortraitRarity = 7;
+/// The gangster every player starts with.
+constexpr int firstGangster = 100010001;
 
 } // namespace
 
@@ -27,6 +29,15 @@ std::string_view portraitOf(const stGangster* row, int rarity)
     if (!row)
         return {};
     return rarity < superPortraitRarity ? row->portraitNormal : row->portraitSuper;
+}
+
+std::string_view playerPortrait(int gangsterId, int rarity)
+{
+    DataLoader* data = DataLoader::getInstance();
+    if (const stGangster* row = data->getGangsterData(gangsterId))
+        return portraitOf(row, rarity);
+    const stGangster* first = data->getGangsterData(firstGangster);
+    return first ? portraitOf(first, first->startRarity) : std::string_view{};
 }
 
 std::string_view portraitBack(bool boss)

@@ -19,6 +19,9 @@ struct stGangster;
 std::string_view rarityFrame(int rarity);
 /// The normal portrait below the super rarity, the super one from it.
 std::string_view portraitOf(const stGangster* row, int rarity);
+/// Another player's main gangster as a portrait, by its id and rarity as the server tells them. A gangster the
+/// tables do not know, or none at all, shows the first gangster at its starting rarity.
+std::string_view playerPortrait(int gangsterId, int rarity);
 /// The back behind a portrait, a boss's or not.
 std::string_view portraitBack(bool boss);
 /// Shows a picture in a sprite's or image's box, whatever the picture's own size; nothing for no picture.
