@@ -114,7 +114,6 @@ void addWantedRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
-void addProfileRequests(HandlerTable& table);
 void addNoteRequests(HandlerTable& table);
 void addEventRequests(HandlerTable& table);
 void addLeagueRequests(HandlerTable& table);
@@ -128,6 +127,7 @@ void addGuildBuildingRequests(HandlerTable& table);
 void addGuildShopRequests(HandlerTable& table);
 void addGuildGiftRequests(HandlerTable& table);
 void addGuildMissionRequests(HandlerTable& table);
+void addTrainingRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();
