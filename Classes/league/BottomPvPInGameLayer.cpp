@@ -120,7 +120,9 @@ void BottomPvPInGameLayer::dataSet()
     ActionLayer* battle = ActionLayer::layer;
     if (!battle)
         return;
-    if (league.mode == leagueMode::elite)
+    if (league.fightMode == battleMode::train)
+        battle->startTrain();
+    else if (league.mode == leagueMode::elite)
         battle->startElite();
     else
         battle->startPvP();
@@ -178,7 +180,7 @@ void BottomPvPInGameLayer::endPvP(int result)
         return;
     ended = true;
     unschedule("targetHpBar");
-    leagueRequests::reportEnd(league, result, opponent.uid);
+    report(result);
     // The panels leave the screen; the reward's popup stands in their place.
     panel->setVisible(false);
     if (result != won) {
@@ -212,6 +214,11 @@ void BottomPvPInGameLayer::endPvP(int result)
                 layer->close();
         },
         textOf("#RankSuccDesc"), std::to_string(gems), "money_gem.png");
+}
+
+void BottomPvPInGameLayer::report(int result)
+{
+    leagueRequests::reportEnd(league, result, opponent.uid);
 }
 
 void BottomPvPInGameLayer::close()

@@ -9,7 +9,8 @@
 
 /// The panel over the battle while the player's squad fights a league opponent's stored team: both names, the
 /// fighters still standing on each side, five fighter panels a side, the give-up button, and at the end the report
-/// and the reward. It serves the PvP and elite leagues, each told by its descriptor.
+/// and the reward. It serves the PvP and elite leagues, each told by its descriptor, and guild training, which
+/// reports its result its own way and shows the guilds and teams of both sides.
 class BottomPvPInGameLayer : public MainBottomLayer {
 public:
     using Team = fightOverlay::Team;
@@ -31,7 +32,7 @@ public:
     /// Names and figures, then the battle fades into the fight.
     void dataSet();
     /// The battle has both teams standing.
-    void readyPvP();
+    virtual void readyPvP();
     /// The battle's end handler: 1 won, anything else lost.
     void endPvP(int result);
     void touchCloseButton();
@@ -40,6 +41,13 @@ public:
     const LeagueDescriptor& getLeague() const { return league; }
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
     bool isReady() const { return ready; }
+
+protected:
+    /// Reports the fight's end to the server: the league's result request.
+    virtual void report(int result);
+    engine::Node* getPanel() const { return panel; }
+    engine::Node* getMain() const { return main; }
+    const stPvPPlayer& getOpponent() const { return opponent; }
 
 private:
     void tick();
