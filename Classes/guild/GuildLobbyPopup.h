@@ -51,6 +51,9 @@ public:
     void showPanel();
 
     engine::Node* getPopupNode() const { return listNode; }
+    /// How far the lobby raised the main scene's list area to fit; the screens over it that show the battle lower
+    /// it by as much while they stand.
+    float extraLift() const { return frame.raisedHeight(); }
 
 private:
     void fitBetweenTabBarAndTop();

@@ -5,6 +5,7 @@
 #include "core/AUtil.h"
 #include "core/plain/Format.h"
 #include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
 #include "net/ANetManager.h"
@@ -29,6 +30,14 @@ stPvPPlayer shownOpponent(const stTrainPlayer& opponent)
     shown.country = opponent.country;
     shown.guildName = opponent.gname;
     return shown;
+}
+
+void showScreensBelow(bool shown)
+{
+    if (GuildTrainMainPopup::layer)
+        GuildTrainMainPopup::layer->getScrollNode()->setVisible(shown);
+    if (GuildTrainPopup::layer)
+        GuildTrainPopup::layer->getScrollNode()->setVisible(shown);
 }
 
 } // namespace
@@ -65,14 +74,19 @@ bool GuildTrainInGamePopup::init()
         AUtil::fitTextCustomSizeWidth(gname, nameMinimum);
         unionBacks[static_cast<std::size_t>(side)] = getPanel()->child("unionBack" + number);
     }
+    // The panel hangs from the list line where the leagues' does, below the battle, while the screens under it
+    // step aside.
+    showScreensBelow(false);
+    if (GuildLobbyPopup::layer && MainScene::layer) {
+        lowered = GuildLobbyPopup::layer->extraLift();
+        MainScene::layer->setListNodeHeight(-lowered);
+    }
     return true;
 }
 
 void GuildTrainInGamePopup::readyPvP()
 {
     BottomPvPInGameLayer::readyPvP();
-    if (GuildTrainMainPopup::layer)
-        GuildTrainMainPopup::layer->getScrollNode()->setVisible(false);
     const std::array<int, 2> teams{static_cast<int>(vSupportTrain.size()) + 1, static_cast<int>(vMatchTrain.size())};
     for (std::size_t side = 0; side < 2; ++side) {
         unionBacks[side]
@@ -85,8 +99,10 @@ void GuildTrainInGamePopup::readyPvP()
 void GuildTrainInGamePopup::onExit()
 {
     BottomPvPInGameLayer::onExit();
-    if (GuildTrainMainPopup::layer)
-        GuildTrainMainPopup::layer->getScrollNode()->setVisible(true);
+    showScreensBelow(true);
+    if (lowered != 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(lowered);
+    lowered = 0;
     vMatchTrain.clear();
 }
 

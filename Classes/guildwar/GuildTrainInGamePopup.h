@@ -39,4 +39,6 @@ private:
     /// Kept by value: the main screen's list is refilled by the result's reply.
     stTrainPlayer opponent;
     std::array<engine::Node*, 2> unionBacks{};
+    /// How far the overlay lowered the main scene's list area, which the guild lobby had raised over the battle.
+    float lowered = 0;
 };

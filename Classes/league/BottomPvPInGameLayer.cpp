@@ -30,6 +30,8 @@ constexpr float giveUpHeight = 350;
 constexpr float rewardHeight = 400;
 constexpr float failHeight = 350;
 constexpr int won = 1;
+/// The give-up button's row along the panel's foot.
+constexpr float buttonRowHeight = 70;
 
 void showLobby(bool shown)
 {
@@ -93,6 +95,13 @@ bool BottomPvPInGameLayer::init()
     const float height = std::min(available, mostPanelHeight);
     panel->setContentSize({panel->getContentSize().width, height});
     main->setPositionY(height);
+    // Below that height the names and slots shrink about the panel's top centre, so that all five slots of a side
+    // stand above the give-up button.
+    if (height < mostPanelHeight && height > buttonRowHeight) {
+        const float scale = (height - buttonRowHeight) / (mostPanelHeight - buttonRowHeight);
+        main->setScale(scale);
+        main->setPositionX(panel->getContentSize().width * (1 - scale) / 2);
+    }
     setVisible(false);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -8,6 +9,7 @@
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -23,6 +25,7 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
+#include "tests/driver/ScreenShapes.h"
 #include "tests/support/ChatPeer.h"
 
 #include <gtest/gtest.h>
@@ -106,13 +109,15 @@ test::Player trainee()
     return player;
 }
 
-/// Founds a guild from the list that the guild button opens, and waits for its lobby.
-void foundGuild(GameDriver& game, std::string_view name)
+/// Founds a guild from the list that the guild button opens, naming the player first unless `named`, and waits for
+/// its lobby.
+void foundGuild(GameDriver& game, std::string_view name, bool named = false)
 {
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     game.tap("eventButton");
-    test::nameThroughThePopup(game, "Vito");
+    if (!named)
+        test::nameThroughThePopup(game, "Vito");
     ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
     game.advance(0.5f);
     game.tap("inputName");
@@ -187,6 +192,17 @@ TEST(TrainingJourney, ARefilledHeartBuysAFightThatTheMatesSupportAndAWinPaysGems
     game.savePicture("training-ladder-en");
 
     GuildTrainMainPopup::Container& row = *GuildTrainMainPopup::vContainer.front();
+    // A rarity past the frames' range shows the highest frame; a gangster the tables do not know keeps the pictures.
+    const stTrainPlayer listed = row.player;
+    stTrainPlayer odd = listed;
+    odd.mainR = 42;
+    row.dataSet(odd);
+    EXPECT_EQ(row.iconEdge->getTextureName(), rarityFrame(9));
+    odd.mainId = 1;
+    odd.mainR = 2;
+    row.dataSet(odd);
+    EXPECT_EQ(row.iconEdge->getTextureName(), rarityFrame(9));
+    row.dataSet(listed);
     game.tap(row.fightButton);
     game.advance(0.5f);
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
@@ -400,4 +416,47 @@ TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
         if (post["title"].string_value().find("training") != std::string::npos)
             paid.insert(post["value"].int_value());
     EXPECT_EQ(paid, (std::multiset<int>{500, 1000}));
+}
+
+namespace {
+
+/// The entry, the ladder, the fight and the history on a short tablet and a tall phone, in the device's language.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    WeakRivals weak;
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager::getInstance()->setRebirth(1);
+        GameMaster::pvpMedalDropProbtotal.set(0);
+        foundGuild(game, "Dock Kings", true);
+        const std::string suffix = std::string(shape) + "-" + tongue;
+        openEntry(game);
+        game.savePicture("training-entry-" + suffix);
+        openLadder(game);
+        game.savePicture("training-ladder-" + suffix);
+        game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildTrainInGamePopup::layer && GuildTrainInGamePopup::layer->isReady(); }, replyLimit));
+        game.advance(0.5f);
+        game.savePicture("training-fight-" + suffix);
+        finishFight(game);
+        openHistory(game);
+        game.savePicture("training-history-" + suffix);
+    }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(TrainingJourney, TheScreensStandOnEveryShapeInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(TrainingJourney, TheScreensStandOnEveryShapeInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }
