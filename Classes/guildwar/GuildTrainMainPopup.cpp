@@ -110,6 +110,8 @@ GuildTrainMainPopup::GuildTrainMainPopup() : hearts(HeartMode::Train, heartRules
 GuildTrainMainPopup::~GuildTrainMainPopup()
 {
     vContainer.clear();
+    // The next ladder asks for its own rivals.
+    opponents.clear();
     if (layer == this)
         layer = nullptr;
 }
