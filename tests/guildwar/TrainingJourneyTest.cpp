@@ -17,6 +17,7 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildTrainInGamePopup.h"
+#include "guildwar/GuildTrainListPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
 #include "net/ANetManager.h"
@@ -459,4 +460,189 @@ TEST(TrainingJourney, TheScreensStandOnEveryShapeInEnglish)
 TEST(TrainingJourney, TheScreensStandOnEveryShapeInKorean)
 {
     standOnEveryShape(GameDriver::Speaks::Korean, "ko");
+}
+
+namespace {
+
+constexpr int opponentsRequest = 7302;
+constexpr int playerRankingRequest = 7305;
+
+/// Another player fights the first rival the server offers and reports the outcome.
+void fightARival(const test::ChatPeer& peer, int won)
+{
+    const Json offered = otherRequest(peer, opponentsRequest, Json(Json::object()))["list"];
+    ASSERT_GT(offered.size(), 0U);
+    Json fight;
+    fight["guid2"] = offered[0]["guid"];
+    fight["uid2"] = offered[0]["uid"];
+    fight["rev"] = 0;
+    ASSERT_EQ(otherRequest(peer, fightRequest, fight)["ret"].int_value(), 1);
+    Json result;
+    result["ret"] = won;
+    result["guid2"] = offered[0]["guid"];
+    result["uid2"] = offered[0]["uid"];
+    result["v3"] = 1;
+    ASSERT_EQ(otherRequest(peer, resultRequest, result)["ret"].int_value(), 1);
+}
+
+/// Opens a list from the entry's menu and waits for its rows.
+void openList(GameDriver& game, const std::string& button)
+{
+    game.tap(game.find("menu/" + button, GuildTrainPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildTrainListPopup::layer && GuildTrainListPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    game.advance(0.5f);
+}
+
+void closeList(GameDriver& game)
+{
+    game.tap(game.find("closeButton", GuildTrainListPopup::layer));
+    ASSERT_EQ(GuildTrainListPopup::layer, nullptr);
+}
+
+int heard(const GameDriver& game, int number)
+{
+    const auto requests = game.requestsHeard();
+    return static_cast<int>(std::count_if(requests.begin(), requests.end(),
+                                          [number](const auto& request) { return request.first % 35007 == number; }));
+}
+
+/// Whether a row is shown as the player's own.
+bool markedOwn(const GuildTrainListPopup::Container& row)
+{
+    const engine::Color color = row.widget->getColor();
+    return color.r == 255 && color.g == 255 && color.b == 0;
+}
+
+engine::Button* pageButton(GameDriver& game, const char* name)
+{
+    return dynamic_cast<engine::Button*>(game.find(std::string("topMenu/") + name, GuildTrainListPopup::layer));
+}
+
+struct PagesOfOne {
+    PagesOfOne()
+    {
+        GameDriver::configureServer = [](server::ServerConfig& config) {
+            config.training.steps = {{0.3, 0.01, -30}};
+            config.training.opponentMates = 0;
+            config.training.pageRows = 1;
+        };
+    }
+    ~PagesOfOne() { GameDriver::configureServer = {}; }
+};
+
+} // namespace
+
+TEST(TrainingJourney, TheListsRankTheLeagueAPageAtATimeMarkThePlayerAndKeepTheirPageOnAFailure)
+{
+    PagesOfOne pages;
+    GameDriver game(trainee(), GameDriver::Network::LocalServer);
+    GameMaster::pvpMedalDropProbtotal.set(0);
+    foundGuild(game, "Dock Kings");
+    test::ChatPeer carla(httpPort(), "Carla");
+    joinAsMate(carla, 10);
+    Rival bruno;
+    openEntry(game);
+
+    // Nobody is ranked yet: page 0 is empty, and there is no page before it.
+    openList(game, "button3");
+    EXPECT_TRUE(game.find("noData") != nullptr);
+    EXPECT_FALSE(pageButton(game, "leftButton")->isEnabled());
+    EXPECT_FALSE(pageButton(game, "rightButton")->isEnabled());
+    const int asked = heard(game, playerRankingRequest);
+    GuildTrainListPopup::layer->touchLeftButton();
+    game.advance(0.5f);
+    EXPECT_EQ(GuildTrainListPopup::layer->getPage(), 0);
+    EXPECT_EQ(heard(game, playerRankingRequest), asked) << "no step below page 0";
+    closeList(game);
+
+    fightARival(bruno.peer, 1);
+    fightARival(bruno.peer, 1);
+    fightARival(carla, 0);
+    openLadder(game);
+    game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildTrainInGamePopup::layer && GuildTrainInGamePopup::layer->isReady(); }, replyLimit));
+    finishFight(game);
+    game.tap(game.find("closeButton", GuildTrainMainPopup::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return !GuildTrainMainPopup::layer; }, replyLimit));
+    game.advance(1);
+
+    openList(game, "button1");
+    const auto& guilds = GuildTrainListPopup::layer->getRows();
+    ASSERT_EQ(guilds.size(), 2U);
+    EXPECT_EQ(guilds[0].gname, "Dock Dogs");
+    EXPECT_EQ(guilds[1].value, 35);
+    EXPECT_FALSE(markedOwn(*GuildTrainListPopup::vContainer[0]));
+    EXPECT_TRUE(markedOwn(*GuildTrainListPopup::vContainer[1]));
+    game.savePicture("training-guild-ranking-en");
+    closeList(game);
+
+    openList(game, "button6");
+    ASSERT_EQ(GuildTrainListPopup::layer->getRows().size(), 2U);
+    EXPECT_EQ(game.text("rank", GuildTrainListPopup::vContainer[0]->widget), "2");
+    EXPECT_EQ(game.text("grade", GuildTrainListPopup::vContainer[0]->widget), text("#GuildGrade_1"));
+    EXPECT_EQ(game.text("win", GuildTrainListPopup::vContainer[1]->widget), "0/1");
+    game.savePicture("training-member-ranking-en");
+    closeList(game);
+
+    // One player a page: Bruno, the player, Carla, then nobody.
+    openList(game, "button3");
+    EXPECT_EQ(GuildTrainListPopup::layer->getRows().front().name, "Bruno");
+    EXPECT_FALSE(pageButton(game, "leftButton")->isEnabled());
+    game.tap(pageButton(game, "rightButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return GuildTrainListPopup::layer->getPage() == 1; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("rank", GuildTrainListPopup::vContainer[0]->widget), "2");
+    EXPECT_TRUE(markedOwn(*GuildTrainListPopup::vContainer[0]));
+    EXPECT_TRUE(pageButton(game, "leftButton")->isEnabled());
+    game.savePicture("training-player-ranking-en");
+    for (int page : {2, 3}) {
+        game.tap(pageButton(game, "rightButton"));
+        ASSERT_TRUE(game.advanceUntil([page] { return GuildTrainListPopup::layer->getPage() == page; }, replyLimit));
+        game.advance(0.5f);
+    }
+    EXPECT_TRUE(GuildTrainListPopup::layer->getRows().empty());
+    EXPECT_FALSE(pageButton(game, "rightButton")->isEnabled());
+    game.tap(pageButton(game, "leftButton"));
+    ASSERT_TRUE(game.advanceUntil([] { return GuildTrainListPopup::layer->getPage() == 2; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(GuildTrainListPopup::layer->getRows().front().name, "Carla");
+    game.tap(game.find("topMenu/menu5", GuildTrainListPopup::layer));
+    ASSERT_TRUE(
+        game.advanceUntil([] { return !GuildTrainListPopup::layer->getListNode()->getChildByTag(7777); }, replyLimit));
+    game.advance(0.5f);
+    bool own = false;
+    for (std::size_t i = 0; i < GuildTrainListPopup::layer->getRows().size(); ++i)
+        own = own || markedOwn(*GuildTrainListPopup::vContainer[i]);
+    EXPECT_TRUE(own) << "the player's own row stands out around the player";
+    game.tap(game.find("topMenu/menu4", GuildTrainListPopup::layer));
+    ASSERT_TRUE(
+        game.advanceUntil([] { return !GuildTrainListPopup::layer->getListNode()->getChildByTag(7777); }, replyLimit));
+    closeList(game);
+
+    // A finished season names its champion, and the player's own place in it.
+    game.jumpClock(std::int64_t{7} * 86400 * 1000);
+    openList(game, "button4");
+    ASSERT_EQ(GuildTrainListPopup::layer->getRows().size(), 1U);
+    EXPECT_EQ(game.text("gname", GuildTrainListPopup::vContainer[0]->widget), "Dock Dogs");
+    game.savePicture("training-legends-en");
+    closeList(game);
+    openList(game, "button2");
+    ASSERT_EQ(GuildTrainListPopup::layer->getRows().size(), 1U);
+    EXPECT_EQ(game.text("rankValue", GuildTrainListPopup::vContainer[0]->widget), "2");
+    EXPECT_EQ(game.text("leagueValue", GuildTrainListPopup::vContainer[0]->widget), "30");
+    game.savePicture("training-my-legends-en");
+    closeList(game);
+
+    // A page that does not come keeps the page shown.
+    fightARival(bruno.peer, 1);
+    openList(game, "button3");
+    ASSERT_EQ(GuildTrainListPopup::layer->getRows().size(), 1U);
+    game.stopServer();
+    game.tap(pageButton(game, "rightButton"));
+    game.advance(3);
+    EXPECT_EQ(GuildTrainListPopup::layer->getPage(), 0);
+    EXPECT_EQ(GuildTrainListPopup::layer->getRows().front().name, "Bruno");
 }
