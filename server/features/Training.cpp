@@ -492,6 +492,18 @@ void addEntry(RequestContext& context, const Trainee& trainee, Json& reply)
                                  context.config.training.supporters, "power");
 }
 
+/// Answers a guild member's request through `answer`; a player outside a guild is declined.
+template <class Answer>
+Json asTrainee(RequestContext& context, Answer answer)
+{
+    const std::optional<Trainee> trainee = traineeOf(context);
+    if (!trainee)
+        return declined();
+    Json reply = accepted();
+    answer(*trainee, reply);
+    return reply;
+}
+
 /// 7300: keeps the training profile and answers the entry.
 Json entry(RequestContext& context)
 {
@@ -499,34 +511,20 @@ Json entry(RequestContext& context)
         if (!context.body.has(squad))
             throw Refusal(Refusal::malformed, std::string("profile without ") + squad);
     storeProfile(context, trainingKind, keptProfile(context.body));
-    const std::optional<Trainee> trainee = traineeOf(context);
-    if (!trainee)
-        return declined();
-    Json reply = accepted();
-    addEntry(context, *trainee, reply);
-    return reply;
+    return asTrainee(context, [&context](const Trainee& trainee, Json& reply) { addEntry(context, trainee, reply); });
 }
 
 /// 7301: the entry again, over the stored profile.
 Json reload(RequestContext& context)
 {
-    const std::optional<Trainee> trainee = traineeOf(context);
-    if (!trainee)
-        return declined();
-    Json reply = accepted();
-    addEntry(context, *trainee, reply);
-    return reply;
+    return asTrainee(context, [&context](const Trainee& trainee, Json& reply) { addEntry(context, trainee, reply); });
 }
 
 /// 7302: opponents to fight.
 Json opponents(RequestContext& context)
 {
-    const std::optional<Trainee> trainee = traineeOf(context);
-    if (!trainee)
-        return declined();
-    Json reply = accepted();
-    reply["list"] = opponentList(context, *trainee);
-    return reply;
+    return asTrainee(
+        context, [&context](const Trainee& trainee, Json& reply) { reply["list"] = opponentList(context, trainee); });
 }
 
 /// The defence against `attacker` that the caller may still answer; 0 for none.
