@@ -45,8 +45,6 @@ constexpr float rowRankSize = 26;
 constexpr float valueGap = 5;
 constexpr int topRanks = 10;
 constexpr int mostRarity = 9;
-/// Rarities from this one show the super portrait.
-constexpr int superRarity = 7;
 
 /// "#TrainNoRank", "#TrainTopRank" for the first ten, else "#TrainRank" with the grouped rank.
 std::string rankText(int rank)
@@ -63,21 +61,15 @@ std::string rankText(int rank)
 /// tables do not know keeps the pictures that stand.
 void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
 {
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    if (!row)
-        return;
-    const int shown = std::clamp(rarity, 0, mostRarity);
-    showPicture(icon, shown < superRarity ? row->portraitNormal : row->portraitSuper);
-    if (edge)
-        edge->loadTexture(std::string(rarityFrame(shown)));
+    showGangsterPortrait(icon, edge, id, std::clamp(rarity, 0, mostRarity));
 }
 
+/// The value stands after its label, on its line.
 void placeRight(engine::Text* label, engine::Text* value)
 {
     if (!label || !value)
         return;
-    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
-                        valueGap);
+    placeAfter(label, value, valueGap);
     value->setPositionY(label->getPositionY());
 }
 

@@ -54,16 +54,10 @@ std::string rankText(int rank)
     return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
 }
 
-/// Shows a gangster row's portrait and rarity frame; an id the tables do not know keeps the layout's pictures.
+/// Shows a gangster row's portrait and rarity frame; a rarity out of range shows as the first.
 void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
 {
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    if (!row)
-        return;
-    const int shown = shownRarity(rarity);
-    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
-    if (edge)
-        edge->loadTexture(rarityFrame(shown));
+    showGangsterPortrait(icon, edge, id, shownRarity(rarity));
 }
 
 /// The leader the player's card shows: the main scene's, else the one the player state names, whose table row's
@@ -84,10 +78,7 @@ std::pair<int, int> leaderLook()
 
 void placeRight(engine::Text* label, engine::Node* value)
 {
-    if (!label || !value)
-        return;
-    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
-                        powerGap);
+    placeAfter(label, value, powerGap);
 }
 
 } // namespace
