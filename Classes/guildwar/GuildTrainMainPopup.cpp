@@ -354,46 +354,24 @@ void GuildTrainMainPopup::touchHistoryButton()
 
 void GuildTrainMainPopup::Container::setWidget(engine::Widget* row)
 {
-    widget = row;
-    rankValue = row->child<engine::Text>("backPanel/rankValue");
-    icon = row->child<engine::Sprite>("iconButton/icon");
-    iconEdge = row->child<engine::ImageView>("iconButton/iconEdge");
-    nickName = row->child<engine::Text>("nickName");
-    fightButton = row->child<engine::Button>("fightButton");
-    fightButton->setZoomScale(rowPressedZoom);
-    fightButton->onTap([this] { touchFightButton(); });
-    powerLabel = row->child<engine::Text>("powerLabel");
-    powerValue = row->child<engine::Text>("powerValue");
+    bindRival(row, [this] { touchFightButton(); });
     guild = row->child<engine::Text>("guild");
     grade = row->child<engine::Text>("grade");
-    flag = row->findChild<engine::ImageView>("flag");
-    localFontSystem(nickName);
     localFontSystem(guild);
-    localFontTTF(rankValue);
     localFontTTF(grade);
     localFontTTF(powerValue);
-    localText(powerLabel);
-    localFitWidthText(fightButton, "fightLabel", labelMinimum);
 }
 
 void GuildTrainMainPopup::Container::dataSet(const stTrainPlayer& shown)
 {
     player = shown;
     showPortrait(icon, iconEdge, player.mainId, player.mainR);
+    showRival(rankText(player.rank), rowRankSize, player.name, player.power, player.country, valueGap);
+    powerValue->setPositionY(powerLabel->getPositionY());
     guild->setString(player.gname);
     grade->setString(gradeText(player.grade));
-    nickName->setString(player.name);
-    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
-    rankValue->setFontSize(rowRankSize);
-    rankValue->setString(rankText(player.rank));
-    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
-    powerValue->setString(GameMaster::toStringHarfText(player.power));
-    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
-    placeRight(powerLabel, powerValue);
     AUtil::fitTextCustomSizeWidth(guild, dataMinimum);
     AUtil::fitTextCustomSizeWidth(grade, dataMinimum);
-    if (flag && !player.country.empty())
-        showFlag(flag, player.country);
 }
 
 void GuildTrainMainPopup::Container::touchFightButton()

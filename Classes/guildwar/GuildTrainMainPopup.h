@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/kit/HeartStock.h"
 #include "app/kit/ListSlider.h"
+#include "app/kit/RivalRow.h"
 #include "guildwar/TrainRecords.h"
 
 #include <functional>
@@ -26,24 +27,15 @@ public:
     static constexpr int screenZ = 10000;
     static constexpr int overlayZ = 20000;
 
-    /// One opponent's row.
-    class Container {
+    /// One opponent's row: a lobby's rival row with the guild and the grade.
+    class Container : public RivalRow {
     public:
         void setWidget(engine::Widget* row);
         void dataSet(const stTrainPlayer& shown);
         void touchFightButton();
 
-        engine::Widget* widget = nullptr;
-        engine::Text* rankValue = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::ImageView* iconEdge = nullptr;
-        engine::Text* nickName = nullptr;
-        engine::Button* fightButton = nullptr;
-        engine::Text* powerLabel = nullptr;
-        engine::Text* powerValue = nullptr;
         engine::Text* guild = nullptr;
         engine::Text* grade = nullptr;
-        engine::ImageView* flag = nullptr;
         /// Kept by value: a reply may refill the list while the row is shown.
         stTrainPlayer player;
     };
