@@ -186,6 +186,63 @@ void checkGuildWar(const ServerConfig::GuildWar& war)
                                  "and times positive, built-in shares 0 < least <= most <= 100");
 }
 
+void readRewards(const json& value, const char* name, std::vector<LeagueReward>& rewards)
+{
+    readList(value, name, rewards, [](Section& reward, LeagueReward& added) {
+        reward.get("rank", added.rank);
+        reward.get("range", added.range);
+        reward.get("gems", added.gems);
+    });
+}
+
+void readTraining(const json& value, TrainingSettings& training)
+{
+    Section section(value, "training");
+    section.get("seasonDays", training.seasonDays);
+    section.get("opponents", training.opponents);
+    section.get("realOpponents", training.realOpponents);
+    section.get("opponentMates", training.opponentMates);
+    section.get("supporters", training.supporters);
+    section.get("winScore", training.winScore);
+    section.get("loseScore", training.loseScore);
+    section.get("revengeMinutes", training.revengeMinutes);
+    section.get("pageRows", training.pageRows);
+    section.get("rankingRows", training.rankingRows);
+    section.get("aroundRows", training.aroundRows);
+    section.get("historyRows", training.historyRows);
+    section.get("legendRows", training.legendRows);
+    if (const json* steps = section.child("steps"))
+        readList(*steps, "training.steps", training.steps, [](Section& step, LeagueStep& added) {
+            step.get("power", added.power);
+            step.get("fighters", added.fighters);
+            step.get("enhance", added.enhance);
+        });
+    if (const json* rewards = section.child("playerRewards"))
+        readRewards(*rewards, "training.playerRewards", training.playerRewards);
+    if (const json* rewards = section.child("guildRewards"))
+        readRewards(*rewards, "training.guildRewards", training.guildRewards);
+    section.finish();
+    if (training.seasonDays <= 0)
+        throw std::runtime_error("training.seasonDays must be positive");
+    if (training.opponents < 1 || training.realOpponents < 0 || training.realOpponents > training.opponents)
+        throw std::runtime_error("training.opponents must be positive and hold training.realOpponents");
+    // A side fights with sixteen teams at most: the opponent and its mates, or the supporters.
+    if (training.opponentMates < 0 || training.opponentMates > 15 || training.supporters < 0 ||
+        training.supporters > 16)
+        throw std::runtime_error("training.opponentMates lies in [0, 15] and training.supporters in [0, 16]");
+    if (training.winScore < 0 || training.loseScore < 0 || training.revengeMinutes < 0)
+        throw std::runtime_error("training scores and revengeMinutes must not be negative");
+    if (training.steps.empty())
+        throw std::runtime_error("training needs steps");
+    for (const LeagueStep& step : training.steps)
+        if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
+            throw std::runtime_error("a training step needs a power above 0 and a share of fighters in (0, 1]");
+    for (const int rows :
+         {training.pageRows, training.rankingRows, training.aroundRows, training.historyRows, training.legendRows})
+        if (rows < 1)
+            throw std::runtime_error("training list lengths must be positive");
+}
+
 } // namespace
 
 ServerConfig parseConfig(const std::string& text)
@@ -341,6 +398,8 @@ ServerConfig parseConfig(const std::string& text)
     }
     if (const json* leagues = top.child("leagues"))
         readLeagues(*leagues, config.leagues);
+    if (const json* training = top.child("training"))
+        readTraining(*training, config.training);
     if (const json* guilds = top.child("guilds")) {
         Section section(*guilds, "guilds");
         ServerConfig::Guilds& target = config.guilds;

@@ -91,6 +91,38 @@ struct LeagueSettings {
     std::int64_t vitalRecoversPerDay = 3;
 };
 
+/// The rules of guild training: an asynchronous ladder in which a guild member fights the stored teams of another
+/// guild's member and that member's mates, ranked per league and season.
+struct TrainingSettings {
+    /// Length of a season; seasons end on multiples of it counted from 1970-01-01 00:00 UTC.
+    std::int64_t seasonDays = 7;
+    /// Opponents offered at a time, and how many of them may be other players.
+    int opponents = 5;
+    int realOpponents = 2;
+    /// Guild mates whose stored teams stand beside an opponent, and supporters that stand beside the player; the
+    /// fight takes sixteen teams a side at most.
+    int opponentMates = 4;
+    int supporters = 16;
+    /// The score a won and a lost fight adds to the attacker's standing.
+    std::int64_t winScore = 30;
+    std::int64_t loseScore = 5;
+    /// Minutes within which a lost or won defence may be answered with a revenge.
+    std::int64_t revengeMinutes = 1440;
+    /// The built-in members of built-in guilds meet each player at these strengths, by their place in the guild.
+    std::vector<LeagueStep> steps{{0.6, 0.6, -8}, {0.85, 1, -2}, {1, 1, 0}, {1.15, 1, 3}, {1.35, 1, 8}};
+    /// Players on one page of the ranking, guilds of the top ranking, ranks on each side of the caller's, the
+    /// history and the legends.
+    int pageRows = 20;
+    int rankingRows = 50;
+    int aroundRows = 10;
+    int historyRows = 30;
+    int legendRows = 20;
+    /// The season's rewards by post, in gems: by the player's final rank, and to each member of a guild by the
+    /// guild's final rank in its league.
+    std::vector<LeagueReward> playerRewards{{1, 0, 1000}, {2, 0, 700}, {3, 0, 500}, {0, 10, 200}, {0, 100, 50}};
+    std::vector<LeagueReward> guildRewards{{1, 0, 500}, {2, 0, 300}, {3, 0, 200}, {0, 100, 30}};
+};
+
 /// A guild that the server keeps in every world, with members of its own, so that a player alone finds guilds to
 /// browse, join and measure up to.
 struct BuiltInGuild {
@@ -422,6 +454,8 @@ struct ServerConfig {
         /// of power it has above the attacker's (fewer below, down to three times as many fewer).
         double builtInEnhancePerShare = 10;
     } guildWar;
+
+    TrainingSettings training;
 };
 
 /// Reads a configuration file over the defaults; throws with the reason when it is not valid.

@@ -486,6 +486,69 @@ constexpr std::array migrations{
     ALTER TABLE guild_members ADD COLUMN strength REAL NOT NULL DEFAULT 0;
     UPDATE guild_members SET strength = power / 4000.0 WHERE uid < 0;
     )sql",
+    // Guild training: each world's season, the league each guild fights in for the season, each player's standing
+    // of the season (under the guild and league of the last fight), the fights, the one waiting for its result, and
+    // the finished seasons' results of players (kind 0) and guilds (kind 1).
+    R"sql(
+    CREATE TABLE train_seasons (
+        world INTEGER PRIMARY KEY,
+        number INTEGER NOT NULL,
+        ends INTEGER NOT NULL
+    );
+    CREATE TABLE train_leagues (
+        guid INTEGER PRIMARY KEY,
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL
+    );
+    CREATE TABLE train_standings (
+        uid INTEGER PRIMARY KEY,
+        world INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        score INTEGER NOT NULL DEFAULT 0,
+        win INTEGER NOT NULL DEFAULT 0,
+        lose INTEGER NOT NULL DEFAULT 0,
+        reached INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX train_standings_by_score ON train_standings (world, league, score DESC, reached, uid);
+    CREATE TABLE train_fights (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        created INTEGER NOT NULL,
+        attacker INTEGER NOT NULL,
+        attacker_guid INTEGER NOT NULL,
+        defender INTEGER NOT NULL,
+        defender_guid INTEGER NOT NULL,
+        attacker_won INTEGER NOT NULL,
+        revenged INTEGER NOT NULL DEFAULT 0
+    );
+    CREATE INDEX train_fights_by_attacker ON train_fights (attacker, id);
+    CREATE INDEX train_fights_by_defender ON train_fights (defender, attacker, id);
+    CREATE TABLE train_pending (
+        uid INTEGER PRIMARY KEY,
+        opponent INTEGER NOT NULL,
+        guid2 INTEGER NOT NULL,
+        season INTEGER NOT NULL
+    );
+    CREATE TABLE train_results (
+        id INTEGER PRIMARY KEY AUTOINCREMENT,
+        world INTEGER NOT NULL,
+        season INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        kind INTEGER NOT NULL,
+        uid INTEGER NOT NULL,
+        guid INTEGER NOT NULL,
+        gname TEXT NOT NULL,
+        name TEXT NOT NULL,
+        country TEXT NOT NULL,
+        rank INTEGER NOT NULL,
+        value INTEGER NOT NULL,
+        win INTEGER NOT NULL,
+        lose INTEGER NOT NULL
+    );
+    CREATE INDEX train_results_by_rank ON train_results (world, league, kind, rank, season);
+    CREATE INDEX train_results_by_player ON train_results (uid, kind, season);
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -80,7 +80,6 @@ HandlerTable allHandlers()
     addItemRequests(table);
     addGangsterGrowthRequests(table);
     addCommentRequests(table);
-    addProfileRequests(table);
     addLeagueRequests(table);
     addLeagueDefenceRequests(table);
     addRankingRequests(table);
@@ -94,6 +93,7 @@ HandlerTable allHandlers()
     addGuildShopRequests(table);
     addGuildGiftRequests(table);
     addGuildMissionRequests(table);
+    addTrainingRequests(table);
     addNamingRequests(table);
     addNoteRequests(table);
     addEventRequests(table);

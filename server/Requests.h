@@ -114,7 +114,6 @@ void addWantedRequests(HandlerTable& table);
 void addItemRequests(HandlerTable& table);
 void addGangsterGrowthRequests(HandlerTable& table);
 void addCommentRequests(HandlerTable& table);
-void addProfileRequests(HandlerTable& table);
 void addNoteRequests(HandlerTable& table);
 void addEventRequests(HandlerTable& table);
 void addLeagueRequests(HandlerTable& table);
@@ -130,6 +129,7 @@ void addGuildShopRequests(HandlerTable& table);
 void addGuildGiftRequests(HandlerTable& table);
 void addGuildMissionRequests(HandlerTable& table);
 void addGuildWarRequests(HandlerTable& table);
+void addTrainingRequests(HandlerTable& table);
 
 /// The reply that accepts a request.
 Json accepted();

@@ -58,6 +58,7 @@ void AppDelegate::installFeatures()
     installChatScreens();
     installLeagueScreens();
     installGuildScreens();
+    installGuildTrainScreens();
 }
 
 void AppDelegate::connectServerClient()

@@ -55,6 +55,9 @@ public:
     void resetGuildBuilding();
 
     engine::Node* getPopupNode() const { return listNode; }
+    /// How far the lobby raised the main scene's list area to fit; the screens over it that show the battle lower
+    /// it by as much while they stand.
+    float extraLift() const { return frame.raisedHeight(); }
 
 private:
     engine::Node* panel = nullptr;

@@ -31,6 +31,8 @@ constexpr float giveUpHeight = 350;
 constexpr float rewardHeight = 400;
 constexpr float failHeight = 350;
 constexpr int won = 1;
+/// The give-up button's row along the panel's foot.
+constexpr float buttonRowHeight = 70;
 
 void showLobby(bool shown)
 {
@@ -104,6 +106,13 @@ bool BottomPvPInGameLayer::init()
     const float height = std::min(available, mostPanelHeight);
     panel->setContentSize({panel->getContentSize().width, height});
     main->setPositionY(height);
+    // Below that height the names and slots shrink about the panel's top centre, so that all five slots of a side
+    // stand above the give-up button.
+    if (height < mostPanelHeight && height > buttonRowHeight) {
+        const float scale = (height - buttonRowHeight) / (mostPanelHeight - buttonRowHeight);
+        main->setScale(scale);
+        main->setPositionX(panel->getContentSize().width * (1 - scale) / 2);
+    }
     setVisible(false);
     return true;
 }
@@ -141,7 +150,9 @@ void BottomPvPInGameLayer::dataSet()
     ActionLayer* battle = ActionLayer::layer;
     if (!battle)
         return;
-    if (league.mode == leagueMode::elite)
+    if (league.fightMode == battleMode::train)
+        battle->startTrain();
+    else if (league.mode == leagueMode::elite)
         battle->startElite();
     else
         battle->startPvP();
@@ -207,7 +218,7 @@ void BottomPvPInGameLayer::endPvP(int result)
         return;
     ended = true;
     unschedule("targetHpBar");
-    leagueRequests::reportEnd(league, result, opponent.uid);
+    report(result);
     // The panels leave the screen; the reward's popup stands in their place.
     panel->setVisible(false);
     if (result != won) {
@@ -241,6 +252,11 @@ void BottomPvPInGameLayer::endPvP(int result)
                 layer->close();
         },
         textOf("#RankSuccDesc"), std::to_string(gems), "money_gem.png");
+}
+
+void BottomPvPInGameLayer::report(int result)
+{
+    leagueRequests::reportEnd(league, result, opponent.uid);
 }
 
 void BottomPvPInGameLayer::close()

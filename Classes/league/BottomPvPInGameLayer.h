@@ -10,9 +10,10 @@
 
 /// The panel over the battle while the player's squad fights a league opponent's stored team: both names, the
 /// fighters still standing on each side, five fighter panels a side, the give-up button, and at the end the report
-/// and the reward. It serves the PvP and elite leagues, each told by its descriptor, and the defence, where the
-/// gang holds out against endless waves: six panels a side, the marks earned so far, the two pull-back buttons, a
-/// running report every thousand kills, and at the end the gems, the marks and the result.
+/// and the reward. It serves the PvP and elite leagues, each told by its descriptor; guild training, which reports its
+/// result its own way and shows the guilds and teams of both sides; and the defence, where the gang holds out against
+/// endless waves: six panels a side, the marks earned so far, the two pull-back buttons, a running report every
+/// thousand kills, and at the end the gems, the marks and the result.
 class BottomPvPInGameLayer : public MainBottomLayer {
 public:
     using Team = fightOverlay::Team;
@@ -37,7 +38,7 @@ public:
     /// Names and figures, then the battle fades into the fight.
     void dataSet();
     /// The battle has both teams standing.
-    void readyPvP();
+    virtual void readyPvP();
     /// The battle's end handler: 1 won, anything else lost.
     void endPvP(int result);
     void touchCloseButton();
@@ -58,6 +59,13 @@ public:
     bool isDefence() const;
     /// The marks the defence has earned so far, as shown.
     std::int64_t marksSoFar() const;
+
+protected:
+    /// Reports the fight's end to the server: the league's result request.
+    virtual void report(int result);
+    engine::Node* getPanel() const { return panel; }
+    engine::Node* getMain() const { return main; }
+    const stPvPPlayer& getOpponent() const { return opponent; }
 
 private:
     void tick();

@@ -47,10 +47,7 @@ void click()
 
 void placeRight(engine::Text* label, engine::Node* value)
 {
-    if (!label || !value)
-        return;
-    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
-                        powerGap);
+    placeAfter(label, value, powerGap);
 }
 
 } // namespace
@@ -277,38 +274,15 @@ bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomL
 
 void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
 {
-    widget = row;
-    rankValue = row->child<engine::Text>("backPanel/rankValue");
+    bindRival(row, [this] { touchFightButton(); });
     iconButton = row->child<engine::Button>("iconButton");
-    icon = iconButton->child<engine::Sprite>("icon");
-    iconEdge = row->findChild<engine::ImageView>("iconEdge");
-    nickName = row->child<engine::Text>("nickName");
-    fightButton = row->child<engine::Button>("fightButton");
-    fightButton->setZoomScale(rowPressedZoom);
-    fightButton->onTap([this] { touchFightButton(); });
-    powerLabel = row->child<engine::Text>("powerLabel");
-    powerValue = row->child<engine::Text>("powerValue");
-    flag = row->findChild<engine::ImageView>("flag");
-    localFontSystem(nickName);
-    localFontTTF(rankValue);
-    localText(powerLabel);
-    localFitWidthText(fightButton, "fightLabel", labelMinimum);
 }
 
 void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
 {
     player = shown;
     leagueCard::showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
-    nickName->setString(player.name);
-    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
-    rankValue->setFontSize(rowRankSize);
-    rankValue->setString(leagueCard::rankText(player.rank));
-    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
-    powerValue->setString(GameMaster::toStringHarfText(player.power));
-    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
-    placeRight(powerLabel, powerValue);
-    if (flag && !player.country.empty())
-        showFlag(flag, player.country);
+    showRival(leagueCard::rankText(player.rank), rowRankSize, player.name, player.power, player.country, powerGap);
 }
 
 void BottomPvPMainLayer::Container::touchFightButton()

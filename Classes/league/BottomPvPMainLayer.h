@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/kit/HeartStock.h"
 #include "app/kit/ListSlider.h"
+#include "app/kit/RivalRow.h"
 #include "league/LeagueDescriptor.h"
 
 #include <memory>
@@ -25,23 +26,13 @@ public:
     static constexpr float rowPressedZoom = -0.05f;
 
     /// One opponent's row.
-    class Container {
+    class Container : public RivalRow {
     public:
         void setWidget(engine::Widget* row);
         void dataSet(const stPvPPlayer& player);
         void touchFightButton();
 
-        engine::Widget* widget = nullptr;
-        engine::Text* rankValue = nullptr;
         engine::Button* iconButton = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::ImageView* iconEdge = nullptr;
-        engine::Text* nickName = nullptr;
-        engine::Button* fightButton = nullptr;
-        engine::Text* powerLabel = nullptr;
-        engine::Text* powerValue = nullptr;
-        /// A row may have no flag.
-        engine::ImageView* flag = nullptr;
         /// The row's opponent, kept by value: a reply may refill the list while the row is shown.
         stPvPPlayer player;
     };

@@ -124,6 +124,22 @@ inline const LeagueDescriptor defence{leagueMode::defence,
                                        "BottomDefenceMyLegendPopup.csb", "BottomDefenceRuleRewardPopup.csb", "", 12,
                                        rules::SeasonLeague::Defence}};
 
+/// Guild training's fights stand on the leagues' fight panel: its hearts, its medal, its layouts and its battle mode.
+/// It is no card of the league tab and keeps no league standing; the group league's count goes with its fights.
+inline const LeagueDescriptor training{leagueMode::training,
+                                       0,
+                                       HeartMode::Train,
+                                       &UserDataManager::getGroupCounting,
+                                       &UserDataManager::setGroupCounting,
+                                       "groupCounting",
+                                       true,
+                                       0,
+                                       MedalDropType::PvPTrain,
+                                       "GuildTrainMainPopup.csb",
+                                       "GuildTrainIngamePopup.csb",
+                                       false,
+                                       23};
+
 /// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
 inline const LeagueDescriptor& ofMode(int mode)
 {

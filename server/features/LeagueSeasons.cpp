@@ -83,9 +83,14 @@ void closeSeason(RequestContext& context, League league, std::int64_t number)
 
 std::int64_t seasonReward(const LeagueSettings& settings, std::int64_t rank, std::int64_t ranked)
 {
+    return seasonReward(settings.rewards, rank, ranked);
+}
+
+std::int64_t seasonReward(const std::vector<LeagueReward>& rewards, std::int64_t rank, std::int64_t ranked)
+{
     if (rank <= 0)
         return 0;
-    for (const LeagueReward& reward : settings.rewards) {
+    for (const LeagueReward& reward : rewards) {
         if (reward.rank > 0) {
             if (reward.rank == rank)
                 return reward.gems;

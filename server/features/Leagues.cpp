@@ -103,32 +103,6 @@ std::optional<Json> storedProfile(Database& db, std::int64_t uid)
     return Json::tryParse(row->text(0));
 }
 
-/// A squad as other players receive it: each gangster's figures as integers (its id as the game sends it) and its
-/// medals; nothing else of what the uploader sent.
-Json cleanSquad(const Json& squad)
-{
-    Json::array kept;
-    for (const Json& fighter : squad.array_items()) {
-        Json clean;
-        const Json& id = fighter["id"];
-        clean["id"] = id.is_string() && id.string_value().size() <= longestId ? id : Json(id.int64_value());
-        for (const char* key : {"e", "r", "p", "pi", "pv", "bb"})
-            clean[key] = fighter[key].int_value();
-        Json::array slots;
-        for (const Json& slot : fighter["slot"].array_items()) {
-            Json medal;
-            medal["id"] = slot["id"].is_string() && slot["id"].string_value().size() <= longestId
-                              ? slot["id"]
-                              : Json(slot["id"].int64_value());
-            medal["va"] = slot["va"].int_value();
-            slots.push_back(std::move(medal));
-        }
-        clean["slot"] = Json(std::move(slots));
-        kept.push_back(std::move(clean));
-    }
-    return Json(std::move(kept));
-}
-
 /// The profile that the declared members make, ready to store.
 Json declaredProfile(const Body& body)
 {
@@ -213,22 +187,6 @@ std::optional<BuiltIn> builtInOf(const LeagueSettings& settings, std::int64_t ui
     if (index < 0 || index >= rivals * static_cast<std::int64_t>(settings.steps.size()))
         return std::nullopt;
     return BuiltIn{static_cast<std::size_t>(index % rivals), &settings.steps[static_cast<std::size_t>(index / rivals)]};
-}
-
-/// The asker's own squad made weaker or stronger by a step: a share of its fighters, their enhance shifted. Each
-/// rival leads with another of them, from `lead` on.
-Json builtInTeam(const Json& squad, const LeagueStep& step, std::size_t lead)
-{
-    const auto& members = squad.array_items();
-    const auto fielded = std::max<std::size_t>(
-        1, static_cast<std::size_t>(std::lround(static_cast<double>(members.size()) * step.fighters)));
-    Json::array team;
-    for (std::size_t i = 0; i < members.size() && i < fielded; ++i) {
-        Json fighter = members[(lead + i) % members.size()];
-        fighter["e"] = std::max<std::int64_t>(0, fighter["e"].int64_value() + step.enhance);
-        team.push_back(std::move(fighter));
-    }
-    return Json(std::move(team));
 }
 
 /// A table id as the game sends it, in text or as a number; 0 for anything else.
@@ -620,6 +578,44 @@ Members leagueProfileMembers(bool squadsRequired)
 }
 
 } // namespace
+
+Json cleanSquad(const Json& squad)
+{
+    Json::array kept;
+    for (const Json& fighter : squad.array_items()) {
+        Json clean;
+        const Json& id = fighter["id"];
+        clean["id"] = id.is_string() && id.string_value().size() <= longestId ? id : Json(id.int64_value());
+        for (const char* key : {"e", "r", "p", "pi", "pv", "bb"})
+            clean[key] = fighter[key].int_value();
+        Json::array slots;
+        for (const Json& slot : fighter["slot"].array_items()) {
+            Json medal;
+            medal["id"] = slot["id"].is_string() && slot["id"].string_value().size() <= longestId
+                              ? slot["id"]
+                              : Json(slot["id"].int64_value());
+            medal["va"] = slot["va"].int_value();
+            slots.push_back(std::move(medal));
+        }
+        clean["slot"] = Json(std::move(slots));
+        kept.push_back(std::move(clean));
+    }
+    return Json(std::move(kept));
+}
+
+Json builtInTeam(const Json& squad, const LeagueStep& step, std::size_t lead)
+{
+    const auto& members = squad.array_items();
+    const auto fielded = std::max<std::size_t>(
+        1, static_cast<std::size_t>(std::lround(static_cast<double>(members.size()) * step.fighters)));
+    Json::array team;
+    for (std::size_t i = 0; i < members.size() && i < fielded; ++i) {
+        Json fighter = members[(lead + i) % members.size()];
+        fighter["e"] = std::max<std::int64_t>(0, fighter["e"].int64_value() + step.enhance);
+        team.push_back(std::move(fighter));
+    }
+    return Json(std::move(team));
+}
 
 Json leaguePlayerRow(Database& db, std::int64_t uid)
 {

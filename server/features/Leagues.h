@@ -47,6 +47,15 @@ Standing standingOf(Database& db, std::int64_t uid, League league);
 
 /// The gems a final rank earns among `ranked` players; 0 for none.
 std::int64_t seasonReward(const LeagueSettings& settings, std::int64_t rank, std::int64_t ranked);
+std::int64_t seasonReward(const std::vector<LeagueReward>& rewards, std::int64_t rank, std::int64_t ranked);
+
+/// A squad as other players receive it: each gangster's figures as integers (its id as the game sends it) and its
+/// medals; nothing else of what the uploader sent.
+Json cleanSquad(const Json& squad);
+
+/// The asker's own squad made weaker or stronger by a step: a share of its fighters, their enhance shifted. Each
+/// rival leads with another of them, from `lead` on.
+Json builtInTeam(const Json& squad, const LeagueStep& step, std::size_t lead);
 
 /// Records a finished fight: the counts and ranks of both sides and a row of history. Winning against a better rank
 /// takes that rank and moves everyone from it down one; a player's first fight ranks the player last.

@@ -8,8 +8,6 @@ namespace server {
 
 namespace {
 
-constexpr int trainingProfileRequest = 7300 + 35007;
-constexpr std::string_view trainingKind = "training";
 /// A squad lists every gangster of the roster, which holds 400 at most, each a small object of figures of some 250
 /// bytes; then the leader's and extra rates' objects.
 constexpr std::size_t mostSquad = 500;
@@ -26,16 +24,6 @@ double powerIn(const Json& profile, const char* key)
 {
     const double power = profile[key].number_value();
     return std::isfinite(power) && power > 0 ? power : 0;
-}
-
-/// The guild-training profile: its squads, the five totals and the rates.
-Json trainingProfile(RequestContext& context)
-{
-    for (const char* squad : {"gster", "elite"})
-        if (!context.body.has(squad))
-            throw Refusal(Refusal::malformed, std::string("profile without ") + squad);
-    storeProfile(context, trainingKind, keptProfile(context.body));
-    return accepted();
 }
 
 } // namespace
@@ -72,11 +60,6 @@ void storeProfile(RequestContext& context, std::string_view kind, const Json& pr
                        "elite_power = excluded.elite_power",
                        {context.player.uid, std::string(kind), profile.dump(), powerIn(profile, "power"),
                         powerIn(profile, "elite_power")});
-}
-
-void addProfileRequests(HandlerTable& table)
-{
-    table.add(trainingProfileRequest, trainingProfile, profileMembers());
 }
 
 } // namespace server

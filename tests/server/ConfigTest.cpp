@@ -33,6 +33,19 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.coupons[0].code, defaults.coupons[0].code);
     EXPECT_EQ(shipped.leagues.defenceRivals, defaults.leagues.defenceRivals);
     EXPECT_EQ(shipped.leagues.defenceRivalKills, defaults.leagues.defenceRivalKills);
+    EXPECT_EQ(shipped.training.seasonDays, defaults.training.seasonDays);
+    EXPECT_EQ(shipped.training.supporters, defaults.training.supporters);
+    EXPECT_EQ(shipped.training.winScore, defaults.training.winScore);
+    EXPECT_EQ(shipped.training.loseScore, defaults.training.loseScore);
+    ASSERT_EQ(shipped.training.steps.size(), defaults.training.steps.size());
+    for (std::size_t i = 0; i < defaults.training.steps.size(); ++i)
+        EXPECT_EQ(shipped.training.steps[i].power, defaults.training.steps[i].power);
+    ASSERT_EQ(shipped.training.playerRewards.size(), defaults.training.playerRewards.size());
+    for (std::size_t i = 0; i < defaults.training.playerRewards.size(); ++i)
+        EXPECT_EQ(shipped.training.playerRewards[i].gems, defaults.training.playerRewards[i].gems);
+    ASSERT_EQ(shipped.training.guildRewards.size(), defaults.training.guildRewards.size());
+    for (std::size_t i = 0; i < defaults.training.guildRewards.size(); ++i)
+        EXPECT_EQ(shipped.training.guildRewards[i].gems, defaults.training.guildRewards[i].gems);
     EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
     EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
@@ -85,6 +98,8 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"guildWar": {"builtInRegions": [9999]}})",
         R"({"guildWar": {"regions": [{"key": 1, "ownMax": 4}]}})",
         R"({"guildWar": {"defenderVitalLoss": 120}})",
+        R"({"training": {"supporters": 17}})",
+        R"({"training": {"steps": []}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

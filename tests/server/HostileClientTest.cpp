@@ -39,6 +39,11 @@ constexpr int memberRankingRequest = 7010;
 constexpr int likeRequest = 7505;
 constexpr int pageRequest = 7506;
 constexpr int writeRequest = 7507;
+constexpr int guildJoinRequest = 7006;
+constexpr int trainEntryRequest = 7300;
+constexpr int trainOpponentsRequest = 7302;
+constexpr int trainFightRequest = 7307;
+constexpr int trainResultRequest = 7308;
 constexpr int gangster = 100010001;
 constexpr std::int64_t manySkulls = 1'000'000;
 
@@ -222,6 +227,9 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
         {"a re-founded guild's name of 100 kB", refoundRequest,
          with({{"gname", big}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 0}})},
         {"a member ranking of no order", memberRankingRequest, with({{"type", 2}})},
+        {"a training squad that is no list", trainEntryRequest, with({{"gster", "x"}, {"elite", Json::array()}})},
+        {"a training fight against a guild id below 1", trainFightRequest,
+         with({{"guid2", 0}, {"uid2", 5}, {"rev", 0}})},
     };
     for (const Case& c : cases) {
         const int status = request(c.number, c.number == wire::loginRequest ? "" : account.session, c.body).status;
@@ -337,6 +345,17 @@ TEST_F(HostileClient, RewardsPayOnlyForWhatTheServerHandedOut)
     EXPECT_EQ(liked.reply["ret"].int_value(), 0);
     EXPECT_FALSE(liked.reply.has("skullValue"));
     EXPECT_EQ(skulls(account), before);
+
+    // A training result counts only a fight that the server handed out.
+    request(trainOpponentsRequest, account);
+    ASSERT_EQ(request(guildJoinRequest, account,
+                      with({{"guid", 1}, {"power", 7000.0}, {"maingster", gangster}, {"maingster_r", 1}}))
+                  .reply["ret"]
+                  .int_value(),
+              0);
+    const Json won = with({{"ret", 1}, {"guid2", 2}, {"uid2", -2000}, {"v3", 1}});
+    EXPECT_EQ(request(trainResultRequest, account, won).reply["ret"].int_value(), 0);
+    EXPECT_EQ(column("SELECT COUNT(*) FROM train_standings"), 0);
 }
 
 TEST_F(HostileClient, ABanHoldsForEveryRequestAndPacket)
@@ -351,6 +370,7 @@ TEST_F(HostileClient, ABanHoldsForEveryRequestAndPacket)
 
     EXPECT_EQ(request(timeRequest, banned).status, 403);
     EXPECT_EQ(request(likeRequest, banned, with({{"gsterid", gangster}, {"fuid", "1"}})).status, 403);
+    EXPECT_EQ(request(trainFightRequest, banned, with({{"guid2", 1}, {"uid2", -1000}, {"rev", 0}})).status, 403);
     const Answer status = request(statusRequest, banned, with({{"gem", 999}}));
     EXPECT_EQ(status.reply["ban"].int_value(), 1) << "the status report still tells the game of the ban";
     EXPECT_EQ(column("SELECT gem FROM players WHERE uid = ?", {banned.uid}), 10);

@@ -88,6 +88,23 @@ void StarRow::show(const std::array<engine::Node*, 9>& stars, int rarity) const
             stars[i]->setPosition(first + step * static_cast<float>(i), y);
 }
 
+void showGangsterPortrait(engine::Node* icon, engine::ImageView* edge, int id, int rarity)
+{
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    if (!row)
+        return;
+    showPicture(icon, portraitOf(row, rarity));
+    if (edge)
+        edge->loadTexture(std::string(rarityFrame(rarity)));
+}
+
+void placeAfter(const engine::Text* label, engine::Node* value, float gap)
+{
+    if (!label || !value)
+        return;
+    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) + gap);
+}
+
 void playButton()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");

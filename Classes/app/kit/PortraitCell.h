@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 
 namespace engine {
+class ImageView;
 class Text;
 } // namespace engine
 
@@ -26,6 +27,11 @@ std::string_view playerPortrait(int gangsterId, int rarity);
 std::string_view portraitBack(bool boss);
 /// Shows a picture in a sprite's or image's box, whatever the picture's own size; nothing for no picture.
 void showPicture(engine::Node* holder, std::string_view picture);
+/// Shows the gangster of table id `id` in a cell's portrait and rarity frame, at a rarity the caller has brought
+/// within the frames' range; an id the tables do not know keeps the pictures that stand.
+void showGangsterPortrait(engine::Node* icon, engine::ImageView* edge, int id, int rarity);
+/// Stands `value` `gap` points after the right end of `label`.
+void placeAfter(const engine::Text* label, engine::Node* value, float gap);
 /// Shows stars 1 up to the rarity.
 void showStars(const std::array<engine::Node*, 9>& stars, int rarity);
 /// Writes a text at the layout's font size (when given), then shrinks it to its box down to `minimum`.

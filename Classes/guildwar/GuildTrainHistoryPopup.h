@@ -1,0 +1,67 @@
+#pragma once
+
+#include "app/MainBottomLayer.h"
+#include "app/kit/ListSlider.h"
+#include "guildwar/TrainRecords.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+class Button;
+class ImageView;
+class Text;
+class Widget;
+} // namespace engine
+
+/// The player's recent training fights over the ladder, attacks and defences alike; a defence of the last day that
+/// has not been answered offers a revenge against its attacker.
+class GuildTrainHistoryPopup : public MainBottomLayer {
+public:
+    static constexpr std::string_view layoutFile = "GuildTrainHistoryPopup.csb";
+    static constexpr int historyRequest = 7306;
+    /// A defence older than this, in minutes, is no longer answered.
+    static constexpr int revengeMinutes = 1440;
+
+    /// One fight's row.
+    class Container {
+    public:
+        void setWidget(engine::Widget* row);
+        void dataSet(const stGuildTrainHistory& shown);
+        void touchRevengeButton();
+
+        engine::Widget* widget = nullptr;
+        engine::Text* day = nullptr;
+        engine::Text* guild = nullptr;
+        engine::Text* name = nullptr;
+        engine::Text* ret = nullptr;
+        engine::Text* camp = nullptr;
+        engine::ImageView* flag = nullptr;
+        engine::Button* revengeButton = nullptr;
+        stGuildTrainHistory record;
+    };
+
+    static GuildTrainHistoryPopup* layer;
+    static std::vector<std::unique_ptr<Container>> vContainer;
+    static engine::Ref<GuildTrainHistoryPopup> create();
+
+    GuildTrainHistoryPopup();
+    ~GuildTrainHistoryPopup() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void resizeScrollView() override;
+    void resizeSlider() override;
+
+    void dataSet();
+    void touchCloseButton();
+
+    const std::vector<stGuildTrainHistory>& getRows() const { return rows; }
+
+private:
+    static void onTrainHistoryReply(bool ok, const Json& reply);
+
+    std::vector<stGuildTrainHistory> rows;
+    engine::Node* noData = nullptr;
+    ListSlider listSlider;
+};

@@ -1,0 +1,159 @@
+#include "guildwar/GuildTrainInGamePopup.h"
+
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "core/AUtil.h"
+#include "core/plain/Format.h"
+#include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildTrainMainPopup.h"
+#include "guildwar/GuildTrainPopup.h"
+#include "net/ANetManager.h"
+
+GuildTrainInGamePopup* GuildTrainInGamePopup::layer = nullptr;
+
+namespace {
+
+constexpr float nameMinimum = 14;
+constexpr int reportZ = 100000;
+
+/// The opponent as the fight panel names it.
+stPvPPlayer shownOpponent(const stTrainPlayer& opponent)
+{
+    stPvPPlayer shown;
+    shown.uid = opponent.uid;
+    shown.rank = opponent.rank;
+    shown.name = opponent.name;
+    shown.power = opponent.power;
+    shown.mainId = opponent.mainId;
+    shown.mainRarity = opponent.mainR;
+    shown.country = opponent.country;
+    shown.guildName = opponent.gname;
+    return shown;
+}
+
+void showScreensBelow(bool shown)
+{
+    if (GuildTrainMainPopup::layer)
+        GuildTrainMainPopup::layer->getScrollNode()->setVisible(shown);
+    if (GuildTrainPopup::layer)
+        GuildTrainPopup::layer->getScrollNode()->setVisible(shown);
+}
+
+} // namespace
+
+engine::Ref<GuildTrainInGamePopup> GuildTrainInGamePopup::create(const stTrainPlayer& opponent)
+{
+    return engine::make<GuildTrainInGamePopup>(opponent);
+}
+
+GuildTrainInGamePopup::GuildTrainInGamePopup(const stTrainPlayer& opponent)
+    : BottomPvPInGameLayer(leagues::training, shownOpponent(opponent)), opponent(opponent)
+{
+    layer = this;
+}
+
+GuildTrainInGamePopup::~GuildTrainInGamePopup()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool GuildTrainInGamePopup::init()
+{
+    if (!BottomPvPInGameLayer::init())
+        return false;
+    const std::string own = MainScene::layer ? MainScene::layer->guildSummary.info.gname : std::string();
+    const std::array<std::string, 2> guilds{own, opponent.gname};
+    for (int side = 0; side < 2; ++side) {
+        const std::string number = std::to_string(side + 1);
+        auto* gname = getMain()->child<engine::Text>("sideBack" + number + "/gname" + number);
+        localFontSystem(gname);
+        gname->setString(guilds[static_cast<std::size_t>(side)]);
+        gname->setVisible(true);
+        AUtil::fitTextCustomSizeWidth(gname, nameMinimum);
+        unionBacks[static_cast<std::size_t>(side)] = getPanel()->child("unionBack" + number);
+    }
+    // The panel hangs from the list line where the leagues' does, below the battle, while the screens under it
+    // step aside.
+    showScreensBelow(false);
+    if (GuildLobbyPopup::layer && MainScene::layer) {
+        lowered = GuildLobbyPopup::layer->extraLift();
+        MainScene::layer->setListNodeHeight(-lowered);
+    }
+    return true;
+}
+
+void GuildTrainInGamePopup::readyPvP()
+{
+    BottomPvPInGameLayer::readyPvP();
+    const std::array<int, 2> teams{static_cast<int>(vSupportTrain.size()) + 1, static_cast<int>(vMatchTrain.size())};
+    for (std::size_t side = 0; side < 2; ++side) {
+        unionBacks[side]
+            ->child<engine::Text>("unionCnt" + std::to_string(side + 1))
+            ->setString(std::to_string(teams[side]));
+        unionBacks[side]->setVisible(true);
+    }
+}
+
+void GuildTrainInGamePopup::onExit()
+{
+    BottomPvPInGameLayer::onExit();
+    showScreensBelow(true);
+    if (lowered != 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(lowered);
+    lowered = 0;
+    vMatchTrain.clear();
+}
+
+void GuildTrainInGamePopup::report(int result)
+{
+    httpPostTrainEnd(result, opponent);
+}
+
+void GuildTrainInGamePopup::httpPostTrainEnd(int result, const stTrainPlayer& opponent)
+{
+    if (MainScene* scene = MainScene::layer)
+        if (auto indicator = BottomLoadingPopup::create()) {
+            indicator->setTag(loadingTag);
+            scene->getModalNode()->addChild(indicator, reportZ);
+        }
+    Json body;
+    body["ret"] = result;
+    body["guid2"] = opponent.guid;
+    body["uid2"] = opponent.uid;
+    body["v3"] = 1;
+    ANetManager::getInstance()->postHttpRequest(resultRequest, body,
+                                                [](int, bool ok, const Json& reply) { onTrainEndReply(ok, reply); });
+}
+
+void GuildTrainInGamePopup::onTrainEndReply(bool ok, const Json& reply)
+{
+    ok = ok && reply["ret"].int_value() == 1;
+    GuildTrainMainPopup* main = GuildTrainMainPopup::layer;
+    if (ok && main)
+        GuildTrainMainPopup::opponents = training::readPlayers(reply);
+    if (ok) {
+        if (GuildTrainPopup* entry = GuildTrainPopup::layer) {
+            entry->userRank = reply["rank"].int_value();
+            entry->win = reply["win"].int_value();
+            entry->lose = reply["lose"].int_value();
+        }
+        if (reply["reset"].int_value() == 1) {
+            // The waiting indicator stays until the new season's standing is in.
+            GuildTrainPopup::httpPostReset();
+            if (main) {
+                main->disableRefresh();
+                main->dataSet();
+                main->dataReset();
+            }
+            return;
+        }
+    }
+    if (main) {
+        main->dataSet();
+        main->dataReset();
+    }
+    if (MainScene::layer)
+        MainScene::layer->getModalNode()->removeChildByTag(loadingTag);
+}
