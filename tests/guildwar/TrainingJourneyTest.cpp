@@ -90,16 +90,13 @@ Json trainingProfile(int enhance)
 }
 
 /// The built-in rivals of the journeys field a single weak fighter without mates, so that a fight is won.
-struct WeakRivals {
-    WeakRivals()
-    {
-        GameDriver::configureServer = [](server::ServerConfig& config) {
-            config.training.steps = {{0.3, 0.01, -30}};
-            config.training.opponentMates = 0;
-        };
-    }
-    ~WeakRivals() { GameDriver::configureServer = {}; }
-};
+server::ServerConfig weakRivals()
+{
+    server::ServerConfig config;
+    config.training.steps = {{0.3, 0.01, -30}};
+    config.training.opponentMates = 0;
+    return config;
+}
 
 test::Player trainee()
 {
@@ -163,8 +160,7 @@ void openLadder(GameDriver& game)
 
 TEST(TrainingJourney, ARefilledHeartBuysAFightThatTheMatesSupportAndAWinPaysGems)
 {
-    WeakRivals weak;
-    GameDriver game(trainee(), GameDriver::Network::LocalServer);
+    GameDriver game(trainee(), weakRivals());
     UserDataManager* user = UserDataManager::getInstance();
     GameMaster::pvpMedalDropProbtotal.set(0);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -321,8 +317,7 @@ void finishFight(GameDriver& game)
 
 TEST(TrainingJourney, ADefenceLostToAnotherPlayerIsRevengedOnceAndTheHeartsCountedBeforeTheSpending)
 {
-    WeakRivals weak;
-    GameDriver game(trainee(), GameDriver::Network::LocalServer);
+    GameDriver game(trainee(), weakRivals());
     UserDataManager* user = UserDataManager::getInstance();
     GameMaster::pvpMedalDropProbtotal.set(0);
     foundGuild(game, "Dock Kings");
@@ -374,8 +369,7 @@ TEST(TrainingJourney, ADefenceLostToAnotherPlayerIsRevengedOnceAndTheHeartsCount
 
 TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
 {
-    WeakRivals weak;
-    GameDriver game(trainee(), GameDriver::Network::LocalServer);
+    GameDriver game(trainee(), weakRivals());
     GameMaster::pvpMedalDropProbtotal.set(0);
     foundGuild(game, "Dock Kings");
     openEntry(game);
@@ -424,11 +418,10 @@ namespace {
 /// The entry, the ladder, the fight and the history on a short tablet and a tall phone, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    WeakRivals weak;
     for (const auto& [frame, shape] :
          {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
         SCOPED_TRACE(shape);
-        GameDriver game(frame, language, GameDriver::Network::LocalServer);
+        GameDriver game(frame, language, weakRivals());
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager::getInstance()->setRebirth(1);
         GameMaster::pvpMedalDropProbtotal.set(0);
@@ -520,24 +513,19 @@ engine::Button* pageButton(GameDriver& game, const char* name)
     return dynamic_cast<engine::Button*>(game.find(std::string("topMenu/") + name, GuildTrainListPopup::layer));
 }
 
-struct PagesOfOne {
-    PagesOfOne()
-    {
-        GameDriver::configureServer = [](server::ServerConfig& config) {
-            config.training.steps = {{0.3, 0.01, -30}};
-            config.training.opponentMates = 0;
-            config.training.pageRows = 1;
-        };
-    }
-    ~PagesOfOne() { GameDriver::configureServer = {}; }
-};
+/// Weak rivals, and lists of one row a page.
+server::ServerConfig pagesOfOne()
+{
+    server::ServerConfig config = weakRivals();
+    config.training.pageRows = 1;
+    return config;
+}
 
 } // namespace
 
 TEST(TrainingJourney, TheListsRankTheLeagueAPageAtATimeMarkThePlayerAndKeepTheirPageOnAFailure)
 {
-    PagesOfOne pages;
-    GameDriver game(trainee(), GameDriver::Network::LocalServer);
+    GameDriver game(trainee(), pagesOfOne());
     GameMaster::pvpMedalDropProbtotal.set(0);
     foundGuild(game, "Dock Kings");
     test::ChatPeer carla(httpPort(), "Carla");
