@@ -1,10 +1,12 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/RewardGrant.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "core/plain/Rules.h"
 #include "engine/ui/Button.h"
 #include "items/TopPostboxPopup.h"
 #include "league/BottomPvPHistoryLayer.h"
@@ -480,16 +482,22 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
     EXPECT_EQ(game.text("rankValue", row), "1");
     game.tap("closeButton");
 
-    // The first place's reward of the table waits in the post box.
+    // The first place's reward of the table waits in the post box, as the elite league's rules show it: twice the
+    // row's gems, and the row's gems in skulls.
     game.tap("topButton2");
     ASSERT_TRUE(game.advanceUntil([] { return TopPostboxPopup::layer != nullptr; }, replyLimit));
     game.advance(0.5f);
     const auto& posts = TopPostboxPopup::vPostboxData;
-    const auto reward = std::ranges::find_if(posts, [](const stPostBoxData& post) {
-        return post.title.find("Elite") != std::string::npos && post.title.find("season 1") != std::string::npos;
-    });
-    ASSERT_NE(reward, posts.end());
-    EXPECT_EQ(reward->value.get(), 1000);
+    const auto paid = [&posts](int type) {
+        const auto post = std::ranges::find_if(posts, [type](const stPostBoxData& seen) {
+            return seen.type.get() == type && seen.title.find("Elite") != std::string::npos &&
+                   seen.title.find("season 1") != std::string::npos;
+        });
+        return post == posts.end() ? std::int64_t{-1} : post->value.get();
+    };
+    const rules::SeasonPay pay = rules::seasonPay(rules::SeasonLeague::Elite, 1000);
+    EXPECT_EQ(paid(reward::Gem), pay.gems);
+    EXPECT_EQ(paid(reward::Skull), pay.skulls);
     game.tap("rightButton");
     game.advance(0.5f);
     game.savePicture("league-elite-season-reward");
