@@ -99,13 +99,25 @@ bool BottomPvPInGameLayer::init()
     else
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
-    // The panel fills what is left of the list below the battle, at most its layout height.
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-    const float height = std::min(available, mostPanelHeight);
-    panel->setContentSize({panel->getContentSize().width, height});
-    main->setPositionY(height);
+    fitPanel(mostPanelHeight, false);
     setVisible(false);
     return true;
+}
+
+void BottomPvPInGameLayer::fitPanel(float needed, bool grow)
+{
+    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    float height = needed;
+    if (available < needed) {
+        if (MainScene::layer) {
+            raised = needed - available;
+            MainScene::layer->setListNodeHeight(raised);
+        }
+    } else if (grow) {
+        height = available;
+    }
+    panel->setContentSize({panel->getContentSize().width, height});
+    main->setPositionY(height);
 }
 
 void BottomPvPInGameLayer::onEnterFinished()
