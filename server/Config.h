@@ -79,8 +79,8 @@ struct LeagueSettings {
     int legendRows = 20;
     std::vector<LeagueReward> rewards{{1, 0, 1000}, {2, 0, 700}, {3, 0, 500}, {0, 1, 300},
                                       {0, 10, 150}, {0, 30, 80}, {0, 100, 30}};
-    /// The built-in defenders that every defence ranking shows beside the players: each one's kills as a share of the
-    /// asker's best of the season, or of `defenceRivalKills` while the asker has none.
+    /// The built-in defenders that every defence ranking ranks among the players: each one's kills as a share of the
+    /// asker's best of the last season it scored in, or of `defenceRivalKills` before that.
     std::vector<double> defenceRivals{0.5, 0.8, 1.05, 1.3, 1.7};
     std::int64_t defenceRivalKills = 1500;
     /// The real-time war's vital, 0 to 100: what a lost fight takes, what comes back each minute, and the skulls and

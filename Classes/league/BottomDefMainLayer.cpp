@@ -159,8 +159,7 @@ void BottomDefMainLayer::dataSetMain()
                            main->child("iconButton")->findChild<engine::ImageView>("iconEdge"));
     localFontTTF(rankValue);
     localFontTTF(leagueValue);
-    if (const std::string country = UserDataManager::getInstance()->getCountry(); !country.empty())
-        showFlag(main->findChild<engine::ImageView>("flag"), country);
+    showPlayerFlag(main->findChild<engine::ImageView>("flag"), {}, true);
     dataReset();
     dataSetRank(topTab);
 }
@@ -276,7 +275,7 @@ void BottomDefMainLayer::Container::dataSet(const stDefRank& row)
     AUtil::fitTextCustomSizeWidth(name, dataMinimum);
     value->setString(grouped(row.kill));
     AUtil::fitTextCustomSizeWidth(value, dataMinimum);
-    widget->setColor(row.uid == ANetManager::getInstance()->userId ? ownRow : otherRow);
-    if (flag && !row.country.empty())
-        showFlag(flag, row.country);
+    const bool own = row.uid == ANetManager::getInstance()->userId;
+    widget->setColor(own ? ownRow : otherRow);
+    showPlayerFlag(flag, row.country, own);
 }

@@ -31,8 +31,6 @@ constexpr float giveUpHeight = 350;
 constexpr float rewardHeight = 400;
 constexpr float failHeight = 350;
 constexpr int won = 1;
-/// The give-up button's row along the panel's foot.
-constexpr float buttonRowHeight = 70;
 
 void showLobby(bool shown)
 {
@@ -101,20 +99,25 @@ bool BottomPvPInGameLayer::init()
     else
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
-    // The panel fills what is left of the list below the battle, at most its layout height.
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-    const float height = std::min(available, mostPanelHeight);
-    panel->setContentSize({panel->getContentSize().width, height});
-    main->setPositionY(height);
-    // Below that height the names and slots shrink about the panel's top centre, so that all five slots of a side
-    // stand above the give-up button.
-    if (height < mostPanelHeight && height > buttonRowHeight) {
-        const float scale = (height - buttonRowHeight) / (mostPanelHeight - buttonRowHeight);
-        main->setScale(scale);
-        main->setPositionX(panel->getContentSize().width * (1 - scale) / 2);
-    }
+    fitPanel(mostPanelHeight, false);
     setVisible(false);
     return true;
+}
+
+void BottomPvPInGameLayer::fitPanel(float needed, bool grow)
+{
+    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    float height = needed;
+    if (available < needed) {
+        if (MainScene::layer) {
+            raised = needed - available;
+            MainScene::layer->setListNodeHeight(raised);
+        }
+    } else if (grow) {
+        height = available;
+    }
+    panel->setContentSize({panel->getContentSize().width, height});
+    main->setPositionY(height);
 }
 
 void BottomPvPInGameLayer::onEnterFinished()

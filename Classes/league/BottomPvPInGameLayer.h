@@ -71,6 +71,9 @@ private:
     void tick();
     void close();
     void bindDefence();
+    /// Stands the panel `needed` high over the list. A list area lower than that is raised by the rest while the
+    /// fight runs, so that nothing stands over the tab bar; with `grow`, a taller one stretches the panel.
+    void fitPanel(float needed, bool grow);
     /// The defence's stop question: above the give-up limit the fight ends with its result, else it is given up.
     void askStop();
     void touchBackButton(bool rangers);
@@ -88,7 +91,7 @@ private:
     std::array<engine::Button*, 2> backButtons{};
     engine::Text* markValue = nullptr;
     engine::Node* result = nullptr;
-    /// The height the list area was raised by for the defence's panel, given back as the overlay leaves.
+    /// The height the list area was raised by to hold the panel, given back as the overlay leaves.
     float raised = 0;
     bool ready = false;
     bool gaveUp = false;

@@ -91,19 +91,7 @@ void BottomPvPInGameLayer::bindDefence()
         markValue = mark->findChild<engine::Text>("markValue");
     if (markValue)
         localFontTTF(markValue);
-    // A list area lower than the panel is raised to hold it while the fight runs; a taller one holds the panel
-    // grown to its height.
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-    const float height = panel->getContentSize().height;
-    if (available < height) {
-        if (MainScene::layer) {
-            raised = height - available;
-            MainScene::layer->setListNodeHeight(raised);
-        }
-        return;
-    }
-    panel->setContentSize({panel->getContentSize().width, available});
-    main->setPositionY(available);
+    fitPanel(panel->getContentSize().height, true);
 }
 
 void BottomPvPInGameLayer::readyDef()

@@ -12,6 +12,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 
 #include "league/LeagueRows.h"
@@ -104,6 +105,9 @@ void BottomPvPLegendLayer::dataSet()
     const int count = static_cast<int>(rows);
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
+    for (engine::Node* side : {static_cast<engine::Node*>(slider), sliderBack})
+        if (side)
+            side->setVisible(count > 0);
     if (count == 0)
         return;
     layOutRows(vContainer, *scrollView, containerComputedPos, count, [&](Container& row, std::size_t index) {

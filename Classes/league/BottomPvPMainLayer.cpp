@@ -178,7 +178,6 @@ void BottomPvPMainLayer::dataSetMain()
     localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
     localFontTTF(rankValue);
     localFontTTF(leagueValue);
-    UserDataManager* user = UserDataManager::getInstance();
     leagueCard::showLeader(main->child<engine::Sprite>("iconButton/icon"),
                            main->findChild<engine::ImageView>("iconEdge"));
 
@@ -190,8 +189,7 @@ void BottomPvPMainLayer::dataSetMain()
     powerValue->setString(GameMaster::toStringHarfText(power));
     AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
     placeRight(powerLabel, powerValue);
-    if (const std::string country = user->getCountry(); !country.empty())
-        showFlag(main->findChild<engine::ImageView>("flag"), country);
+    showPlayerFlag(main->findChild<engine::ImageView>("flag"), {}, true);
     showRankAndRecord();
     dataSet();
 }

@@ -281,9 +281,9 @@ void BottomPvPRankLayer::Container::show(int uid, int rankValue, const std::stri
     AUtil::fitTextCustomSizeWidth(name, dataMinimum);
     value->setString(shownValue);
     AUtil::fitTextCustomSizeWidth(value, dataMinimum);
-    widget->setColor(uid == ANetManager::getInstance()->userId ? ownRow : otherRow);
-    if (flag && !country.empty())
-        showFlag(flag, country);
+    const bool own = uid == ANetManager::getInstance()->userId;
+    widget->setColor(own ? ownRow : otherRow);
+    showPlayerFlag(flag, country, own);
 }
 
 void BottomPvPRankLayer::Container::dataSet(const stPvPRank& row)

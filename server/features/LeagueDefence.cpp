@@ -52,50 +52,65 @@ Json rankRow(std::int64_t uid, std::int64_t rank, std::string name, std::int64_t
     return row;
 }
 
-/// The built-in defenders, whose kills follow the asker's best of the season.
-void addRivals(RequestContext& context, const Standing& mine, Json::array& list)
+/// The caller's rank as its rankings show it, among the players and the built-in defenders.
+std::int64_t shownRank(RequestContext& context, const Standing& mine)
 {
-    const LeagueSettings& settings = context.config.leagues;
-    const std::int64_t best = bestKills(mine) > 0 ? bestKills(mine) : settings.defenceRivalKills;
-    for (std::size_t i = 0; i < settings.defenceRivals.size() && i < settings.rivals.size(); ++i) {
-        const auto kill =
-            static_cast<std::int64_t>(std::llround(static_cast<double>(best) * settings.defenceRivals[i]));
-        list.push_back(rankRow(static_cast<std::int64_t>(i + 1), 0, settings.rivals[i].name, std::min(kill, mostKills),
-                               settings.rivals[i].country, 0));
-    }
+    return defenceRank(defenderKills(context.db, context.config.leagues, context.player.uid), mine.rank,
+                       bestKills(mine));
 }
 
-/// The top of the ranking, or the ranks around the caller with the caller always among them, in the order of "seq";
-/// the built-in defenders stand in either.
+/// The top of the ranking, or the ranks around the caller with the caller always among them, in the order of "seq".
+/// The caller's built-in defenders hold ranks among the players: a player of equal kills stands above one, since
+/// the defender's score stood from the season's start.
 Json rankingList(RequestContext& context, bool top)
 {
     const LeagueSettings& settings = context.config.leagues;
     const Standing mine = standingOf(context.db, context.player.uid, defenceLeague);
-    const std::int64_t ranked = rankedDefenders(context);
+    const std::vector<std::int64_t> defenders = defenderKills(context.db, settings, context.player.uid);
+    const auto builtIn = static_cast<std::int64_t>(defenders.size());
+    const std::int64_t ranked = rankedDefenders(context) + builtIn;
     std::int64_t from = 1;
     std::int64_t to = settings.rankingRows;
     if (!top) {
-        const std::int64_t centre = mine.rank > 0 ? mine.rank : ranked + 1;
+        const std::int64_t centre = mine.rank > 0 ? defenceRank(defenders, mine.rank, bestKills(mine)) : ranked + 1;
         from = std::max<std::int64_t>(1, centre - settings.aroundRows);
         to = centre + settings.aroundRows;
     }
     Json::array list;
     {
+        // A player's rank rises by at most the defenders' count.
         auto rows = context.db.query("SELECT s.uid, s.rank, p.name, s.win, p.country FROM league_standings s "
                                      "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? "
                                      "AND s.rank BETWEEN ? AND ? ORDER BY s.rank",
-                                     {std::int64_t{context.player.world}, std::int64_t{defenceLeague}, from, to});
-        while (rows->next())
-            list.push_back(
-                rankRow(rows->integer(0), rows->integer(1), rows->text(2), rows->integer(3), rows->text(4), ranked));
+                                     {std::int64_t{context.player.world}, std::int64_t{defenceLeague},
+                                      std::max<std::int64_t>(1, from - builtIn), to});
+        while (rows->next()) {
+            const std::int64_t rank = defenceRank(defenders, rows->integer(1), rows->integer(3));
+            if (rank >= from && rank <= to)
+                list.push_back(rankRow(rows->integer(0), rank, rows->text(2), rows->integer(3), rows->text(4), ranked));
+        }
+    }
+    for (std::size_t i = 0; i < defenders.size(); ++i) {
+        const std::int64_t kill = defenders[i];
+        const std::int64_t playersAbove =
+            context.db
+                .integer("SELECT COUNT(*) FROM league_standings WHERE world = ? AND league = ? AND rank > 0 "
+                         "AND win >= ?",
+                         {std::int64_t{context.player.world}, std::int64_t{defenceLeague}, kill})
+                .value_or(0);
+        std::int64_t rank = playersAbove + 1;
+        for (std::size_t j = 0; j < defenders.size(); ++j)
+            if (defenders[j] > kill || (defenders[j] == kill && j < i))
+                ++rank;
+        if (rank >= from && rank <= to)
+            list.push_back(rankRow(static_cast<std::int64_t>(i + 1), rank, settings.rivals[i].name, kill,
+                                   settings.rivals[i].country, ranked));
     }
     if (!top && mine.rank == 0) {
         auto me = context.db.query("SELECT name, country FROM players WHERE uid = ?", {context.player.uid});
         if (me->next())
             list.push_back(rankRow(context.player.uid, 0, me->text(0), 0, me->text(1), ranked));
     }
-    addRivals(context, mine, list);
-    // The built-in defenders stand among the players by their kills, so that a page reads in the ranking's order.
     std::ranges::stable_sort(
         list, [](const Json& a, const Json& b) { return a["seq"].number_value() > b["seq"].number_value(); });
     return Json(std::move(list));
@@ -106,7 +121,7 @@ Json lobbyReply(RequestContext& context)
 {
     const Standing mine = standingOf(context.db, context.player.uid, defenceLeague);
     Json reply = accepted();
-    reply["rank"] = mine.rank;
+    reply["rank"] = shownRank(context, mine);
     reply["kill"] = bestKills(mine);
     reply["list"] = rankingList(context, true);
     return reply;
@@ -127,7 +142,7 @@ Json ranking(RequestContext& context)
     Json reply = accepted();
     reply["list"] = rankingList(context, top);
     if (!top)
-        reply["rank"] = standingOf(context.db, context.player.uid, defenceLeague).rank;
+        reply["rank"] = shownRank(context, standingOf(context.db, context.player.uid, defenceLeague));
     return reply;
 }
 
@@ -135,8 +150,11 @@ Json ranking(RequestContext& context)
 Json legends(RequestContext& context)
 {
     currentSeason(context, defenceLeague);
-    auto rows = context.db.query("SELECT season, name, win, country FROM league_results "
-                                 "WHERE world = ? AND league = ? AND rank = 1 ORDER BY season DESC LIMIT ?",
+    // Ranks count the built-in defenders, so a season's champion is its best-ranked player, whatever the rank.
+    auto rows = context.db.query("SELECT season, name, win, country FROM (SELECT season, name, win, country, "
+                                 "ROW_NUMBER() OVER (PARTITION BY season ORDER BY rank, win DESC) AS place "
+                                 "FROM league_results WHERE world = ? AND league = ?) "
+                                 "WHERE place = 1 ORDER BY season DESC LIMIT ?",
                                  {std::int64_t{context.player.world}, std::int64_t{defenceLeague},
                                   std::int64_t{context.config.leagues.legendRows}});
     Json::array list;
@@ -250,6 +268,27 @@ Json running(RequestContext& context)
 }
 
 } // namespace
+
+std::vector<std::int64_t> defenderKills(Database& db, const LeagueSettings& settings, std::int64_t uid)
+{
+    const std::int64_t base =
+        db.integer("SELECT win FROM league_results WHERE uid = ? AND league = ? AND win > 0 ORDER BY season DESC "
+                   "LIMIT 1",
+                   {uid, std::int64_t{defenceLeague}})
+            .value_or(settings.defenceRivalKills);
+    std::vector<std::int64_t> kills;
+    for (std::size_t i = 0; i < settings.defenceRivals.size() && i < settings.rivals.size(); ++i)
+        kills.push_back(std::min(
+            static_cast<std::int64_t>(std::llround(static_cast<double>(base) * settings.defenceRivals[i])), mostKills));
+    return kills;
+}
+
+std::int64_t defenceRank(const std::vector<std::int64_t>& defenders, std::int64_t rank, std::int64_t kill)
+{
+    if (rank <= 0)
+        return 0;
+    return rank + std::ranges::count_if(defenders, [kill](std::int64_t theirs) { return theirs > kill; });
+}
 
 void addLeagueDefenceRequests(HandlerTable& table)
 {

@@ -32,24 +32,37 @@ std::int64_t ranked(Database& db, int world, League league)
 void closeSeason(RequestContext& context, League league, std::int64_t number)
 {
     const std::int64_t world = context.player.world;
-    const std::int64_t total = ranked(context.db, context.player.world, league);
+    struct Paid {
+        std::int64_t uid;
+        std::int64_t rank;
+        std::int64_t win;
+    };
+    std::vector<Paid> paid;
+    {
+        auto rows =
+            context.db.query("SELECT uid, rank, win FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
+                             {world, std::int64_t{league}});
+        while (rows->next())
+            paid.push_back({rows->integer(0), rows->integer(1), rows->integer(2)});
+    }
+    std::int64_t total = static_cast<std::int64_t>(paid.size());
+    if (league == defenceLeague) {
+        // Each player finishes at the rank its own ranking showed, among its built-in defenders, who are paid nothing.
+        for (Paid& player : paid) {
+            const std::vector<std::int64_t> defenders = defenderKills(context.db, context.config.leagues, player.uid);
+            player.rank = defenceRank(defenders, player.rank, player.win);
+            total = std::max(total, static_cast<std::int64_t>(paid.size() + defenders.size()));
+        }
+    }
     context.db.execute(
         "INSERT INTO league_results (world, league, season, uid, name, country, rank, win, lose) "
         "SELECT s.world, s.league, ?, s.uid, p.name, p.country, s.rank, s.win, s.lose FROM league_standings s "
         "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? AND s.rank > 0",
         {number, world, std::int64_t{league}});
-    struct Paid {
-        std::int64_t uid;
-        std::int64_t rank;
-    };
-    std::vector<Paid> paid;
-    {
-        auto rows =
-            context.db.query("SELECT uid, rank FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
-                             {world, std::int64_t{league}});
-        while (rows->next())
-            paid.push_back({rows->integer(0), rows->integer(1)});
-    }
+    if (league == defenceLeague)
+        for (const Paid& player : paid)
+            context.db.execute("UPDATE league_results SET rank = ? WHERE uid = ? AND league = ? AND season = ?",
+                               {player.rank, player.uid, std::int64_t{league}, number});
     for (const Paid& player : paid) {
         // What the league's rules screen shows for the row: gems, and skulls beside them.
         const rules::SeasonPay pay =

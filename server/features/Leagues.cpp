@@ -83,7 +83,11 @@ void addStanding(RequestContext& context, Json& reply)
         const Season season = currentSeason(context, league);
         const Standing standing = standingOf(context.db, context.player.uid, league);
         Json member;
-        member["rank"] = standing.rank;
+        // The defence's rank counts the built-in defenders, as its rankings do.
+        member["rank"] = league == defenceLeague
+                             ? defenceRank(defenderKills(context.db, context.config.leagues, context.player.uid),
+                                           standing.rank, standing.win)
+                             : standing.rank;
         if (league != defenceLeague) {
             member["win"] = standing.win;
             member["lose"] = standing.lose;

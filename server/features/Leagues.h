@@ -71,6 +71,14 @@ Json leaguePlayerRow(Database& db, std::int64_t uid);
 bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player& asker, League league,
                      std::int64_t opponent, Json& reply);
 
+/// The kills of the built-in defenders that a player's defence ranking shows among the players, one for each share of
+/// the settings: shares of the player's best of the last season it scored in, or of the starting score. They hold
+/// for a whole season, some above and some below the player's usual score, so that a good run passes them all.
+std::vector<std::int64_t> defenderKills(Database& db, const LeagueSettings& settings, std::int64_t uid);
+
+/// A player's defence rank among the players, lifted past the defenders that scored more; 0 stays unranked.
+std::int64_t defenceRank(const std::vector<std::int64_t>& defenders, std::int64_t rank, std::int64_t kill);
+
 /// A built-in rival's name, a text the game translates; empty for a uid that names none.
 std::string builtInName(const LeagueSettings& settings, std::int64_t uid);
 

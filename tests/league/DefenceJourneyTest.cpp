@@ -1,11 +1,13 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/Flag.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "league/BottomDefMainLayer.h"
 #include "league/BottomDefResultPopup.h"
@@ -81,6 +83,20 @@ void killUpTo(int kills)
 }
 
 /// The lobby's row of the player, or null.
+/// The picture of the flag that stands in `holder`.
+std::string flagOf(const engine::Node* holder)
+{
+    const auto* flag = holder ? holder->findChild<engine::ImageView>("flag") : nullptr;
+    return flag ? flag->getTextureName() : std::string("(no flag)");
+}
+
+/// The flag every card and row of the player shows: the player's own country's, or "no country".
+std::string ownFlag()
+{
+    const std::string country = UserDataManager::getInstance()->getCountry();
+    return flagPicture(country.empty() ? "xx" : country);
+}
+
 BottomDefMainLayer::Container* ownRow()
 {
     for (const auto& row : BottomDefMainLayer::vContainer)
@@ -163,12 +179,24 @@ TEST(DefenceJourney, AFightStoppedPast2000KillsPaysReportsAndRanksThePlayer)
     ASSERT_NE(BottomDefMainLayer::layer, nullptr);
     EXPECT_TRUE(BottomDefMainLayer::layer->isVisible());
     EXPECT_EQ(game.text("main/leagueLabel/leagueValue"), "2,100");
-    EXPECT_EQ(game.text("main/backPanel/rankValue"), "1st");
+    // One built-in defender scored more: the player stands second, and the rows count from 1 through them all.
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), "2nd");
     const BottomDefMainLayer::Container* own = ownRow();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(game.text("value", own->widget), "2,100");
     EXPECT_EQ(game.text("name", own->widget), "Vinnie");
+    EXPECT_EQ(game.text("rank", own->widget), "2");
     EXPECT_EQ(own->widget->getColor(), yellow);
+    int place = 0;
+    for (const auto& row : BottomDefMainLayer::vContainer) {
+        if (!row->widget->isVisible())
+            continue;
+        EXPECT_EQ(game.text("rank", row->widget), std::to_string(++place)) << game.text("name", row->widget);
+    }
+    EXPECT_GE(place, 6);
+    // The card and the row show the one flag of the player's own.
+    EXPECT_EQ(flagOf(game.find("main")), ownFlag());
+    EXPECT_EQ(flagOf(own->widget), ownFlag());
     EXPECT_EQ(user->getHeartDefCount(), 4);
     ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
     game.savePicture("defence-lobby-after");
@@ -194,14 +222,15 @@ TEST(DefenceJourney, AFightStoppedPast2000KillsPaysReportsAndRanksThePlayer)
         if (row->widget->isVisible() && row->widget->getColor() == yellow) {
             ranked = true;
             EXPECT_EQ(game.text("value", row->widget), "2,100");
-            EXPECT_EQ(game.text("rank", row->widget), "1");
+            EXPECT_EQ(game.text("rank", row->widget), "2");
+            EXPECT_EQ(flagOf(row->widget), ownFlag());
         }
     EXPECT_TRUE(ranked);
     game.savePicture("defence-ranking");
     game.tap("closeButton");
     ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRankLayer::layer; }, replyLimit));
 
-    // A week on, the season is over: the player is its champion and finished it first.
+    // A week on, the season is over: the player is its champion and finished it second, behind a built-in defender.
     game.jumpClock(std::int64_t{7} * 86400 * 1000);
     struct Season {
         const char* button;
@@ -210,7 +239,7 @@ TEST(DefenceJourney, AFightStoppedPast2000KillsPaysReportsAndRanksThePlayer)
         const char* secondText;
     };
     for (const Season& season : {Season{"descPlace/legendButton", "defence-legend", "nickName", "Vinnie"},
-                                 Season{"descPlace/myButton", "defence-my-legend", "rankValue", "1"}}) {
+                                 Season{"descPlace/myButton", "defence-my-legend", "rankValue", "2"}}) {
         SCOPED_TRACE(season.picture);
         game.tap(card(leagueMode::defence)->child(season.button));
         ASSERT_TRUE(game.advanceUntil(

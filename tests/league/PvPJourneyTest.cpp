@@ -168,6 +168,21 @@ TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARest
     EXPECT_EQ(UserDataManager::getInstance()->getHeartCount(), 4);
 }
 
+/// The fight's panel stands whole above the tab bar, its give-up button below its last slots.
+void expectThePanelAboveTheTabBar(GameDriver& game)
+{
+    const engine::Node* tab = game.find("bottomMenu1");
+    const engine::Node* giveUp = game.find("closeButton", BottomPvPInGameLayer::layer);
+    ASSERT_NE(tab, nullptr);
+    ASSERT_NE(giveUp, nullptr);
+    EXPECT_GE(test::screenBox(giveUp).bottom(), test::screenBox(tab).top());
+    for (const char* name : {"team1_5", "team2_5"}) {
+        const engine::Node* slot = game.find(name, BottomPvPInGameLayer::layer);
+        ASSERT_NE(slot, nullptr) << name;
+        EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top()) << name;
+    }
+}
+
 /// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
@@ -188,6 +203,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
         game.advance(2);
+        expectThePanelAboveTheTabBar(game);
         game.savePicture("league-fight-" + std::string(shape) + "-" + tongue);
     }
 }

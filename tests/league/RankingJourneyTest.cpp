@@ -1,6 +1,8 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "league/BottomPvPLegendLayer.h"
 #include "league/BottomPvPRankLayer.h"
 #include "league/MainBottomPvPLayer.h"
 #include "net/wire/Envelope.h"
@@ -16,6 +18,8 @@ using test::GameDriver;
 namespace {
 
 constexpr float replyLimit = 15;
+/// The height of the league tab's list middle, where a card's buttons take a tap.
+constexpr float listMiddle = 450;
 
 /// Another player of the world, speaking the server's protocol: reborn at a best round with lifetime marks, and
 /// ranked in the PvP league by a won fight against a built-in rival.
@@ -156,4 +160,38 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
     EXPECT_TRUE(shownRows().empty());
     EXPECT_EQ(game.text("noData"), "Nobody is ranked yet.");
     game.savePicture("league-ranking-elite-empty");
+    game.tap("closeButton");
+    ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer == nullptr; }, replyLimit));
+
+    // Before any season has finished, the player's own seasons are an empty list, with no slider beside it.
+    struct Mode {
+        int mode;
+        const char* picture;
+    };
+    for (const Mode& mode :
+         {Mode{leagueMode::pvp, "league-my-legend-empty"}, Mode{leagueMode::elite, "league-my-legend-empty-elite"},
+          Mode{leagueMode::group, "league-my-legend-empty-group"},
+          Mode{leagueMode::defence, "defence-my-legend-empty"}}) {
+        SCOPED_TRACE(mode.picture);
+        ASSERT_NE(card(mode.mode), nullptr);
+        // The group card stands below the fold: up into the middle of the list.
+        engine::Node* mine = card(mode.mode)->child("descPlace/myButton");
+        if (const float below = listMiddle - mine->convertToWorldSpace({}).y; below > 0) {
+            game.drag(card(leagueMode::pvp)->getParent(), {0, below}, 0.5f);
+            game.advance(1);
+        }
+        game.tap(mine);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPLegendLayer::layer && BottomPvPLegendLayer::layer->isRunning(); }, replyLimit));
+        game.advance(0.5f);
+        EXPECT_TRUE(game.find("noData", BottomPvPLegendLayer::layer)->isVisible());
+        const engine::Node* list = game.find("scrollNode", BottomPvPLegendLayer::layer);
+        ASSERT_NE(list, nullptr);
+        const auto* slider = list->findChild<engine::Slider>("slider");
+        ASSERT_NE(slider, nullptr);
+        EXPECT_FALSE(slider->isVisible());
+        game.savePicture(mode.picture);
+        game.tap("closeButton");
+        ASSERT_TRUE(game.advanceUntil([] { return BottomPvPLegendLayer::layer == nullptr; }, replyLimit));
+    }
 }

@@ -1,11 +1,13 @@
 #include "ServerFixture.h"
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace test {
 namespace {
 
+constexpr int postListRequest = 1001;
 constexpr int reloadRequest = 1902;
 constexpr int lobbyRequest = 6002;
 constexpr int legendsRequest = 6003;
@@ -75,38 +77,74 @@ std::vector<std::string> playersBySeq(const Json& list)
     return shown;
 }
 
-TEST_F(LeagueDefenceTest, ALonePlayerMeetsBuiltInDefendersThatFollowItsBest)
+/// A list as "name:rank:kill", in its order, after checking that its ranks run on from `first` in that order.
+std::vector<std::string> shownRows(const Json& list, int first)
+{
+    std::vector<std::string> shown;
+    int rank = first;
+    for (const Json& row : list.array_items()) {
+        EXPECT_EQ(row["rank"].int_value(), rank++) << row["name"].string_value();
+        shown.push_back(row["name"].string_value() + ":" + std::to_string(row["rank"].int_value()) + ":" +
+                        std::to_string(row["kill"].int_value()));
+    }
+    for (std::size_t i = 1; i < list.array_items().size(); ++i)
+        EXPECT_GT(list[i - 1]["seq"].number_value(), list[i]["seq"].number_value());
+    return shown;
+}
+
+TEST_F(LeagueDefenceTest, ALonePlayerRanksAmongBuiltInDefendersThatStraddleItsStrength)
 {
     const Account solo = player("Solo");
     Json lobby = request(lobbyRequest, solo).reply;
     EXPECT_EQ(lobby["rank"].int_value(), 0);
     EXPECT_EQ(lobby["kill"].int_value(), 0);
-    ASSERT_EQ(lobby["list"].size(), 5U);
-    // A page comes in the ranking's order, the built-in defenders among the players.
-    EXPECT_EQ(lobby["list"][4]["kill"].int_value(), 750) << "half the starting score";
-    EXPECT_EQ(lobby["list"][0]["kill"].int_value(), 2550);
-    for (const Json& row : lobby["list"].array_items()) {
-        EXPECT_EQ(row["rank"].int_value(), 0) << "built-in defenders show unranked";
-        EXPECT_FALSE(row["name"].string_value().empty());
-        EXPECT_DOUBLE_EQ(row["seq"].number_value(), row["kill"].number_value());
+    EXPECT_EQ(shownRows(lobby["list"], 1),
+              (std::vector<std::string>{"Crazy Eddie:1:2550", "Lucky Lou:2:1950", "Big Sal:3:1575", "Knuckles:4:1200",
+                                        "Fat Tony:5:750"}))
+        << "shares of the starting score";
+
+    // Scores pass the defenders that stood below them, and a fine run passes them all; the defenders hold still.
+    struct Run {
+        std::int64_t kill;
+        std::int64_t rank;
+        std::vector<std::string> rows;
+    };
+    const Run runs[] = {
+        {1000,
+         5,
+         {"Crazy Eddie:1:2550", "Lucky Lou:2:1950", "Big Sal:3:1575", "Knuckles:4:1200", "Solo:5:1000",
+          "Fat Tony:6:750"}},
+        {2100,
+         2,
+         {"Crazy Eddie:1:2550", "Solo:2:2100", "Lucky Lou:3:1950", "Big Sal:4:1575", "Knuckles:5:1200",
+          "Fat Tony:6:750"}},
+        {2550,
+         1,
+         {"Solo:1:2550", "Crazy Eddie:2:2550", "Lucky Lou:3:1950", "Big Sal:4:1575", "Knuckles:5:1200",
+          "Fat Tony:6:750"}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.kill);
+        report(solo, static_cast<double>(run.kill) / 2);
+        lobby = finish(solo, run.kill);
+        EXPECT_EQ(lobby["rank"].int_value(), run.rank);
+        EXPECT_EQ(lobby["kill"].int_value(), run.kill);
+        EXPECT_EQ(shownRows(lobby["list"], 1), run.rows);
+        EXPECT_EQ(shownRows(ranking(solo, 1)["list"], 1), run.rows);
+        const Json around = ranking(solo, 0);
+        EXPECT_EQ(around["rank"].int_value(), run.rank);
+        EXPECT_EQ(shownRows(around["list"], 1), run.rows);
+        // The league tab's card carries the same rank, and the reported fight count.
+        const Json standing = request(reloadRequest, solo, Json(Json::object())).reply["def"];
+        EXPECT_EQ(standing["rank"].int_value(), run.rank);
+        EXPECT_EQ(standing["defCounting"].int_value(), counts[solo.uid]);
     }
 
-    report(solo, 1000);
-    report(solo, 2000);
-    lobby = finish(solo, 2100);
-    EXPECT_EQ(lobby["rank"].int_value(), 1);
-    EXPECT_EQ(lobby["kill"].int_value(), 2100);
-    ASSERT_EQ(lobby["list"].size(), 6U);
-    EXPECT_EQ(playersBySeq(lobby["list"]), std::vector<std::string>{"Solo:1:2100"});
-    EXPECT_EQ(lobby["list"][5]["kill"].int_value(), 1050);
-    EXPECT_EQ(lobby["list"][0]["kill"].int_value(), 3570);
-    EXPECT_EQ(lobby["list"][3]["name"].string_value(), "Solo") << "between the defenders above and below its score";
-    for (std::size_t i = 1; i < lobby["list"].array_items().size(); ++i)
-        EXPECT_GE(lobby["list"][i - 1]["seq"].number_value(), lobby["list"][i]["seq"].number_value());
-    // The standing of every league carries the defence's rank and the reported fight count.
-    const Json standing = request(reloadRequest, solo, Json(Json::object())).reply["def"];
-    EXPECT_EQ(standing["rank"].int_value(), 1);
-    EXPECT_EQ(standing["defCounting"].int_value(), 1);
+    // The next season the defenders follow the last season's best, some above it and some below.
+    clock = clock.load() + week;
+    EXPECT_EQ(shownRows(request(lobbyRequest, solo).reply["list"], 1),
+              (std::vector<std::string>{"Crazy Eddie:1:4335", "Lucky Lou:2:3315", "Big Sal:3:2678", "Knuckles:4:2040",
+                                        "Fat Tony:5:1275"}));
 }
 
 TEST_F(LeagueDefenceTest, RanksFollowTheBestKillsAndEqualScoresKeepTheirOrder)
@@ -181,8 +219,17 @@ TEST_F(LeagueDefenceTest, ASeasonEndKeepsItsChampionAndEveryonesRankAndKills)
     const Json mine = request(mineRequest, b).reply["list"];
     ASSERT_EQ(mine.size(), 1U);
     EXPECT_EQ(mine[0]["leaqueNo"].int_value(), 1);
-    EXPECT_EQ(mine[0]["rank"].int_value(), 2);
+    EXPECT_EQ(mine[0]["rank"].int_value(), 3) << "behind A and the defender of 2,550";
     EXPECT_EQ(mine[0]["kill"].int_value(), 2500);
+    // Each is paid the rank its ranking showed.
+    for (const auto& [account, rank, gems] : {std::tuple{&a, 1, 1000}, std::tuple{&b, 3, 500}}) {
+        std::vector<std::pair<int, int>> paid;
+        const Json posts = request(postListRequest, *account).reply["list"];
+        for (const Json& post : posts.array_items())
+            if (post["leagueRank"].int_value() > 0)
+                paid.emplace_back(post["leagueRank"].int_value(), post["value"].int_value());
+        EXPECT_EQ(paid, (std::vector<std::pair<int, int>>{{rank, gems}}));
+    }
     // The other leagues' legends keep apart from the defence's.
     EXPECT_EQ(request(2003, b).reply["list"].size(), 0U);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/render/SpriteFrame.h"
 #include "engine/ui/ImageView.h"
+#include "state/UserDataManager.h"
 
 #include <algorithm>
 #include <sstream>
@@ -53,4 +54,11 @@ bool showFlag(engine::ImageView* flag, std::string_view code)
     flag->loadTexture(picture);
     flag->setContentSize(box);
     return true;
+}
+
+bool showPlayerFlag(engine::ImageView* flag, std::string_view code, bool own)
+{
+    const std::string ownCode = own ? UserDataManager::getInstance()->getCountry() : std::string();
+    const std::string_view shown = own ? std::string_view(ownCode) : code;
+    return showFlag(flag, shown.empty() ? noCountry : shown);
 }

@@ -18,3 +18,6 @@ std::string flagPicture(std::string_view code);
 /// Shows a country's flag in `flag`, keeping its box. False, leaving the flag the layout or an earlier call gave it,
 /// when the code names no country or its flag is not among the loaded frames.
 bool showFlag(engine::ImageView* flag, std::string_view code);
+/// Shows a player's flag in a card or a list row: the player's own country for the player's own, so that every
+/// screen shows the one flag the player chose, and the "no country" flag for a player who has none.
+bool showPlayerFlag(engine::ImageView* flag, std::string_view code, bool own);
