@@ -239,13 +239,13 @@ void GuildWarReadyPopup::httpPostWarInfo(std::function<void()> done)
                     if (!layer)
                         return;
                     layer->listNode->removeChildByTag(loadingTag);
-                    layer->applyWarInfo(ok, reply);
+                    layer->onWarInfoReply(ok, reply);
                     if (done)
                         done();
                 });
 }
 
-void GuildWarReadyPopup::applyWarInfo(bool ok, const engine::ValueMap& reply)
+void GuildWarReadyPopup::onWarInfoReply(bool ok, const engine::ValueMap& reply)
 {
     if (!ok) {
         enterButton->setEnabled(false);

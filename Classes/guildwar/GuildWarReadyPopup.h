@@ -64,7 +64,7 @@ public:
     /// Asks for the war's figures (7704) and applies them; `done` runs after the answer, whatever it was.
     void httpPostWarInfo(std::function<void()> done);
     /// Applies an answer of 7704: a failed one keeps the figures and shuts the enter button until a good one.
-    void applyWarInfo(bool ok, const engine::ValueMap& reply);
+    void onWarInfoReply(bool ok, const engine::ValueMap& reply);
     void dataSet();
     /// Rewrites the home and the region labels alone.
     void dateSetHome();

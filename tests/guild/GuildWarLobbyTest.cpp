@@ -3,10 +3,12 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionHistoryPopup.h"
 #include "net/ANetManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -113,8 +115,99 @@ TEST(GuildWarLobby, RefusalsNeitherStrandTheIndicatorNorKeepTheWarShut)
     game.tap("okButton");
 
     // A failed war information shuts the door; the next good one opens it again.
-    lobby.applyWarInfo(false, {});
+    lobby.onWarInfoReply(false, {});
     EXPECT_FALSE(lobby.getEnterButton()->isEnabled());
     lobby.httpPostWarInfo({});
     ASSERT_TRUE(game.advanceUntil([&] { return lobby.getEnterButton()->isEnabled(); }, replyLimit));
+}
+
+TEST(GuildWarLobby, TheHomesLogPagesForwardAndNeverBackPastTheFirstPage)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    GuildWarReadyPopup& lobby = openWarLobby(game);
+    bool homed = false;
+    sendRequest(homeRequest, {{"home", engine::Value(harbor)}},
+                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
+    ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
+    lobby.httpPostWarInfo({});
+    ASSERT_TRUE(game.advanceUntil([&] { return lobbyText(game, "homeValue") == "Harbor"; }, replyLimit));
+
+    game.tap("homeHistoryButton");
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return GuildWarRegionHistoryPopup::layer && GuildWarRegionHistoryPopup::layer->getScrollNode()->isVisible();
+        },
+        replyLimit));
+    GuildWarRegionHistoryPopup& log = *GuildWarRegionHistoryPopup::layer;
+    game.advance(0.5f);
+    game.savePicture("guildwar-regionlog-en");
+    auto* back = static_cast<engine::Button*>(findNamed(&log, "leftButton"));
+    auto* forward = static_cast<engine::Button*>(findNamed(&log, "rightButton"));
+    EXPECT_FALSE(back->isEnabled()) << "the first page has none before it";
+    EXPECT_EQ(findNamed(&log, "noData")->isVisible(), log.history.empty());
+
+    // On a later page with no lines the way back stays open; a step back that the server never answers leaves the
+    // buttons as they were, and a second tap must not ask for a page before the first.
+    log.page = 1;
+    log.history.clear();
+    log.dataSet();
+    EXPECT_FALSE(forward->isEnabled()) << "paging stops at the first empty page";
+    ASSERT_TRUE(back->isEnabled());
+    game.stopServer();
+    game.tap(back);
+    ASSERT_TRUE(game.advanceUntil([&] { return !log.getListNode()->getChildByTag(loadingTag); }, replyLimit));
+    EXPECT_EQ(log.page, 0);
+    ASSERT_TRUE(back->isEnabled());
+    game.tap(back);
+    game.advance(0.5f);
+    EXPECT_EQ(log.page, 0);
+}
+
+TEST(GuildWarRegionLog, EachKindOfLineReadsItsResultInItsColour)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openWarLobby(game);
+    auto popup = GuildWarRegionHistoryPopup::create();
+    popup->region = DataLoader::getInstance()->geWarRegion(harbor);
+    GuildWarReadyPopup::layer->getListNode()->addChild(popup, GuildWarReadyPopup::screenZ);
+    ASSERT_TRUE(
+        game.advanceUntil([] { return GuildWarRegionHistoryPopup::layer->getScrollNode()->isVisible(); }, replyLimit));
+    const auto line = [](int kind, std::initializer_list<std::pair<const char*, int>> more) {
+        engine::ValueMap map{{"p", engine::Value(kind)},
+                             {"name", engine::Value("Vito")},
+                             {"gname", engine::Value("Family")},
+                             {"min", engine::Value(3)}};
+        for (const auto& [key, value] : more)
+            map[key] = engine::Value(value);
+        return map;
+    };
+    struct Case {
+        engine::ValueMap line;
+        std::string ret;
+        engine::Color colour;
+    };
+    const Case cases[] = {
+        {line(9101, {}), text("IO_War_B_Attack"), {255, 78, 78, 255}},
+        {line(9102, {{"succ", 1}}), text("IO_War_B_Attack_S"), {144, 238, 144, 255}},
+        {line(9102, {{"succ", 0}, {"type", 1}}),
+         text("IO_War_B_Attack_F") + " : " + text("#GiveUp"),
+         {255, 192, 203, 255}},
+        {line(9102, {{"succ", 0}, {"type", 0}}), text("IO_War_B_Attack_F") + " : ", {255, 192, 203, 255}},
+        {line(9104, {}), text("IO_War_B_CaptiveOut"), {255, 162, 255, 255}},
+        {line(9105, {{"id", 1}, {"e", 3}}), text("IO_War_B_CaptiveIn") + " : [  (+3) ]", {156, 156, 255, 255}},
+        {line(9106, {}), text("IO_War_B_Conqure"), {255, 255, 0, 255}},
+        {line(9107, {}), text("IO_War_B_Support"), {255, 126, 0, 255}},
+    };
+    GuildWarRegionHistoryPopup& log = *GuildWarRegionHistoryPopup::layer;
+    log.history.clear();
+    for (const Case& c : cases)
+        log.history.push_back(c.line);
+    log.dataSet();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto* ret = log.getRows()[i]->widget->child<engine::Text>("ret");
+        EXPECT_EQ(ret->getString(), cases[i].ret) << i;
+        EXPECT_EQ(ret->getColor(), cases[i].colour) << i;
+    }
+    game.advance(0.3f);
+    game.savePicture("guildwar-regionlog-kinds-en");
 }
