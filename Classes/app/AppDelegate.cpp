@@ -59,6 +59,7 @@ void AppDelegate::installFeatures()
     installLeagueScreens();
     installGuildScreens();
     installGuildTrainScreens();
+    installGuildWarScreens();
 }
 
 void AppDelegate::connectServerClient()

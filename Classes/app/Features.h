@@ -17,3 +17,4 @@ void installChatScreens();
 void installLeagueScreens();
 void installGuildScreens();
 void installGuildTrainScreens();
+void installGuildWarScreens();

@@ -242,7 +242,7 @@ void ANetManager::emitWar(int number, const std::string& event, Json& payload)
     if (!warConnected || !warClient)
         return;
     const bool carriesSession = number == wire::channel::warEntry || number == wire::channel::warSEntry ||
-                                number == wire::channel::realTimeEntry;
+                                number == wire::channel::warRejoin || number == wire::channel::realTimeEntry;
     const Json packet = wire::fightPacket(number, carriesSession ? sessionKey : std::string(), payload);
     warClient->emit(event, packet.dump());
 }

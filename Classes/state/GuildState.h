@@ -72,6 +72,9 @@ struct GuildSummary {
     AValue<int> league;
     AValue<int> enableLeague;
     AValue<std::int64_t> skull;
+    /// The guild's war home and the region the war screens stand in; 0 for none.
+    int warHomeRegion = 0;
+    int warRegion = 0;
 
     /// Whether the player has asked to join the guild.
     bool asked(int guild) const;

@@ -1,6 +1,7 @@
 #include "NetWorld.h"
 
 #include "engine/scene/NotificationCenter.h"
+#include "net/wire/Channels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@ using test::NetTest;
 namespace {
 
 constexpr int warEntryPacket = 9005;
+constexpr int nameRequest = 4002;
+constexpr int foundGuildRequest = 7002;
 
 /// Counts the notifications of the channels.
 struct Notifications {
@@ -89,4 +92,40 @@ TEST_F(NetTest, ChannelsUseTheirAddressesAndNeedAServer)
         EXPECT_FALSE(net.mainClient) << server;
         EXPECT_FALSE(net.warClient) << server;
     }
+}
+
+TEST_F(NetTest, AWarRejoinOnANewSocketIsBoundByTheSession)
+{
+    login();
+    ASSERT_EQ(send(nameRequest, Json::object{{"name", "Vito"}}).reply["ret"].int_value(), 1);
+    const Json guild =
+        Json::object{{"gname", "Family"}, {"gdesc", ""},     {"joinType", 0},          {"markBack", 0},
+                     {"markIcon", 0},     {"power", 1000.0}, {"maingster", 100010001}, {"maingster_r", 5}};
+    ASSERT_EQ(send(foundGuildRequest, guild).reply["ret"].int_value(), 1);
+    engine::NotificationCenter::getInstance()->addObserver(
+        &screens, "ioWarConnect", [&](const std::any&) { net.emiteWarEnter(0, 1, 0, warEntryPacket); });
+    net.connectWarSocketIO();
+    ASSERT_TRUE(test::runUntil([&] { return screens.warEntry.has_value(); }));
+    engine::NotificationCenter::getInstance()->removeAllObservers(&screens);
+
+    // The channel drops; the new socket re-joins at once without entering again.
+    net.sioWarClose();
+    net.warPackets.clear();
+    bool connected = false;
+    engine::NotificationCenter::getInstance()->addObserver(&screens, "ioWarConnect",
+                                                           [&](const std::any&) { connected = true; });
+    net.connectWarSocketIO();
+    ASSERT_TRUE(test::runUntil([&] { return connected; }));
+    engine::NotificationCenter::getInstance()->removeAllObservers(&screens);
+    Json rejoin = Json::object{{"league", 2}, {"region", 1}, {"uid", net.userId}};
+    net.emitWar(wire::channel::warRejoin, "packet", rejoin);
+    const auto answer = [&]() -> const Json* {
+        for (const Json& packet : net.warPackets)
+            if (packet["p"].int_value() == wire::channel::warRejoin)
+                return &packet;
+        return nullptr;
+    };
+    ASSERT_TRUE(test::runUntil([&] { return answer() != nullptr; }));
+    EXPECT_EQ((*answer())["ret"].int_value(), 1) << "the re-join carried the session that proves the player";
+    net.sioWarClose();
 }

@@ -1,0 +1,31 @@
+#include "app/Features.h"
+#include "app/MainScene.h"
+#include "core/DataLoader.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionHistoryPopup.h"
+
+namespace {
+
+/// The guild lobby's Guild War button.
+constexpr int warButtonTag = 8;
+
+} // namespace
+
+void installGuildWarScreens()
+{
+    GuildLobbyPopup::screens[warButtonTag] = {[] { return engine::Ref<engine::Node>(GuildWarReadyPopup::create()); },
+                                              false};
+    // The arena's log is a screen of its own; a region's log opens for the home.
+    GuildWarReadyPopup::screens[GuildWarReadyPopup::historyScreen] = []() -> engine::Ref<engine::Node> {
+        if (!MainScene::layer)
+            return nullptr;
+        const int home = MainScene::layer->guildSummary.warHomeRegion;
+        const stWarRegion* row = DataLoader::getInstance()->geWarRegion(home);
+        if (!row || home == GuildWarReadyPopup::arenaRegion)
+            return nullptr;
+        auto popup = GuildWarRegionHistoryPopup::create();
+        popup->region = row;
+        return popup;
+    };
+}
