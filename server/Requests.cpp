@@ -96,6 +96,7 @@ HandlerTable allHandlers()
     addNoteRequests(table);
     addEventRequests(table);
     addStrongBoxRequests(table);
+    addWarShopRequests(table);
     return table;
 }
 

@@ -34,6 +34,8 @@ constexpr int nameRequest = 4002;
 constexpr int medalDropRequest = 6202;
 constexpr int statusRequest = 6103;
 constexpr int rebirthRequest = 7028;
+constexpr int guildCreateRequest = 7002;
+constexpr int warShopRequest = 7701;
 constexpr int likeRequest = 7505;
 constexpr int pageRequest = 7506;
 constexpr int writeRequest = 7507;
@@ -215,6 +217,8 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
         {"a reroll count that overflows the price", rerollRequest,
          with({{"uidStr", "g1"}, {"pr7Count", Json(std::int64_t{4'000'000'000'000'000'000})}, {"ten", 1}})},
         {"a country that is no flag's", countryRequest, with({{"country", big}})},
+        {"a war shop good of no key", warShopRequest, with({{"key", -1}})},
+        {"a war shop good named by its text", warShopRequest, with({{"key", "6"}})},
     };
     for (const Case& c : cases) {
         const int status = request(c.number, c.number == wire::loginRequest ? "" : account.session, c.body).status;
@@ -295,6 +299,17 @@ TEST_F(HostileClient, PricesAreTheServersWhateverTheBodySays)
     };
     EXPECT_EQ(reroll(), 300);
     EXPECT_EQ(reroll(), 330) << "the server counts the ten rerolls it charged for";
+
+    // The war shop charges its own fame for a good, whatever price or amount the body names.
+    execute("UPDATE players SET fame = 1000, name = 'Buyer' WHERE uid = ?", {account.uid});
+    ASSERT_EQ(request(guildCreateRequest, account,
+                      with({{"gname", "Buyers"}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 0}}))
+                  .reply["ret"]
+                  .int_value(),
+              1);
+    const Answer gems = request(warShopRequest, account, with({{"key", 6}, {"fame", 1}, {"gem", 1000000}}));
+    EXPECT_EQ(gems.reply["fame"].int_value(), 800);
+    EXPECT_EQ(gems.reply["gem"].int_value(), 100);
 }
 
 TEST_F(HostileClient, RewardsPayOnlyForWhatTheServerHandedOut)
