@@ -58,6 +58,7 @@ void AppDelegate::installFeatures()
     installChatScreens();
     installLeagueScreens();
     installGuildScreens();
+    installGuildWarScreens();
 }
 
 void AppDelegate::connectServerClient()

@@ -16,3 +16,4 @@ void installNamingScreens();
 void installChatScreens();
 void installLeagueScreens();
 void installGuildScreens();
+void installGuildWarScreens();
