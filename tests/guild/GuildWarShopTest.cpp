@@ -249,4 +249,32 @@ TEST_F(WarShop, TheFameGiftIsOfferedUntilTheLoginSaysItWasTaken)
     EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 1500);
 }
 
+/// Opens the shop in one language; the title reads in it, and the picture shows nothing cut off or overlapping.
+void readsIn(test::GameDriver::Speaks language, const std::string& title, const std::string& picture)
+{
+    test::GameDriver game({750, 1334}, language);
+    ASSERT_TRUE(game.waitForMainScene());
+    shoptest::ScriptedPort server;
+    UserDataManager::getInstance()->setRequestPort(&server);
+    MainScene::layer->guildSummary.guid = 5;
+    MainScene::layer->hostScreen(GuildLobbyPopup::create(), true);
+    game.advance(0.2f);
+    game.tap("button11");
+    game.advance(0.5f);
+    ASSERT_NE(GuildWarShopPopup::layer, nullptr);
+    EXPECT_EQ(game.text("title", GuildWarShopPopup::layer), title);
+    game.savePicture(picture);
+    UserDataManager::getInstance()->setRequestPort(nullptr);
+}
+
+TEST(WarShopLanguages, TheShopReadsInKorean)
+{
+    readsIn(test::GameDriver::Speaks::Korean, "전쟁 상점", "guild-warshop-ko");
+}
+
+TEST(WarShopLanguages, TheShopReadsInRussianTheLongestLanguage)
+{
+    readsIn(test::GameDriver::Speaks::Russian, "Военный магазин", "guild-warshop-ru");
+}
+
 } // namespace
