@@ -359,6 +359,7 @@ TEST_F(HostileClient, ABanHoldsForEveryRequestAndPacket)
 
     EXPECT_EQ(request(timeRequest, banned).status, 403);
     EXPECT_EQ(request(likeRequest, banned, with({{"gsterid", gangster}, {"fuid", "1"}})).status, 403);
+    EXPECT_EQ(request(warShopRequest, banned, with({{"key", 6}})).status, 403);
     const Answer status = request(statusRequest, banned, with({{"gem", 999}}));
     EXPECT_EQ(status.reply["ban"].int_value(), 1) << "the status report still tells the game of the ban";
     EXPECT_EQ(column("SELECT gem FROM players WHERE uid = ?", {banned.uid}), 10);
