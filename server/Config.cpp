@@ -15,6 +15,10 @@ namespace {
 
 using nlohmann::json;
 
+/// What a war shop good may grant; a box opener grants nothing and is never on sale.
+const std::set<std::string> warShopKinds{"ToolSlot", "GsterSlot", "GsterFaceoff",  "GsterBoss",
+                                         "SkullAdd", "GemAdd",    "ChangeGemTool", "ChangeAllTool"};
+
 /// Reads the members of one object, refusing any key that no reader asked for.
 class Section {
 public:
@@ -534,6 +538,35 @@ ServerConfig parseConfig(const std::string& text)
         section.finish();
         checkGuildWar(target);
     }
+    if (const json* shop = top.child("warShop")) {
+        Section section(*shop, "warShop");
+        section.get("giftFame", config.warShop.giftFame);
+        if (const json* goods = section.child("goods")) {
+            if (!goods->is_object())
+                throw std::runtime_error("warShop.goods must be an object");
+            config.warShop.goods.clear();
+            for (const auto& [key, value] : goods->items()) {
+                Section good(value, "warShop.goods." + key);
+                ServerConfig::WarShop::Good& target = config.warShop.goods[key];
+                good.get("kind", target.kind);
+                good.get("fame", target.fame);
+                good.get("value", target.value);
+                good.get("monthly", target.monthly);
+                good.finish();
+            }
+        }
+        section.finish();
+    }
+    for (const auto& [key, good] : config.warShop.goods) {
+        if (!warShopKinds.contains(good.kind))
+            throw std::runtime_error("warShop.goods." + key + ": no good of the kind \"" + good.kind + "\"");
+        // The game reads a refusal of code 2 as too little fame, so a limit of two cannot be told.
+        if (good.fame < 1 || good.value < 1 || good.monthly < 0 || good.monthly == 2)
+            throw std::runtime_error("warShop.goods." + key +
+                                     ": a positive price and amount, and a monthly limit of 0, 1 or 3 and more");
+    }
+    if (config.warShop.giftFame < 0)
+        throw std::runtime_error("warShop.giftFame must not be negative");
     if (config.suggestedServer < 0 || config.suggestedServer > 2)
         throw std::runtime_error("suggestedServer must be 0, 1 or 2");
     if (config.offlineExit < 0 || config.offlineExit > 2)

@@ -180,7 +180,7 @@ struct ServerConfig {
         int event = 0;
         int chusukGift = 0;
         int onestGift = 0;
-        int warshopGift = 0;
+        int warshopGift = 100;
         int index = 0;
     } events;
 
@@ -354,6 +354,27 @@ struct ServerConfig {
                                                        {"100020040", 1}, {"100020041", 2}, {"100020042", 2},
                                                        {"100020043", 1}, {"100020044", 1}, {"100020045", 1}};
     } guildActivities;
+
+    /// The guild war shop: goods paid with the player's fame.
+    struct WarShop {
+        /// One good, by the key the game's war shop table gives it.
+        struct Good {
+            /// The kind as the table names it ("ToolSlot", "GsterSlot", "GsterFaceoff", "GsterBoss", "SkullAdd",
+            /// "GemAdd", "ChangeGemTool", "ChangeAllTool").
+            std::string kind;
+            std::int64_t fame = 0;
+            /// Skulls or gems that it grants; one of the other kinds.
+            std::int64_t value = 1;
+            /// How often one player may buy it in a calendar month (UTC); 0 for no limit.
+            std::int64_t monthly = 0;
+        };
+        std::map<std::string, Good> goods{{"1", {"ToolSlot", 300, 1, 5}},      {"2", {"GsterSlot", 500, 1, 5}},
+                                          {"3", {"GsterFaceoff", 800, 1, 3}},  {"4", {"GsterBoss", 1500, 1, 3}},
+                                          {"5", {"SkullAdd", 200, 50, 10}},    {"6", {"GemAdd", 200, 100, 10}},
+                                          {"7", {"ChangeGemTool", 400, 1, 3}}, {"8", {"ChangeAllTool", 700, 1, 3}}};
+        /// The fame of the one-off gift, which the login offers while events.warshopGift is 100.
+        std::int64_t giftFame = 500;
+    } warShop;
 
     /// Largest request body, in bytes.
     std::size_t maxRequestBytes = std::size_t{8} * 1024 * 1024;

@@ -549,6 +549,16 @@ constexpr std::array migrations{
     CREATE INDEX train_results_by_rank ON train_results (world, league, kind, rank, season);
     CREATE INDEX train_results_by_player ON train_results (uid, kind, season);
     )sql",
+    R"sql(
+    ALTER TABLE players ADD COLUMN warshop_gift_taken INTEGER NOT NULL DEFAULT 0;
+    CREATE TABLE warshop_buys (
+        uid INTEGER NOT NULL,
+        good TEXT NOT NULL,
+        month INTEGER NOT NULL,
+        count INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (uid, good, month)
+    );
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

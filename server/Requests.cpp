@@ -98,6 +98,7 @@ HandlerTable allHandlers()
     addNoteRequests(table);
     addEventRequests(table);
     addStrongBoxRequests(table);
+    addWarShopRequests(table);
     return table;
 }
 

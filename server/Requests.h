@@ -97,6 +97,7 @@ private:
 HandlerTable allHandlers();
 
 void addEntryRequests(HandlerTable& table);
+void addWarShopRequests(HandlerTable& table);
 void addTimeRequests(HandlerTable& table);
 void addCloudSaveRequests(HandlerTable& table);
 void addAbsenceRequests(HandlerTable& table);

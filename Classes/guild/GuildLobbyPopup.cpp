@@ -226,6 +226,10 @@ void GuildLobbyPopup::touchLobbyButton(int tag)
         return;
     if (screen.hidesPanel)
         scrollNode->setVisible(false);
+    // The area stands raised for the lobby's panel: a screen's dim must reach as far down as the lobby's own, or
+    // the lobby's lower buttons stay bright beneath it.
+    if (engine::Node* dim = findNamed(made.get(), "modalBack"); dim && frame.raisedHeight() > 0)
+        dim->setContentSize({dim->getContentSize().width, dim->getContentSize().height + frame.raisedHeight()});
     listNode->addChild(made, screenZ);
 }
 

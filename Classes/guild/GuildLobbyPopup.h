@@ -21,6 +21,8 @@ public:
     static constexpr int buttonCount = 13;
     /// The tenth button stays hidden.
     static constexpr int hiddenButton = 9;
+    /// The war shop's button.
+    static constexpr int warShopButton = 10;
     static constexpr int screenZ = 10000;
 
     /// The screens behind the buttons, by tag; each guild feature plugs its own, and an empty one does nothing.

@@ -4,6 +4,7 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
 
 namespace {
 
@@ -16,6 +17,12 @@ void installGuildWarScreens()
 {
     GuildLobbyPopup::screens[warButtonTag] = {[] { return engine::Ref<engine::Node>(GuildWarReadyPopup::create()); },
                                               false};
+    GuildLobbyPopup::screens[GuildLobbyPopup::warShopButton] = {
+        [] { return engine::Ref<engine::Node>(GuildWarShopPopup::create()); }, false};
+    // The war lobby's shop button opens the same shop.
+    GuildWarReadyPopup::screens[GuildWarReadyPopup::shopScreen] = [] {
+        return engine::Ref<engine::Node>(GuildWarShopPopup::create());
+    };
     // The arena's log is a screen of its own; a region's log opens for the home.
     GuildWarReadyPopup::screens[GuildWarReadyPopup::historyScreen] = []() -> engine::Ref<engine::Node> {
         if (!MainScene::layer)

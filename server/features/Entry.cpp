@@ -133,7 +133,6 @@ void addOperatorValues(const ServerConfig& config, Json& reply)
     reply["isAutoSave"] = config.autoSave ? autoSaveOn : 0;
     reply["offExit"] = config.offlineExit;
     reply["event"] = config.events.event;
-    reply["warshop_gift"] = config.events.warshopGift;
     reply["index"] = config.events.index;
     reply["noticsVersion"] = config.notice.version;
     reply["listTitle"] = config.notice.title;
@@ -172,8 +171,9 @@ Json login(RequestContext& context)
     addStatus(context, reply);
     addOperatorValues(context.config, reply);
     reply["chusukEvent"] = shownEventKind(context.config, context.now);
-    reply["chusuk_gift"] = giftState(context, context.config.events.chusukGift, true);
-    reply["onest_gift"] = giftState(context, context.config.events.onestGift, false);
+    reply["chusuk_gift"] = giftState(context, context.config.events.chusukGift, "holiday_gift_taken");
+    reply["onest_gift"] = giftState(context, context.config.events.onestGift, "first_stage_gift_taken");
+    reply["warshop_gift"] = giftState(context, context.config.events.warshopGift, "warshop_gift_taken");
     return reply;
 }
 

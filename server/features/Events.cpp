@@ -195,19 +195,6 @@ Json ranking(RequestContext& context)
     return reply;
 }
 
-/// Takes a gift once per account while the login offers it.
-Json takeGift(RequestContext& context, int offered, const char* column)
-{
-    if (offered != giftOffered)
-        return declined();
-    const std::string taken = column;
-    context.db.execute("UPDATE players SET " + taken + " = 1 WHERE uid = ? AND " + taken + " = 0",
-                       {context.player.uid});
-    if (context.db.changes() != 1)
-        return declined();
-    return accepted();
-}
-
 Json holidayGift(RequestContext& context)
 {
     return takeGift(context, context.config.events.chusukGift, "holiday_gift_taken");
@@ -226,6 +213,18 @@ Json firstStageGift(RequestContext& context)
 }
 
 } // namespace
+
+Json takeGift(RequestContext& context, int offered, const char* column)
+{
+    if (offered != giftOffered)
+        return declined();
+    const std::string taken = column;
+    context.db.execute("UPDATE players SET " + taken + " = 1 WHERE uid = ? AND " + taken + " = 0",
+                       {context.player.uid});
+    if (context.db.changes() != 1)
+        return declined();
+    return accepted();
+}
 
 int shownEventKind(const ServerConfig& config, std::int64_t now)
 {
@@ -268,11 +267,10 @@ void payEventRewards(RequestContext& context)
     }
 }
 
-int giftState(RequestContext& context, int offered, bool holiday)
+int giftState(RequestContext& context, int offered, const char* column)
 {
     if (offered != giftOffered)
         return offered;
-    const char* column = holiday ? "holiday_gift_taken" : "first_stage_gift_taken";
     const bool taken =
         context.db.integer(std::string("SELECT ") + column + " FROM players WHERE uid = ?", {context.player.uid})
             .value_or(0) != 0;

@@ -38,8 +38,13 @@ void addEventStanding(RequestContext& context, std::string_view counts, std::int
 /// Once the event has ended, posts each place of the player's world its reward, once per world.
 void payEventRewards(RequestContext& context);
 
-/// What the login says of a gift that the settings set to `offered`: 200 once the player took it.
-int giftState(RequestContext& context, int offered, bool holiday);
+/// What the login says of a gift that the settings set to `offered`: 200 once the player took it, as the
+/// players' column `takenColumn` tells.
+int giftState(RequestContext& context, int offered, const char* takenColumn);
+
+/// Takes a gift of the players' column `takenColumn` once per account while the settings offer it (`offered` is
+/// 100): "ret" 1 the first time, else 0.
+Json takeGift(RequestContext& context, int offered, const char* takenColumn);
 
 /// The weekly wanted list as the game reads it.
 Json wantedList(const ServerConfig& config);

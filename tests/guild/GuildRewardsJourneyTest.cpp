@@ -1,7 +1,11 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/DataLoader.h"
+#include "core/plain/Format.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildGiftboxPopup.h"
@@ -9,11 +13,14 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildMissionPopup.h"
 #include "guild/GuildShopPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
+#include "net/wire/Envelope.h"
 #include "server/Database.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
@@ -105,6 +112,9 @@ TEST(GuildRewardsJourney, AGiftAToolAndAnAttendanceArriveAndSurviveARestart)
         replyLimit));
     GuildGiftboxPopup::PostList& gift = GuildGiftboxPopup::layer->rows()[0];
     EXPECT_EQ(gift.rewardValue->getString(), "500");
+    for (const char* below : {"button9", "button13"})
+        EXPECT_FALSE(game.press(findNamed(GuildLobbyPopup::layer, below)))
+            << "the lobby's " << below << " lies dimmed beneath the box";
     game.savePicture("guild-giftbox-journey-en");
     game.tap(gift.rewardButton);
     ASSERT_TRUE(answered(game));
@@ -169,4 +179,104 @@ TEST(GuildRewardsJourney, AGiftAToolAndAnAttendanceArriveAndSurviveARestart)
     game.advance(0.2f);
     EXPECT_FALSE(GuildMissionPopup::layer->row(GuildMissionPopup::attend).rewardButton->isEnabled());
     EXPECT_EQ(GuildMissionPopup::layer->row(GuildMissionPopup::tools).count->getString(), "1/15");
+}
+
+TEST(GuildRewardsJourney, FameBuysAWarShopGoodWithinItsMonthlyLimitAndTheFameGiftComesOnce)
+{
+    GameDriver game(test::Player().rebirths(1).gems(10), GameDriver::Network::LocalServer);
+    foundAGuild(game, "Vito", "Dock Kings");
+    const int guid = MainScene::layer->guildSummary.guid;
+    {
+        // The guild's wars have won the player 250 fame, and this month's skull sacks are all bought.
+        server::Database db(game.folder() / "server" / "server.sqlite");
+        const std::int64_t uid =
+            db.integer("SELECT uid FROM guild_members WHERE guid = ? AND uid > 0", {guid}).value_or(0);
+        ASSERT_GT(uid, 0);
+        const auto now = static_cast<std::time_t>(game.now() / 1000);
+        std::tm parts{};
+        gmtime_r(&now, &parts);
+        const std::int64_t month = (std::int64_t{parts.tm_year} + 1900) * 12 + parts.tm_mon;
+        db.transaction([&] {
+            db.execute("UPDATE players SET fame = 250 WHERE uid = ?", {uid});
+            db.execute("INSERT INTO warshop_buys (uid, good, month, count) VALUES (?, '5', ?, 10)", {uid, month});
+        });
+    }
+    game.tap("closeButton");
+    game.advance(0.2f);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    ASSERT_EQ(MainScene::layer->guildSummary.fame.get(), 250);
+
+    game.tap("button11");
+    ASSERT_NE(GuildWarShopPopup::layer, nullptr);
+    game.advance(0.5f);
+    game.savePicture("guild-warshop-en");
+    const auto row = [](int kind) -> GuildWarShopPopup::Container& {
+        for (const auto& each : GuildWarShopPopup::layer->vContainer)
+            if (each->good->warShopType == kind)
+                return *each;
+        return *GuildWarShopPopup::layer->vContainer.front();
+    };
+    const auto purchases = [&game] {
+        int n = 0;
+        for (const auto& [number, body] : game.requestsHeard())
+            n += number == GuildWarShopPopup::buyRequest + wire::requestOffset;
+        return n;
+    };
+    UserDataManager* user = UserDataManager::getInstance();
+    const int gems = user->getGem();
+    game.tap(row(WarShopType::GemAdd).buyButton);
+    EXPECT_EQ(message(game), text("#BuyQuestion"));
+    game.savePicture("guild-warshop-question-en");
+    game.tap("yesButton");
+    ASSERT_TRUE(answered(game));
+    EXPECT_EQ(message(game), text("#ThankBilling"));
+    EXPECT_EQ(game.text("value", BottomModalPopupLayer::layer), "100");
+    EXPECT_EQ(user->getGem(), gems + 100);
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 50) << "the server's price";
+    game.savePicture("guild-warshop-bought-en");
+    game.tap("okButton");
+    game.tap(row(WarShopType::GemAdd).buyButton);
+    EXPECT_EQ(message(game), text("#NeedFame"));
+    EXPECT_EQ(purchases(), 1) << "too little fame asks the server nothing";
+    game.tap("okButton");
+
+    game.tap(game.find("eventButton", GuildWarShopPopup::layer));
+    ASSERT_TRUE(answered(game));
+    EXPECT_EQ(message(game), text("#GiftRecvOk"));
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 550);
+    game.savePicture("guild-warshop-gift-en");
+    game.tap("okButton");
+    game.tap(row(WarShopType::SkullAdd).buyButton);
+    game.tap("yesButton");
+    ASSERT_TRUE(answered(game));
+    EXPECT_EQ(message(game), formatText(text("#MonthLimit3"), {10}));
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 550);
+    game.savePicture("guild-warshop-limit-en");
+    game.tap("okButton");
+
+    // Opened again in the same run the shop offers the gift again, which the server has given away.
+    game.tap(game.find("closeButton", GuildWarShopPopup::layer));
+    game.advance(0.2f);
+    game.tap("button11");
+    game.advance(0.5f);
+    game.tap(game.find("eventButton", GuildWarShopPopup::layer));
+    ASSERT_TRUE(answered(game));
+    EXPECT_EQ(message(game), text("#GiftEnded"));
+    game.tap("okButton");
+
+    game.restart();
+    ASSERT_TRUE(game.waitForMainScene());
+    EXPECT_EQ(UserDataManager::getInstance()->getGem(), gems + 100);
+    game.advance(1);
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 550);
+    game.tap("button11");
+    game.advance(0.5f);
+    EXPECT_FALSE(findNamed(GuildWarShopPopup::layer, "eventButton")->isVisible()) << "the login says it was taken";
+    EXPECT_TRUE(findNamed(GuildWarShopPopup::layer, "fameIcon")->isVisible());
+    game.savePicture("guild-warshop-taken-en");
 }

@@ -24,6 +24,15 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.timedEvent.rewards, defaults.timedEvent.rewards);
     EXPECT_EQ(shipped.timedEvent.counts, defaults.timedEvent.counts);
     EXPECT_EQ(shipped.firstStageGiftSkulls, defaults.firstStageGiftSkulls);
+    EXPECT_EQ(shipped.events.warshopGift, defaults.events.warshopGift);
+    EXPECT_EQ(shipped.warShop.giftFame, defaults.warShop.giftFame);
+    ASSERT_EQ(shipped.warShop.goods.size(), defaults.warShop.goods.size());
+    for (const auto& [key, good] : defaults.warShop.goods) {
+        const auto& kept = shipped.warShop.goods.at(key);
+        EXPECT_EQ(std::tie(kept.kind, kept.fame, kept.value, kept.monthly),
+                  std::tie(good.kind, good.fame, good.value, good.monthly))
+            << key;
+    }
     ASSERT_EQ(shipped.welcomePosts.size(), defaults.welcomePosts.size());
     for (std::size_t i = 0; i < defaults.welcomePosts.size(); ++i) {
         EXPECT_EQ(shipped.welcomePosts[i].kind, defaults.welcomePosts[i].kind);
@@ -100,6 +109,10 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"guildWar": {"defenderVitalLoss": 120}})",
         R"({"training": {"supporters": 17}})",
         R"({"training": {"steps": []}})",
+        R"({"warShop": {"goods": {"9": {"kind": "AutoBoxOpen", "fame": 350}}}})",
+        R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 200, "monthly": 2}}}})",
+        R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 0}}}})",
+        R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 200, "gems": 5}}}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;

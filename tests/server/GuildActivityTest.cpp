@@ -28,6 +28,8 @@ constexpr int takeRequest = 7021;
 constexpr int rebirthRequest = 7028;
 constexpr int missionsRequest = 7025;
 constexpr int claimRequest = 7127;
+constexpr int warShopRequest = 7701;
+constexpr int warShopGiftRequest = 7702;
 
 /// A guild founded by its master, with a deputy and a plain member, as their games speak to the server.
 class GuildActivityTest : public ServerTest {
@@ -254,6 +256,82 @@ TEST_F(GuildActivityTest, TheShopChargesItsOwnPriceInSkulls)
     const Json last = buy(100020037, 5);
     EXPECT_EQ(last["ret"].int_value(), 1);
     EXPECT_EQ(last["skull"].int_value(), 0);
+}
+
+/// The war shop's goods cost the server's fame, grant the server's amounts and keep to their monthly limits.
+TEST_F(GuildActivityTest, TheWarShopSellsForItsOwnFameWithinEachGoodsMonthlyLimit)
+{
+    const auto buy = [&](const Account& buyer, std::int64_t key) {
+        Json body;
+        body["key"] = key;
+        body["fame"] = 0;
+        return request(warShopRequest, buyer, body).reply;
+    };
+    sql("UPDATE players SET fame = 250, skull = 7, face_off = 1 WHERE uid = ?", {member.uid});
+    const Json gems = buy(member, 6);
+    EXPECT_EQ(gems["ret"].int_value(), 1);
+    EXPECT_EQ(gems["fame"].int_value(), 50) << "200 fame, whatever the body says";
+    EXPECT_EQ(gems["gem"].int_value(), 100);
+    struct Refused {
+        const char* what;
+        std::int64_t key;
+        int code;
+    };
+    for (const Refused& c : {Refused{"too little fame", 6, 2}, Refused{"no such good", 99, 0},
+                             Refused{"the box opener is not on sale", 9, 0}}) {
+        const Json refused = buy(member, c.key);
+        EXPECT_EQ(refused["ret"].int_value(), 0) << c.what;
+        EXPECT_EQ(refused["err_code"].int_value(), c.code) << c.what;
+        EXPECT_EQ(refused["fame"].int_value(), 50) << c.what;
+    }
+
+    sql("UPDATE players SET fame = 100000 WHERE uid = ?", {member.uid});
+    const Json skulls = buy(member, 5);
+    EXPECT_EQ(skulls["skull"].int_value(), 57);
+    EXPECT_EQ(skulls["fame"].int_value(), 99800);
+    for (int n = 2; n <= 4; ++n)
+        EXPECT_EQ(buy(member, 3)["faceOff"].int_value(), n);
+    const Json limited = buy(member, 3);
+    EXPECT_EQ(limited["ret"].int_value(), 0);
+    EXPECT_EQ(limited["err_code"].int_value(), 3) << "the month's limit";
+    EXPECT_EQ(limited["fame"].int_value(), 99800 - 3 * 800);
+    EXPECT_EQ(buy(member, 7)["changeGemTool"].int_value(), 1) << "another good has a limit of its own";
+    clock += 31 * 24 * 3600;
+    EXPECT_EQ(buy(member, 3)["faceOff"].int_value(), 5) << "a new month";
+
+    // Fame is a guild member's: without a guild nothing is sold.
+    const Account loner = player("Loner");
+    sql("UPDATE players SET fame = 1000 WHERE uid = ?", {loner.uid});
+    EXPECT_EQ(buy(loner, 6)["err_code"].int_value(), 0);
+    EXPECT_EQ(request(warShopGiftRequest, loner).reply["ret"].int_value(), 0);
+}
+
+/// The war shop's fame gift is taken once; the login then says so, and a gift the settings do not offer is none.
+TEST_F(GuildActivityTest, TheWarShopGiftIsTakenOnceWhileTheSettingsOfferIt)
+{
+    // A login replaces the session that the account goes on with.
+    const auto offered = [&](Account& account) {
+        Json body;
+        body["uid"] = account.uid;
+        body["uuid"] = account.uuid;
+        const Json reply = request(wire::loginRequest, "", body).reply;
+        account.session = reply["sskey"].string_value();
+        return reply["warshop_gift"].int_value();
+    };
+    sql("UPDATE players SET fame = 20 WHERE uid = ?", {member.uid});
+    EXPECT_EQ(offered(member), 100);
+    const Json gift = request(warShopGiftRequest, member).reply;
+    EXPECT_EQ(gift["ret"].int_value(), 1);
+    EXPECT_EQ(gift["fameValue"].int_value(), 500);
+    EXPECT_EQ(gift["fame"].int_value(), 520);
+    EXPECT_EQ(request(warShopGiftRequest, member).reply["ret"].int_value(), 0) << "once";
+    EXPECT_EQ(offered(member), 200);
+
+    server::ServerConfig settings;
+    settings.events.warshopGift = 0;
+    start(settings);
+    EXPECT_EQ(offered(deputy), 0);
+    EXPECT_EQ(request(warShopGiftRequest, deputy).reply["ret"].int_value(), 0);
 }
 
 TEST_F(GuildActivityTest, TheLogRecordsTheGuildsEventsNewestFirst)

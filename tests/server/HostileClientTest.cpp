@@ -36,6 +36,8 @@ constexpr int statusRequest = 6103;
 constexpr int rebirthRequest = 7028;
 constexpr int refoundRequest = 7401;
 constexpr int memberRankingRequest = 7010;
+constexpr int guildCreateRequest = 7002;
+constexpr int warShopRequest = 7701;
 constexpr int likeRequest = 7505;
 constexpr int pageRequest = 7506;
 constexpr int writeRequest = 7507;
@@ -230,6 +232,8 @@ TEST_F(HostileClient, MembersOutOfTypeOrBoundsAreRefusedBeforeAnythingIsKept)
         {"a training squad that is no list", trainEntryRequest, with({{"gster", "x"}, {"elite", Json::array()}})},
         {"a training fight against a guild id below 1", trainFightRequest,
          with({{"guid2", 0}, {"uid2", 5}, {"rev", 0}})},
+        {"a war shop good of no key", warShopRequest, with({{"key", -1}})},
+        {"a war shop good named by its text", warShopRequest, with({{"key", "6"}})},
     };
     for (const Case& c : cases) {
         const int status = request(c.number, c.number == wire::loginRequest ? "" : account.session, c.body).status;
@@ -310,6 +314,17 @@ TEST_F(HostileClient, PricesAreTheServersWhateverTheBodySays)
     };
     EXPECT_EQ(reroll(), 300);
     EXPECT_EQ(reroll(), 330) << "the server counts the ten rerolls it charged for";
+
+    // The war shop charges its own fame for a good, whatever price or amount the body names.
+    execute("UPDATE players SET fame = 1000, name = 'Buyer' WHERE uid = ?", {account.uid});
+    ASSERT_EQ(request(guildCreateRequest, account,
+                      with({{"gname", "Buyers"}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 0}}))
+                  .reply["ret"]
+                  .int_value(),
+              1);
+    const Answer gems = request(warShopRequest, account, with({{"key", 6}, {"fame", 1}, {"gem", 1000000}}));
+    EXPECT_EQ(gems.reply["fame"].int_value(), 800);
+    EXPECT_EQ(gems.reply["gem"].int_value(), 100);
 }
 
 TEST_F(HostileClient, RewardsPayOnlyForWhatTheServerHandedOut)
@@ -371,6 +386,7 @@ TEST_F(HostileClient, ABanHoldsForEveryRequestAndPacket)
     EXPECT_EQ(request(timeRequest, banned).status, 403);
     EXPECT_EQ(request(likeRequest, banned, with({{"gsterid", gangster}, {"fuid", "1"}})).status, 403);
     EXPECT_EQ(request(trainFightRequest, banned, with({{"guid2", 1}, {"uid2", -1000}, {"rev", 0}})).status, 403);
+    EXPECT_EQ(request(warShopRequest, banned, with({{"key", 6}})).status, 403);
     const Answer status = request(statusRequest, banned, with({{"gem", 999}}));
     EXPECT_EQ(status.reply["ban"].int_value(), 1) << "the status report still tells the game of the ban";
     EXPECT_EQ(column("SELECT gem FROM players WHERE uid = ?", {banned.uid}), 10);

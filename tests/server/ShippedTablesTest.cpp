@@ -157,6 +157,26 @@ TEST(ShippedTables, TheGuildsBuildingsAndShopAgreeWithTheServersSettings)
         if (const std::int64_t skulls = std::stoll(row.get("skull").value_or("0")); skulls != 0)
             prices[row.get("id").value_or("")] = skulls;
     EXPECT_EQ(prices, settings.guildActivities.shopSkulls);
+
+    // Every good the war shop shows is sold by the server for the same fame and amount, and nothing else is.
+    std::map<std::string, std::pair<std::string, std::int64_t>> shown;
+    for (const auto& row : shippedRows("WarShop")) {
+        if (row.get("hide") == "1")
+            continue;
+        const std::string kind = row.get("warShopType").value_or("");
+        const std::int64_t value = std::stoll(row.get("value").value_or("0"));
+        shown[row.get("key").value_or("")] = {kind, std::stoll(row.get("fame").value_or("0"))};
+        const auto sold = settings.warShop.goods.find(row.get("key").value_or(""));
+        if (sold == settings.warShop.goods.end()) {
+            ADD_FAILURE() << "the server does not sell good " << row.get("key").value_or("");
+        } else if (kind == "SkullAdd" || kind == "GemAdd") {
+            EXPECT_EQ(sold->second.value, value) << kind;
+        }
+    }
+    std::map<std::string, std::pair<std::string, std::int64_t>> sold;
+    for (const auto& [key, good] : settings.warShop.goods)
+        sold[key] = {good.kind, good.fame};
+    EXPECT_EQ(shown, sold);
 }
 
 /// The war's regions: places, fame and homes as the region table shows them to the player.

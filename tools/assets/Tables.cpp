@@ -1090,6 +1090,8 @@ void Checker::checkGuild()
                 fail("value is the skull amount and must be 1 or more");
             if (integer("fame") < 1)
                 fail("fame is the price and must be 1 or more");
+            if (text("warShopType") == "AutoBoxOpen" && integer("hide") != 1)
+                fail("a box opener grants nothing and may not be on sale");
             require({"name", "warShopType", "desc", "icon"});
         }
     }

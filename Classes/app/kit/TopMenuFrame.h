@@ -18,7 +18,7 @@ public:
     void leave(std::string_view newMark, bool spent);
     /// The space the panel has left below it, in points, once raised or not.
     float spareHeight() const { return spare; }
-    /// How far the list area stands raised for the panel, in points.
+    /// How far the area stands raised, in points; 0 when the panel fitted.
     float raisedHeight() const { return raised; }
 
 private:
