@@ -56,8 +56,8 @@ constexpr int cellSide = 16;
 /// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
 /// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
 constexpr float smallRunPixels = 1024;
-/// An opaque quad hides what lies beneath it only where it covers a whole cell, or, if it covers at least this many
-/// pixels, where it covers another quad whole.
+/// Only an opaque quad of at least this many pixels is taken to hide what lies beneath it, where it covers a whole
+/// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
 constexpr int occluderPixels = 4096;
 
 GLenum glFactor(BlendFactor factor)
@@ -221,12 +221,9 @@ PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
             static_cast<int>(std::ceil(right - 0.5f)), static_cast<int>(std::ceil(top - 0.5f))};
 }
 
-/// Whether a quad drawn so replaces every pixel it covers: an opaque picture at full alpha, drawn over.
+/// Whether every texel that a quad may sample is opaque.
 bool coversWhatIsBeneath(const GpuVertex* corners, Texture* texture)
 {
-    for (int i = 0; i < 4; ++i)
-        if (corners[i].color.a != 255)
-            return false;
     float left = corners[0].u;
     float right = left;
     float low = corners[0].v;
@@ -246,8 +243,13 @@ bool Renderer::State::hidesBeneath(const GpuVertex* corners,
                                    const std::array<Texture*, maxBatchTextures>& batchTextures, const PixelBox& scissor,
                                    PixelBox& inner) const
 {
+    for (int i = 0; i < 4; ++i)
+        if (corners[i].color.a != 255)
+            return false;
     inner = innerBox(corners, layers.back().target.worldToPixels).intersect(scissor);
-    return inner.right - inner.left >= cellSide && inner.top - inner.bottom >= cellSide &&
+    const int width = inner.right - inner.left;
+    const int height = inner.top - inner.bottom;
+    return width >= cellSide && height >= cellSide && width * height >= occluderPixels &&
            coversWhatIsBeneath(corners, batchTextures[static_cast<std::size_t>(corners[0].unit)]);
 }
 
@@ -300,14 +302,10 @@ bool Renderer::State::findHidden()
             if (!batch->hides || !hidesBeneath(corners, batch->textures, batch->scissor, inner))
                 continue;
             for (int row = (inner.bottom + cellSide - 1) / cellSide; row < inner.top / cellSide; ++row)
-                for (int column = (inner.left + cellSide - 1) / cellSide; column < inner.right / cellSide; ++column) {
+                for (int column = (inner.left + cellSide - 1) / cellSide; column < inner.right / cellSide; ++column)
                     coveredCells[static_cast<std::size_t>(row * columns + column)] = 1;
-                    anyCovered = true;
-                }
-            if ((inner.right - inner.left) * (inner.top - inner.bottom) >= occluderPixels) {
-                occluders.push_back(inner);
-                anyCovered = true;
-            }
+            occluders.push_back(inner);
+            anyCovered = true;
         }
     }
     return anyHidden;
