@@ -178,8 +178,8 @@ struct Renderer::State {
     void sortIntoRuns(std::span<const GpuVertex> batch);
     void groupRuns(std::span<GpuVertex> batch);
     void showBatch(std::span<const GpuVertex> batch, const PixelBox& box);
-    /// Whether this quad of the batch being gathered, or of a held one, replaces a whole cell or more of what lies
-    /// beneath it; its inner box is then in `inner`.
+    /// Whether this quad of the batch being gathered, or of a held one, replaces `occluderPixels` or more of what
+    /// lies beneath it; the pixels it replaces are then in `inner`.
     bool hidesBeneath(const GpuVertex* corners, const std::array<Texture*, maxBatchTextures>& batchTextures,
                       const PixelBox& scissor, PixelBox& inner) const;
     /// Marks the held quads that later opaque ones hide wholly; none after the last batch that may hide any can be.
