@@ -22,6 +22,26 @@ double threadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
+/// One corner as the GPU reads it.
+struct GpuVertex {
+    float x, y, u, v;
+    Color color;
+    float unit;
+};
+static_assert(sizeof(GpuVertex) == 24);
+
+/// Pixel rectangles are kept as whole pixels, y up.
+struct PixelBox {
+    int left = 0, bottom = 0, right = 0, top = 0;
+
+    bool isEmpty() const { return right <= left || top <= bottom; }
+    PixelBox intersect(const PixelBox& other) const
+    {
+        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
+                std::min(top, other.top)};
+    }
+};
+
 namespace {
 
 /// 16-bit indices reach this many quads in one draw call.
@@ -36,14 +56,9 @@ constexpr int cellSide = 16;
 /// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
 /// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
 constexpr float smallRunPixels = 1024;
-
-/// One corner as the GPU reads it.
-struct GpuVertex {
-    float x, y, u, v;
-    Color color;
-    float unit;
-};
-static_assert(sizeof(GpuVertex) == 24);
+/// Only an opaque quad of at least this many pixels is taken to hide what lies beneath it, where it covers a whole
+/// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
+constexpr int occluderPixels = 4096;
 
 GLenum glFactor(BlendFactor factor)
 {
@@ -59,18 +74,6 @@ GLenum glFactor(BlendFactor factor)
     }
     return GL_ONE;
 }
-
-/// Pixel rectangles are kept as whole pixels, y up.
-struct PixelBox {
-    int left = 0, bottom = 0, right = 0, top = 0;
-
-    bool isEmpty() const { return right <= left || top <= bottom; }
-    PixelBox intersect(const PixelBox& other) const
-    {
-        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
-                std::min(top, other.top)};
-    }
-};
 
 PixelBox toPixelBox(const Rect& rect)
 {
@@ -111,7 +114,10 @@ struct Renderer::State {
     Ref<Program> flat;
     Ref<Texture> white;
 
+    /// The corners of the batches held back in this stretch of the frame, then those of the batch being gathered.
     std::vector<GpuVertex> vertices;
+    /// Where the batch being gathered begins in `vertices`.
+    std::size_t batchStart = 0;
     std::array<Texture*, maxBatchTextures> textures{};
     int textureCount = 0;
     Blend blend;
@@ -145,14 +151,167 @@ struct Renderer::State {
     std::vector<int> runOf;
     std::vector<std::size_t> runFirst;
 
-    std::size_t quadCount() const { return vertices.size() / 4; }
+    /// A batch held back until its stretch of the frame is complete, so that quads that later opaque ones hide
+    /// wholly can be left out. A stretch ends where the target or a turned clip changes, or a command draws.
+    struct HeldBatch {
+        std::size_t firstQuad = 0;
+        std::size_t quads = 0;
+        std::array<Texture*, maxBatchTextures> textures{};
+        int textureCount = 0;
+        Blend blend;
+        ProgramState* program = nullptr;
+        PixelBox scissor;
+        bool clipped = false;
+        /// Whether any of its quads is opaque and large enough to hide what is beneath it.
+        bool hides = false;
+    };
+    std::vector<HeldBatch> held;
+    /// Scratch of `drawHeld`: which quads are hidden, the cells wholly covered, the large opaque boxes, and the
+    /// visible quads of a batch.
+    std::vector<char> hidden;
+    std::vector<char> coveredCells;
+    std::vector<PixelBox> occluders;
+    std::vector<GpuVertex> shown;
+
+    std::size_t quadCount() const { return (vertices.size() - batchStart) / 4; }
     PixelBox scissor() const { return layers.back().visible(); }
-    void sortIntoRuns();
-    void groupRuns();
-    void showBatch();
+    void sortIntoRuns(std::span<const GpuVertex> batch);
+    void groupRuns(std::span<GpuVertex> batch);
+    void showBatch(std::span<const GpuVertex> batch, const PixelBox& box);
+    /// Whether this quad of the batch being gathered, or of a held one, replaces `occluderPixels` or more of what
+    /// lies beneath it; the pixels it replaces are then in `inner`.
+    bool hidesBeneath(const GpuVertex* corners, const std::array<Texture*, maxBatchTextures>& batchTextures,
+                      const PixelBox& scissor, PixelBox& inner) const;
+    /// Marks the held quads that later opaque ones hide wholly; none after the last batch that may hide any can be.
+    /// False when none is hidden.
+    bool findHidden();
 };
 
-void Renderer::State::sortIntoRuns()
+namespace {
+
+/// The pixels a quad's corners reach: the smallest whole-pixel box around them.
+PixelBox outerBox(const GpuVertex* corners, const Transform& toPixels)
+{
+    Vec2 low = toPixels * Vec2(corners[0].x, corners[0].y);
+    Vec2 high = low;
+    for (int i = 1; i < 4; ++i) {
+        const Vec2 p = toPixels * Vec2(corners[i].x, corners[i].y);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    return toPixelBox({low, {high.x - low.x, high.y - low.y}});
+}
+
+/// The pixels whose centres lie strictly inside an upright quad, or nothing if the quad is turned.
+PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
+{
+    std::array<Vec2, 4> p;
+    for (std::size_t i = 0; i < 4; ++i)
+        p[i] = toPixels * Vec2(corners[i].x, corners[i].y);
+    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+                         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+    if (!upright)
+        return {};
+    const float left = std::min(p[0].x, p[2].x);
+    const float right = std::max(p[0].x, p[2].x);
+    const float bottom = std::min(p[0].y, p[2].y);
+    const float top = std::max(p[0].y, p[2].y);
+    // Pixel i has its centre at i + 0.5.
+    return {static_cast<int>(std::floor(left - 0.5f)) + 1, static_cast<int>(std::floor(bottom - 0.5f)) + 1,
+            static_cast<int>(std::ceil(right - 0.5f)), static_cast<int>(std::ceil(top - 0.5f))};
+}
+
+/// Whether every texel that a quad may sample is opaque.
+bool coversWhatIsBeneath(const GpuVertex* corners, Texture* texture)
+{
+    float left = corners[0].u;
+    float right = left;
+    float low = corners[0].v;
+    float high = low;
+    for (int i = 1; i < 4; ++i) {
+        left = std::min(left, corners[i].u);
+        right = std::max(right, corners[i].u);
+        low = std::min(low, corners[i].v);
+        high = std::max(high, corners[i].v);
+    }
+    return texture->isOpaque({{left, low}, {right - left, high - low}});
+}
+
+} // namespace
+
+bool Renderer::State::hidesBeneath(const GpuVertex* corners,
+                                   const std::array<Texture*, maxBatchTextures>& batchTextures, const PixelBox& scissor,
+                                   PixelBox& inner) const
+{
+    for (int i = 0; i < 4; ++i)
+        if (corners[i].color.a != 255)
+            return false;
+    inner = innerBox(corners, layers.back().target.worldToPixels).intersect(scissor);
+    const int width = inner.right - inner.left;
+    const int height = inner.top - inner.bottom;
+    return width >= cellSide && height >= cellSide && width * height >= occluderPixels &&
+           coversWhatIsBeneath(corners, batchTextures[static_cast<std::size_t>(corners[0].unit)]);
+}
+
+bool Renderer::State::findHidden()
+{
+    const auto last = std::find_if(held.rbegin(), held.rend(), [](const HeldBatch& batch) { return batch.hides; });
+    if (last == held.rend())
+        return false;
+    const RenderTarget& target = layers.back().target;
+    const Transform& toPixels = target.worldToPixels;
+    const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
+    const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
+    coveredCells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
+    occluders.clear();
+    hidden.assign(vertices.size() / 4, 0);
+    bool anyCovered = false;
+    bool anyHidden = false;
+    // From the last quad that may hide others to the first: a quad is hidden if opaque ones drawn after it cover all
+    // it reaches.
+    for (auto batch = last; batch != held.rend(); ++batch) {
+        for (std::size_t quad = batch->firstQuad + batch->quads; quad-- > batch->firstQuad;) {
+            const GpuVertex* corners = &vertices[quad * 4];
+            const PixelBox box = outerBox(corners, toPixels).intersect(batch->scissor);
+            if (box.isEmpty()) {
+                hidden[quad] = 1;
+                anyHidden = true;
+                continue;
+            }
+            if (anyCovered) {
+                const int left = box.left / cellSide;
+                const int right = (box.right - 1) / cellSide;
+                const int bottom = box.bottom / cellSide;
+                const int top = (box.top - 1) / cellSide;
+                bool covered = true;
+                for (int row = bottom; row <= top && covered; ++row)
+                    for (int column = left; column <= right && covered; ++column)
+                        covered = coveredCells[static_cast<std::size_t>(row * columns + column)] != 0;
+                for (std::size_t i = 0; i < occluders.size() && !covered; ++i) {
+                    const PixelBox& over = occluders[i];
+                    covered = over.left <= box.left && over.bottom <= box.bottom && over.right >= box.right &&
+                              over.top >= box.top;
+                }
+                if (covered) {
+                    hidden[quad] = 1;
+                    anyHidden = true;
+                    continue;
+                }
+            }
+            PixelBox inner;
+            if (!batch->hides || !hidesBeneath(corners, batch->textures, batch->scissor, inner))
+                continue;
+            for (int row = (inner.bottom + cellSide - 1) / cellSide; row < inner.top / cellSide; ++row)
+                for (int column = (inner.left + cellSide - 1) / cellSide; column < inner.right / cellSide; ++column)
+                    coveredCells[static_cast<std::size_t>(row * columns + column)] = 1;
+            occluders.push_back(inner);
+            anyCovered = true;
+        }
+    }
+    return anyHidden;
+}
+
+void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
 {
     // A quad joins the last run of its texture unless a later run drew in one of its cells: then it starts a run.
     // So any two quads that may share a pixel keep their order, and the picture is the same as drawn in one go.
@@ -160,7 +319,7 @@ void Renderer::State::sortIntoRuns()
     const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
     const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
     cellTop.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1);
-    const std::size_t quads = quadCount();
+    const std::size_t quads = batch.size() / 4;
     runOf.resize(quads);
     runs.clear();
     std::array<int, maxBatchTextures> lastRun{};
@@ -170,7 +329,7 @@ void Renderer::State::sortIntoRuns()
         return std::clamp(static_cast<int>(std::floor(pixel / cellSide)), 0, count - 1);
     };
     for (std::size_t quad = 0; quad < quads; ++quad) {
-        const GpuVertex* corners = &vertices[quad * 4];
+        const GpuVertex* corners = &batch[quad * 4];
         Vec2 low = toPixels * Vec2(corners[0].x, corners[0].y);
         Vec2 high = low;
         for (int i = 1; i < 4; ++i) {
@@ -219,7 +378,7 @@ void Renderer::State::sortIntoRuns()
     }
 }
 
-void Renderer::State::groupRuns()
+void Renderer::State::groupRuns(std::span<GpuVertex> batch)
 {
     groups.clear();
     bool lastSmall = false;
@@ -248,7 +407,7 @@ void Renderer::State::groupRuns()
     for (const Group& group : groups) {
         if (group.unitCount > 1)
             for (std::size_t at = first; at < first + group.quads; ++at) {
-                GpuVertex* corners = &vertices[order[at * indicesPerQuad]];
+                GpuVertex* corners = &batch[order[at * indicesPerQuad]];
                 const auto slot = std::find(group.units.begin(), group.units.begin() + group.unitCount,
                                             static_cast<int>(corners[0].unit));
                 for (int corner = 0; corner < 4; ++corner)
@@ -258,18 +417,17 @@ void Renderer::State::groupRuns()
     }
 }
 
-void Renderer::State::showBatch()
+void Renderer::State::showBatch(std::span<const GpuVertex> batch, const PixelBox& box)
 {
-    std::vector<Quad> quads(quadCount());
+    std::vector<Quad> quads(batch.size() / 4);
     std::vector<Texture*> quadTextures(quads.size());
     for (std::size_t quad = 0; quad < quads.size(); ++quad) {
         for (std::size_t i = 0; i < 4; ++i) {
-            const GpuVertex& v = vertices[quad * 4 + i];
+            const GpuVertex& v = batch[quad * 4 + i];
             quads[quad][i] = {{v.x, v.y}, {v.u, v.v}, v.color};
         }
-        quadTextures[quad] = textures[static_cast<std::size_t>(vertices[quad * 4].unit)];
+        quadTextures[quad] = textures[static_cast<std::size_t>(batch[quad * 4].unit)];
     }
-    const PixelBox box = scissor();
     const Rect pixels{
         {static_cast<float>(box.left), static_cast<float>(box.bottom)},
         {static_cast<float>(std::max(0, box.right - box.left)), static_cast<float>(std::max(0, box.top - box.bottom))}};
@@ -299,6 +457,7 @@ Renderer::~Renderer() = default;
 void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear)
 {
     flush();
+    drawHeld();
     state->layers.push_back({target, {}, 0, false});
     applyTarget();
     if (clear) {
@@ -313,6 +472,7 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
 void Renderer::popTarget()
 {
     flush();
+    drawHeld();
     if (state->layers.empty())
         return;
     state->layers.pop_back();
@@ -372,12 +532,14 @@ void Renderer::writeOutline(const Quad& outline, bool adding)
 void Renderer::startFrame()
 {
     flush();
+    drawHeld();
     state->counting = {};
 }
 
 void Renderer::finishFrame()
 {
     flush();
+    drawHeld();
     state->last = state->counting;
     state->counting = {};
 }
@@ -431,6 +593,7 @@ void Renderer::pushClip(const Transform& toWorld, const Rect& box)
     if (state->layers.empty())
         return;
     flush();
+    drawHeld();
     const auto corner = [&](float x, float y) { return Vertex{toWorld * Vec2(x, y), {}, colors::white}; };
     const Quad outline{corner(box.left(), box.bottom()), corner(box.right(), box.bottom()),
                        corner(box.right(), box.top()), corner(box.left(), box.top())};
@@ -456,6 +619,7 @@ void Renderer::popClip()
     flush();
     auto& layer = state->layers.back();
     if (const std::optional<Quad> outline = layer.clips.back().outline) {
+        drawHeld();
         writeOutline(*outline, false);
         --layer.stencilDepth;
     }
@@ -508,14 +672,84 @@ void Renderer::flush()
     const std::size_t quads = state->quadCount();
     if (quads == 0)
         return;
+    const State::Layer& layer = state->layers.back();
+    if (!state->writingStencil && layer.stencilDepth == 0) {
+        const PixelBox box = layer.visible();
+        // Only the standard program, drawing over, replaces what lies beneath an opaque picture.
+        bool hides = !state->program &&
+                     (state->blend == blends::normal || state->blend == Blend{BlendFactor::One, BlendFactor::Zero});
+        if (hides) {
+            hides = false;
+            PixelBox inner;
+            for (std::size_t quad = 0; quad < quads && !hides; ++quad)
+                hides =
+                    state->hidesBeneath(&state->vertices[state->batchStart + quad * 4], state->textures, box, inner);
+        }
+        state->held.push_back({state->batchStart / 4, quads, state->textures, state->textureCount, state->blend,
+                               state->program, box, !layer.clips.empty(), hides});
+        state->batchStart = state->vertices.size();
+        state->textureCount = 0;
+        return;
+    }
+    drawBatch({state->vertices.data() + state->batchStart, quads * 4}, layer.visible());
+    state->vertices.resize(state->batchStart);
+    state->textureCount = 0;
+}
+
+void Renderer::drawHeld()
+{
+    if (state->held.empty())
+        return;
+    const bool anyHidden = state->findHidden();
+    const RenderTarget& target = state->layers.back().target;
+    for (const State::HeldBatch& batch : state->held) {
+        std::span<GpuVertex> corners{state->vertices.data() + batch.firstQuad * 4, batch.quads * 4};
+        if (anyHidden) {
+            const auto hidden = state->hidden.begin() + static_cast<std::ptrdiff_t>(batch.firstQuad);
+            const auto end = hidden + static_cast<std::ptrdiff_t>(batch.quads);
+            if (std::find(hidden, end, 1) != end) {
+                state->shown.clear();
+                for (std::size_t quad = 0; quad < batch.quads; ++quad)
+                    if (!hidden[static_cast<std::ptrdiff_t>(quad)])
+                        state->shown.insert(state->shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
+                                            corners.begin() + static_cast<std::ptrdiff_t>(quad * 4 + 4));
+                corners = state->shown;
+            }
+        }
+        if (corners.empty())
+            continue;
+        state->textures = batch.textures;
+        state->textureCount = batch.textureCount;
+        state->blend = batch.blend;
+        state->program = batch.program;
+        if (batch.clipped) {
+            const PixelBox& box = batch.scissor;
+            glEnable(GL_SCISSOR_TEST);
+            const int y = target.rowsFromTop ? target.height - box.top : box.bottom;
+            glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        drawBatch(corners, batch.scissor);
+    }
+    state->held.clear();
+    state->vertices.clear();
+    state->batchStart = 0;
+    state->textureCount = 0;
+    applyClip();
+}
+
+void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
+{
+    const std::size_t quads = batch.size() / 4;
     // One texture a draw call where it covers many pixels: a program that chooses among textures per pixel pays for
     // sampling every one of them.
     if (state->watcher && !state->writingStencil)
-        state->showBatch();
+        state->showBatch(batch, scissor);
     const bool sorted = state->textureCount > 1;
     if (sorted) {
-        state->sortIntoRuns();
-        state->groupRuns();
+        state->sortIntoRuns(batch);
+        state->groupRuns(batch);
     } else {
         state->groups.assign(1, {quads, {}, 1});
     }
@@ -546,8 +780,8 @@ void Renderer::flush()
         glColorMask(writeColours, writeColours, writeColours, writeColours);
 
         glBindBuffer(GL_ARRAY_BUFFER, state->vertexBuffer);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(state->vertices.size() * sizeof(GpuVertex)),
-                     state->vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(GpuVertex)), batch.data(),
+                     GL_STREAM_DRAW);
         // GL takes an offset into the bound buffer in place of a pointer.
         const auto offset = [](std::size_t bytes) {
             return reinterpret_cast<const void*>(bytes); // NOLINT(performance-no-int-to-ptr)
@@ -597,8 +831,6 @@ void Renderer::flush()
         if (!state->writingStencil)
             state->counting.quads += static_cast<int>(quads);
     }
-    state->vertices.clear();
-    state->textureCount = 0;
     state->counting.submitSeconds += threadSeconds() - submitStart;
 }
 
@@ -658,6 +890,7 @@ void Renderer::useProgram(Program& program)
 void Renderer::drawCustom(const std::function<void()>& command)
 {
     flush();
+    drawHeld();
     command();
     // The command may have changed any GL state; the next batch sets what it needs, and the target is set again.
     if (!state->layers.empty()) {

@@ -12,6 +12,8 @@ namespace engine {
 
 class Program;
 class ProgramState;
+struct GpuVertex;
+struct PixelBox;
 class SpriteFrame;
 class Texture;
 
@@ -136,7 +138,11 @@ private:
 
     Renderer();
     ~Renderer();
+    /// Ends the batch being gathered: holds it back, or draws it where nothing may be held back.
     void flush();
+    /// Draws the batches held back, leaving out the quads that later opaque ones hide wholly.
+    void drawHeld();
+    void drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor);
     /// Makes the program current with the batch's projection, samplers and a node's uniforms.
     void useProgram(Program& program);
     void applyTarget();

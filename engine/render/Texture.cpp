@@ -130,6 +130,30 @@ private:
     std::deque<std::shared_ptr<Decoding>> jobs;
 };
 
+/// The side, in texels, of the blocks of the opacity table.
+constexpr int opacityBlock = 4;
+
+/// The opacity table of a picture's rows: see `Texture::translucentBlocks`.
+std::vector<std::uint32_t> countTranslucentBlocks(int width, int height, const Color* rows)
+{
+    const int columns = (width + opacityBlock - 1) / opacityBlock;
+    const int blockRows = (height + opacityBlock - 1) / opacityBlock;
+    std::vector<std::uint8_t> translucent(static_cast<std::size_t>(columns) * blockRows, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            if (rows[static_cast<std::ptrdiff_t>(y) * width + x].a != 255)
+                translucent[static_cast<std::size_t>(y / opacityBlock * columns + x / opacityBlock)] = 1;
+    const auto stride = static_cast<std::size_t>(columns + 1);
+    std::vector<std::uint32_t> table(stride * static_cast<std::size_t>(blockRows + 1), 0);
+    for (int row = 0; row < blockRows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            const std::size_t at = static_cast<std::size_t>(row + 1) * stride + static_cast<std::size_t>(column + 1);
+            table[at] = translucent[static_cast<std::size_t>(row * columns + column)] + table[at - 1] +
+                        table[at - stride] - table[at - stride - 1];
+        }
+    return table;
+}
+
 void uploadRows(int width, int height, const Color* rows)
 {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rows);
@@ -163,6 +187,7 @@ void Texture::setPixels(int x, int y, int width, int height, std::span<const Col
     }
     if (pixels.empty())
         pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
+    translucentBlocks.clear();
     for (int row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                     pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);
@@ -210,6 +235,27 @@ unsigned Texture::getNameForDrawing()
     return name;
 }
 
+bool Texture::isOpaque(Rect texCoords) const
+{
+    if (translucentBlocks.empty())
+        return false;
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    // Linear sampling reads the texel beyond each edge of the area, or the edge again at the picture's border.
+    const auto texel = [](float coordinate, int count, float reach) {
+        return std::clamp(static_cast<int>(std::floor(coordinate * static_cast<float>(count) + reach)), 0, count - 1);
+    };
+    const int columns = (width + opacityBlock - 1) / opacityBlock;
+    const auto stride = static_cast<std::size_t>(columns + 1);
+    const auto left = static_cast<std::size_t>(texel(texCoords.left(), width, -1) / opacityBlock);
+    const auto right = static_cast<std::size_t>(texel(texCoords.right(), width, 1) / opacityBlock + 1);
+    const auto top = static_cast<std::size_t>(texel(texCoords.bottom(), height, -1) / opacityBlock);
+    const auto bottom = static_cast<std::size_t>(texel(texCoords.top(), height, 1) / opacityBlock + 1);
+    return translucentBlocks[bottom * stride + right] - translucentBlocks[top * stride + right] -
+               translucentBlocks[bottom * stride + left] + translucentBlocks[top * stride + left] ==
+           0;
+}
+
 bool Texture::upload()
 {
     std::vector<Color> decoded;
@@ -249,6 +295,8 @@ bool Texture::upload()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    translucentBlocks =
+        countTranslucentBlocks(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
     changedTop = changedBottom = 0;
     return name != 0;
 }

@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <span>
@@ -33,6 +34,9 @@ public:
     /// every draw in flight before a texture that they use may change, so the changes of a frame go along once per
     /// batch, just before it draws, rather than once for each glyph.
     unsigned getNameForDrawing();
+    /// Engine side: whether every texel that linear sampling may read for texture coordinates within this rectangle,
+    /// counted from the top left, is opaque. False where that is not known, as for pixels set after the upload.
+    bool isOpaque(Rect texCoords) const;
 
 private:
     friend class TextureCache;
@@ -52,6 +56,9 @@ private:
     /// The rows that `setPixels` changed since they were last sent, from `changedTop` to below `changedBottom`.
     int changedTop = 0;
     int changedBottom = 0;
+    /// A table over blocks of texels: at each block corner, how many blocks above and to the left of it hold a texel
+    /// that is not wholly opaque. Empty when that is not known.
+    std::vector<std::uint32_t> translucentBlocks;
     unsigned name = 0;
     unsigned generation = 0;
     bool broken = false;

@@ -114,10 +114,29 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
                  sprite(textures[i % 2], {25 + i % 4 * 50, 25 + i / 4 * 50}, layer)->setScale(10);
          },
          2, 8},
-        {"overlapping large pictures keep their order",
+        {"overlapping large see-through pictures keep their order",
          [&](Node* layer) {
-             for (int i = 0; i < 3; ++i)
-                 sprite(textures[i % 2], {100, 100}, layer)->setScale(10);
+             for (int i = 0; i < 3; ++i) {
+                 auto s = sprite(textures[i % 2], {100, 100}, layer);
+                 s->setScale(10);
+                 s->setOpacity(200);
+             }
+         },
+         3, 3},
+        {"pictures wholly beneath a later opaque one are left out",
+         [&](Node* layer) {
+             sprite(textures[0], {100, 100}, layer)->setScale(5);
+             sprite(textures[2], {70, 130}, layer);
+             sprite(textures[1], {100, 100}, layer)->setScale(20);
+         },
+         1, 1},
+        {"but not beneath a see-through one, nor where they reach beyond it",
+         [&](Node* layer) {
+             sprite(textures[0], {100, 100}, layer)->setScale(5);
+             auto faint = sprite(textures[1], {100, 100}, layer);
+             faint->setScale(20);
+             faint->setOpacity(254);
+             sprite(textures[3], {60, 100}, layer)->setScale(20);
          },
          3, 3},
         {"four textures mix in one batch",
@@ -181,6 +200,25 @@ TEST_F(RenderTest, PicturesDrawnInRunsOfOneTextureShowWhatWasDrawnLastWhereTheyO
     const std::pair<int, Color> expected[] = {{5, red}, {20, blue}, {45, blue}, {55, red}, {70, red}, {90, blue}};
     for (const auto& [x, colour] : expected)
         EXPECT_EQ(canvas.at(x, 25), colour) << "at " << x;
+}
+
+TEST_F(RenderTest, APictureShowsThroughTheSeeThroughPartsOfOneDrawnOverIt)
+{
+    Canvas canvas(200, 100);
+    auto root = make<Node>();
+    // A red picture beneath an opaque frame with a clear middle, and a blue one beneath an opaque square.
+    sprite(solid(red), {50, 50}, root)->setScale(5);
+    const Ref<Texture> frame =
+        paint(10, 10, [](int x, int y) { return x >= 3 && x < 7 && y >= 3 && y < 7 ? colors::clear : colors::green; });
+    sprite(frame, {50, 50}, root)->setScale(10);
+    sprite(solid(blue), {150, 50}, root)->setScale(10);
+    sprite(solid(colors::yellow), {150, 50}, root)->setScale(17);
+
+    canvas.draw(root);
+    const std::pair<Vec2, Color> expected[] = {
+        {{50, 50}, red}, {{5, 50}, colors::green}, {{50, 95}, colors::green}, {{150, 50}, colors::yellow}};
+    for (const auto& [at, colour] : expected)
+        EXPECT_EQ(canvas.at(static_cast<int>(at.x), static_cast<int>(at.y)), colour) << at.x << "," << at.y;
 }
 
 TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
