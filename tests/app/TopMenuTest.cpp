@@ -167,7 +167,7 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
     }
 }
 
-TEST(TopMenu, TheRoundBannerPassesUnderATopMenuScreen)
+TEST(TopMenu, ThePostBoxStandsOverTheRoundBannerAndDimsWhatItRisesOver)
 {
     struct Shape {
         engine::Size frame;
@@ -193,5 +193,17 @@ TEST(TopMenu, TheRoundBannerPassesUnderATopMenuScreen)
         };
         ASSERT_EQ(screens->getParent(), banner->getParent()->getParent());
         EXPECT_LT(at(banner->getParent()), at(screens)) << "the banner draws under the screen";
+
+        // Where the panel rises over the name plate, the dim lies over all of it up to the screen's top.
+        const auto top = [](const engine::Node* node) {
+            return node->convertToWorldSpace({0, node->getContentSize().height}).y;
+        };
+        engine::Node* panel = game.find("panel", TopPostboxPopup::layer);
+        engine::Node* plate = game.find("iconButton");
+        engine::Node* dim = game.find("modalBack", TopPostboxPopup::layer);
+        ASSERT_TRUE(panel && plate && dim);
+        if (top(panel) > plate->convertToWorldSpace({0, 0}).y) {
+            EXPECT_GE(top(dim), shape.frame.height - 1);
+        }
     }
 }
