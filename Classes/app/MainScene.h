@@ -282,6 +282,11 @@ public:
     engine::Vec2 skullCounterPosition() const override;
     void showMarkUpEffect(std::int64_t amount) override;
     void showSkullUpEffect(std::int64_t amount) override;
+    void setFameFromBox(double fame, int gained) override;
+    /// The guild's fame grew by `gained` to `total`: the guild lobby shows it while it stands, else the post box.
+    void fameGained(std::int64_t gained, std::int64_t total);
+    /// Floats a fame gain over a fame header: its picture swells back to `pictureScale` as the amount rises.
+    static void floatFameGain(engine::Node* back, engine::Node* picture, float pictureScale, std::int64_t gained);
     void showTicketUpEffect(int amount);
     void setSubeView(const std::vector<int>& list, int week) override;
     void setGuildBuildingData();
@@ -401,8 +406,6 @@ public:
     static std::function<void(bool enabled)> defenceBackEnabled;
     /// The battle fires the support volley; it sets this.
     static std::function<void()> supportCalled;
-    /// The guild lobby or the post box redraws a fame gain and total; they set this.
-    static std::function<void(std::int64_t gained, std::int64_t total)> fameChanged;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }

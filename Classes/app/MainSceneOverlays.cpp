@@ -106,7 +106,6 @@ std::function<int()> MainScene::maxSelectOutgoingWave;
 std::function<void(int)> MainScene::defenceKillsReported;
 std::function<void(bool)> MainScene::defenceBackEnabled;
 std::function<void()> MainScene::supportCalled;
-std::function<void(std::int64_t, std::int64_t)> MainScene::fameChanged;
 
 void MainScene::bindOverlays()
 {
@@ -525,9 +524,7 @@ void MainScene::rewardTouchMovieStrongBox()
                             layer->showSkullUpEffect(static_cast<int>(amount));
                             layer->dataSetSkull(int64Of(reply, "skull"));
                         } else {
-                            layer->guildSummary.fame.set(int64Of(reply, "fame"));
-                            if (fameChanged)
-                                fameChanged(amount, int64Of(reply, "fame"));
+                            layer->fameGained(amount, int64Of(reply, "fame"));
                         }
                     });
         break;

@@ -13,6 +13,8 @@
 #include "engine/action/Actions.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
+#include "items/TopPostboxPopup.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
@@ -38,6 +40,8 @@ constexpr int abilityBonusBuilding = 3;
 
 constexpr float gainSeconds = 0.5f;
 constexpr float gainRise = 15;
+constexpr float fameGrowth = 1.25f;
+constexpr engine::Color fameRiseColor{255, 255, 100, 255};
 constexpr float pressedIconScale = 1.25f;
 constexpr float valueTextSize = 14;
 constexpr float enlargedValueTextSize = 16;
@@ -205,6 +209,40 @@ void MainScene::showMarkUpEffect(std::int64_t amount)
 void MainScene::showSkullUpEffect(std::int64_t amount)
 {
     floatGain(listNode->getChildByName("skullBack"), "icon", skullGain, GameMaster::toStringShortText(amount), {});
+}
+
+void MainScene::setFameFromBox(double fame, int gained)
+{
+    fameGained(gained, static_cast<std::int64_t>(fame));
+}
+
+void MainScene::fameGained(std::int64_t gained, std::int64_t total)
+{
+    guildSummary.fame.set(total);
+    if (GuildLobbyPopup* lobby = GuildLobbyPopup::layer) {
+        lobby->showFameUpEffect(gained);
+        lobby->dataSetFame(total);
+    } else if (TopPostboxPopup* postbox = TopPostboxPopup::layer) {
+        postbox->showFameUpEffect(gained);
+        postbox->dataSetFame(total);
+    }
+}
+
+void MainScene::floatFameGain(engine::Node* back, engine::Node* picture, float pictureScale, std::int64_t gained)
+{
+    if (!back || !picture)
+        return;
+    picture->setScale(pictureScale * fameGrowth);
+    picture->runAction(engine::act::scaleTo(gainSeconds, pictureScale));
+    engine::Text* rise = allocValueUpText();
+    rise->setTextColor(fameRiseColor);
+    rise->setOpacity(255);
+    rise->setString(GameMaster::toStringShortText(gained));
+    rise->setPosition(picture->getPosition());
+    back->addChild(rise);
+    rise->runAction(engine::act::sequence(
+        {engine::act::parallel({engine::act::fadeOut(gainSeconds), engine::act::moveBy(gainSeconds, {0, gainRise})}),
+         engine::act::call([rise] { freeValueUpText(rise); })}));
 }
 
 void MainScene::showTicketUpEffect(int amount)

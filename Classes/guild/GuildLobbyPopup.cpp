@@ -81,6 +81,7 @@ bool GuildLobbyPopup::init()
     fameValue = scrollNode->child<engine::Text>("fameBack/fameValue");
     localFontTTF(fameValue);
     fameFontSize = fameValue->getFontSize();
+    fameImageScale = fameImage->getScale();
 
     panel = scrollNode->child("panel");
     localText(panel->child("titleBack"), "title");
@@ -192,6 +193,11 @@ void GuildLobbyPopup::dataSetFame(std::int64_t fame)
     fameValue->setFontSize(fameFontSize);
     fameValue->setString(GameMaster::toStringCommaEx(fame));
     AUtil::fitTextCustomSizeWidth(fameValue, minimumDataSize);
+}
+
+void GuildLobbyPopup::showFameUpEffect(std::int64_t gained)
+{
+    MainScene::floatFameGain(fameImage->getParent(), fameImage, fameImageScale, gained);
 }
 
 void GuildLobbyPopup::reloadGuildInfo(std::function<void()> done)

@@ -48,6 +48,8 @@ public:
     static void reloadGuildInfo(std::function<void()> done);
     /// Shows a new fame total.
     void dataSetFame(std::int64_t fame);
+    /// Floats a fame gain over the fame panel.
+    void showFameUpEffect(std::int64_t gained);
     void touchLobbyButton(int tag);
     /// Shows the body again once a screen that hid it leaves.
     void showPanel();
@@ -72,6 +74,7 @@ private:
     engine::Node* giftMark = nullptr;
     engine::Node* boardMark = nullptr;
     float fameFontSize = 0;
+    float fameImageScale = 1;
     /// The formats of "power", "power_avg", "level", "leader", "stock", "info", "grade" and "mypower".
     std::string powerFormat, powerAvgFormat, levelFormat, leaderFormat, stockFormat, infoFormat, gradeFormat,
         mypowerFormat;

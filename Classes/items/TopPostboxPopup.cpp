@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
+#include "guild/GuildLobbyPopup.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
@@ -25,10 +26,6 @@ constexpr float minimumDataSize = 14;
 constexpr float slotMessage = 300;
 /// A picture number without a picture shows this, with the badge.
 constexpr rewardlist::Rules postRules{TopPostboxPopup::rowPitch, "option_credit.png", true};
-constexpr float fameGrowth = 1.25f;
-constexpr engine::Color fameRiseColor{255, 255, 100, 255};
-constexpr float fameRiseSeconds = 0.5f;
-constexpr float fameRise = 15;
 
 bool isUpdateNotice(const stPostBoxData& post)
 {
@@ -132,12 +129,15 @@ void TopPostboxPopup::recvHttpRequest(stPostBoxData& post)
                                  return;
                              }
                              reward::Granted won = reward::grant(claimed.type.get(), claimed.value.get(), reply);
+                             if (claimed.type.get() == reward::Fame && reply.contains("fame")) {
+                                 // The lobby takes a claimed post's fame without the rising gain.
+                                 if (GuildLobbyPopup::layer)
+                                     GuildLobbyPopup::layer->dataSetFame(int64Of(reply, "fame"));
+                                 else if (MainScene::layer)
+                                     MainScene::layer->fameGained(claimed.value.get(), int64Of(reply, "fame"));
+                             }
                              if (!layer)
                                  return;
-                             if (claimed.type.get() == reward::Fame && reply.contains("fame")) {
-                                 layer->showFameUpEffect(claimed.value.get());
-                                 layer->dataSetFame(int64Of(reply, "fame"));
-                             }
                              layer->won = std::move(won);
                              layer->wonIndex = 0;
                              layer->showWon();
@@ -201,17 +201,7 @@ void TopPostboxPopup::showFameUpEffect(std::int64_t amount)
 {
     if (!fameBack)
         return;
-    fameImage->setScale(fameImageScale * fameGrowth);
-    fameImage->runAction(engine::act::scaleTo(fameRiseSeconds, fameImageScale));
-    engine::Text* rise = MainScene::allocValueUpText();
-    rise->setTextColor(fameRiseColor);
-    rise->setOpacity(255);
-    rise->setString(GameMaster::toStringShortText(amount));
-    rise->setPosition(fameImage->getPosition());
-    fameBack->addChild(rise);
-    rise->runAction(engine::act::sequence({engine::act::parallel({engine::act::fadeOut(fameRiseSeconds),
-                                                                  engine::act::moveBy(fameRiseSeconds, {0, fameRise})}),
-                                           engine::act::call([rise] { MainScene::freeValueUpText(rise); })}));
+    MainScene::floatFameGain(fameBack, fameImage, fameImageScale, amount);
 }
 
 // ---- One row -----------------------------------------------------------------------------------------------------

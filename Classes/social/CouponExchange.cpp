@@ -22,7 +22,7 @@ void showGift(const CouponGift& gift)
         main->showSkullUpEffect(static_cast<int>(std::min<std::int64_t>(gift.amount, std::numeric_limits<int>::max())));
         main->dataSetSkull(gift.total);
         break;
-    case CouponGift::Kind::Fame: main->guildSummary.fame.set(gift.total); break;
+    case CouponGift::Kind::Fame: main->fameGained(gift.amount, gift.total); break;
     case CouponGift::Kind::None: break;
     }
 }

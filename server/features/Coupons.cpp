@@ -1,3 +1,4 @@
+#include "server/features/Fame.h"
 #include "server/features/Shared.h"
 
 #include <string_view>
@@ -54,12 +55,8 @@ Json redeem(RequestContext& context)
         reply["totalSkull"] =
             context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0);
     } else if (coupon->fame > 0) {
-        context.db.execute("UPDATE players SET fame = fame + ? WHERE uid = ?",
-                           {static_cast<double>(coupon->fame), context.player.uid});
         reply["fame"] = coupon->fame;
-        reply["totalFame"] =
-            context.db.integer("SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?", {context.player.uid})
-                .value_or(0);
+        reply["totalFame"] = static_cast<std::int64_t>(grantFame(context, static_cast<double>(coupon->fame)));
     }
     return reply;
 }

@@ -1,3 +1,4 @@
+#include "server/features/Fame.h"
 #include "server/features/Shared.h"
 
 namespace server {
@@ -12,16 +13,17 @@ constexpr std::int64_t mostCount = 1'000'000'000;
 
 Json enter(RequestContext& context)
 {
-    auto player = context.db.query("SELECT guid, gibu_index, skull, fame, league FROM players WHERE uid = ?",
-                                   {context.player.uid});
+    auto player =
+        context.db.query("SELECT guid, gibu_index, skull, league FROM players WHERE uid = ?", {context.player.uid});
     if (!player->next())
         throw Refusal(Refusal::unauthorised, "no such player");
     Json reply = accepted();
     reply["guid"] = player->integer(0);
     reply["gibuIndex"] = player->integer(1);
     reply["skull"] = player->integer(2);
-    reply["fame"] = player->real(3);
-    reply["league"] = player->integer(4);
+    reply["league"] = player->integer(3);
+    player.reset();
+    reply["fame"] = fameTotal(context);
     reply["enableLeague"] = 0;
     reply["building"] = Json(Json::array(guildBuildings, Json(0)));
     reply["sube_list"] = wantedList(context.config);

@@ -1,5 +1,7 @@
 #include "server/features/Posts.h"
 
+#include "server/features/Fame.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -115,10 +117,7 @@ void grantServerTotal(RequestContext& context, std::int64_t kind, std::int64_t v
         if (stock.kind == kind)
             reply[stock.member] = addToTotal(context, stock.column, value);
     if (kind == fameKind) {
-        context.db.execute("UPDATE players SET fame = fame + ? WHERE uid = ?", {value, context.player.uid});
-        auto fame = context.db.query("SELECT fame FROM players WHERE uid = ?", {context.player.uid});
-        fame->next();
-        reply["fame"] = static_cast<std::int64_t>(fame->real(0));
+        reply["fame"] = static_cast<std::int64_t>(grantFame(context, static_cast<double>(value)));
     }
     if (kind == monthPackageKind) {
         const std::int64_t until =

@@ -1,5 +1,6 @@
 #include "server/Allowance.h"
 #include "server/Requests.h"
+#include "server/features/Fame.h"
 
 #include <algorithm>
 
@@ -26,26 +27,33 @@ constexpr std::int64_t lastFlag = 1;
 /// Far past any bonus: the game's own bonus is clamped to its limit.
 constexpr std::int64_t claimedBonusLimit = 1'000'000'000;
 
-/// One kind of strong-box gain: its payload key, the column that keeps what the opened box gave, and the statements
-/// that add it and read the total back.
+/// One kind of strong-box gain: its payload key, the column that keeps what the opened box gave, and what adds it
+/// to the total that only the server keeps and answers that total.
 struct BoxGain {
     const char* key;
     const char* opened;
-    const char* add;
-    const char* total;
+    double (*add)(RequestContext& context, std::int64_t gain);
 };
 
-constexpr BoxGain skulls{"skull", "box_skull", "UPDATE players SET skull = skull + ? WHERE uid = ?",
-                         "SELECT skull FROM players WHERE uid = ?"};
-constexpr BoxGain fame{"fame", "box_fame", "UPDATE players SET fame = fame + ? WHERE uid = ?",
-                       "SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?"};
+double addSkulls(RequestContext& context, std::int64_t gain)
+{
+    context.db.execute("UPDATE players SET skull = skull + ? WHERE uid = ?", {gain, context.player.uid});
+    return static_cast<double>(
+        context.db.integer("SELECT skull FROM players WHERE uid = ?", {context.player.uid}).value_or(0));
+}
 
-/// Adds skulls or fame to the player's total, which only the server keeps, and answers the new total.
+double addFame(RequestContext& context, std::int64_t gain)
+{
+    return static_cast<double>(static_cast<std::int64_t>(grantFame(context, static_cast<double>(gain))));
+}
+
+constexpr BoxGain skulls{"skull", "box_skull", addSkulls};
+constexpr BoxGain fame{"fame", "box_fame", addFame};
+
 Json addGain(RequestContext& context, const BoxGain& kind, std::int64_t gain)
 {
-    context.db.execute(kind.add, {gain, context.player.uid});
     Json reply = accepted();
-    reply[kind.key] = static_cast<double>(context.db.integer(kind.total, {context.player.uid}).value_or(0));
+    reply[kind.key] = kind.add(context, gain);
     return reply;
 }
 

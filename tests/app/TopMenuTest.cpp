@@ -3,9 +3,11 @@
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
+#include "items/TopPostboxPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
@@ -161,6 +163,47 @@ TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
         }
         if (expect.labelSize > 0) {
             EXPECT_EQ(label(game, expect.sizedLabel)->getFontSize(), expect.labelSize);
+        }
+    }
+}
+
+TEST(TopMenu, ThePostBoxStandsOverTheRoundBannerAndDimsWhatItRisesOver)
+{
+    struct Shape {
+        engine::Size frame;
+        const char* picture;
+    };
+    for (const Shape shape : {Shape{{750, 1334}, "postbox-mid-round"}, Shape{{768, 1024}, "postbox-mid-round-short"},
+                              Shape{{1080, 2340}, "postbox-mid-round-tall"}}) {
+        SCOPED_TRACE(shape.picture);
+        GameDriver game(shape.frame, GameDriver::Speaks::English, GameDriver::Network::LocalServer);
+        ASSERT_TRUE(game.waitForMainScene());
+        game.advance(1);
+        game.tap("topButton2");
+        ASSERT_TRUE(game.advanceUntil([] { return TopPostboxPopup::layer != nullptr; }, 10));
+        engine::Node* banner = game.find("topCNode")->getChildByName("startLabel");
+        ASSERT_NE(banner, nullptr);
+        ASSERT_TRUE(game.advanceUntil([&] { return banner->isVisible() && banner->getOpacity() == 255; }, 60));
+        game.savePicture(shape.picture);
+        // Siblings draw in the order of their parent's children: the screen's node after the banner's.
+        engine::Node* screens = TopPostboxPopup::layer->getParent();
+        const auto& drawn = banner->getParent()->getParent()->getChildren();
+        const auto at = [&](const engine::Node* node) {
+            return std::find_if(drawn.begin(), drawn.end(), [&](const auto& each) { return each.get() == node; });
+        };
+        ASSERT_EQ(screens->getParent(), banner->getParent()->getParent());
+        EXPECT_LT(at(banner->getParent()), at(screens)) << "the banner draws under the screen";
+
+        // Where the panel rises over the name plate, the dim lies over all of it up to the screen's top.
+        const auto top = [](const engine::Node* node) {
+            return node->convertToWorldSpace({0, node->getContentSize().height}).y;
+        };
+        engine::Node* panel = game.find("panel", TopPostboxPopup::layer);
+        engine::Node* plate = game.find("iconButton");
+        engine::Node* dim = game.find("modalBack", TopPostboxPopup::layer);
+        ASSERT_TRUE(panel && plate && dim);
+        if (top(panel) > plate->convertToWorldSpace({0, 0}).y) {
+            EXPECT_GE(top(dim), shape.frame.height - 1);
         }
     }
 }

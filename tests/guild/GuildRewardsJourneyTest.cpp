@@ -14,8 +14,10 @@
 #include "guild/GuildMissionPopup.h"
 #include "guild/GuildShopPopup.h"
 #include "guildwar/GuildWarShopPopup.h"
+#include "items/TopPostboxPopup.h"
 #include "net/wire/Envelope.h"
 #include "server/Database.h"
+#include "server/features/Posts.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
@@ -72,6 +74,56 @@ bool answered(GameDriver& game)
 }
 
 } // namespace
+
+TEST(GuildRewardsJourney, FameClaimedFromThePostBoxIsTheGuildsInTheLobbyAndAfterARestart)
+{
+    GameDriver game(test::Player().rebirths(1).gems(10), GameDriver::Network::LocalServer);
+    foundAGuild(game, "Nico", "Pier Lords");
+    const int guid = MainScene::layer->guildSummary.guid;
+    ASSERT_GT(guid, 0);
+    {
+        // The guild has fame from its war, and a fame post is all that waits for the player.
+        server::Database db(game.folder() / "server" / "server.sqlite");
+        const std::int64_t uid =
+            db.integer("SELECT uid FROM guild_members WHERE guid = ? AND uid > 0", {guid}).value_or(0);
+        ASSERT_GT(uid, 0);
+        db.transaction([&] {
+            db.execute("INSERT OR IGNORE INTO war_guilds (guid) VALUES (?)", {std::int64_t{guid}});
+            db.execute("UPDATE war_guilds SET fame = 40 WHERE guid = ?", {std::int64_t{guid}});
+            db.execute("UPDATE posts SET claimed = 1 WHERE uid = ?", {uid});
+            server::seedPost(db, uid, {.kind = 14, .value = 12, .title = "Fame"}, game.now() / 1000);
+        });
+    }
+    game.tap("closeButton");
+    game.advance(0.2f);
+    game.tap("topButton2");
+    ASSERT_TRUE(game.advanceUntil([] { return TopPostboxPopup::layer != nullptr; }, replyLimit));
+    ASSERT_TRUE(answered(game));
+    game.advance(0.2f);
+    TopPostboxPopup::PostList* famePost = nullptr;
+    for (auto& row : TopPostboxPopup::layer->rows())
+        if (row.post && row.widget->isVisible() && row.post->type.get() == 14)
+            famePost = &row;
+    ASSERT_NE(famePost, nullptr);
+    game.tap(famePost->rewardButton);
+    ASSERT_TRUE(answered(game));
+    game.advance(0.2f);
+    EXPECT_EQ(game.text("fameValue", TopPostboxPopup::layer), "52") << "the guild's 40 and the post's 12";
+    game.savePicture("postbox-guild-fame-en");
+    game.tap(game.find("closeButton", TopPostboxPopup::layer));
+    game.advance(0.2f);
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
+    ASSERT_TRUE(answered(game));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("fameValue", GuildLobbyPopup::layer), "52");
+
+    game.restart();
+    ASSERT_TRUE(game.waitForMainScene());
+    game.advance(1);
+    EXPECT_EQ(MainScene::layer->guildSummary.fame.get(), 52) << "the game's start brings the guild's fame";
+}
 
 TEST(GuildRewardsJourney, AGiftAToolAndAnAttendanceArriveAndSurviveARestart)
 {

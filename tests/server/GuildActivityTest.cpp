@@ -1,5 +1,8 @@
 #include "ServerFixture.h"
 #include "server/Database.h"
+#include "server/features/Posts.h"
+
+#include <functional>
 
 namespace test {
 namespace {
@@ -30,6 +33,11 @@ constexpr int missionsRequest = 7025;
 constexpr int claimRequest = 7127;
 constexpr int warShopRequest = 7701;
 constexpr int warShopGiftRequest = 7702;
+constexpr int enterRequest = 7100;
+constexpr int boxShownRequest = 94;
+constexpr int fameBoxRequest = 93;
+constexpr int postClaimRequest = 1002;
+constexpr int couponRequest = 21;
 
 /// A guild founded by its master, with a deputy and a plain member, as their games speak to the server.
 class GuildActivityTest : public ServerTest {
@@ -505,6 +513,73 @@ TEST_F(GuildActivityTest, DailyMissionsAreClaimedOnceADayAndTheJumpMustBeTheOffe
     EXPECT_EQ(claim(member, 11)["guild_attend_sum"].int_value(), 1);
     EXPECT_EQ(claim(member, 2)["gem"].int_value(), 20);
     EXPECT_EQ(claim(player("Outsider"), 11)["ret"].int_value(), 0);
+}
+
+/// Every grant of fame reaches the guild's total, which each member's entry and the game's start answer; a player
+/// outside a guild keeps his own.
+TEST_F(GuildActivityTest, FameFromBoxesPostsAndCouponsIsTheGuildsOutsideAGuildThePlayers)
+{
+    server::ServerConfig config;
+    config.coupons = {{"FAMOUS", 0, 0, 30}};
+    start(config);
+    const Account loner = player("Loner");
+
+    const auto box = [&](const Account& account, const char* get) {
+        Json body;
+        body["get"] = get;
+        if (std::string_view(get) == "touch") {
+            clock += 10;
+            EXPECT_EQ(ret(account, boxShownRequest), 1);
+        } else {
+            body["isEvent1st"] = 1;
+        }
+        return request(fameBoxRequest, account, body).reply["fame"].int64_value();
+    };
+    const auto post = [&](const Account& account) {
+        server::Database db(folder.path() / "server" / "server.sqlite");
+        const std::int64_t pid = db.transaction([&] {
+            return server::seedPost(db, account.uid, {.kind = 14, .value = 12, .title = "Fame"}, clock.load());
+        });
+        Json body;
+        body["pid"] = std::to_string(pid);
+        return request(postClaimRequest, account, body).reply["fame"].int64_value();
+    };
+    const auto coupon = [&](const Account& account) {
+        Json body;
+        body["id"] = "##FAMOUS";
+        return request(couponRequest, account, body).reply["totalFame"].int64_value();
+    };
+    struct Grant {
+        const char* what;
+        std::function<std::int64_t(const Account&)> give;
+        std::int64_t amount;
+    };
+    const Grant grants[] = {
+        {"an opened strong box", [&](const Account& a) { return box(a, "touch"); }, 50},
+        {"its video", [&](const Account& a) { return box(a, "movie"); }, 100},
+        {"a fame post", post, 12},
+        {"a fame coupon", coupon, 30},
+    };
+    const auto shown = [&](const Account& account, int number) {
+        return static_cast<std::int64_t>(request(number, account).reply["fame"].number_value());
+    };
+
+    std::int64_t guildFame = shown(master, entryRequest);
+    std::int64_t lonerFame = shown(loner, enterRequest);
+    for (const Grant& grant : grants) {
+        SCOPED_TRACE(grant.what);
+        guildFame += grant.amount;
+        EXPECT_EQ(grant.give(member), guildFame) << "the total answered is the guild's";
+        EXPECT_EQ(shown(master, entryRequest), guildFame) << "another member sees it";
+        EXPECT_EQ(shown(member, entryRequest), guildFame);
+        EXPECT_EQ(shown(deputy, enterRequest), guildFame) << "and the game's start shows it";
+
+        lonerFame += grant.amount;
+        EXPECT_EQ(grant.give(loner), lonerFame);
+        EXPECT_EQ(shown(loner, enterRequest), lonerFame);
+        EXPECT_EQ(shown(loner, entryRequest), lonerFame);
+        EXPECT_EQ(shown(master, entryRequest), guildFame) << "a stranger's fame is not the guild's";
+    }
 }
 
 } // namespace

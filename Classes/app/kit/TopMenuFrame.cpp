@@ -7,6 +7,7 @@
 #include "core/GameMaster.h"
 #include "engine/ui/Button.h"
 
+#include <algorithm>
 #include <cmath>
 
 engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
@@ -38,8 +39,16 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
     spare = 0;
     if (scene)
         scene->setListNodeHeight(raised);
-    if (modalBack)
-        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + raised});
+    if (modalBack) {
+        // The dim also reaches the top of the screen: the name plate and top menu that the raised panel rises over
+        // lie under it, not cut by the panel's edge.
+        const engine::Size size = modalBack->getContentSize();
+        const float top = engine::Director::getInstance()->getVisibleSize().height;
+        const float above =
+            std::max(0.0f, modalBack->getParent()->convertToNodeSpace({0, top}).y - modalBack->getPositionY());
+        modalBack->setPositionY(modalBack->getPositionY() + above);
+        modalBack->setContentSize({size.width, size.height + raised + above});
+    }
     return true;
 }
 
