@@ -1,3 +1,4 @@
+#include "server/features/Fame.h"
 #include "server/features/Guilds.h"
 #include "server/features/Shared.h"
 
@@ -27,26 +28,26 @@ std::int64_t monthOf(std::int64_t now)
     return (static_cast<std::int64_t>(parts.tm_year) + 1900) * 12 + parts.tm_mon;
 }
 
+/// The fame the shop is paid in: the guild's.
 std::int64_t fameOf(RequestContext& context)
 {
-    return context.db.integer("SELECT CAST(fame AS INTEGER) FROM players WHERE uid = ?", {context.player.uid})
-        .value_or(0);
+    return static_cast<std::int64_t>(fameTotal(context));
 }
 
 /// The fame and the counts that the war shop's goods change, as the server keeps them.
 void addTotals(RequestContext& context, Json& reply)
 {
-    auto row = context.db.query(
-        "SELECT fame, skull, face_off, be_boss, change_gem_tool, change_all_tool FROM players WHERE uid = ?",
-        {context.player.uid});
+    auto row =
+        context.db.query("SELECT skull, face_off, be_boss, change_gem_tool, change_all_tool FROM players WHERE uid = ?",
+                         {context.player.uid});
     if (!row->next())
         return;
-    reply["fame"] = static_cast<std::int64_t>(row->real(0));
-    reply["skull"] = row->integer(1);
-    reply["faceOff"] = row->integer(2);
-    reply["beBoss"] = row->integer(3);
-    reply["changeGemTool"] = row->integer(4);
-    reply["changeAllTool"] = row->integer(5);
+    reply["fame"] = fameOf(context);
+    reply["skull"] = row->integer(0);
+    reply["faceOff"] = row->integer(1);
+    reply["beBoss"] = row->integer(2);
+    reply["changeGemTool"] = row->integer(3);
+    reply["changeAllTool"] = row->integer(4);
 }
 
 Json refused(RequestContext& context, std::int64_t code)
@@ -92,8 +93,7 @@ Json buy(RequestContext& context)
                                     .value_or(0);
     if (good->second.monthly > 0 && bought >= good->second.monthly)
         return refused(context, good->second.monthly);
-    context.db.execute("UPDATE players SET fame = fame - ? WHERE uid = ?",
-                       {static_cast<double>(good->second.fame), context.player.uid});
+    grantFame(context, -static_cast<double>(good->second.fame));
     grant(context, good->second);
     context.db.execute("INSERT INTO warshop_buys (uid, good, month, count) VALUES (?, ?, ?, 1) "
                        "ON CONFLICT (uid, good, month) DO UPDATE SET count = count + 1",
@@ -113,8 +113,7 @@ Json gift(RequestContext& context)
     if (reply["ret"].int_value() != 1)
         return reply;
     const std::int64_t fame = context.config.warShop.giftFame;
-    context.db.execute("UPDATE players SET fame = fame + ? WHERE uid = ?",
-                       {static_cast<double>(fame), context.player.uid});
+    grantFame(context, static_cast<double>(fame));
     reply["fame"] = fameOf(context);
     reply["fameValue"] = fame;
     return reply;

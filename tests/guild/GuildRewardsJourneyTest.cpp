@@ -249,7 +249,8 @@ TEST(GuildRewardsJourney, FameBuysAWarShopGoodWithinItsMonthlyLimitAndTheFameGif
         gmtime_r(&now, &parts);
         const std::int64_t month = (std::int64_t{parts.tm_year} + 1900) * 12 + parts.tm_mon;
         db.transaction([&] {
-            db.execute("UPDATE players SET fame = 250 WHERE uid = ?", {uid});
+            db.execute("INSERT OR IGNORE INTO war_guilds (guid) VALUES (?)", {std::int64_t{guid}});
+            db.execute("UPDATE war_guilds SET fame = 250 WHERE guid = ?", {std::int64_t{guid}});
             db.execute("INSERT INTO warshop_buys (uid, good, month, count) VALUES (?, '5', ?, 10)", {uid, month});
         });
     }

@@ -83,6 +83,13 @@ protected:
         return body;
     }
 
+    /// Sets the fame of the guild that `uid` belongs to, which the war shop spends.
+    void setGuildFame(std::int64_t uid, double fame)
+    {
+        sql("INSERT OR IGNORE INTO war_guilds (guid) SELECT guid FROM players WHERE uid = ?", {uid});
+        sql("UPDATE war_guilds SET fame = ? WHERE guid = (SELECT guid FROM players WHERE uid = ?)", {fame, uid});
+    }
+
     void sql(const std::string& statement, const std::vector<server::SqlValue>& values)
     {
         server::Database db(folder.path() / "server" / "server.sqlite");
@@ -266,7 +273,7 @@ TEST_F(GuildActivityTest, TheShopChargesItsOwnPriceInSkulls)
     EXPECT_EQ(last["skull"].int_value(), 0);
 }
 
-/// The war shop's goods cost the server's fame, grant the server's amounts and keep to their monthly limits.
+/// The war shop's goods cost the guild's fame, grant the server's amounts and keep to their monthly limits.
 TEST_F(GuildActivityTest, TheWarShopSellsForItsOwnFameWithinEachGoodsMonthlyLimit)
 {
     const auto buy = [&](const Account& buyer, std::int64_t key) {
@@ -275,7 +282,8 @@ TEST_F(GuildActivityTest, TheWarShopSellsForItsOwnFameWithinEachGoodsMonthlyLimi
         body["fame"] = 0;
         return request(warShopRequest, buyer, body).reply;
     };
-    sql("UPDATE players SET fame = 250, skull = 7, face_off = 1 WHERE uid = ?", {member.uid});
+    sql("UPDATE players SET skull = 7, face_off = 1 WHERE uid = ?", {member.uid});
+    setGuildFame(member.uid, 250);
     const Json gems = buy(member, 6);
     EXPECT_EQ(gems["ret"].int_value(), 1);
     EXPECT_EQ(gems["fame"].int_value(), 50) << "200 fame, whatever the body says";
@@ -293,7 +301,7 @@ TEST_F(GuildActivityTest, TheWarShopSellsForItsOwnFameWithinEachGoodsMonthlyLimi
         EXPECT_EQ(refused["fame"].int_value(), 50) << c.what;
     }
 
-    sql("UPDATE players SET fame = 100000 WHERE uid = ?", {member.uid});
+    setGuildFame(member.uid, 100000);
     const Json skulls = buy(member, 5);
     EXPECT_EQ(skulls["skull"].int_value(), 57);
     EXPECT_EQ(skulls["fame"].int_value(), 99800);
@@ -326,7 +334,7 @@ TEST_F(GuildActivityTest, TheWarShopGiftIsTakenOnceWhileTheSettingsOfferIt)
         account.session = reply["sskey"].string_value();
         return reply["warshop_gift"].int_value();
     };
-    sql("UPDATE players SET fame = 20 WHERE uid = ?", {member.uid});
+    setGuildFame(member.uid, 20);
     EXPECT_EQ(offered(member), 100);
     const Json gift = request(warShopGiftRequest, member).reply;
     EXPECT_EQ(gift["ret"].int_value(), 1);
