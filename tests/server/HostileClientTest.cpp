@@ -315,13 +315,15 @@ TEST_F(HostileClient, PricesAreTheServersWhateverTheBodySays)
     EXPECT_EQ(reroll(), 300);
     EXPECT_EQ(reroll(), 330) << "the server counts the ten rerolls it charged for";
 
-    // The war shop charges its own fame for a good, whatever price or amount the body names.
-    execute("UPDATE players SET fame = 1000, name = 'Buyer' WHERE uid = ?", {account.uid});
+    // The war shop charges its own price in the guild's fame for a good, whatever price or amount the body names.
+    execute("UPDATE players SET name = 'Buyer' WHERE uid = ?", {account.uid});
     ASSERT_EQ(request(guildCreateRequest, account,
                       with({{"gname", "Buyers"}, {"gdesc", ""}, {"joinType", 0}, {"markBack", 0}, {"markIcon", 0}}))
                   .reply["ret"]
                   .int_value(),
               1);
+    execute("INSERT OR IGNORE INTO war_guilds (guid) SELECT guid FROM players WHERE uid = ?", {account.uid});
+    execute("UPDATE war_guilds SET fame = 1000 WHERE guid = (SELECT guid FROM players WHERE uid = ?)", {account.uid});
     const Answer gems = request(warShopRequest, account, with({{"key", 6}, {"fame", 1}, {"gem", 1000000}}));
     EXPECT_EQ(gems.reply["fame"].int_value(), 800);
     EXPECT_EQ(gems.reply["gem"].int_value(), 100);
