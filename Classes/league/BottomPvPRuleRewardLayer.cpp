@@ -104,8 +104,26 @@ bool BottomPvPRuleRewardLayer::init()
 
 void BottomPvPRuleRewardLayer::onEnterFinished()
 {
+    // Opened over another screen, such as guild training's entry, whose frame may reach further down than this
+    // one's: that screen's body steps aside while the rules stand.
+    for (engine::Node* node = getParent(); node; node = node->getParent())
+        if (auto* below = dynamic_cast<MainBottomLayer*>(node)) {
+            if (engine::Node* body = below->getScrollNode(); body && body->isVisible()) {
+                body->setVisible(false);
+                hiddenBelow = body;
+            }
+            break;
+        }
     dataSet();
     MainBottomLayer::onEnterFinished();
+}
+
+void BottomPvPRuleRewardLayer::onExit()
+{
+    MainBottomLayer::onExit();
+    if (hiddenBelow)
+        hiddenBelow->setVisible(true);
+    hiddenBelow = nullptr;
 }
 
 void BottomPvPRuleRewardLayer::resizeScrollView()

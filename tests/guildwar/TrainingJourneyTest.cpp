@@ -423,6 +423,8 @@ TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
             replyLimit));
         game.advance(0.5f);
         EXPECT_EQ(&BottomPvPRuleRewardLayer::layer->getLeague(), &leagues::training);
+        // The entry's frame reaches further down than the rules': it steps aside while they stand.
+        EXPECT_FALSE(GuildTrainPopup::layer->getScrollNode()->isVisible());
         const auto& rows = BottomPvPRuleRewardLayer::vContainer;
         ASSERT_EQ(rows.size(), DataLoader::getInstance()->pvpRewardList.size());
         ASSERT_GE(rows.size(), 4U);
@@ -439,6 +441,7 @@ TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
         game.tap("closeButton");
         ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
         ASSERT_NE(GuildTrainPopup::layer, nullptr);
+        EXPECT_TRUE(GuildTrainPopup::layer->getScrollNode()->isVisible());
     }
 }
 
