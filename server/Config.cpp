@@ -190,15 +190,6 @@ void checkGuildWar(const ServerConfig::GuildWar& war)
                                  "and times positive, built-in shares 0 < least <= most <= 100");
 }
 
-void readRewards(const json& value, const char* name, std::vector<LeagueReward>& rewards)
-{
-    readList(value, name, rewards, [](Section& reward, LeagueReward& added) {
-        reward.get("rank", added.rank);
-        reward.get("range", added.range);
-        reward.get("gems", added.gems);
-    });
-}
-
 void readTraining(const json& value, TrainingSettings& training)
 {
     Section section(value, "training");
@@ -221,10 +212,6 @@ void readTraining(const json& value, TrainingSettings& training)
             step.get("fighters", added.fighters);
             step.get("enhance", added.enhance);
         });
-    if (const json* rewards = section.child("playerRewards"))
-        readRewards(*rewards, "training.playerRewards", training.playerRewards);
-    if (const json* rewards = section.child("guildRewards"))
-        readRewards(*rewards, "training.guildRewards", training.guildRewards);
     section.finish();
     if (training.seasonDays <= 0)
         throw std::runtime_error("training.seasonDays must be positive");

@@ -117,10 +117,6 @@ struct TrainingSettings {
     int aroundRows = 10;
     int historyRows = 30;
     int legendRows = 20;
-    /// The season's rewards by post, in gems: by the player's final rank, and to each member of a guild by the
-    /// guild's final rank in its league.
-    std::vector<LeagueReward> playerRewards{{1, 0, 1000}, {2, 0, 700}, {3, 0, 500}, {0, 10, 200}, {0, 100, 50}};
-    std::vector<LeagueReward> guildRewards{{1, 0, 500}, {2, 0, 300}, {3, 0, 200}, {0, 100, 30}};
 };
 
 /// A guild that the server keeps in every world, with members of its own, so that a player alone finds guilds to

@@ -27,8 +27,6 @@ constexpr float dataMinimum = 14;
 constexpr float titleMinimum = 12;
 constexpr float menuMinimum = 16;
 constexpr int secondsPerMinute = 60;
-/// The rules' button among the menu's, which also the main panel's icon opens.
-constexpr int rulesButton = 4;
 
 std::vector<int> idsOf(const Json& list)
 {

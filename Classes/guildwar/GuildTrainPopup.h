@@ -22,6 +22,8 @@ public:
     static constexpr int reloadRequest = 7301;
     static constexpr int screenZ = 10000;
     static constexpr int menuButtons = 6;
+    /// The rules' button among the menu's, which also the main panel's icon opens.
+    static constexpr int rulesButton = 4;
 
     /// The screens of the menu's buttons, by the button's user data; a button without one is disabled.
     static std::array<std::function<engine::Ref<engine::Node>()>, menuButtons> menuScreens;

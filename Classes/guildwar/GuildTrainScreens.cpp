@@ -3,6 +3,8 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainListPopup.h"
 #include "guildwar/GuildTrainPopup.h"
+#include "league/BottomPvPRuleRewardLayer.h"
+
 #include <array>
 #include <functional>
 
@@ -15,7 +17,7 @@ void installGuildTrainScreens()
 {
     GuildLobbyPopup::screens[trainingButton] = {[] { return engine::Ref<engine::Node>(GuildTrainPopup::create()); },
                                                 true};
-    // The entry's menu, by its buttons' order; the rules stand apart.
+    // The entry's menu, by its buttons' order; the rules are the leagues' rules screen.
     const std::array<const TrainListDescriptor*, GuildTrainPopup::menuButtons> lists{
         &trainLists::guildRank, &trainLists::myLegend, &trainLists::userRank, &trainLists::legend, nullptr,
         &trainLists::memberRank};
@@ -24,4 +26,7 @@ void installGuildTrainScreens()
             return engine::Ref<engine::Node>(GuildTrainListPopup::create(*list));
         })
                                                    : nullptr;
+    GuildTrainPopup::menuScreens[GuildTrainPopup::rulesButton] = [] {
+        return engine::Ref<engine::Node>(BottomPvPRuleRewardLayer::create(leagues::training));
+    };
 }

@@ -14,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "league/LeagueRows.h"
 
+#include <algorithm>
+
 BottomPvPRuleRewardLayer* BottomPvPRuleRewardLayer::layer = nullptr;
 std::vector<std::unique_ptr<BottomPvPRuleRewardLayer::Container>> BottomPvPRuleRewardLayer::vContainer;
 
@@ -22,6 +24,15 @@ namespace {
 constexpr float rewardsMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr int columnTitles = 6;
+
+/// How far a screen below stands the main scene's list area raised, in points: the guild lobby raises it under
+/// guild training's screens, and this screen then reaches as much further down.
+float raisedList()
+{
+    if (!MainScene::layer)
+        return 0;
+    return std::max(0.0f, MainScene::layer->getListNode()->getPositionY() - GameMaster::getInstance()->getListPos().y);
+}
 
 } // namespace
 
@@ -59,7 +70,9 @@ bool BottomPvPRuleRewardLayer::init()
     close->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    panels::fitTabArea(listNode->child("popupBack"));
+    engine::Node* back = listNode->child("popupBack");
+    panels::fitTabArea(back);
+    back->setContentSize({back->getContentSize().width, back->getContentSize().height + raisedList()});
 
     engine::Node* top = listNode->child("topPanel");
     auto* ruleDesc = top->child<engine::Text>("ruleDesc");
@@ -72,9 +85,13 @@ bool BottomPvPRuleRewardLayer::init()
     } else {
         localFitHeightText(ruleDesc, league.seasons.rulesMinimum);
     }
-    rewardDesc->setString(textOf("#RvPRewardDesc"));
-    localFontTTF(rewardDesc);
-    AUtil::fitTextCustomSizeHeight(rewardDesc, rewardsMinimum);
+    if (!league.seasons.rewardsKey.empty()) {
+        rewardDesc->setString(textOf(league.seasons.rewardsKey));
+        localFontTTF(rewardDesc);
+        AUtil::fitTextCustomSizeHeight(rewardDesc, rewardsMinimum);
+    } else {
+        localFitHeightText(rewardDesc, labelMinimum);
+    }
     localText(top->child<engine::Text>("ruleTitle"));
     localText(top->child<engine::Text>("rewardTitle"));
     localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
@@ -87,15 +104,34 @@ bool BottomPvPRuleRewardLayer::init()
 
 void BottomPvPRuleRewardLayer::onEnterFinished()
 {
+    // Opened over another screen, such as guild training's entry, whose frame may reach further down than this
+    // one's: that screen's body steps aside while the rules stand.
+    for (engine::Node* node = getParent(); node; node = node->getParent())
+        if (auto* below = dynamic_cast<MainBottomLayer*>(node)) {
+            if (engine::Node* body = below->getScrollNode(); body && body->isVisible()) {
+                body->setVisible(false);
+                hiddenBelow = body;
+            }
+            break;
+        }
     dataSet();
     MainBottomLayer::onEnterFinished();
+}
+
+void BottomPvPRuleRewardLayer::onExit()
+{
+    MainBottomLayer::onExit();
+    if (hiddenBelow)
+        hiddenBelow->setVisible(true);
+    hiddenBelow = nullptr;
 }
 
 void BottomPvPRuleRewardLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
+    containerComputedPos = {containerPos.x,
+                            ListLayout{}.resize(*scrollView, innerSize.width, listHeight() + raisedList())};
 }
 
 void BottomPvPRuleRewardLayer::resizeSlider()
@@ -155,7 +191,7 @@ void BottomPvPRuleRewardLayer::Container::dataSet(const stPvPReward& reward, con
 {
     const rules::SeasonPay paid = rules::seasonPay(league.seasons.pays, reward.rewardGem);
     rank->setString(rankText(reward));
-    value->setString(GameMaster::toStringCommaEx(paid.gems));
+    value->setString(GameMaster::toStringCommaEx(paid.first));
     if (value2)
-        value2->setString(GameMaster::toStringCommaEx(paid.skulls));
+        value2->setString(GameMaster::toStringCommaEx(paid.second));
 }

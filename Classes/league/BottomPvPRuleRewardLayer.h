@@ -44,6 +44,7 @@ public:
     ~BottomPvPRuleRewardLayer() override;
     bool init() override;
     void onEnterFinished() override;
+    void onExit() override;
     void resizeScrollView() override;
     void resizeSlider() override;
 
@@ -56,4 +57,6 @@ public:
 private:
     const LeagueDescriptor& league;
     ListSlider listSlider;
+    /// The body of the screen this one was opened over, hidden while this one stands; weak.
+    engine::Node* hiddenBelow = nullptr;
 };

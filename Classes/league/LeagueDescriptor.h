@@ -20,6 +20,8 @@ struct SeasonScreens {
     float rulesMinimum;
     /// Whose season pay the rewards show.
     rules::SeasonLeague pays;
+    /// The text key of what the rewards are, or empty for the layout's own text.
+    std::string_view rewardsKey = "#RvPRewardDesc";
 };
 
 /// What tells the PvP, elite and group leagues and the defence apart: their requests, their hearts, their fight
@@ -124,21 +126,24 @@ inline const LeagueDescriptor defence{leagueMode::defence,
                                        "BottomDefenceMyLegendPopup.csb", "BottomDefenceRuleRewardPopup.csb", "", 12,
                                        rules::SeasonLeague::Defence}};
 
-/// Guild training's fights stand on the leagues' fight panel: its hearts, its medal, its layouts and its battle mode.
-/// It is no card of the league tab and keeps no league standing; the group league's count goes with its fights.
-inline const LeagueDescriptor training{leagueMode::training,
-                                       0,
-                                       HeartMode::Train,
-                                       &UserDataManager::getGroupCounting,
-                                       &UserDataManager::setGroupCounting,
-                                       "groupCounting",
-                                       true,
-                                       0,
-                                       MedalDropType::PvPTrain,
-                                       "GuildTrainMainPopup.csb",
-                                       "GuildTrainIngamePopup.csb",
-                                       false,
-                                       23};
+/// Guild training's fights stand on the leagues' fight panel: its hearts, its medal, its layouts and its battle mode;
+/// its rules stand on the leagues' rules screen. It is no card of the league tab and keeps no league standing, and
+/// its lists are its own; the group league's count goes with its fights.
+inline const LeagueDescriptor training{
+    leagueMode::training,
+    0,
+    HeartMode::Train,
+    &UserDataManager::getGroupCounting,
+    &UserDataManager::setGroupCounting,
+    "groupCounting",
+    true,
+    0,
+    MedalDropType::PvPTrain,
+    "GuildTrainMainPopup.csb",
+    "GuildTrainIngamePopup.csb",
+    false,
+    23,
+    {"", "", "", "GuildTrainRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Training, ""}};
 
 /// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
 inline const LeagueDescriptor& ofMode(int mode)

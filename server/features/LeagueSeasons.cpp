@@ -67,11 +67,11 @@ void closeSeason(RequestContext& context, League league, std::int64_t number)
         // What the league's rules screen shows for the row: gems, and skulls beside them.
         const rules::SeasonPay pay =
             rules::seasonPay(seasonLeagues[league], seasonReward(context.config.leagues, player.rank, total));
-        if (pay.gems <= 0 && pay.skulls <= 0)
+        if (pay.first <= 0 && pay.second <= 0)
             continue;
         const std::string title = std::string(leagueTitles[league]) + " season " + std::to_string(number);
         const std::string text = "Your reward for finishing at rank " + std::to_string(player.rank) + ".";
-        for (const auto& [kind, amount] : {std::pair{gemsKind, pay.gems}, std::pair{skullsKind, pay.skulls}}) {
+        for (const auto& [kind, amount] : {std::pair{gemsKind, pay.first}, std::pair{skullsKind, pay.second}}) {
             if (amount <= 0)
                 continue;
             PostSeed post;

@@ -1,3 +1,4 @@
+#include "core/plain/Rules.h"
 #include "server/features/Guilds.h"
 #include "server/features/Leagues.h"
 #include "server/features/Posts.h"
@@ -137,10 +138,17 @@ void postReward(RequestContext& context, std::int64_t uid, std::int64_t gems, st
     seedPost(context.db, uid, post, context.now);
 }
 
+/// What a final rank among `ranked` pays: the leagues' row for it, shifted as the rules screen shows; nothing for
+/// a rank that no row covers.
+rules::SeasonPay trainingPay(const RequestContext& context, std::int64_t rank, std::int64_t ranked)
+{
+    const std::int64_t gems = seasonReward(context.config.leagues, rank, ranked);
+    return gems > 0 ? rules::seasonPay(rules::SeasonLeague::Training, gems) : rules::SeasonPay{};
+}
+
 /// Keeps the season's results of players and guilds in every league, posts their rewards, and starts again.
 void closeSeason(RequestContext& context, std::int64_t season)
 {
-    const TrainingSettings& settings = context.config.training;
     for (std::int64_t league = 1; league <= leagueCount; ++league) {
         const std::vector<Standing> players = playerStandings(context.db, world(context), league);
         const auto playerCount = static_cast<std::int64_t>(players.size());
@@ -151,7 +159,7 @@ void closeSeason(RequestContext& context, std::int64_t season)
                                {world(context), season, league, std::int64_t{playerResult}, standing.uid, standing.guid,
                                 guildName(context.db, standing.guid), name, country, standing.rank, standing.score,
                                 standing.win, standing.lose});
-            postReward(context, standing.uid, seasonReward(settings.playerRewards, standing.rank, playerCount), season,
+            postReward(context, standing.uid, trainingPay(context, standing.rank, playerCount).first, season,
                        standing.rank, "the ladder");
         }
         const std::vector<GuildStanding> guilds = guildStandings(context.db, world(context), league);
@@ -162,7 +170,7 @@ void closeSeason(RequestContext& context, std::int64_t season)
                                {world(context), season, league, std::int64_t{guildResult}, guild.guid,
                                 guildName(context.db, guild.guid), guildCountry(context.db, guild.guid), guild.rank,
                                 guild.score});
-            const std::int64_t gems = seasonReward(settings.guildRewards, guild.rank, guildCount);
+            const std::int64_t gems = trainingPay(context, guild.rank, guildCount).second;
             std::vector<std::int64_t> members;
             {
                 auto rows = context.db.query("SELECT uid FROM guild_members WHERE guid = ? AND uid > 0", {guild.guid});

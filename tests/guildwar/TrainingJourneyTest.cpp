@@ -20,6 +20,8 @@
 #include "guildwar/GuildTrainListPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
+#include "league/BottomPvPRuleRewardLayer.h"
+#include "league/LeagueDescriptor.h"
 #include "net/ANetManager.h"
 #include "server/Config.h"
 #include "state/TimeManager.h"
@@ -406,20 +408,52 @@ TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
     const auto posts = wire::openReply(
         peer.post(wire::requestEnvelope(1001, ANetManager::getInstance()->sessionKey, Json()).dump()).body);
     ASSERT_TRUE(posts);
-    std::multiset<int> paid;
+    std::multiset<std::string> paid;
     for (const Json& post : (*posts)["list"].array_items())
         if (post["title"].string_value().find("training") != std::string::npos)
-            paid.insert(post["value"].int_value());
-    EXPECT_EQ(paid, (std::multiset<int>{500, 1000}));
+            paid.insert(GameMaster::toStringCommaEx(post["value"].int64_value()));
+
+    // The rules, from the main panel's icon and from the menu, list what arrived: the first row pays rank 1 of the
+    // ladder and rank 1 of the guilds.
+    for (const char* button : {"main/icon", "menu/button5"}) {
+        SCOPED_TRACE(button);
+        game.tap(button);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); },
+            replyLimit));
+        game.advance(0.5f);
+        EXPECT_EQ(&BottomPvPRuleRewardLayer::layer->getLeague(), &leagues::training);
+        // The entry's frame reaches further down than the rules': it steps aside while they stand.
+        EXPECT_FALSE(GuildTrainPopup::layer->getScrollNode()->isVisible());
+        const auto& rows = BottomPvPRuleRewardLayer::vContainer;
+        ASSERT_EQ(rows.size(), DataLoader::getInstance()->pvpRewardList.size());
+        ASSERT_GE(rows.size(), 4U);
+        EXPECT_EQ(game.text("rank", rows[0]->widget), "1");
+        EXPECT_EQ(paid, (std::multiset<std::string>{game.text("value", rows[0]->widget),
+                                                    game.text("value2", rows[0]->widget)}));
+        // The table's fourth row pays 300 gems to the top 1%.
+        EXPECT_EQ(game.text("rank", rows[3]->widget), "1%");
+        EXPECT_EQ(game.text("value", rows[3]->widget), "2,300");
+        EXPECT_EQ(game.text("value2", rows[3]->widget), "1,300");
+        EXPECT_EQ(game.text("bottomPanel/label2"), "Player");
+        EXPECT_EQ(game.text("bottomPanel/label3"), "Guild");
+        game.savePicture("training-rules-en");
+        game.tap("closeButton");
+        ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
+        ASSERT_NE(GuildTrainPopup::layer, nullptr);
+        EXPECT_TRUE(GuildTrainPopup::layer->getScrollNode()->isVisible());
+    }
 }
 
 namespace {
 
-/// The entry, the ladder, the fight and the history on a short tablet and a tall phone, in the device's language.
+/// The entry, its rules, the ladder, the fight and the history on the default shape, a short tablet and a tall phone,
+/// in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+         {std::pair{engine::Size{750, 1334}, "default"}, std::pair{engine::Size{768, 1024}, "short"},
+          std::pair{engine::Size{1080, 2340}, "tall"}}) {
         SCOPED_TRACE(shape);
         GameDriver game(frame, language, weakRivals());
         test::standNamedOnTheServer(game, replyLimit * 4);
@@ -429,6 +463,14 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         const std::string suffix = std::string(shape) + "-" + tongue;
         openEntry(game);
         game.savePicture("training-entry-" + suffix);
+        game.tap("main/icon");
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); },
+            replyLimit));
+        game.advance(0.5f);
+        game.savePicture("training-rules-" + suffix);
+        game.tap("closeButton");
+        ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
         openLadder(game);
         game.savePicture("training-ladder-" + suffix);
         game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
@@ -513,7 +555,7 @@ engine::Button* pageButton(GameDriver& game, const char* name)
     return dynamic_cast<engine::Button*>(game.find(std::string("topMenu/") + name, GuildTrainListPopup::layer));
 }
 
-/// Weak rivals, and lists of one row a page.
+/// Weak rivals, and rankings of one row a page.
 server::ServerConfig pagesOfOne()
 {
     server::ServerConfig config = weakRivals();

@@ -49,12 +49,6 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     ASSERT_EQ(shipped.training.steps.size(), defaults.training.steps.size());
     for (std::size_t i = 0; i < defaults.training.steps.size(); ++i)
         EXPECT_EQ(shipped.training.steps[i].power, defaults.training.steps[i].power);
-    ASSERT_EQ(shipped.training.playerRewards.size(), defaults.training.playerRewards.size());
-    for (std::size_t i = 0; i < defaults.training.playerRewards.size(); ++i)
-        EXPECT_EQ(shipped.training.playerRewards[i].gems, defaults.training.playerRewards[i].gems);
-    ASSERT_EQ(shipped.training.guildRewards.size(), defaults.training.guildRewards.size());
-    for (std::size_t i = 0; i < defaults.training.guildRewards.size(); ++i)
-        EXPECT_EQ(shipped.training.guildRewards[i].gems, defaults.training.guildRewards[i].gems);
     EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
     EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);

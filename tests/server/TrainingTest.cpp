@@ -372,7 +372,8 @@ TEST_F(TrainingTest, ASeasonEndKeepsItsChampionsPostsRewardsAndStartsAgain)
     EXPECT_EQ(seasons[0]["value"].int_value(), 5);
     EXPECT_EQ(seasons[0]["gname"].string_value(), "Dock Dogs");
 
-    // Rank 1 earns 1000 and its guild's rank 1 another 500; rank 2 earns 700 and 300.
+    // The leagues' rows pay 1,000 to rank 1 and 700 to rank 2: a player's rank earns 2,000 more, a guild's rank each
+    // member 1,000 more.
     const auto gems = [this](const Account& account) {
         std::multiset<std::int64_t> paid;
         const Json posts = request(postListRequest, account).reply["list"];
@@ -381,8 +382,8 @@ TEST_F(TrainingTest, ASeasonEndKeepsItsChampionsPostsRewardsAndStartsAgain)
                 paid.insert(post["value"].int64_value());
         return paid;
     };
-    EXPECT_EQ(gems(a), (std::multiset<std::int64_t>{500, 1000}));
-    EXPECT_EQ(gems(b), (std::multiset<std::int64_t>{300, 700}));
+    EXPECT_EQ(gems(a), (std::multiset<std::int64_t>{3000, 2000}));
+    EXPECT_EQ(gems(b), (std::multiset<std::int64_t>{2700, 1700}));
 }
 
 } // namespace
