@@ -512,8 +512,8 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
         return post == posts.end() ? std::int64_t{-1} : post->value.get();
     };
     const rules::SeasonPay pay = rules::seasonPay(rules::SeasonLeague::Elite, 1000);
-    EXPECT_EQ(paid(reward::Gem), pay.gems);
-    EXPECT_EQ(paid(reward::Skull), pay.skulls);
+    EXPECT_EQ(paid(reward::Gem), pay.first);
+    EXPECT_EQ(paid(reward::Skull), pay.second);
     game.tap("rightButton");
     game.advance(0.5f);
     game.savePicture("league-elite-season-reward");
