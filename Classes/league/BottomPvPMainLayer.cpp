@@ -21,6 +21,7 @@
 #include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
+#include "league/LeagueLook.h"
 #include "league/LeagueRequests.h"
 #include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
@@ -39,58 +40,18 @@ constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
 constexpr float rowRankSize = 26;
-constexpr float powerGap = 10;
 
 void click()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
 }
 
-/// "#Rank" with its ordinal and the grouped rank, or "#NoRank".
-std::string rankText(int rank)
-{
-    if (rank <= 0)
-        return textOf("#NoRank");
-    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
-}
-
-/// Shows a gangster row's portrait and rarity frame; an id the tables do not know keeps the layout's pictures.
-void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
-{
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    if (!row)
-        return;
-    const int shown = shownRarity(rarity);
-    fightOverlay::showPicture(icon, std::string(portraitOf(row, shown)));
-    if (edge)
-        edge->loadTexture(rarityFrame(shown));
-}
-
-/// The leader the player's card shows: the main scene's, else the one the player state names, whose table row's
-/// first rarity stands in when the player holds no record of it.
-std::pair<int, int> leaderLook()
-{
-    if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
-        leader && leader->row)
-        return {leader->row->id, leader->getRarity()};
-    UserDataManager* user = UserDataManager::getInstance();
-    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
-    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
-        return {owned->second->row->id, owned->second->getRarity()};
-    const int id = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
-    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
-    return {id, row ? row->startRarity : 0};
-}
-
-void placeRight(engine::Text* label, engine::Node* value)
-{
-    if (!label || !value)
-        return;
-    value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
-                        powerGap);
-}
-
 } // namespace
+
+using leagueLook::leaderLook;
+using leagueLook::placeRight;
+using leagueLook::rankText;
+using leagueLook::showPortrait;
 
 BottomPvPMainLayer* BottomPvPMainLayer::of(const LeagueDescriptor& league)
 {

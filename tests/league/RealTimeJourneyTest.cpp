@@ -1,0 +1,269 @@
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/plain/GameTypes.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "league/BottomRealInGameLayer.h"
+#include "league/BottomRealMainLayer.h"
+#include "league/MainBottomPvPLayer.h"
+#include "net/ANetManager.h"
+#include "net/wire/Channels.h"
+#include "server/Config.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using test::GameDriver;
+
+namespace {
+
+constexpr float replyLimit = 15;
+constexpr float fightLimit = 300;
+
+/// The local server of these journeys holds the real-time war all day and gives no medal, so that a win pays gems.
+struct LiveWarAllDay {
+    LiveWarAllDay()
+    {
+        GameDriver::configureServer = [](server::ServerConfig& config) {
+            config.leagues.eventRP = 1;
+            config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+        };
+    }
+    ~LiveWarAllDay() { GameDriver::configureServer = {}; }
+};
+
+test::Player reborn()
+{
+    test::Player player;
+    player.rebirths(1).name("Vinnie").gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 30, 3);
+    return player;
+}
+
+engine::Node* card(int mode)
+{
+    for (MainBottomPvPLayer::Container* shown : MainBottomPvPLayer::vContainer)
+        if (shown->mode == mode)
+            return shown->widget;
+    return nullptr;
+}
+
+bool logHolds(const std::string& part)
+{
+    const auto& log = BottomRealMainLayer::layer->getLog();
+    for (std::size_t i = 0; i < log.lineCount(); ++i)
+        if (log.line(i).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+/// Opens the league tab and enters the real-time war from its card, until the first list of rivals stands.
+void enterTheLiveWar(GameDriver& game)
+{
+    game.tap("bottomMenu5");
+    ASSERT_TRUE(game.advanceUntil([] { return MainBottomPvPLayer::layer && MainBottomPvPLayer::layer->isVisible(); },
+                                  replyLimit));
+    game.advance(0.5f);
+    engine::Node* live = card(leagueMode::realTime);
+    ASSERT_NE(live, nullptr);
+    ASSERT_TRUE(live->isVisible());
+    game.tap(live->child("descPlace/enterButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return BottomRealMainLayer::layer && BottomRealMainLayer::layer->isRunning() &&
+                   !BottomRealMainLayer::vContainer.empty() &&
+                   BottomRealMainLayer::vContainer.front()->widget->isVisible();
+        },
+        replyLimit));
+    game.advance(0.5f);
+}
+
+/// Hands the lobby packets as the channel would queue them.
+void hear(std::vector<Json> packets)
+{
+    auto& queue = ANetManager::getInstance()->warPackets;
+    for (Json& packet : packets)
+        queue.push_back(std::move(packet));
+    engine::NotificationCenter::getInstance()->post("onWarPacket");
+}
+
+Json packet(int number, Json body = Json::object())
+{
+    body["p"] = number;
+    return body;
+}
+
+} // namespace
+
+TEST(RealTimeJourney, ALonePlayerMeetsBuiltInRivalsOnlineAndAFightMovesRankAndVital)
+{
+    LiveWarAllDay allDay;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    BottomRealMainLayer* lobby = BottomRealMainLayer::layer;
+    EXPECT_EQ(game.text("vitalBack/myVitalValue"), "100.0%");
+    EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("recoverButton"))->isEnabled());
+    // Nobody else is online: the built-in rivals are.
+    const std::vector<stPvPPlayer>& online = LeagueLists::vPvPPlayer.of(leagueMode::realTime);
+    ASSERT_FALSE(online.empty());
+    EXPECT_TRUE(std::all_of(online.begin(), online.end(),
+                            [](const stPvPPlayer& rival) { return rival.uid <= stPvPPlayer::lastBuiltIn; }));
+    game.savePicture("realtime-lobby");
+
+    const stPvPPlayer rival = BottomRealMainLayer::vContainer.front()->player;
+    game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
+    EXPECT_EQ(UserDataManager::getInstance()->getHeartCount(), 4);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+    EXPECT_TRUE(logHolds(">> " + rival.name));
+    EXPECT_FALSE(lobby->isVisible());
+    game.advance(2);
+    game.savePicture("realtime-fight");
+
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomRealInGameLayer::layer; }, fightLimit));
+    ASSERT_TRUE(
+        game.advanceUntil([] { return MainScene::layer->realWin + MainScene::layer->realLose == 1; }, replyLimit));
+    ASSERT_EQ(BottomRealMainLayer::layer, lobby);
+    EXPECT_TRUE(lobby->isVisible());
+    EXPECT_GT(MainScene::layer->realRank, 0);
+    // Both vitals are told; the loser's has dropped.
+    EXPECT_TRUE(logHolds(rival.name + " [ "));
+    int vitalLines = 0;
+    for (std::size_t i = 0; i < lobby->getLog().lineCount(); ++i)
+        vitalLines += lobby->getLog().line(i).find(" [ ") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(vitalLines, 2);
+    if (MainScene::layer->realLose == 1) {
+        EXPECT_LT(lobby->getVital(), BottomRealMainLayer::fullVital);
+    }
+    EXPECT_NE(game.text("main/backPanel/rankValue"), "Unranked");
+    game.advance(1);
+    game.savePicture("realtime-result");
+}
+
+TEST(RealTimeJourney, AResetMidQueueClosesTheLobbyOnceAndDropsTheRestOfTheWalk)
+{
+    LiveWarAllDay allDay;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Json reset;
+    reset["reset"] = 1;
+    Json list;
+    list["list"] = Json::array();
+    // The list after the reset must not reach the closed lobby, nor the recovery its log.
+    hear({packet(wire::channel::realTimeResult, reset), packet(wire::channel::realTimeList, list),
+          packet(wire::channel::realTimeRecover, Json::object())});
+    EXPECT_EQ(BottomRealMainLayer::layer, nullptr);
+    EXPECT_TRUE(ANetManager::getInstance()->warPackets.empty());
+    EXPECT_FALSE(ANetManager::getInstance()->isConnectedSocketIO());
+    game.advance(0.5f);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#ResultError"));
+}
+
+TEST(RealTimeJourney, TheLogResolvesEveryRankAndKeepsItsLastHundredLines)
+{
+    LiveWarAllDay allDay;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager::getInstance()->setRenameCount(1);
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Json attacked;
+    attacked["uid"] = 5000;
+    attacked["name"] = "Sonny";
+    attacked["rank"] = 5;
+    Json other;
+    other["attack_uid"] = 1;
+    other["ret"] = 1;
+    other["uid"] = 5000;
+    other["name"] = "Sonny";
+    other["rank"] = 3;
+    other["vital"] = 10;
+    hear({packet(wire::channel::realTimeAttacked, attacked), packet(wire::channel::realTimeAttackEnded, other)});
+    BottomRealMainLayer* lobby = BottomRealMainLayer::layer;
+    ASSERT_NE(lobby, nullptr);
+    const auto& log = lobby->getLog();
+    ASSERT_EQ(log.lineCount(), 1U);
+    // Another player's fight changes nothing here.
+    EXPECT_EQ(log.line(0), " - Attacked << Sonny (5th)");
+    EXPECT_EQ(lobby->getVital(), BottomRealMainLayer::fullVital);
+    EXPECT_TRUE(game.find("effectNode")->isVisible());
+    game.savePicture("realtime-attacked");
+
+    for (int line = 2; line <= 101; ++line)
+        lobby->addStatusText("line " + std::to_string(line), {255, 255, 255, 200});
+    ASSERT_EQ(log.lineCount(), BottomRealMainLayer::logLines);
+    EXPECT_EQ(log.line(0), " - line 2");
+    EXPECT_EQ(log.line(BottomRealMainLayer::logLines - 1), " - line 101");
+}
+
+TEST(RealTimeWar, TheResultBodyAndTheVitalStepStayInBounds)
+{
+    struct Result {
+        int death, total, death2, total2;
+        bool gaveUp;
+        int sentDeath, sentTotal, sentDeath2, sentTotal2, type;
+    };
+    for (const Result& c : {Result{3, 0, 2, 5, false, 1, 1, 2, 5, 0}, Result{-1, 4, 9, 3, true, 0, 4, 3, 3, 1},
+                            Result{2, 5, 0, 0, false, 2, 5, 0, 1, 0}}) {
+        const Json body = BottomRealMainLayer::warEndBody(0, c.death, c.total, c.death2, c.total2, c.gaveUp);
+        SCOPED_TRACE(body.dump());
+        EXPECT_EQ(body["ret"].int_value(), 0);
+        EXPECT_EQ(body["death"].int_value(), c.sentDeath);
+        EXPECT_EQ(body["total"].int_value(), c.sentTotal);
+        EXPECT_EQ(body["death2"].int_value(), c.sentDeath2);
+        EXPECT_EQ(body["total2"].int_value(), c.sentTotal2);
+        EXPECT_EQ(body["type"].int_value(), c.type);
+    }
+
+    struct Step {
+        double vital;
+        std::int64_t since;
+        double after;
+        std::int64_t stepBack;
+    };
+    constexpr std::int64_t start = 1'000'000;
+    // 3 min 50 s fills 97.5; 1 min 10 s adds one point and keeps the 10 s; a clock set back adds nothing and
+    // starts the step over.
+    for (const Step& c : {Step{97.5, 230, 100, 50}, Step{97.5, 70, 98.5, 10}, Step{50, 59, 50, 59},
+                          Step{50, -600, 50, 0}, Step{100, 600, 100, 0}}) {
+        SCOPED_TRACE(c.since);
+        const auto [vital, last] = BottomRealMainLayer::vitalStep(c.vital, start, start + c.since);
+        EXPECT_DOUBLE_EQ(vital, c.after);
+        EXPECT_EQ(start + c.since - last, c.stepBack);
+    }
+}
+
+TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNothing)
+{
+    LiveWarAllDay allDay;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const std::int64_t gems = user->getGem();
+    game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
+    ASSERT_TRUE(game.advanceUntil([] { return BottomRealInGameLayer::layer != nullptr; }, replyLimit));
+    ASSERT_TRUE(ActionLayer::layer->isTransitionRunning());
+    // The channel goes while the street is still fading into the fight.
+    ANetManager::getInstance()->sioWarClose();
+    engine::NotificationCenter::getInstance()->post("onWarClose");
+    EXPECT_EQ(BottomRealMainLayer::layer, nullptr);
+    EXPECT_EQ(BottomRealInGameLayer::layer, nullptr);
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    EXPECT_EQ(user->getGem(), gems);
+    game.advance(0.5f);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#OnClose"));
+    game.savePicture("realtime-channel-lost");
+}
