@@ -81,12 +81,15 @@ public:
     /// Sends an event to the client while it is in the room; nothing once it has gone.
     void emit(const SocketPeer* peer, std::string_view event, const std::string& text) const;
 
-    /// The fight a client's player has under way: whom it attacks, in which season.
+    /// The fight a client's player has under way: whom it attacks, in which season, since when.
     struct Fight {
         std::int64_t opponent;
         std::int64_t season;
+        std::int64_t started;
     };
     void startFight(const SocketPeer* peer, Fight fight);
+    /// The client's fight under way, left running.
+    std::optional<Fight> fightOf(const SocketPeer* peer) const;
     /// Ends the client's fight under way and tells which it was.
     std::optional<Fight> takeFight(const SocketPeer* peer);
 
@@ -123,7 +126,11 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer);
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
 /// A client of the real-time war went away: those left hear who is still online.
 void realTimeLeft(ChannelContext& context, SocketPeer& peer);
+/// A real-time client whose fight has sent no heartbeat for the silence setting loses it, as one that went away.
+void realTimeTick(ChannelContext& context, SocketPeer& peer);
 
+/// A client is still there: its channel's checks of time run, on the client's own thread.
+void onSocketTick(ChannelContext& context, SocketPeer& peer);
 /// Forgets a client that went away.
 void onSocketClosed(ChannelContext& context, SocketPeer& peer);
 

@@ -35,12 +35,23 @@ std::int64_t dayOf(std::int64_t now)
     return now / 86400;
 }
 
-Vital vitalOf(ChannelContext& context, std::int64_t uid)
+/// Where a vital is kept: a player's under its own uid; a built-in rival's under the player who meets it, since each
+/// player meets the rivals at a strength of its own.
+std::pair<std::int64_t, std::string> vitalKey(std::int64_t uid, std::int64_t asker)
+{
+    if (uid <= lastBuiltIn)
+        return {asker, "vital:" + std::to_string(uid)};
+    return {uid, "vital"};
+}
+
+/// The vital of `uid` as `asker` meets it.
+Vital vitalOf(ChannelContext& context, std::int64_t uid, std::int64_t asker)
 {
     Vital vital;
-    if (uid <= lastBuiltIn)
+    const auto [owner, kind] = vitalKey(uid, asker);
+    if (owner <= lastBuiltIn)
         return vital;
-    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'vital'", {uid});
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = ?", {owner, kind});
     if (!row->next())
         return vital;
     const Json kept = Json::tryParse(row->text(0)).value_or(Json());
@@ -51,18 +62,19 @@ Vital vitalOf(ChannelContext& context, std::int64_t uid)
     return vital;
 }
 
-void keepVital(ChannelContext& context, std::int64_t uid, const Vital& vital)
+void keepVital(ChannelContext& context, std::int64_t uid, std::int64_t asker, const Vital& vital)
 {
-    if (uid <= lastBuiltIn)
+    const auto [owner, kind] = vitalKey(uid, asker);
+    if (owner <= lastBuiltIn)
         return;
     Json kept;
     kept["vital"] = vital.value;
     kept["at"] = context.now;
     kept["day"] = dayOf(context.now);
     kept["recovers"] = vital.recovers;
-    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'vital', ?) "
+    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, ?, ?) "
                        "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
-                       {uid, kept.dump()});
+                       {owner, kind, kept.dump()});
 }
 
 /// Sends a packet of the "packet" event, its body enciphered as the game reads it, to a client still in the room.
@@ -158,12 +170,12 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
         send(context, &peer, channel::realTimeAttack, refused);
         return;
     }
-    context.realTime->startFight(&peer, {opponent, *season});
+    context.realTime->startFight(&peer, {opponent, *season, context.now});
     reply["ret"] = 1;
     reply["uid2"] = opponent;
     context.db.transaction([&] {
-        reply["vital"] = vitalOf(context, player.uid).value;
-        reply["vital2"] = vitalOf(context, opponent).value;
+        reply["vital"] = vitalOf(context, player.uid, player.uid).value;
+        reply["vital2"] = vitalOf(context, opponent, player.uid).value;
     });
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
@@ -189,7 +201,7 @@ void recover(ChannelContext& context, SocketPeer& peer)
     const std::int64_t uid = peer.player->uid;
     const LeagueSettings& settings = context.config.leagues;
     const Json reply = context.db.transaction([&] {
-        Vital vital = vitalOf(context, uid);
+        Vital vital = vitalOf(context, uid, uid);
         const std::int64_t skulls = context.db.integer("SELECT skull FROM players WHERE uid = ?", {uid}).value_or(0);
         const int refusal = vital.value >= fullVital                         ? 3
                             : vital.recovers >= settings.vitalRecoversPerDay ? 1
@@ -204,7 +216,7 @@ void recover(ChannelContext& context, SocketPeer& peer)
         context.db.execute("UPDATE players SET skull = skull - ? WHERE uid = ?", {settings.vitalRecoverSkulls, uid});
         vital.value = fullVital;
         ++vital.recovers;
-        keepVital(context, uid, vital);
+        keepVital(context, uid, uid, vital);
         answer["skull"] = skulls - settings.vitalRecoverSkulls;
         return answer;
     });
@@ -256,9 +268,9 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         recordFight(league, pvpLeague, fight->opponent, won);
         after = entrantRanks(context, player.world);
         const std::int64_t loser = won ? fight->opponent : player.uid;
-        Vital lost = vitalOf(context, loser);
+        Vital lost = vitalOf(context, loser, player.uid);
         lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
-        keepVital(context, loser, lost);
+        keepVital(context, loser, player.uid, lost);
         return true;
     });
     if (!counted) {
@@ -274,7 +286,8 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
     });
     const Standing mine = context.db.transaction([&] { return standingOf(context.db, player.uid, pvpLeague); });
     const auto [myVital, theirVital] = context.db.transaction([&] {
-        return std::pair{vitalOf(context, player.uid).value, vitalOf(context, fight->opponent).value};
+        return std::pair{vitalOf(context, player.uid, player.uid).value,
+                         vitalOf(context, fight->opponent, player.uid).value};
     });
     const std::string theirName =
         them.is_object() ? them["name"].string_value() : builtInName(context.config.leagues, fight->opponent);
@@ -376,6 +389,15 @@ void RealTimeRoom::startFight(const SocketPeer* peer, Fight fight)
         fights[peer] = fight;
 }
 
+std::optional<RealTimeRoom::Fight> RealTimeRoom::fightOf(const SocketPeer* peer) const
+{
+    const std::lock_guard lock(mutex);
+    const auto found = fights.find(peer);
+    if (found == fights.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::optional<RealTimeRoom::Fight> RealTimeRoom::takeFight(const SocketPeer* peer)
 {
     const std::lock_guard lock(mutex);
@@ -393,7 +415,7 @@ void addRealTimeStanding(ChannelContext& context, const Player& player, Json& re
     reply["rank"] = standing.rank;
     reply["win"] = standing.win;
     reply["lose"] = standing.lose;
-    reply["vital"] = vitalOf(context, player.uid).value;
+    reply["vital"] = vitalOf(context, player.uid, player.uid).value;
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
 }
@@ -419,6 +441,21 @@ void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, con
         result(context, peer, payload);
     else if (number == channel::realTimeRecover)
         recover(context, peer);
+}
+
+void realTimeTick(ChannelContext& context, SocketPeer& peer)
+{
+    if (!context.realTime || !peer.player)
+        return;
+    const std::optional<RealTimeRoom::Fight> fight = context.realTime->fightOf(&peer);
+    if (!fight)
+        return;
+    // The heart beats from the fight's start; the first beat may come after the fade into it.
+    const std::int64_t lastSign = std::max(fight->started, peer.lastHeartbeat);
+    if (context.now - lastSign <= context.config.leagues.heartbeatSilenceSeconds)
+        return;
+    if (std::optional<RealTimeRoom::Fight> ended = context.realTime->takeFight(&peer))
+        finishFight(context, peer, ended, false, droppedType, false);
 }
 
 void realTimeLeft(ChannelContext& context, SocketPeer& peer)
