@@ -221,11 +221,6 @@ bool BottomRealMainLayer::init()
         modalBack->setVisible(true);
     MainScene::coverCurrentTab();
     panels::fitTabArea(listNode->child("popupBack"));
-    // The red edge covers the tab area from the list line down.
-    auto* edge = effectNode->child<engine::ImageView>("bottomEffect");
-    const engine::Vec2 top = listNode->convertToWorldSpace({});
-    edge->setPositionY(top.y);
-    edge->setContentSize({edge->getContentSize().width, top.y - MainBottomLayer::bottomBarHeight});
     channel.listen(
         this, [this](const Json& packet) { jsonParse(packet); }, [this](bool lost) { onWarClose(lost); });
     dataSetMain();
@@ -441,6 +436,13 @@ void BottomRealMainLayer::addStatusText(const std::string& text, engine::Color c
 
 void BottomRealMainLayer::showAttackedEffect()
 {
+    // The red edge covers the tab area from the list line down to the tab bar, wherever the screen's shape puts them.
+    auto* edge = effectNode->child<engine::ImageView>("bottomEffect");
+    const engine::Vec2 listTop = effectNode->convertToNodeSpace(listNode->convertToWorldSpace({}));
+    const float top = listTop.y;
+    const float bottom = effectNode->convertToNodeSpace({0, MainBottomLayer::bottomBarHeight}).y;
+    edge->setPosition(listTop.x, top);
+    edge->setContentSize({edge->getContentSize().width, std::max(0.0f, top - bottom)});
     channelScreen::showAttackedEffect(effectNode, channelScreen::screenEdge);
 }
 

@@ -10,9 +10,12 @@
 #include "league/MainBottomPvPLayer.h"
 #include "net/ANetManager.h"
 #include "net/wire/Channels.h"
+#include "net/wire/Envelope.h"
 #include "server/Config.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/support/ChatPeer.h"
+#include "tests/support/HttpPeer.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +28,15 @@ namespace {
 constexpr float replyLimit = 15;
 constexpr float fightLimit = 300;
 
-/// The local server of these journeys holds the real-time war all day and gives no medal, so that a win pays gems.
+/// The local server of these journeys holds the real-time war all day, gives no medal, so that a win pays gems, and
+/// sells the vital back for nothing.
 struct LiveWarAllDay {
     LiveWarAllDay()
     {
         GameDriver::configureServer = [](server::ServerConfig& config) {
             config.leagues.eventRP = 1;
             config.leagues.medalOdds = {0, 0, 0, 0, 0, 0};
+            config.leagues.vitalRecoverSkulls = 0;
         };
     }
     ~LiveWarAllDay() { GameDriver::configureServer = {}; }
@@ -99,7 +104,188 @@ Json packet(int number, Json body = Json::object())
     return body;
 }
 
+/// Another player of the world in the real-time war: an account with a weak league squad, and the project's own
+/// socket.io client speaking the channel's envelope. Its packets arrive on the game thread, as the game's do.
+class RealTimePeer : public engine::net::SocketIoDelegate {
+public:
+    RealTimePeer(int httpPort, const std::string& name)
+    {
+        test::HttpPeer http(httpPort);
+        Json body;
+        body["uid"] = 0;
+        body["uuid"] = "";
+        const std::optional<Json> login =
+            wire::openReply(http.post(wire::requestEnvelope(wire::loginRequest, "", body).dump()).body);
+        EXPECT_TRUE(login) << "the second player could not log in";
+        if (!login)
+            return;
+        uid = (*login)["uid"].int_value();
+        session = (*login)["sskey"].string_value();
+        Json naming;
+        naming["name"] = name;
+        http.post(wire::requestEnvelope(test::ChatPeer::setNameRequest, session, naming).dump());
+        Json profile;
+        profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(1)}})});
+        profile["elite"] = profile["gster"];
+        profile["power"] = 100.0;
+        http.post(wire::requestEnvelope(leagueProfileRequest, session, profile).dump());
+    }
+
+    ~RealTimePeer() override
+    {
+        if (client) {
+            client->setDelegate(nullptr);
+            client->disconnect();
+        }
+    }
+
+    void enter(const std::string& address)
+    {
+        client = engine::net::SocketIoClient::connect(address, this);
+        client->on("connect", [this](engine::net::SocketIoClient& c, const std::string&) {
+            c.emit("handler", wire::fightPacket(wire::channel::realTimeEntry, session, Json()).dump());
+        });
+        client->on("handler", [this](engine::net::SocketIoClient&, const std::string& text) {
+            entry = wire::openPacket(text).value_or(Json());
+        });
+        client->on("packet", [this](engine::net::SocketIoClient&, const std::string& text) {
+            heard.push_back(wire::openPacket(text).value_or(Json()));
+        });
+    }
+
+    void send(int number, const Json& payload)
+    {
+        client->emit("packet", wire::fightPacket(number, "", payload).dump());
+    }
+
+    std::vector<Json> packets(int number) const
+    {
+        std::vector<Json> found;
+        for (const Json& packet : heard)
+            if (packet["p"].int_value() == number)
+                found.push_back(packet);
+        return found;
+    }
+
+    static constexpr int leagueProfileRequest = 1900;
+    int uid = 0;
+    std::string session;
+    Json entry;
+    std::vector<Json> heard;
+    engine::Ref<engine::net::SocketIoClient> client;
+};
+
+BottomRealMainLayer::Container* rowOf(int uid)
+{
+    for (const auto& row : BottomRealMainLayer::vContainer)
+        if (row->widget->isVisible() && row->player.uid == uid)
+            return row.get();
+    return nullptr;
+}
+
+/// The other player's row, brought into the list's window: the weakest stands last.
+BottomRealMainLayer::Container* shownRow(GameDriver& game, int uid)
+{
+    BottomRealMainLayer::Container* row = rowOf(uid);
+    if (!row)
+        return nullptr;
+    game.drag(game.find("scrollView", BottomRealMainLayer::layer), {0, 1000}, 0.5f);
+    game.advance(1);
+    return row;
+}
+
 } // namespace
+
+TEST(RealTimeJourney, TwoPlayersSeeEachOtherAttackAndHearTheEndsInTheirLogs)
+{
+    LiveWarAllDay allDay;
+    GameDriver game(reborn(), GameDriver::Network::LocalServer);
+    UserDataManager* user = UserDataManager::getInstance();
+    user->setRenameCount(1);
+    RealTimePeer other(game.httpPort(), "Sonny");
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const int me = static_cast<int>(user->userId.get());
+
+    // The other player comes online and stands in the list.
+    other.enter(ANetManager::getInstance()->getSocketIoRealServerURL());
+    ASSERT_TRUE(game.advanceUntil([&] { return other.entry["ret"].int_value() == 1 && rowOf(other.uid); }, replyLimit));
+    game.advance(0.5f);
+    game.savePicture("realtime-two-online");
+
+    // It attacks and beats us: the attacked line and the red edge, then the end and the vital that went.
+    Json attack;
+    attack["uid2"] = me;
+    other.send(wire::channel::realTimeAttack, attack);
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds("Attacked << Sonny"); }, replyLimit));
+    EXPECT_TRUE(game.find("effectNode")->isVisible());
+    game.advance(0.4f);
+    game.savePicture("realtime-attacked-by-peer");
+    Json won;
+    won["ret"] = 1;
+    won["death"] = 0;
+    won["total"] = 1;
+    won["death2"] = 5;
+    won["total2"] = 5;
+    won["type"] = 0;
+    other.send(wire::channel::realTimeResult, won);
+    // The attacked player's record in the PvP league does not count the fights of its stored team.
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds("Attack won << Sonny"); }, replyLimit));
+    EXPECT_EQ(game.text("vitalBack/myVitalValue"), "90.0%");
+    auto* recover = dynamic_cast<engine::Button*>(game.find("recoverButton"));
+    ASSERT_TRUE(recover->isEnabled());
+
+    // Bought back to full.
+    game.tap(recover);
+    game.advance(0.5f);
+    game.tap(game.find("yesButton", BottomModalPopupLayer::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds("Recovered : 100%"); }, replyLimit));
+    EXPECT_EQ(game.text("vitalBack/myVitalValue"), "100.0%");
+    EXPECT_FALSE(recover->isEnabled());
+
+    // We attack it back: both hear of it, the heart beats, and a win pays gems without a popup.
+    const std::int64_t gems = user->getGem();
+    ASSERT_NE(rowOf(other.uid), nullptr);
+    game.tap(shownRow(game, other.uid)->fightButton);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+    EXPECT_TRUE(logHolds("Attack >> Sonny"));
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::realTimeAttacked).empty(); }, replyLimit));
+    EXPECT_EQ(other.packets(wire::channel::realTimeAttacked).back()["uid"].int_value(), me);
+    game.advance(1);
+    game.savePicture("realtime-fight-peer");
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomRealInGameLayer::layer; }, fightLimit));
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return !other.packets(wire::channel::realTimeAttackEnded).empty(); }, replyLimit));
+    const Json ended = other.packets(wire::channel::realTimeAttackEnded).back();
+    EXPECT_EQ(ended["attack_uid"].int_value(), other.uid);
+    EXPECT_EQ(ended["ret"].int_value(), 1) << "we won";
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->realWin == 1; }, replyLimit));
+    EXPECT_TRUE(logHolds("Attack won >> Sonny"));
+    EXPECT_GT(user->getGem(), gems);
+    EXPECT_EQ(BottomModalPopupLayer::layer, nullptr) << "the gems come without a popup";
+    game.advance(1);
+    game.savePicture("realtime-won-peer");
+
+    // A second fight whose channel is cut: nothing is paid, the lobby goes and the ordinary rounds come back.
+    const std::int64_t gemsBefore = user->getGem();
+    ASSERT_NE(rowOf(other.uid), nullptr);
+    game.tap(shownRow(game, other.uid)->fightButton);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+    game.advance(1);
+    engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
+    ASSERT_TRUE(channel);
+    ANetManager::getInstance()->onClose(*channel);
+    channel->disconnect();
+    EXPECT_EQ(BottomRealMainLayer::layer, nullptr);
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    EXPECT_EQ(user->getGem(), gemsBefore);
+    game.advance(0.5f);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#OnClose"));
+    game.savePicture("realtime-cut");
+}
 
 TEST(RealTimeJourney, ALonePlayerMeetsBuiltInRivalsOnlineAndAFightMovesRankAndVital)
 {
