@@ -113,6 +113,7 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("vitalLoss", leagues.vitalLoss);
     section.get("vitalPerMinute", leagues.vitalPerMinute);
     section.get("heartbeatSilenceSeconds", leagues.heartbeatSilenceSeconds);
+    section.get("realTimeListRows", leagues.realTimeListRows);
     section.get("vitalRecoverSkulls", leagues.vitalRecoverSkulls);
     section.get("vitalRecoversPerDay", leagues.vitalRecoversPerDay);
     if (const json* steps = section.child("steps"))
@@ -159,7 +160,8 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     for (const double share : leagues.defenceRivals)
         if (!(share > 0) || share > 1000)
             throw std::runtime_error("a defence rival's share must lie in (0, 1000]");
-    for (const int rows : {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows})
+    for (const int rows :
+         {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows, leagues.realTimeListRows})
         if (rows < 1)
             throw std::runtime_error("league list lengths must be positive");
 }

@@ -95,6 +95,8 @@ struct LeagueSettings {
     double vitalPerMinute = 1;
     std::int64_t vitalRecoverSkulls = 50;
     std::int64_t vitalRecoversPerDay = 3;
+    /// Other players that a real-time war list shows at most: those nearest to the asker's league power.
+    int realTimeListRows = 30;
     /// Seconds without a heartbeat after which a real-time attacker loses the fight as one whose client went away.
     std::int64_t heartbeatSilenceSeconds = 15;
 };

@@ -6,6 +6,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -86,19 +87,49 @@ void send(ChannelContext& context, const SocketPeer* peer, int number, const Jso
     context.realTime->emit(peer, channel::packetEvent, packet.dump());
 }
 
-/// The opponents a player sees online: the other players of the world in the real-time war, then the built-in
-/// rivals, strongest first.
-Json onlineList(ChannelContext& context, std::int64_t uid, int world)
+/// The rows of the world's entered players, each player once.
+std::vector<Json> entrantRows(ChannelContext& context, int world)
 {
     std::vector<Json> rows;
-    std::set<std::int64_t> listed{uid};
+    std::set<std::int64_t> listed;
     for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
         if (!listed.insert(entrant.uid).second)
             continue;
         if (Json row = leaguePlayerRow(context.db, entrant.uid); row.is_object())
             rows.push_back(std::move(row));
     }
-    for (Json& rival : builtInOnline(context.db, context.config.leagues, uid))
+    return rows;
+}
+
+/// The opponents a player sees online: the other entered players nearest to its league power, at most
+/// `realTimeListRows` of them, and the built-in rivals, strongest first.
+Json onlineList(ChannelContext& context, std::int64_t uid, const std::vector<Json>& entrants)
+{
+    std::vector<Json> builtIn = builtInOnline(context.db, context.config.leagues, uid);
+    const std::optional<Json> mine = [&]() -> std::optional<Json> {
+        for (const Json& row : entrants)
+            if (row["uid"].int64_value() == uid)
+                return row;
+        return std::nullopt;
+    }();
+    const double power = mine ? (*mine)["power"].number_value() : 0;
+    std::vector<const Json*> others;
+    for (const Json& row : entrants)
+        if (row["uid"].int64_value() != uid)
+            others.push_back(&row);
+    const auto most = static_cast<std::size_t>(context.config.leagues.realTimeListRows);
+    if (others.size() > most) {
+        std::nth_element(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(most), others.end(),
+                         [power](const Json* a, const Json* b) {
+                             return std::abs((*a)["power"].number_value() - power) <
+                                    std::abs((*b)["power"].number_value() - power);
+                         });
+        others.resize(most);
+    }
+    std::vector<Json> rows;
+    for (const Json* row : others)
+        rows.push_back(*row);
+    for (Json& rival : builtIn)
         rows.push_back(std::move(rival));
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
         return a["power"].number_value() > b["power"].number_value();
@@ -106,19 +137,26 @@ Json onlineList(ChannelContext& context, std::int64_t uid, int world)
     return Json(Json::array(rows.begin(), rows.end()));
 }
 
-void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, const std::vector<Json>& entrants)
 {
     Json body;
-    body["list"] = context.db.transaction([&] { return onlineList(context, uid, world); });
+    body["list"] = context.db.transaction([&] { return onlineList(context, uid, entrants); });
     send(context, peer, channel::realTimeList, body);
 }
 
-/// Everyone of the world but `except` hears the new list.
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
+{
+    const std::vector<Json> entrants = context.db.transaction([&] { return entrantRows(context, world); });
+    sendList(context, peer, uid, entrants);
+}
+
+/// Everyone of the world but `except` hears the new list; the world's rows are read once for all of them.
 void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
 {
+    const std::vector<Json> entrants = context.db.transaction([&] { return entrantRows(context, world); });
     for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
         if (entrant.peer != except)
-            sendList(context, entrant.peer, entrant.uid, world);
+            sendList(context, entrant.peer, entrant.uid, entrants);
 }
 
 /// The entered clients of a player in the world.

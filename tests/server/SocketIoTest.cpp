@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -531,6 +532,41 @@ TEST_F(ServerTest, AnAttackerWhoseHeartStopsBeatingLosesTheFightAsOneWhoWentAway
     const Json history = request(2005, defender).reply["list"];
     ASSERT_EQ(history.array_items().size(), 1u);
     EXPECT_EQ(history[0]["ret"].int_value(), 1) << "the defender won";
+}
+
+TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPower)
+{
+    server::ServerConfig config;
+    config.leagues.realTimeListRows = 1;
+    start(config);
+    const auto withPower = [this](double power) {
+        const Account account = login(5);
+        Json profile;
+        profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+        profile["elite"] = profile["gster"];
+        profile["power"] = power;
+        EXPECT_EQ(request(1900, account, profile).status, 200);
+        return account;
+    };
+    const Account weak = withPower(4000);
+    const Account strong = withPower(9000);
+    const Account asker = withPower(5000);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    std::vector<std::thread> lingering;
+    for (const Account* waiting : {&weak, &strong})
+        lingering.emplace_back([port, session = waiting->session] {
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, session, Json()).dump(), 0, 4000);
+        });
+    const auto lists = opponentLists(linesOf(
+        askWithStandardClient(port, "handler", wire::fightPacket(9205, asker.session, Json()).dump(), 2000, 500)));
+    for (std::thread& thread : lingering)
+        thread.join();
+    ASSERT_FALSE(lists.empty());
+    std::vector<std::int64_t> players;
+    std::copy_if(lists.front().begin(), lists.front().end(), std::back_inserter(players),
+                 [](std::int64_t uid) { return uid > 1000; });
+    EXPECT_EQ(players, std::vector<std::int64_t>{weak.uid}) << "one other player, the nearest in power";
+    EXPECT_GT(lists.front().size(), players.size()) << "beside the built-in rivals";
 }
 
 } // namespace
