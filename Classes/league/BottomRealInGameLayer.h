@@ -42,6 +42,7 @@ public:
     const fightOverlay::FallenSlots& getFallen() const { return fallen; }
     const std::array<fightOverlay::SideCount, 2>& getCounts() const { return counts; }
     bool isDisconnected() const { return disconnected; }
+    const stPvPPlayer& getOpponent() const { return opponent; }
 
 private:
     void tick(float dt);

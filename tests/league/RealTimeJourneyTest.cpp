@@ -438,9 +438,19 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
     enterTheLiveWar(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     const std::int64_t gems = user->getGem();
+    const stPvPPlayer rival = BottomRealMainLayer::vContainer.front()->player;
     game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
     ASSERT_TRUE(game.advanceUntil([] { return BottomRealInGameLayer::layer != nullptr; }, replyLimit));
     ASSERT_TRUE(ActionLayer::layer->isTransitionRunning());
+    // A new list replaces the one the opponent came from; the fight keeps its own copy, and a rank change of a
+    // player no longer listed finds no row.
+    Json empty;
+    empty["list"] = Json::array();
+    Json ranks;
+    ranks["list"] = Json(Json::array{Json(Json::object{{"uid", Json(rival.uid)}, {"rank", Json(3)}})});
+    hear({packet(wire::channel::realTimeList, empty), packet(wire::channel::realTimeRanks, ranks)});
+    EXPECT_EQ(BottomRealMainLayer::layer->getSelected().name, rival.name);
+    EXPECT_EQ(BottomRealInGameLayer::layer->getOpponent().name, rival.name);
     // The channel goes while the street is still fading into the fight.
     ANetManager::getInstance()->sioWarClose();
     engine::NotificationCenter::getInstance()->post("onWarClose");
