@@ -54,6 +54,9 @@ constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float logGap = 8;
+constexpr float logInset = 8;
+constexpr float leastLogHeight = 90;
+constexpr float mostLogHeight = 160;
 constexpr float sliderInset = 10;
 constexpr float germanShrink = 2;
 constexpr int germanLanguage = 4;
@@ -231,10 +234,17 @@ void BottomRealMainLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    // The list takes what the log leaves of the area down to the tab bar.
+    // The list and the log share the area down to the tab bar: the log keeps its height where there is room, and
+    // gives way on a short screen so that a whole row still shows.
     engine::Node* logBack = listNode->child("statusBack");
-    const float logHeight = logBack->getContentSize().height + logGap;
-    const float height = std::max(listHeight() - logHeight, containerSize.height + 2 * rowGap);
+    auto* log = logBack->getChildByName("statusListView");
+    const float area = listHeight();
+    const float leastList = containerSize.height + 2 * rowGap;
+    const float logHeight = std::clamp(area - leastList - logGap, leastLogHeight, mostLogHeight);
+    const float height = std::max(area - logHeight - logGap, leastList);
+    logBack->setContentSize({logBack->getContentSize().width, logHeight});
+    if (log)
+        log->setContentSize({log->getContentSize().width, logHeight - 2 * logInset});
     scrollView->setContentSize({scrollView->getContentSize().width, height});
     scrollView->setInnerContainerSize({innerSize.width, height});
     containerComputedPos = {containerPos.x, height - firstRowTop};
@@ -440,7 +450,8 @@ void BottomRealMainLayer::showAttackedEffect()
     auto* edge = effectNode->child<engine::ImageView>("bottomEffect");
     const engine::Vec2 listTop = effectNode->convertToNodeSpace(listNode->convertToWorldSpace({}));
     const float top = listTop.y;
-    const float bottom = effectNode->convertToNodeSpace({0, MainBottomLayer::bottomBarHeight}).y;
+    engine::Node* logBack = listNode->child("statusBack");
+    const float bottom = effectNode->convertToNodeSpace(logBack->convertToWorldSpace({})).y;
     edge->setPosition(listTop.x, top);
     edge->setContentSize({edge->getContentSize().width, std::max(0.0f, top - bottom)});
     channelScreen::showAttackedEffect(effectNode, channelScreen::screenEdge);

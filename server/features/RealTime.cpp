@@ -150,13 +150,41 @@ void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid,
     sendList(context, peer, uid, entrants);
 }
 
-/// Everyone of the world but `except` hears the new list; the world's rows are read once for all of them.
-void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
+/// Someone came or went: the entered players whose list it changes hear their new list, those for whom the player
+/// is (or was) among the nearest in power. The world's rows are read once for all of them.
+void tellWorld(ChannelContext& context, int world, const SocketPeer* except, std::int64_t moved)
 {
-    const std::vector<Json> entrants = context.db.transaction([&] { return entrantRows(context, world); });
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        if (entrant.peer != except)
+    const auto [entrants, movedPower] = context.db.transaction([&] {
+        std::vector<Json> rows = entrantRows(context, world);
+        double power = 0;
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [moved](const Json& row) { return row["uid"].int64_value() == moved; });
+        if (found != rows.end())
+            power = (*found)["power"].number_value();
+        else if (const Json gone = leaguePlayerRow(context.db, moved); gone.is_object())
+            power = gone["power"].number_value();
+        return std::pair{std::move(rows), power};
+    });
+    std::map<std::int64_t, double> powers;
+    std::vector<double> sorted;
+    for (const Json& row : entrants) {
+        powers[row["uid"].int64_value()] = row["power"].number_value();
+        if (row["uid"].int64_value() != moved)
+            sorted.push_back(row["power"].number_value());
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const auto most = static_cast<std::ptrdiff_t>(context.config.leagues.realTimeListRows);
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
+        if (entrant.peer == except || entrant.uid == moved)
+            continue;
+        const double power = powers[entrant.uid];
+        const double distance = std::abs(movedPower - power);
+        // The others nearer than the one who moved, leaving out the entrant itself.
+        const auto nearer = std::lower_bound(sorted.begin(), sorted.end(), power + distance) -
+                            std::upper_bound(sorted.begin(), sorted.end(), power - distance) - (distance > 0 ? 1 : 0);
+        if (nearer < most)
             sendList(context, entrant.peer, entrant.uid, entrants);
+    }
 }
 
 /// The entered clients of a player in the world.
@@ -464,7 +492,7 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
         return;
     context.realTime->add(&peer, peer.player->world, peer.player->uid);
     sendList(context, &peer, peer.player->uid, peer.player->world);
-    tellWorld(context, peer.player->world, &peer);
+    tellWorld(context, peer.player->world, &peer, peer.player->uid);
 }
 
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload)
@@ -503,7 +531,7 @@ void realTimeLeft(ChannelContext& context, SocketPeer& peer)
     if (std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer); fight && peer.player)
         finishFight(context, peer, fight, false, droppedType, false);
     if (const std::optional<int> world = context.realTime->remove(&peer))
-        tellWorld(context, *world, &peer);
+        tellWorld(context, *world, &peer, peer.player ? peer.player->uid : 0);
 }
 
 } // namespace server

@@ -2,6 +2,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "server/Config.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 #include "tests/support/ChatPeer.h"
 #include "tests/support/HttpPeer.h"
 
@@ -462,4 +464,35 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#OnClose"));
     game.savePicture("realtime-channel-lost");
+}
+
+// The device's language is read once a process: the shapes are tried in Korean, whose texts run longest here.
+TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
+{
+    for (const auto& [frame, shape] :
+         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+        SCOPED_TRACE(shape);
+        server::ServerConfig settings;
+        settings.leagues.eventRP = 1;
+        GameDriver game(frame, GameDriver::Speaks::Korean, settings);
+        test::standNamedOnTheServer(game, replyLimit * 4);
+        UserDataManager* user = UserDataManager::getInstance();
+        user->setRebirth(1);
+        for (int id = 100010001; id <= 100010005; ++id)
+            user->addGangsterData(DataLoader::getInstance()->getGangsterData(id));
+        enterTheLiveWar(game);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        Json attacked;
+        attacked["uid"] = 5000;
+        attacked["name"] = "Sonny";
+        attacked["rank"] = 12;
+        hear({packet(wire::channel::realTimeAttacked, attacked)});
+        game.advance(0.6f);
+        game.savePicture("realtime-lobby-" + std::string(shape) + "-ko");
+        game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+        game.advance(2);
+        game.savePicture("realtime-fight-" + std::string(shape) + "-ko");
+    }
 }

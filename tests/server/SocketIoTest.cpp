@@ -534,7 +534,7 @@ TEST_F(ServerTest, AnAttackerWhoseHeartStopsBeatingLosesTheFightAsOneWhoWentAway
     EXPECT_EQ(history[0]["ret"].int_value(), 1) << "the defender won";
 }
 
-TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPower)
+TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPowerAndTellsOnlyThoseAComerConcerns)
 {
     server::ServerConfig config;
     config.leagues.realTimeListRows = 1;
@@ -548,17 +548,22 @@ TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPower)
         EXPECT_EQ(request(1900, account, profile).status, 200);
         return account;
     };
+    const Account far = withPower(20000);
     const Account weak = withPower(4000);
     const Account strong = withPower(9000);
     const Account asker = withPower(5000);
     const int port = gameServer->port(server::Channel::realTime, 5);
+    const auto enter = [port](const Account& account, int waitMs, int listenMs) {
+        return linesOf(askWithStandardClient(port, "handler", wire::fightPacket(9205, account.session, Json()).dump(),
+                                             waitMs, listenMs));
+    };
+    std::vector<std::string> farLines;
+    std::thread first([&] { farLines = enter(far, 0, 3000); });
     std::vector<std::thread> lingering;
     for (const Account* waiting : {&weak, &strong})
-        lingering.emplace_back([port, session = waiting->session] {
-            askWithStandardClient(port, "handler", wire::fightPacket(9205, session, Json()).dump(), 0, 4000);
-        });
-    const auto lists = opponentLists(linesOf(
-        askWithStandardClient(port, "handler", wire::fightPacket(9205, asker.session, Json()).dump(), 2000, 500)));
+        lingering.emplace_back([&enter, waiting] { enter(*waiting, 500, 4000); });
+    const auto lists = opponentLists(enter(asker, 2000, 500));
+    first.join();
     for (std::thread& thread : lingering)
         thread.join();
     ASSERT_FALSE(lists.empty());
@@ -567,6 +572,8 @@ TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPower)
                  [](std::int64_t uid) { return uid > 1000; });
     EXPECT_EQ(players, std::vector<std::int64_t>{weak.uid}) << "one other player, the nearest in power";
     EXPECT_GT(lists.front().size(), players.size()) << "beside the built-in rivals";
+    // The far player's list changed as the two nearer came, and not for the asker, who is no nearer than them.
+    EXPECT_EQ(opponentLists(farLines).size(), 3u);
 }
 
 } // namespace
