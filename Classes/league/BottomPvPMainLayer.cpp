@@ -39,7 +39,6 @@ constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
-constexpr float rowRankSize = 26;
 
 void click()
 {
@@ -284,42 +283,6 @@ bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomL
     selected = opponent;
     leagueRequests::fetchFight(league, opponent.uid, rev);
     return true;
-}
-
-void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
-{
-    widget = row;
-    rankValue = row->child<engine::Text>("backPanel/rankValue");
-    iconButton = row->child<engine::Button>("iconButton");
-    icon = iconButton->child<engine::Sprite>("icon");
-    iconEdge = row->findChild<engine::ImageView>("iconEdge");
-    nickName = row->child<engine::Text>("nickName");
-    fightButton = row->child<engine::Button>("fightButton");
-    fightButton->setZoomScale(rowPressedZoom);
-    fightButton->onTap([this] { touchFightButton(); });
-    powerLabel = row->child<engine::Text>("powerLabel");
-    powerValue = row->child<engine::Text>("powerValue");
-    flag = row->findChild<engine::ImageView>("flag");
-    localFontSystem(nickName);
-    localFontTTF(rankValue);
-    localText(powerLabel);
-    localFitWidthText(fightButton, "fightLabel", labelMinimum);
-}
-
-void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
-{
-    player = shown;
-    showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
-    nickName->setString(player.name);
-    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
-    rankValue->setFontSize(rowRankSize);
-    rankValue->setString(rankText(player.rank));
-    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
-    powerValue->setString(GameMaster::toStringHarfText(player.power));
-    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
-    placeRight(powerLabel, powerValue);
-    if (flag && !player.country.empty())
-        showFlag(flag, player.country);
 }
 
 void BottomPvPMainLayer::Container::touchFightButton()

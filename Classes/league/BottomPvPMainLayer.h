@@ -4,6 +4,7 @@
 #include "app/kit/HeartStock.h"
 #include "app/kit/ListSlider.h"
 #include "league/LeagueDescriptor.h"
+#include "league/LeagueLook.h"
 
 #include <memory>
 #include <vector>
@@ -22,28 +23,11 @@ class Widget;
 class BottomPvPMainLayer : public MainBottomLayer {
 public:
     static constexpr float pressedZoom = -0.1f;
-    static constexpr float rowPressedZoom = -0.05f;
 
-    /// One opponent's row.
-    class Container {
+    /// One opponent's row; its fight button spends a heart of the league.
+    class Container : public leagueLook::OpponentRow {
     public:
-        void setWidget(engine::Widget* row);
-        void dataSet(const stPvPPlayer& player);
-        void touchFightButton();
-
-        engine::Widget* widget = nullptr;
-        engine::Text* rankValue = nullptr;
-        engine::Button* iconButton = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::ImageView* iconEdge = nullptr;
-        engine::Text* nickName = nullptr;
-        engine::Button* fightButton = nullptr;
-        engine::Text* powerLabel = nullptr;
-        engine::Text* powerValue = nullptr;
-        /// A row may have no flag.
-        engine::ImageView* flag = nullptr;
-        /// The row's opponent, kept by value: a reply may refill the list while the row is shown.
-        stPvPPlayer player;
+        void touchFightButton() override;
     };
 
     /// The open lobby of any league.

@@ -666,38 +666,9 @@ void BottomRealMainLayer::fight(const stPvPPlayer& opponent)
 
 void BottomRealMainLayer::Container::setWidget(engine::Widget* row)
 {
-    widget = row;
-    rankValue = row->child<engine::Text>("backPanel/rankValue");
-    icon = row->child<engine::Sprite>("iconButton/icon");
-    iconEdge = row->findChild<engine::ImageView>("iconEdge");
+    OpponentRow::setWidget(row);
     edgeEffect = row->child("edgeEffect");
     edgeEffect->setVisible(false);
-    nickName = row->child<engine::Text>("nickName");
-    fightButton = row->child<engine::Button>("fightButton");
-    fightButton->setZoomScale(pressedZoom);
-    fightButton->onTap([this] { touchFightButton(); });
-    powerLabel = row->child<engine::Text>("powerLabel");
-    powerValue = row->child<engine::Text>("powerValue");
-    flag = row->findChild<engine::ImageView>("flag");
-    localFontSystem(nickName);
-    localFontTTF(rankValue);
-    localText(powerLabel);
-    localFitWidthText(fightButton, "fightLabel", labelMinimum);
-}
-
-void BottomRealMainLayer::Container::dataSet(const stPvPPlayer& shown)
-{
-    player = shown;
-    showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
-    nickName->setString(player.name);
-    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
-    rankValue->setString(rankText(player.rank));
-    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
-    powerValue->setString(GameMaster::toStringHarfText(player.power));
-    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
-    placeRight(powerLabel, powerValue);
-    if (flag && !player.country.empty())
-        showFlag(flag, player.country);
 }
 
 void BottomRealMainLayer::Container::touchFightButton()

@@ -4,6 +4,7 @@
 #include "app/kit/ChannelScreen.h"
 #include "app/kit/HeartStock.h"
 #include "app/kit/ListSlider.h"
+#include "league/LeagueLook.h"
 #include "league/LeagueRecords.h"
 #include "net/wire/Json.h"
 
@@ -29,25 +30,13 @@ public:
     static constexpr std::size_t logLines = 100;
     static constexpr double fullVital = 100;
 
-    /// One opponent's row.
-    class Container {
+    /// One opponent's row, with the red edge that flashes while the opponent is under attack.
+    class Container : public leagueLook::OpponentRow {
     public:
         void setWidget(engine::Widget* row);
-        void dataSet(const stPvPPlayer& player);
-        void touchFightButton();
+        void touchFightButton() override;
 
-        engine::Widget* widget = nullptr;
-        engine::Text* rankValue = nullptr;
-        engine::Sprite* icon = nullptr;
-        engine::ImageView* iconEdge = nullptr;
         engine::Node* edgeEffect = nullptr;
-        engine::Text* nickName = nullptr;
-        engine::Button* fightButton = nullptr;
-        engine::Text* powerLabel = nullptr;
-        engine::Text* powerValue = nullptr;
-        engine::ImageView* flag = nullptr;
-        /// A copy: a new list may replace the shared one while the row is shown.
-        stPvPPlayer player;
     };
 
     static BottomRealMainLayer* layer;

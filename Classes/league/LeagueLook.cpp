@@ -1,14 +1,17 @@
 #include "league/LeagueLook.h"
 
+#include "app/BaseLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
+#include "app/kit/Flag.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/Records.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
 #include "league/LeagueRecords.h"
@@ -19,6 +22,9 @@ namespace leagueLook {
 
 namespace {
 constexpr float powerGap = 10;
+constexpr float dataMinimum = 14;
+constexpr float labelMinimum = 12;
+constexpr float rowRankSize = 26;
 } // namespace
 
 std::string rankText(int rank)
@@ -66,6 +72,42 @@ void placeRight(engine::Text* label, engine::Node* value)
         return;
     value->setPositionX(label->getPositionX() + label->getContentSize().width * (1 - label->getAnchorPoint().x) +
                         powerGap);
+}
+
+void OpponentRow::setWidget(engine::Widget* row)
+{
+    widget = row;
+    rankValue = row->child<engine::Text>("backPanel/rankValue");
+    iconButton = row->child<engine::Button>("iconButton");
+    icon = iconButton->child<engine::Sprite>("icon");
+    iconEdge = row->findChild<engine::ImageView>("iconEdge");
+    nickName = row->child<engine::Text>("nickName");
+    fightButton = row->child<engine::Button>("fightButton");
+    fightButton->setZoomScale(pressedZoom);
+    fightButton->onTap([this] { touchFightButton(); });
+    powerLabel = row->child<engine::Text>("powerLabel");
+    powerValue = row->child<engine::Text>("powerValue");
+    flag = row->findChild<engine::ImageView>("flag");
+    BaseLayer::localFontSystem(nickName);
+    BaseLayer::localFontTTF(rankValue);
+    BaseLayer::localText(powerLabel);
+    BaseLayer::localFitWidthText(fightButton, "fightLabel", labelMinimum);
+}
+
+void OpponentRow::dataSet(const stPvPPlayer& shown)
+{
+    player = shown;
+    showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
+    nickName->setString(player.name);
+    AUtil::fitTextCustomSizeWidth(nickName, dataMinimum);
+    rankValue->setFontSize(rowRankSize);
+    rankValue->setString(rankText(player.rank));
+    AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
+    powerValue->setString(GameMaster::toStringHarfText(player.power));
+    AUtil::fitTextCustomSizeWidth(powerValue, dataMinimum);
+    placeRight(powerLabel, powerValue);
+    if (flag && !player.country.empty())
+        showFlag(flag, player.country);
 }
 
 } // namespace leagueLook
