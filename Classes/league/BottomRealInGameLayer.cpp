@@ -24,8 +24,6 @@
 
 BottomRealInGameLayer* BottomRealInGameLayer::layer = nullptr;
 
-namespace act = engine::act;
-
 namespace {
 
 constexpr float pressedZoom = -0.1f;
@@ -76,31 +74,13 @@ bool BottomRealInGameLayer::init()
     closeButton->setZoomScale(pressedZoom);
     closeButton->onTap([this] { touchCloseButton(); });
     localFitWidthText(closeButton->child<engine::Text>("label"), nameMinimum);
-    engine::Node* panels[2] = {topLNode->child("panel1"), topRNode->child("panel2")};
-    for (std::size_t side = 0; side < 2; ++side) {
-        const std::string number = std::to_string(side + 1);
-        nickNames[side] = panels[side]->child<engine::Text>("nickName" + number);
-        countImages[side] = panels[side]->child("countImage" + number);
-        counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
-        counts[side].totalFirst = side == 1;
-        countImages[side]->setVisible(false);
-    }
-    // The plates slide up into place when the fight is ready.
-    savedNameY = nickNames[0]->getPositionY();
-    const float half = panels[0]->getContentSize().height / 2;
-    for (engine::Text* name : nickNames)
-        name->setPositionY(half);
+    plates.bind(topLNode->child("panel1"), topRNode->child("panel2"));
     engine::Node* panel3 = bottomRNode->child("panel3");
     fallen.bind(panel3);
     localText(panel3, "fallenTitle");
     popupNode = centerNode->child("popupNode");
     centerNode->child("result")->setVisible(false);
     localText(centerNode, "result");
-    if (!DataLoader::getInstance()->getDefaultFontName().empty())
-        localFontTTF(nickNames[0]);
-    else
-        localFontSystem(nickNames[0]);
-    localFontSystem(nickNames[1]);
     setVisible(false);
     return true;
 }
@@ -123,10 +103,7 @@ void BottomRealInGameLayer::onExit()
 
 void BottomRealInGameLayer::dataSet()
 {
-    nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
-    AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
-    nickNames[1]->setString(opponent.name);
-    AUtil::fitTextCustomSizeWidth(nickNames[1], nameMinimum);
+    plates.show(UserDataManager::getInstance()->getNickName(), opponent.name);
     using F = PvpFightFigures;
     F::ta = std::max(F::ta, 1.0);
     F::th = std::max(F::th, 1.0);
@@ -147,18 +124,8 @@ void BottomRealInGameLayer::readyReal()
     ready = true;
     showLobbyPanel(false);
     setVisible(true);
-    for (std::size_t side = 0; side < 2; ++side)
-        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
-    for (std::size_t side = 0; side < 2; ++side) {
-        engine::Text* name = nickNames[side];
-        const bool last = side == 1;
-        name->runAction(
-            act::sequence({act::moveTo(nameSlideSeconds, {name->getPositionX(), savedNameY}), act::call([this, last] {
-                               if (last)
-                                   for (engine::Node* image : countImages)
-                                       image->setVisible(true);
-                           })}));
-    }
+    plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
+                    static_cast<int>(ActionLayer::vecActionGster[1].size())});
     sinceHeartbeat = 0;
     schedule("targetHpBar", [this](float dt) { tick(dt); });
 }
@@ -171,12 +138,12 @@ void BottomRealInGameLayer::tick(float dt)
     if (!battle)
         return;
     sinceHeartbeat += dt;
-    counts[0].update(battle->deathCount[0]);
+    plates.counts[0].update(battle->deathCount[0]);
     if (sinceHeartbeat > heartbeatSeconds) {
         ANetManager::getInstance()->emitHeartBeatWar(battle->deathCount[0]);
         sinceHeartbeat = 0;
     }
-    counts[1].update(battle->deathCount[1]);
+    plates.counts[1].update(battle->deathCount[1]);
 }
 
 void BottomRealInGameLayer::setDeathGangsterInfo(const stGangsterData* record)
@@ -243,8 +210,8 @@ void BottomRealInGameLayer::endReal(int result)
         scene->tellMessage(textOf("#OnClose"), closedHeight);
         return;
     }
-    BottomRealMainLayer::emitWarEnd(result, counts[0].lastFallen, counts[0].total, counts[1].lastFallen,
-                                    counts[1].total, gaveUp);
+    BottomRealMainLayer::emitWarEnd(result, plates.counts[0].lastFallen, plates.counts[0].total,
+                                    plates.counts[1].lastFallen, plates.counts[1].total, gaveUp);
     if (result != won)
         return;
     if (stMedalData* medal = GameMaster::genMedalPvP()) {

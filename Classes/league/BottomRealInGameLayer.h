@@ -13,7 +13,6 @@ struct stGangsterData;
 /// the end it sends the result and pays a win on the device, unless the channel was lost.
 class BottomRealInGameLayer : public BaseLayer {
 public:
-    static constexpr float nameSlideSeconds = 0.25f;
     /// Seconds of frame time between two heartbeats.
     static constexpr float heartbeatSeconds = 1.5f;
 
@@ -40,7 +39,7 @@ public:
     void setDeathGangsterInfo(const stGangsterData* record);
 
     const fightOverlay::FallenSlots& getFallen() const { return fallen; }
-    const std::array<fightOverlay::SideCount, 2>& getCounts() const { return counts; }
+    const std::array<fightOverlay::SideCount, 2>& getCounts() const { return plates.counts; }
     bool isDisconnected() const { return disconnected; }
     const stPvPPlayer& getOpponent() const { return opponent; }
 
@@ -49,13 +48,10 @@ private:
 
     /// Kept by value: the lobby's list may be refilled while the fight runs.
     stPvPPlayer opponent;
-    std::array<fightOverlay::SideCount, 2> counts;
-    std::array<engine::Text*, 2> nickNames{};
-    std::array<engine::Node*, 2> countImages{};
+    fightOverlay::NamePlates plates;
     fightOverlay::FallenSlots fallen;
     engine::Node* popupNode = nullptr;
     engine::Button* closeButton = nullptr;
-    float savedNameY = 0;
     float sinceHeartbeat = 0;
     bool ready = false;
     bool gaveUp = false;
