@@ -72,8 +72,12 @@ public:
     struct Entrant {
         SocketPeer* peer;
         std::int64_t uid;
+        /// The player's row in the lists, as it stood at the entry, with the rank kept up to date.
+        Json row;
     };
-    void add(SocketPeer* peer, int world, std::int64_t uid);
+    void add(SocketPeer* peer, int world, std::int64_t uid, Json row);
+    /// Writes the new ranks into the rows of the world's entrants.
+    void setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks);
     /// Forgets the client; the world it was in, if it was in one.
     std::optional<int> remove(const SocketPeer* peer);
     /// The entrants of a world; their clients are reached only through `emit`, which knows whether they are still here.

@@ -87,17 +87,14 @@ void send(ChannelContext& context, const SocketPeer* peer, int number, const Jso
     context.realTime->emit(peer, channel::packetEvent, packet.dump());
 }
 
-/// The rows of the world's entered players, each player once.
+/// The rows of the world's entered players, each player once, as the room keeps them.
 std::vector<Json> entrantRows(ChannelContext& context, int world)
 {
     std::vector<Json> rows;
     std::set<std::int64_t> listed;
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
-        if (!listed.insert(entrant.uid).second)
-            continue;
-        if (Json row = leaguePlayerRow(context.db, entrant.uid); row.is_object())
-            rows.push_back(std::move(row));
-    }
+    for (RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        if (entrant.row.is_object() && listed.insert(entrant.uid).second)
+            rows.push_back(std::move(entrant.row));
     return rows;
 }
 
@@ -298,6 +295,15 @@ std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int w
     return ranks;
 }
 
+/// The ranks of the world's entered players as their rows hold them.
+std::map<std::int64_t, std::int64_t> keptRanks(ChannelContext& context, int world)
+{
+    std::map<std::int64_t, std::int64_t> ranks;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        ranks[entrant.uid] = entrant.row["rank"].int64_value();
+    return ranks;
+}
+
 void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<RealTimeRoom::Fight>& fight, bool won,
                  std::int64_t type, bool answered);
 
@@ -330,7 +336,7 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         RequestContext league = leagueContext(context, peer, body);
         if (currentSeason(league, pvpLeague).number != fight->season)
             return false;
-        before = entrantRanks(context, player.world);
+        before = keptRanks(context, player.world);
         recordFight(league, pvpLeague, fight->opponent, won);
         after = entrantRanks(context, player.world);
         const std::int64_t loser = won ? fight->opponent : player.uid;
@@ -396,14 +402,18 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
             send(context, defender, channel::realTimeAttackEnded, ended);
     }
-    Json::array changed;
+    std::map<std::int64_t, std::int64_t> moved;
     for (const auto& [uid, rank] : after)
-        if (before[uid] != rank) {
-            Json row;
-            row["uid"] = uid;
-            row["rank"] = rank;
-            changed.push_back(std::move(row));
-        }
+        if (before[uid] != rank)
+            moved[uid] = rank;
+    context.realTime->setRanks(player.world, moved);
+    Json::array changed;
+    for (const auto& [uid, rank] : moved) {
+        Json row;
+        row["uid"] = uid;
+        row["rank"] = rank;
+        changed.push_back(std::move(row));
+    }
     if (!changed.empty()) {
         Json ranks;
         ranks["list"] = Json(std::move(changed));
@@ -413,10 +423,19 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
 
 } // namespace
 
-void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid)
+void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid, Json row)
 {
     const std::lock_guard lock(mutex);
-    members[peer] = {world, Entrant{peer, uid}};
+    members[peer] = {world, Entrant{peer, uid, std::move(row)}};
+}
+
+void RealTimeRoom::setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks)
+{
+    const std::lock_guard lock(mutex);
+    for (auto& [peer, member] : members)
+        if (const auto found = ranks.find(member.second.uid);
+            member.first == world && found != ranks.end() && member.second.row.is_object())
+            member.second.row["rank"] = found->second;
 }
 
 std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
@@ -490,7 +509,8 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
 {
     if (!context.realTime || !peer.player)
         return;
-    context.realTime->add(&peer, peer.player->world, peer.player->uid);
+    const Json row = context.db.transaction([&] { return leaguePlayerRow(context.db, peer.player->uid); });
+    context.realTime->add(&peer, peer.player->world, peer.player->uid, row);
     sendList(context, &peer, peer.player->uid, peer.player->world);
     tellWorld(context, peer.player->world, &peer, peer.player->uid);
 }
