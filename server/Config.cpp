@@ -1,5 +1,6 @@
 #include "server/Config.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -103,6 +104,7 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("closed", leagues.closed);
     section.get("minimumVersion", leagues.minimumVersion);
     section.get("eventRP", leagues.eventRP);
+    section.get("eventRPHours", leagues.eventRPHours);
     section.get("medalOdds", leagues.medalOdds);
     section.get("opponents", leagues.opponents);
     section.get("realOpponents", leagues.realOpponents);
@@ -114,6 +116,8 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("defenceRivalKills", leagues.defenceRivalKills);
     section.get("vitalLoss", leagues.vitalLoss);
     section.get("vitalPerMinute", leagues.vitalPerMinute);
+    section.get("heartbeatSilenceSeconds", leagues.heartbeatSilenceSeconds);
+    section.get("realTimeListRows", leagues.realTimeListRows);
     section.get("vitalRecoverSkulls", leagues.vitalRecoverSkulls);
     section.get("vitalRecoversPerDay", leagues.vitalRecoversPerDay);
     if (const json* steps = section.child("steps"))
@@ -150,13 +154,18 @@ void readLeagues(const json& value, LeagueSettings& leagues)
         throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
     if (!(leagues.vitalLoss >= 0 && leagues.vitalLoss <= 100) ||
         !(leagues.vitalPerMinute >= 0 && leagues.vitalPerMinute <= 100) || leagues.vitalRecoverSkulls < 0 ||
-        leagues.vitalRecoversPerDay < 0)
+        leagues.vitalRecoversPerDay < 0 || leagues.heartbeatSilenceSeconds < 1)
         throw std::runtime_error("leagues.vitalLoss and vitalPerMinute lie in [0, 100], the recover's price and count "
-                                 "are 0 or more");
+                                 "are 0 or more, and the heartbeat's silence is a second or more");
+    if (leagues.eventRP < 0 || leagues.eventRP > 2 || leagues.eventRPHours.size() != 2 ||
+        std::any_of(leagues.eventRPHours.begin(), leagues.eventRPHours.end(),
+                    [](int hour) { return hour < 0 || hour > 24; }))
+        throw std::runtime_error("leagues.eventRP is 0, 1 or 2, and leagues.eventRPHours two hours from 0 to 24");
     for (const double share : leagues.defenceRivals)
         if (!(share > 0) || share > 1000)
             throw std::runtime_error("a defence rival's share must lie in (0, 1000]");
-    for (const int rows : {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows})
+    for (const int rows :
+         {leagues.rankingRows, leagues.aroundRows, leagues.historyRows, leagues.legendRows, leagues.realTimeListRows})
         if (rows < 1)
             throw std::runtime_error("league list lengths must be positive");
 }
@@ -593,6 +602,20 @@ ServerConfig loadConfig(const std::filesystem::path& file)
     } catch (const std::runtime_error& error) {
         throw std::runtime_error(file.string() + ": " + error.what());
     }
+}
+
+bool showsRealTimeWar(const LeagueSettings& settings, std::int64_t now)
+{
+    constexpr int always = 1;
+    constexpr int daily = 2;
+    if (settings.eventRP == always)
+        return true;
+    if (settings.eventRP != daily)
+        return false;
+    const auto hour = static_cast<int>(((now % 86400) + 86400) % 86400 / 3600);
+    const int from = settings.eventRPHours[0];
+    const int to = settings.eventRPHours[1];
+    return from <= to ? hour >= from && hour < to : hour >= from || hour < to;
 }
 
 } // namespace server

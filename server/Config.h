@@ -52,6 +52,10 @@ struct LeagueReward {
 };
 
 /// The rules of the leagues.
+struct LeagueSettings;
+/// Whether the league tab shows the real-time war at `now` (seconds since 1970).
+bool showsRealTimeWar(const LeagueSettings& settings, std::int64_t now);
+
 struct LeagueSettings {
     /// Length of a season; seasons end on multiples of it counted from 1970-01-01 00:00 UTC.
     std::int64_t seasonDays = 7;
@@ -59,8 +63,10 @@ struct LeagueSettings {
     bool closed = false;
     /// Games older than this version code are asked to update.
     std::int64_t minimumVersion = 0;
-    /// 1 puts the real-time war in the place of the league on the game's league tab.
+    /// When the game's league tab shows the real-time war in the PvP league's place: 0 never, 1 always, 2 every day
+    /// from `eventRPHours[0]` o'clock UTC up to `eventRPHours[1]` (across midnight when the first is the later).
     int eventRP = 0;
+    std::vector<int> eventRPHours{19, 22};
     /// The weights of a won fight's medal: no medal, then grades 1 to 5. All 0: never a medal.
     std::vector<std::int64_t> medalOdds{8000, 1000, 570, 300, 100, 30};
     /// Opponents offered at a time, and how many of them may be other players.
@@ -89,6 +95,10 @@ struct LeagueSettings {
     double vitalPerMinute = 1;
     std::int64_t vitalRecoverSkulls = 50;
     std::int64_t vitalRecoversPerDay = 3;
+    /// Other players that a real-time war list shows at most: those nearest to the asker's league power.
+    int realTimeListRows = 30;
+    /// Seconds without a heartbeat after which a real-time attacker loses the fight as one whose client went away.
+    std::int64_t heartbeatSilenceSeconds = 15;
 };
 
 /// The rules of guild training: an asynchronous ladder in which a guild member fights the stored teams of another

@@ -102,6 +102,17 @@ public:
         }
     }
 
+    /// A client answered a ping: what a quiet channel must notice, such as a fight whose heart stopped beating.
+    void socketTick(SocketPeer& peer)
+    {
+        ChannelContext context{db, options.config, now(), presence, &realTime};
+        try {
+            onSocketTick(context, peer);
+        } catch (const std::exception& error) {
+            engine::log("socket tick failed: {}", error.what());
+        }
+    }
+
     void socketClosed(SocketPeer& peer)
     {
         ChannelContext context{db, options.config, now(), presence, &realTime, &war};
@@ -331,6 +342,7 @@ private:
             return;
         awaitingPong = false;
         timer.cancel();
+        server.socketTick(*this);
         waitToPing();
     }
 

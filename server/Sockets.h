@@ -73,8 +73,12 @@ public:
     struct Entrant {
         SocketPeer* peer;
         std::int64_t uid;
+        /// The player's row in the lists, as it stood at the entry, with the rank kept up to date.
+        Json row;
     };
-    void add(SocketPeer* peer, int world, std::int64_t uid);
+    void add(SocketPeer* peer, int world, std::int64_t uid, Json row);
+    /// Writes the new ranks into the rows of the world's entrants.
+    void setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks);
     /// Forgets the client; the world it was in, if it was in one.
     std::optional<int> remove(const SocketPeer* peer);
     /// The entrants of a world; their clients are reached only through `emit`, which knows whether they are still here.
@@ -82,12 +86,15 @@ public:
     /// Sends an event to the client while it is in the room; nothing once it has gone.
     void emit(const SocketPeer* peer, std::string_view event, const std::string& text) const;
 
-    /// The fight a client's player has under way: whom it attacks, in which season.
+    /// The fight a client's player has under way: whom it attacks, in which season, since when.
     struct Fight {
         std::int64_t opponent;
         std::int64_t season;
+        std::int64_t started;
     };
     void startFight(const SocketPeer* peer, Fight fight);
+    /// The client's fight under way, left running.
+    std::optional<Fight> fightOf(const SocketPeer* peer) const;
     /// Ends the client's fight under way and tells which it was.
     std::optional<Fight> takeFight(const SocketPeer* peer);
 
@@ -127,6 +134,8 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer);
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
 /// A client of the real-time war went away: those left hear who is still online.
 void realTimeLeft(ChannelContext& context, SocketPeer& peer);
+/// A real-time client whose fight has sent no heartbeat for the silence setting loses it, as one that went away.
+void realTimeTick(ChannelContext& context, SocketPeer& peer);
 
 /// A bound client entered the guild war (9005, also again to come back from the arena): `reply` gets the region
 /// data of where it stands, its vital and the region it holds.
@@ -144,6 +153,8 @@ void warLeft(ChannelContext& context, SocketPeer& peer);
 /// attack when their time has come.
 void warTick(ChannelContext& context);
 
+/// A client is still there: its channel's checks of time run, on the client's own thread.
+void onSocketTick(ChannelContext& context, SocketPeer& peer);
 /// Forgets a client that went away.
 void onSocketClosed(ChannelContext& context, SocketPeer& peer);
 

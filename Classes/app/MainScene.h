@@ -342,6 +342,8 @@ public:
     void popupBottomRealMainLayer(const Json& reply) override;
     /// The real-time league's main screen, made from the entry answer; the league sets it.
     static std::function<engine::Ref<engine::Node>(const Json& reply)> realTimeMainScreen;
+    /// Lays the real-time war's fight overlay over the whole street, against the lobby's chosen opponent.
+    void pupupBottomRealIngameLayer();
     /// The real-time league's standing from its entry answer.
     int realRank = 0;
     int realWin = 0;

@@ -311,6 +311,9 @@ private:
     void fillRoster(int side, std::array<std::vector<stGangsterData*>, 3>& lines);
     void spawnFirstBatch(int side);
     int realBannerValue = 0;
+    /// Set from a versus fight's start until it stands; an end asked for meanwhile is carried out then.
+    bool versusStarting = false;
+    bool endAfterStart = false;
     void hideStrongBox();
     void setUpDefence();
     void dataSetDefence();

@@ -107,6 +107,8 @@ void ActionLayer::startVersus(int fightMode)
     if (!mode)
         return;
     gameMode = mode->start;
+    versusStarting = true;
+    endAfterStart = false;
     DataLoader::getInstance()->stopSoundCurBgm(true);
     isTransition = true;
     removeChildByTag(fadeTag);
@@ -131,6 +133,12 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
     removeChildByTag(fadeTag);
     host.showStartRoundEffect(mode.fight, mode.fight == battleMode::real ? realBannerValue : 0);
     isTransition = false;
+    versusStarting = false;
+    if (endAfterStart) {
+        endAfterStart = false;
+        finishVersus();
+        return;
+    }
     if (!mode.startCheck)
         return;
     if (vecActionGster[0].empty()) {
@@ -383,8 +391,14 @@ void ActionLayer::initTrainObjects()
 void ActionLayer::finishVersus()
 {
     const VersusMode* mode = versusMode(gameMode);
-    if (!mode || isTransition)
+    if (!mode)
         return;
+    if (isTransition) {
+        // An overlay may end the fight while it is still being set up, as when its channel drops.
+        if (versusStarting)
+            endAfterStart = true;
+        return;
+    }
     isTransition = true;
     DataLoader::getInstance()->stopSoundCurBgm(true);
     engine::ColorLayer* black = addFadeLayer(mode->groupControls ? 1.0f : 0.5f);

@@ -21,8 +21,6 @@
 
 BottomGroupInGameLayer* BottomGroupInGameLayer::layer = nullptr;
 
-namespace act = engine::act;
-
 namespace {
 
 constexpr float pressedZoom = -0.1f;
@@ -67,31 +65,13 @@ bool BottomGroupInGameLayer::init()
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
     localFitWidthText(close->child<engine::Text>("label"), nameMinimum);
-    engine::Node* panels[2] = {topLNode->child("panel1"), topRNode->child("panel2")};
-    for (std::size_t side = 0; side < 2; ++side) {
-        const std::string number = std::to_string(side + 1);
-        nickNames[side] = panels[side]->child<engine::Text>("nickName" + number);
-        countImages[side] = panels[side]->child("countImage" + number);
-        counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
-        counts[side].totalFirst = side == 1;
-        countImages[side]->setVisible(false);
-    }
-    // The plates slide up into place when the fight is ready.
-    savedNameY = nickNames[0]->getPositionY();
-    const float half = panels[0]->getContentSize().height / 2;
-    for (engine::Text* name : nickNames)
-        name->setPositionY(half);
+    plates.bind(topLNode->child("panel1"), topRNode->child("panel2"));
     engine::Node* panel3 = bottomRNode->child("panel3");
     fallen.bind(panel3);
     localText(panel3, "fallenTitle");
     popupNode = centerNode->child("popupNode");
     centerNode->child("result")->setVisible(false);
     localText(centerNode, "result");
-    if (!DataLoader::getInstance()->getDefaultFontName().empty())
-        localFontTTF(nickNames[0]);
-    else
-        localFontSystem(nickNames[0]);
-    localFontSystem(nickNames[1]);
     setVisible(false);
     return true;
 }
@@ -114,10 +94,7 @@ void BottomGroupInGameLayer::onExit()
 
 void BottomGroupInGameLayer::dataSet()
 {
-    nickNames[0]->setString(UserDataManager::getInstance()->getNickName());
-    AUtil::fitTextCustomSizeWidth(nickNames[0], nameMinimum);
-    nickNames[1]->setString(opponent.name);
-    AUtil::fitTextCustomSizeWidth(nickNames[1], nameMinimum);
+    plates.show(UserDataManager::getInstance()->getNickName(), opponent.name);
     if (ActionLayer* battle = ActionLayer::layer)
         battle->startGroup();
 }
@@ -131,18 +108,8 @@ void BottomGroupInGameLayer::readyGroup()
     ready = true;
     showLobby(league, false);
     setVisible(true);
-    for (std::size_t side = 0; side < 2; ++side)
-        counts[side].reset(static_cast<int>(ActionLayer::vecActionGster[side].size()));
-    for (std::size_t side = 0; side < 2; ++side) {
-        engine::Text* name = nickNames[side];
-        const bool last = side == 1;
-        name->runAction(
-            act::sequence({act::moveTo(nameSlideSeconds, {name->getPositionX(), savedNameY}), act::call([this, last] {
-                               if (last)
-                                   for (engine::Node* image : countImages)
-                                       image->setVisible(true);
-                           })}));
-    }
+    plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
+                    static_cast<int>(ActionLayer::vecActionGster[1].size())});
     schedule("targetHpBar", [this](float) { tick(); });
 }
 
@@ -156,8 +123,7 @@ void BottomGroupInGameLayer::showChrome(bool shown)
 void BottomGroupInGameLayer::tick()
 {
     if (ActionLayer* battle = ActionLayer::layer)
-        for (std::size_t side = 0; side < 2; ++side)
-            counts[side].update(battle->deathCount[side]);
+        plates.update({battle->deathCount[0], battle->deathCount[1]});
 }
 
 void BottomGroupInGameLayer::setDeathGangsterInfo(const stGangsterData* record)

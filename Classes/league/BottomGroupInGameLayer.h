@@ -13,8 +13,6 @@ struct stGangsterData;
 /// the reward or the loss to the main scene's popups. The group league loads it, told by its descriptor.
 class BottomGroupInGameLayer : public BaseLayer {
 public:
-    static constexpr float nameSlideSeconds = 0.25f;
-
     static BottomGroupInGameLayer* layer;
     static engine::Ref<BottomGroupInGameLayer> create(const LeagueDescriptor& league, const stPvPPlayer& opponent);
 
@@ -45,12 +43,9 @@ private:
     const LeagueDescriptor& league;
     /// Kept by value: the lobby's list may be refilled while the fight runs.
     stPvPPlayer opponent;
-    std::array<fightOverlay::SideCount, 2> counts;
-    std::array<engine::Text*, 2> nickNames{};
-    std::array<engine::Node*, 2> countImages{};
+    fightOverlay::NamePlates plates;
     fightOverlay::FallenSlots fallen;
     engine::Node* popupNode = nullptr;
-    float savedNameY = 0;
     bool ready = false;
     bool gaveUp = false;
     bool ended = false;

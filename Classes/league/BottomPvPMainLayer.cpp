@@ -22,6 +22,7 @@
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueCard.h"
+#include "league/LeagueLook.h"
 #include "league/LeagueRequests.h"
 #include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
@@ -37,20 +38,18 @@ namespace {
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
-constexpr float rowRankSize = 26;
-constexpr float powerGap = 10;
 
 void click()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
 }
 
-void placeRight(engine::Text* label, engine::Node* value)
-{
-    placeAfter(label, value, powerGap);
-}
-
 } // namespace
+
+using leagueLook::leaderLook;
+using leagueLook::placeRight;
+using leagueLook::rankText;
+using leagueLook::showPortrait;
 
 BottomPvPMainLayer* BottomPvPMainLayer::of(const LeagueDescriptor& league)
 {
@@ -268,19 +267,6 @@ bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomL
     selected = opponent;
     leagueRequests::fetchFight(league, opponent.uid, rev);
     return true;
-}
-
-void BottomPvPMainLayer::Container::setWidget(engine::Widget* row)
-{
-    bindRival(row, [this] { touchFightButton(); });
-    iconButton = row->child<engine::Button>("iconButton");
-}
-
-void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
-{
-    player = shown;
-    leagueCard::showPortrait(icon, iconEdge, player.mainId, player.mainRarity);
-    showRival(leagueCard::rankText(player.rank), rowRankSize, player.name, player.power, player.country, powerGap);
 }
 
 void BottomPvPMainLayer::Container::touchFightButton()

@@ -5,6 +5,7 @@
 #include "app/kit/ListSlider.h"
 #include "app/kit/RivalRow.h"
 #include "league/LeagueDescriptor.h"
+#include "league/LeagueLook.h"
 
 #include <memory>
 #include <vector>
@@ -23,18 +24,11 @@ class Widget;
 class BottomPvPMainLayer : public MainBottomLayer {
 public:
     static constexpr float pressedZoom = -0.1f;
-    static constexpr float rowPressedZoom = -0.05f;
 
-    /// One opponent's row.
-    class Container : public RivalRow {
+    /// One opponent's row; its fight button spends a heart of the league.
+    class Container : public leagueLook::OpponentRow {
     public:
-        void setWidget(engine::Widget* row);
-        void dataSet(const stPvPPlayer& player);
-        void touchFightButton();
-
-        engine::Button* iconButton = nullptr;
-        /// The row's opponent, kept by value: a reply may refill the list while the row is shown.
-        stPvPPlayer player;
+        void touchFightButton() override;
     };
 
     /// The open lobby of any league.

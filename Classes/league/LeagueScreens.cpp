@@ -1,7 +1,10 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "battle/ActionLayer.h"
 #include "league/BottomGroupInGameLayer.h"
 #include "league/BottomPvPInGameLayer.h"
+#include "league/BottomRealInGameLayer.h"
+#include "league/BottomRealMainLayer.h"
 #include "league/LeagueRequests.h"
 #include "league/MainBottomPvPLayer.h"
 
@@ -23,6 +26,8 @@ void installLeagueScreens()
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->readyGroup();
+        if (BottomRealInGameLayer* overlay = BottomRealInGameLayer::layer; overlay && mode == battleMode::real)
+            overlay->readyReal();
     };
     MainScene::versusEnded = [](int mode, int won) {
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer;
@@ -36,6 +41,8 @@ void installLeagueScreens()
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer;
             overlay && overlay->getLeague().fightMode == mode)
             overlay->endGroup(won);
+        if (BottomRealInGameLayer* overlay = BottomRealInGameLayer::layer; overlay && mode == battleMode::real)
+            overlay->endReal(won);
     };
     MainScene::defenceKillsReported = [](int kills) {
         if (BottomPvPInGameLayer* overlay = BottomPvPInGameLayer::layer; overlay && overlay->isDefence())
@@ -48,5 +55,19 @@ void installLeagueScreens()
     MainScene::versusFallen = [](stGangsterData* record) {
         if (BottomGroupInGameLayer* overlay = BottomGroupInGameLayer::layer)
             overlay->setDeathGangsterInfo(record);
+        if (BottomRealInGameLayer* overlay = BottomRealInGameLayer::layer)
+            overlay->setDeathGangsterInfo(record);
     };
+    MainScene::realTimeMainScreen = [](const Json& reply) -> engine::Ref<engine::Node> {
+        engine::Ref<BottomRealMainLayer> lobby = BottomRealMainLayer::create();
+        if (lobby)
+            lobby->dataSetEnter(reply);
+        return lobby;
+    };
+}
+
+void MainScene::pupupBottomRealIngameLayer()
+{
+    if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
+        bottomLNode->addChild(BottomRealInGameLayer::create(lobby->getSelected()), popupZ, popupTag);
 }

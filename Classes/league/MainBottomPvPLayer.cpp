@@ -1,5 +1,6 @@
 #include "league/MainBottomPvPLayer.h"
 
+#include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "league/LeagueDescriptor.h"
 #include "league/LeagueRequests.h"
+#include "net/ANetManager.h"
 #include "state/TimeManager.h"
 
 #include <algorithm>
@@ -203,8 +205,10 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         const bool league = mode != leagueMode::realTime;
         const bool seasons = handler == &Container::touchLegendButton || handler == &Container::touchMyButton ||
                              handler == &Container::touchRankButton;
-        const bool lobby = handler == &Container::touchEnterButton && league;
-        button->setEnabled(handler && (lobby || (league && seasons)));
+        // The real-time war's card opens the PvP league's seasons.
+        const bool played = league || mode == leagueMode::realTime;
+        const bool lobby = handler == &Container::touchEnterButton && played;
+        button->setEnabled(handler && (lobby || (played && seasons)));
         if (handler)
             button->onTap([this, handler] {
                 click();
@@ -237,6 +241,18 @@ void MainBottomPvPLayer::Container::showRemain()
 
 void MainBottomPvPLayer::Container::touchEnterButton()
 {
+    if (mode == leagueMode::realTime) {
+        // The lobby opens when the channel's entry is answered.
+        if (MainScene* scene = MainScene::layer) {
+            if (auto indicator = FullLoadingPopup::create()) {
+                indicator->dataSet({}, textOf("#ConnectWar"));
+                indicator->setTag(loadingTag);
+                scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
+            }
+            ANetManager::getInstance()->connectRealSocketIO();
+        }
+        return;
+    }
     if (layer)
         leagueRequests::enter(layer, leagues::ofMode(mode));
 }

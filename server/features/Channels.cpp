@@ -189,6 +189,12 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
     }
 }
 
+void onSocketTick(ChannelContext& context, SocketPeer& peer)
+{
+    if (peer.channel == Channel::realTime)
+        realTimeTick(context, peer);
+}
+
 void onSocketClosed(ChannelContext& context, SocketPeer& peer)
 {
     if (peer.channel == Channel::main)

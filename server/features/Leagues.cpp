@@ -66,7 +66,7 @@ void addRefusals(RequestContext& context, Json& reply)
     reply["ban"] = ban == 1 ? 1 : 0;
     reply["close"] = settings.closed ? 1 : 0;
     reply["version_c"] = settings.minimumVersion > 0 && version < settings.minimumVersion ? 1 : 0;
-    reply["eventRP"] = settings.eventRP;
+    reply["eventRP"] = showsRealTimeWar(settings, context.now) ? 1 : 0;
 }
 
 /// The player's standing in every league, the medal odds and the wanted list.

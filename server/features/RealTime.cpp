@@ -6,6 +6,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <map>
 #include <tuple>
@@ -35,12 +36,23 @@ std::int64_t dayOf(std::int64_t now)
     return now / 86400;
 }
 
-Vital vitalOf(ChannelContext& context, std::int64_t uid)
+/// Where a vital is kept: a player's under its own uid; a built-in rival's under the player who meets it, since each
+/// player meets the rivals at a strength of its own.
+std::pair<std::int64_t, std::string> vitalKey(std::int64_t uid, std::int64_t asker)
+{
+    if (uid <= lastBuiltIn)
+        return {asker, "vital:" + std::to_string(uid)};
+    return {uid, "vital"};
+}
+
+/// The vital of `uid` as `asker` meets it.
+Vital vitalOf(ChannelContext& context, std::int64_t uid, std::int64_t asker)
 {
     Vital vital;
-    if (uid <= lastBuiltIn)
+    const auto [owner, kind] = vitalKey(uid, asker);
+    if (owner <= lastBuiltIn)
         return vital;
-    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'vital'", {uid});
+    auto row = context.db.query("SELECT body FROM profiles WHERE uid = ? AND kind = ?", {owner, kind});
     if (!row->next())
         return vital;
     const Json kept = Json::tryParse(row->text(0)).value_or(Json());
@@ -51,18 +63,19 @@ Vital vitalOf(ChannelContext& context, std::int64_t uid)
     return vital;
 }
 
-void keepVital(ChannelContext& context, std::int64_t uid, const Vital& vital)
+void keepVital(ChannelContext& context, std::int64_t uid, std::int64_t asker, const Vital& vital)
 {
-    if (uid <= lastBuiltIn)
+    const auto [owner, kind] = vitalKey(uid, asker);
+    if (owner <= lastBuiltIn)
         return;
     Json kept;
     kept["vital"] = vital.value;
     kept["at"] = context.now;
     kept["day"] = dayOf(context.now);
     kept["recovers"] = vital.recovers;
-    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, 'vital', ?) "
+    context.db.execute("INSERT INTO profiles (uid, kind, body) VALUES (?, ?, ?) "
                        "ON CONFLICT (uid, kind) DO UPDATE SET body = excluded.body",
-                       {uid, kept.dump()});
+                       {owner, kind, kept.dump()});
 }
 
 /// Sends a packet of the "packet" event, its body enciphered as the game reads it, to a client still in the room.
@@ -74,19 +87,46 @@ void send(ChannelContext& context, const SocketPeer* peer, int number, const Jso
     context.realTime->emit(peer, channel::packetEvent, packet.dump());
 }
 
-/// The opponents a player sees online: the other players of the world in the real-time war, then the built-in
-/// rivals, strongest first.
-Json onlineList(ChannelContext& context, std::int64_t uid, int world)
+/// The rows of the world's entered players, each player once, as the room keeps them.
+std::vector<Json> entrantRows(ChannelContext& context, int world)
 {
     std::vector<Json> rows;
-    std::set<std::int64_t> listed{uid};
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
-        if (!listed.insert(entrant.uid).second)
-            continue;
-        if (Json row = leaguePlayerRow(context.db, entrant.uid); row.is_object())
-            rows.push_back(std::move(row));
+    std::set<std::int64_t> listed;
+    for (RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        if (entrant.row.is_object() && listed.insert(entrant.uid).second)
+            rows.push_back(std::move(entrant.row));
+    return rows;
+}
+
+/// The opponents a player sees online: the other entered players nearest to its league power, at most
+/// `realTimeListRows` of them, and the built-in rivals, strongest first.
+Json onlineList(ChannelContext& context, std::int64_t uid, const std::vector<Json>& entrants)
+{
+    std::vector<Json> builtIn = builtInOnline(context.db, context.config.leagues, uid);
+    const std::optional<Json> mine = [&]() -> std::optional<Json> {
+        for (const Json& row : entrants)
+            if (row["uid"].int64_value() == uid)
+                return row;
+        return std::nullopt;
+    }();
+    const double power = mine ? (*mine)["power"].number_value() : 0;
+    std::vector<const Json*> others;
+    for (const Json& row : entrants)
+        if (row["uid"].int64_value() != uid)
+            others.push_back(&row);
+    const auto most = static_cast<std::size_t>(context.config.leagues.realTimeListRows);
+    if (others.size() > most) {
+        std::nth_element(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(most), others.end(),
+                         [power](const Json* a, const Json* b) {
+                             return std::abs((*a)["power"].number_value() - power) <
+                                    std::abs((*b)["power"].number_value() - power);
+                         });
+        others.resize(most);
     }
-    for (Json& rival : builtInOnline(context.db, context.config.leagues, uid))
+    std::vector<Json> rows;
+    for (const Json* row : others)
+        rows.push_back(*row);
+    for (Json& rival : builtIn)
         rows.push_back(std::move(rival));
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
         return a["power"].number_value() > b["power"].number_value();
@@ -94,19 +134,54 @@ Json onlineList(ChannelContext& context, std::int64_t uid, int world)
     return Json(Json::array(rows.begin(), rows.end()));
 }
 
-void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, const std::vector<Json>& entrants)
 {
     Json body;
-    body["list"] = context.db.transaction([&] { return onlineList(context, uid, world); });
+    body["list"] = context.db.transaction([&] { return onlineList(context, uid, entrants); });
     send(context, peer, channel::realTimeList, body);
 }
 
-/// Everyone of the world but `except` hears the new list.
-void tellWorld(ChannelContext& context, int world, const SocketPeer* except)
+void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
 {
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        if (entrant.peer != except)
-            sendList(context, entrant.peer, entrant.uid, world);
+    const std::vector<Json> entrants = context.db.transaction([&] { return entrantRows(context, world); });
+    sendList(context, peer, uid, entrants);
+}
+
+/// Someone came or went: the entered players whose list it changes hear their new list, those for whom the player
+/// is (or was) among the nearest in power. The world's rows are read once for all of them.
+void tellWorld(ChannelContext& context, int world, const SocketPeer* except, std::int64_t moved)
+{
+    const auto [entrants, movedPower] = context.db.transaction([&] {
+        std::vector<Json> rows = entrantRows(context, world);
+        double power = 0;
+        const auto found = std::find_if(rows.begin(), rows.end(),
+                                        [moved](const Json& row) { return row["uid"].int64_value() == moved; });
+        if (found != rows.end())
+            power = (*found)["power"].number_value();
+        else if (const Json gone = leaguePlayerRow(context.db, moved); gone.is_object())
+            power = gone["power"].number_value();
+        return std::pair{std::move(rows), power};
+    });
+    std::map<std::int64_t, double> powers;
+    std::vector<double> sorted;
+    for (const Json& row : entrants) {
+        powers[row["uid"].int64_value()] = row["power"].number_value();
+        if (row["uid"].int64_value() != moved)
+            sorted.push_back(row["power"].number_value());
+    }
+    std::sort(sorted.begin(), sorted.end());
+    const auto most = static_cast<std::ptrdiff_t>(context.config.leagues.realTimeListRows);
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
+        if (entrant.peer == except || entrant.uid == moved)
+            continue;
+        const double power = powers[entrant.uid];
+        const double distance = std::abs(movedPower - power);
+        // The others nearer than the one who moved, leaving out the entrant itself.
+        const auto nearer = std::lower_bound(sorted.begin(), sorted.end(), power + distance) -
+                            std::upper_bound(sorted.begin(), sorted.end(), power - distance) - (distance > 0 ? 1 : 0);
+        if (nearer < most)
+            sendList(context, entrant.peer, entrant.uid, entrants);
+    }
 }
 
 /// The entered clients of a player in the world.
@@ -158,12 +233,12 @@ void attack(ChannelContext& context, SocketPeer& peer, const Json& payload)
         send(context, &peer, channel::realTimeAttack, refused);
         return;
     }
-    context.realTime->startFight(&peer, {opponent, *season});
+    context.realTime->startFight(&peer, {opponent, *season, context.now});
     reply["ret"] = 1;
     reply["uid2"] = opponent;
     context.db.transaction([&] {
-        reply["vital"] = vitalOf(context, player.uid).value;
-        reply["vital2"] = vitalOf(context, opponent).value;
+        reply["vital"] = vitalOf(context, player.uid, player.uid).value;
+        reply["vital2"] = vitalOf(context, opponent, player.uid).value;
     });
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
@@ -189,7 +264,7 @@ void recover(ChannelContext& context, SocketPeer& peer)
     const std::int64_t uid = peer.player->uid;
     const LeagueSettings& settings = context.config.leagues;
     const Json reply = context.db.transaction([&] {
-        Vital vital = vitalOf(context, uid);
+        Vital vital = vitalOf(context, uid, uid);
         const std::int64_t skulls = context.db.integer("SELECT skull FROM players WHERE uid = ?", {uid}).value_or(0);
         const int refusal = vital.value >= fullVital                         ? 3
                             : vital.recovers >= settings.vitalRecoversPerDay ? 1
@@ -204,7 +279,7 @@ void recover(ChannelContext& context, SocketPeer& peer)
         context.db.execute("UPDATE players SET skull = skull - ? WHERE uid = ?", {settings.vitalRecoverSkulls, uid});
         vital.value = fullVital;
         ++vital.recovers;
-        keepVital(context, uid, vital);
+        keepVital(context, uid, uid, vital);
         answer["skull"] = skulls - settings.vitalRecoverSkulls;
         return answer;
     });
@@ -217,6 +292,15 @@ std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int w
     std::map<std::int64_t, std::int64_t> ranks;
     for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
         ranks[entrant.uid] = standingOf(context.db, entrant.uid, pvpLeague).rank;
+    return ranks;
+}
+
+/// The ranks of the world's entered players as their rows hold them.
+std::map<std::int64_t, std::int64_t> keptRanks(ChannelContext& context, int world)
+{
+    std::map<std::int64_t, std::int64_t> ranks;
+    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
+        ranks[entrant.uid] = entrant.row["rank"].int64_value();
     return ranks;
 }
 
@@ -252,13 +336,13 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         RequestContext league = leagueContext(context, peer, body);
         if (currentSeason(league, pvpLeague).number != fight->season)
             return false;
-        before = entrantRanks(context, player.world);
+        before = keptRanks(context, player.world);
         recordFight(league, pvpLeague, fight->opponent, won);
         after = entrantRanks(context, player.world);
         const std::int64_t loser = won ? fight->opponent : player.uid;
-        Vital lost = vitalOf(context, loser);
+        Vital lost = vitalOf(context, loser, player.uid);
         lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
-        keepVital(context, loser, lost);
+        keepVital(context, loser, player.uid, lost);
         return true;
     });
     if (!counted) {
@@ -274,7 +358,8 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
     });
     const Standing mine = context.db.transaction([&] { return standingOf(context.db, player.uid, pvpLeague); });
     const auto [myVital, theirVital] = context.db.transaction([&] {
-        return std::pair{vitalOf(context, player.uid).value, vitalOf(context, fight->opponent).value};
+        return std::pair{vitalOf(context, player.uid, player.uid).value,
+                         vitalOf(context, fight->opponent, player.uid).value};
     });
     const std::string theirName =
         them.is_object() ? them["name"].string_value() : builtInName(context.config.leagues, fight->opponent);
@@ -317,14 +402,18 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
             send(context, defender, channel::realTimeAttackEnded, ended);
     }
-    Json::array changed;
+    std::map<std::int64_t, std::int64_t> moved;
     for (const auto& [uid, rank] : after)
-        if (before[uid] != rank) {
-            Json row;
-            row["uid"] = uid;
-            row["rank"] = rank;
-            changed.push_back(std::move(row));
-        }
+        if (before[uid] != rank)
+            moved[uid] = rank;
+    context.realTime->setRanks(player.world, moved);
+    Json::array changed;
+    for (const auto& [uid, rank] : moved) {
+        Json row;
+        row["uid"] = uid;
+        row["rank"] = rank;
+        changed.push_back(std::move(row));
+    }
     if (!changed.empty()) {
         Json ranks;
         ranks["list"] = Json(std::move(changed));
@@ -334,10 +423,19 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
 
 } // namespace
 
-void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid)
+void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid, Json row)
 {
     const std::lock_guard lock(mutex);
-    members[peer] = {world, Entrant{peer, uid}};
+    members[peer] = {world, Entrant{peer, uid, std::move(row)}};
+}
+
+void RealTimeRoom::setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks)
+{
+    const std::lock_guard lock(mutex);
+    for (auto& [peer, member] : members)
+        if (const auto found = ranks.find(member.second.uid);
+            member.first == world && found != ranks.end() && member.second.row.is_object())
+            member.second.row["rank"] = found->second;
 }
 
 std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
@@ -376,6 +474,15 @@ void RealTimeRoom::startFight(const SocketPeer* peer, Fight fight)
         fights[peer] = fight;
 }
 
+std::optional<RealTimeRoom::Fight> RealTimeRoom::fightOf(const SocketPeer* peer) const
+{
+    const std::lock_guard lock(mutex);
+    const auto found = fights.find(peer);
+    if (found == fights.end())
+        return std::nullopt;
+    return found->second;
+}
+
 std::optional<RealTimeRoom::Fight> RealTimeRoom::takeFight(const SocketPeer* peer)
 {
     const std::lock_guard lock(mutex);
@@ -393,7 +500,7 @@ void addRealTimeStanding(ChannelContext& context, const Player& player, Json& re
     reply["rank"] = standing.rank;
     reply["win"] = standing.win;
     reply["lose"] = standing.lose;
-    reply["vital"] = vitalOf(context, player.uid).value;
+    reply["vital"] = vitalOf(context, player.uid, player.uid).value;
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
 }
@@ -402,9 +509,10 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
 {
     if (!context.realTime || !peer.player)
         return;
-    context.realTime->add(&peer, peer.player->world, peer.player->uid);
+    const Json row = context.db.transaction([&] { return leaguePlayerRow(context.db, peer.player->uid); });
+    context.realTime->add(&peer, peer.player->world, peer.player->uid, row);
     sendList(context, &peer, peer.player->uid, peer.player->world);
-    tellWorld(context, peer.player->world, &peer);
+    tellWorld(context, peer.player->world, &peer, peer.player->uid);
 }
 
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload)
@@ -421,6 +529,21 @@ void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, con
         recover(context, peer);
 }
 
+void realTimeTick(ChannelContext& context, SocketPeer& peer)
+{
+    if (!context.realTime || !peer.player)
+        return;
+    const std::optional<RealTimeRoom::Fight> fight = context.realTime->fightOf(&peer);
+    if (!fight)
+        return;
+    // The heart beats from the fight's start; the first beat may come after the fade into it.
+    const std::int64_t lastSign = std::max(fight->started, peer.lastHeartbeat);
+    if (context.now - lastSign <= context.config.leagues.heartbeatSilenceSeconds)
+        return;
+    if (std::optional<RealTimeRoom::Fight> ended = context.realTime->takeFight(&peer))
+        finishFight(context, peer, ended, false, droppedType, false);
+}
+
 void realTimeLeft(ChannelContext& context, SocketPeer& peer)
 {
     if (!context.realTime)
@@ -428,7 +551,7 @@ void realTimeLeft(ChannelContext& context, SocketPeer& peer)
     if (std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer); fight && peer.player)
         finishFight(context, peer, fight, false, droppedType, false);
     if (const std::optional<int> world = context.realTime->remove(&peer))
-        tellWorld(context, *world, &peer);
+        tellWorld(context, *world, &peer, peer.player ? peer.player->uid : 0);
 }
 
 } // namespace server

@@ -107,6 +107,9 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 200, "monthly": 2}}}})",
         R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 0}}}})",
         R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 200, "gems": 5}}}})",
+        R"({"leagues": {"eventRP": 3}})",
+        R"({"leagues": {"eventRPHours": [19]}})",
+        R"({"leagues": {"eventRPHours": [19, 25]}})",
     };
     for (const char* text : broken)
         EXPECT_THROW(server::parseConfig(text), std::runtime_error) << text;
@@ -121,6 +124,30 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"timedEvent": {"kind": 3, "start": "2027-01-01T00:00:00", "end": "2027-01-08T00:00:00"}})");
     EXPECT_EQ(event.timedEvent.start, 1798761600);
     EXPECT_EQ(event.timedEvent.end - event.timedEvent.start, 7 * 86400);
+}
+
+TEST(ServerConfig, TheRealTimeWarShowsNeverAlwaysOrAtItsDailyHours)
+{
+    constexpr std::int64_t day = 1798761600; // a midnight, UTC
+    constexpr std::int64_t hour = 3600;
+    struct Case {
+        int eventRP;
+        std::vector<int> hours;
+        std::int64_t at;
+        bool shown;
+    };
+    for (const Case& c : {Case{0, {19, 22}, day + 20 * hour, false}, Case{1, {19, 22}, day + 3 * hour, true},
+                          Case{2, {19, 22}, day + 19 * hour, true}, Case{2, {19, 22}, day + 22 * hour - 1, true},
+                          Case{2, {19, 22}, day + 22 * hour, false}, Case{2, {19, 22}, day + 18 * hour, false},
+                          Case{2, {22, 2}, day + 23 * hour, true}, Case{2, {22, 2}, day + hour, true},
+                          Case{2, {22, 2}, day + 12 * hour, false}}) {
+        server::LeagueSettings settings;
+        settings.eventRP = c.eventRP;
+        settings.eventRPHours = c.hours;
+        EXPECT_EQ(server::showsRealTimeWar(settings, c.at), c.shown) << c.eventRP << " at " << (c.at - day) / hour;
+    }
+    const server::ServerConfig shipped = server::loadConfig(sourceFolder() / "server" / "corner-kings-server.conf");
+    EXPECT_EQ(shipped.leagues.eventRP, 2) << "the game ships with a few live hours a day";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "server/Database.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <iterator>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -457,6 +459,121 @@ TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTi
     recovers.erase(recovers.begin());
     EXPECT_EQ(recovers[0]["ret"].int_value(), 1) << "a new day";
     EXPECT_EQ(recovers[0]["skull"].int_value(), 20);
+}
+
+TEST_F(ServerTest, ABuiltInRivalsVitalFallsAndComesBackAsAPlayersDoes)
+{
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    const Account attacker = login(5);
+    const Account other = login(5);
+    for (const Account& account : {attacker, other})
+        ASSERT_EQ(request(1900, account, profile).status, 200);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    const auto fights = [&](const Account& account, std::vector<std::string> packets) {
+        return packetsOf(
+            linesOf(askWithStandardClient(port, "handler", wire::fightPacket(9205, account.session, Json()).dump(), 0,
+                                          1500, std::move(packets))),
+            9010);
+    };
+    const std::vector<Json> beaten = fights(attacker, {attackOn(2), fightEnd(1), attackOn(2)});
+    ASSERT_EQ(beaten.size(), 2u);
+    EXPECT_EQ(beaten[0]["vital2"].number_value(), 100.0);
+    EXPECT_EQ(beaten[1]["vital2"].number_value(), 90.0) << "the rival lost a fight";
+    // Each player meets the rivals at a strength of its own, and so at a vital of its own.
+    const std::vector<Json> fresh = fights(other, {attackOn(2)});
+    ASSERT_EQ(fresh.size(), 1u);
+    EXPECT_EQ(fresh[0]["vital2"].number_value(), 100.0);
+    clock = clock.load() + 5 * 60;
+    const std::vector<Json> later = fights(attacker, {attackOn(2)});
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0]["vital2"].number_value(), 95.0) << "a point back a minute";
+}
+
+TEST_F(ServerTest, AnAttackerWhoseHeartStopsBeatingLosesTheFightAsOneWhoWentAway)
+{
+    server::ServerConfig config;
+    config.leagues.heartbeatSilenceSeconds = 15;
+    start(config, 200);
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = 10000.0;
+    const Account defender = login(5);
+    const Account attacker = login(5);
+    for (const Account& account : {defender, attacker})
+        ASSERT_EQ(request(1900, account, profile).status, 200);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    std::string defenderPrinted;
+    std::thread lingering([&] {
+        defenderPrinted =
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, defender.session, Json()).dump(), 0, 4000);
+    });
+    std::string attackerPrinted;
+    std::thread silent([&] {
+        attackerPrinted =
+            askWithStandardClient(port, "handler", wire::fightPacket(9205, attacker.session, Json()).dump(), 1000, 3500,
+                                  {attackOn(defender.uid)});
+    });
+    // The attack stands for a while; then the clock moves past the silence while the client is still there, and the
+    // defender hears the end before the attacker's client leaves.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    clock = clock.load() + 16;
+    lingering.join();
+    silent.join();
+    ASSERT_EQ(packetsOf(linesOf(attackerPrinted), 9010).size(), 1u);
+    const std::vector<Json> ended = packetsOf(linesOf(defenderPrinted), 9102);
+    ASSERT_EQ(ended.size(), 1u);
+    EXPECT_EQ(ended[0]["type"].int_value(), 2);
+    EXPECT_EQ(ended[0]["ret"].int_value(), 0) << "the attacker lost";
+    EXPECT_TRUE(packetsOf(linesOf(attackerPrinted), 9011).empty()) << "a silent client is told nothing";
+    const Json history = request(2005, defender).reply["list"];
+    ASSERT_EQ(history.array_items().size(), 1u);
+    EXPECT_EQ(history[0]["ret"].int_value(), 1) << "the defender won";
+}
+
+TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPowerAndTellsOnlyThoseAComerConcerns)
+{
+    server::ServerConfig config;
+    config.leagues.realTimeListRows = 1;
+    start(config);
+    const auto withPower = [this](double power) {
+        const Account account = login(5);
+        Json profile;
+        profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+        profile["elite"] = profile["gster"];
+        profile["power"] = power;
+        EXPECT_EQ(request(1900, account, profile).status, 200);
+        return account;
+    };
+    const Account far = withPower(20000);
+    const Account weak = withPower(4000);
+    const Account strong = withPower(9000);
+    const Account asker = withPower(5000);
+    const int port = gameServer->port(server::Channel::realTime, 5);
+    const auto enter = [port](const Account& account, int waitMs, int listenMs) {
+        return linesOf(askWithStandardClient(port, "handler", wire::fightPacket(9205, account.session, Json()).dump(),
+                                             waitMs, listenMs));
+    };
+    std::vector<std::string> farLines;
+    std::thread first([&] { farLines = enter(far, 0, 3000); });
+    std::vector<std::thread> lingering;
+    for (const Account* waiting : {&weak, &strong})
+        lingering.emplace_back([&enter, waiting] { enter(*waiting, 500, 4000); });
+    const auto lists = opponentLists(enter(asker, 2000, 500));
+    first.join();
+    for (std::thread& thread : lingering)
+        thread.join();
+    ASSERT_FALSE(lists.empty());
+    std::vector<std::int64_t> players;
+    std::copy_if(lists.front().begin(), lists.front().end(), std::back_inserter(players),
+                 [](std::int64_t uid) { return uid > 1000; });
+    EXPECT_EQ(players, std::vector<std::int64_t>{weak.uid}) << "one other player, the nearest in power";
+    EXPECT_GT(lists.front().size(), players.size()) << "beside the built-in rivals";
+    // The far player's list changed as the two nearer came, and not for the asker, who is no nearer than them.
+    EXPECT_EQ(opponentLists(farLines).size(), 3u);
 }
 
 } // namespace

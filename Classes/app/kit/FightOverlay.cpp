@@ -291,4 +291,58 @@ void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp)
         question->setTag(questionTag);
 }
 
+void NamePlates::bind(engine::Node* mine, engine::Node* theirs)
+{
+    engine::Node* panels[2] = {mine, theirs};
+    for (std::size_t side = 0; side < 2; ++side) {
+        const std::string number = std::to_string(side + 1);
+        names[side] = panels[side]->child<engine::Text>("nickName" + number);
+        countImages[side] = panels[side]->child("countImage" + number);
+        counts[side].value = panels[side]->child<engine::Text>("countValue" + number);
+        counts[side].totalFirst = side == 1;
+        countImages[side]->setVisible(false);
+    }
+    standingY = names[0]->getPositionY();
+    const float low = mine->getContentSize().height / 2;
+    for (engine::Text* name : names)
+        name->setPositionY(low);
+    // The player's name is the game's own; the opponent's was typed on another device.
+    if (!DataLoader::getInstance()->getDefaultFontName().empty())
+        BaseLayer::localFontTTF(names[0]);
+    else
+        BaseLayer::localFontSystem(names[0]);
+    BaseLayer::localFontSystem(names[1]);
+}
+
+void NamePlates::show(const std::string& myName, const std::string& theirName)
+{
+    constexpr float nameMinimum = 14;
+    names[0]->setString(myName);
+    AUtil::fitTextCustomSizeWidth(names[0], nameMinimum);
+    names[1]->setString(theirName);
+    AUtil::fitTextCustomSizeWidth(names[1], nameMinimum);
+}
+
+void NamePlates::slideIn(const std::array<int, 2>& fighters)
+{
+    for (std::size_t side = 0; side < 2; ++side)
+        counts[side].reset(fighters[side]);
+    for (std::size_t side = 0; side < 2; ++side) {
+        engine::Text* name = names[side];
+        const bool last = side == 1;
+        name->runAction(engine::act::sequence(
+            {engine::act::moveTo(slideSeconds, {name->getPositionX(), standingY}), engine::act::call([this, last] {
+                 if (last)
+                     for (engine::Node* image : countImages)
+                         image->setVisible(true);
+             })}));
+    }
+}
+
+void NamePlates::update(const std::array<int, 2>& fallen)
+{
+    for (std::size_t side = 0; side < 2; ++side)
+        counts[side].update(fallen[side]);
+}
+
 } // namespace fightOverlay

@@ -121,6 +121,28 @@ private:
     int next = 0;
 };
 
+/// The name plates of a full-screen overlay in its top corners, the player's and the opponent's, each with the count
+/// of its side's fighters still standing. The plates wait low in their panels and slide up when the fight is ready;
+/// the counts show once they stand.
+class NamePlates {
+public:
+    static constexpr float slideSeconds = 0.25f;
+
+    /// Binds "nickName<n>", "countImage<n>" and "countValue<n>" of the two panels, the player's first.
+    void bind(engine::Node* mine, engine::Node* theirs);
+    void show(const std::string& myName, const std::string& theirName);
+    /// The fight stands with these many fighters a side.
+    void slideIn(const std::array<int, 2>& fighters);
+    void update(const std::array<int, 2>& fallen);
+
+    std::array<SideCount, 2> counts;
+
+private:
+    std::array<engine::Text*, 2> names{};
+    std::array<engine::Node*, 2> countImages{};
+    float standingY = 0;
+};
+
 /// The give-up question of a full-screen overlay, in the overlay's own popup node and once at a time; yes runs
 /// `giveUp`.
 void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp);

@@ -1,0 +1,195 @@
+#include "app/kit/ChannelScreen.h"
+
+#include "core/AUtil.h"
+#include "engine/action/Actions.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Text.h"
+#include "net/ANetManager.h"
+
+#include <utility>
+
+namespace channelScreen {
+
+namespace act = engine::act;
+
+namespace {
+
+constexpr int edgeActionTag = 4401;
+constexpr int blinkActionTag = 4402;
+constexpr float blinkSeconds = 0.5f;
+constexpr int blinkTimes = 3;
+constexpr float fullPercent = 100;
+constexpr int lineTag = 777;
+
+} // namespace
+
+FightChannel::~FightChannel()
+{
+    stop();
+}
+
+void FightChannel::listen(engine::Node* owner, PacketHandler packetHandler, CloseHandler closeHandler)
+{
+    stop();
+    screen = owner;
+    onPacket = std::move(packetHandler);
+    onClose = std::move(closeHandler);
+    auto* centre = engine::NotificationCenter::getInstance();
+    centre->addObserver(this, "onWarPacket", [this](const std::any&) { walkQueue(); });
+    centre->addObserver(this, "onWarClose", [this](const std::any&) { channelClosed(); });
+}
+
+void FightChannel::stop()
+{
+    if (!screen)
+        return;
+    engine::NotificationCenter::getInstance()->removeAllObservers(this);
+    screen = nullptr;
+}
+
+void FightChannel::close()
+{
+    stop();
+    reconnect = {};
+    ANetManager::getInstance()->sioWarClose();
+}
+
+void FightChannel::reconnectWith(std::function<void()> again, int most)
+{
+    reconnect = std::move(again);
+    tries = triesLeft = most;
+}
+
+void FightChannel::walkQueue()
+{
+    if (!screen)
+        return;
+    std::vector<Json>& queue = ANetManager::getInstance()->warPackets;
+    const std::vector<Json> packets = std::move(queue);
+    queue.clear();
+    triesLeft = tries;
+    // The screen may close itself on a packet; it stays alive until the walk is over.
+    const engine::Ref<engine::Node> keep(screen);
+    for (const Json& packet : packets) {
+        if (!screen)
+            break;
+        onPacket(packet);
+    }
+}
+
+void FightChannel::channelClosed()
+{
+    if (!screen)
+        return;
+    if (reconnect && triesLeft > 0) {
+        --triesLeft;
+        reconnect();
+        return;
+    }
+    const engine::Ref<engine::Node> keep(screen);
+    stop();
+    if (onClose)
+        onClose(true);
+}
+
+void StatusLog::bind(engine::ListView* view, engine::Text* line, std::size_t most)
+{
+    list = view;
+    templateLine = line;
+    mostLines = most;
+    templateLine->setTag(lineTag);
+    templateLine->setVisible(false);
+    list->removeAllItems();
+    list->setItemsMargin(lineGap);
+    list->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
+        if (event == engine::ScrollView::Event::Scrolling)
+            dragged = true;
+        else if (event == engine::ScrollView::Event::ReachedBottom)
+            dragged = false;
+    });
+}
+
+engine::Ref<engine::Text> StatusLog::takeLine()
+{
+    if (!spare.empty()) {
+        engine::Ref<engine::Text> line = std::move(spare.back());
+        spare.pop_back();
+        return line;
+    }
+    engine::Ref<engine::Text> line = engine::clone(templateLine.get());
+    line->setTag(lineTag);
+    return line;
+}
+
+void StatusLog::add(const std::string& text, engine::Color color)
+{
+    if (!list)
+        return;
+    // Where the log stood before the line came, to keep the player's place.
+    const float viewHeight = list->getContentSize().height;
+    const float oldInner = list->getInnerContainerSize().height;
+    const float oldPercent = list->getScrolledPercentVertical();
+
+    engine::Ref<engine::Text> line = takeLine();
+    line->setFontSize(fontSize);
+    line->setString(" - " + text);
+    line->setTextColor(color);
+    AUtil::fitTextCustomSizeWidth(line.get(), fitMinimum);
+    line->setVisible(true);
+    list->pushBackItem(line.get());
+    if (list->getItemCount() > mostLines) {
+        if (auto* oldest = dynamic_cast<engine::Text*>(list->getItem(0)))
+            spare.emplace_back(oldest);
+        list->removeItem(0);
+    }
+    if (dragged)
+        return;
+    if (oldInner <= viewHeight || oldPercent <= followShare || oldPercent >= fullPercent - followShare) {
+        list->jumpToBottom();
+        return;
+    }
+    // Between the ends the lines shown stay where they were.
+    const float scrolled = oldPercent / fullPercent * (oldInner - viewHeight);
+    const float grown = oldInner + line->getContentSize().height + lineGap - viewHeight;
+    list->jumpToPercentVertical(scrolled / grown * fullPercent);
+}
+
+std::size_t StatusLog::lineCount() const
+{
+    return list ? list->getItemCount() : 0;
+}
+
+std::string StatusLog::line(std::size_t index) const
+{
+    auto* text = list ? dynamic_cast<engine::Text*>(list->getItem(index)) : nullptr;
+    return text ? text->getString() : std::string();
+}
+
+engine::Color StatusLog::lineColor(std::size_t index) const
+{
+    auto* text = list ? dynamic_cast<engine::Text*>(list->getItem(index)) : nullptr;
+    return text ? text->getTextColor() : engine::Color{};
+}
+
+void showAttackedEffect(engine::Node* edge, EdgeTiming timing)
+{
+    if (!edge)
+        return;
+    edge->stopActionByTag(edgeActionTag);
+    edge->setVisible(true);
+    edge->setOpacity(0);
+    edge->runAction(
+        act::sequence({act::fadeIn(timing.fade), act::delay(timing.stay), act::fadeOut(timing.fade), act::hide()}),
+        edgeActionTag);
+}
+
+void blinkChanged(engine::Node* text)
+{
+    if (!text)
+        return;
+    text->stopActionByTag(blinkActionTag);
+    text->runAction(act::sequence({act::blink(blinkSeconds, blinkTimes), act::show()}), blinkActionTag);
+}
+
+} // namespace channelScreen

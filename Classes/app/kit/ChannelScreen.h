@@ -1,0 +1,105 @@
+#pragma once
+
+#include "engine/base/Geometry.h"
+#include "engine/scene/Node.h"
+#include "net/wire/Json.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ListView;
+class Text;
+} // namespace engine
+
+/// What the screens of a fight channel share: hearing the channel's queued packets and its close, the scrolling log
+/// of what happened on it, and the red edge that flashes when the player is attacked.
+namespace channelScreen {
+
+/// Hears the fight channel for a screen while the screen stands: each queued packet in arrival order, and the close
+/// of the channel. A packet may close the screen; the rest of that walk is dropped with it.
+class FightChannel {
+public:
+    using PacketHandler = std::function<void(const Json& packet)>;
+    /// `lost` is true when the channel itself closed, false when the screen closed it.
+    using CloseHandler = std::function<void(bool lost)>;
+
+    FightChannel() = default;
+    FightChannel(const FightChannel&) = delete;
+    FightChannel& operator=(const FightChannel&) = delete;
+    ~FightChannel();
+
+    /// Starts hearing "onWarPacket" and "onWarClose" for `screen`, which stays alive during each walk.
+    void listen(engine::Node* screen, PacketHandler onPacket, CloseHandler onClose);
+    /// Stops hearing; a walk under way ends after the packet at hand.
+    void stop();
+    /// Closes the channel on purpose: nothing more is heard, and a reconnect is not tried.
+    void close();
+    /// Asks for a reconnect instead of the close handler when the channel drops, up to `tries` times in a row; a
+    /// packet heard counts as a successful return.
+    void reconnectWith(std::function<void()> reconnect, int tries);
+    bool listening() const { return screen != nullptr; }
+
+    /// Hands the queue's packets to the screen in arrival order and empties it; the queue is taken first, so a
+    /// packet that closes the screen neither loses nor repeats the others.
+    void walkQueue();
+    void channelClosed();
+
+private:
+    engine::Node* screen = nullptr;
+    PacketHandler onPacket;
+    CloseHandler onClose;
+    std::function<void()> reconnect;
+    int triesLeft = 0;
+    int tries = 0;
+};
+
+/// A log of one-line texts in a list view, newest at the bottom. Past `mostLines` the oldest line goes back to a
+/// pool of spare lines. It follows the newest line unless the player has dragged it away from the ends.
+class StatusLog {
+public:
+    static constexpr float fontSize = 22;
+    static constexpr float fitMinimum = 14;
+    static constexpr float lineGap = 5;
+    /// The log follows new lines while it stands within this share of either end.
+    static constexpr float followShare = 20;
+
+    /// Binds the log to its list view and takes the template line out of it; the log starts empty.
+    void bind(engine::ListView* list, engine::Text* templateLine, std::size_t mostLines);
+    /// Adds " - " and the text as a line in the colour.
+    void add(const std::string& text, engine::Color color);
+
+    std::size_t lineCount() const;
+    /// The text of line `index`, from the oldest shown.
+    std::string line(std::size_t index) const;
+    /// The colour of line `index`.
+    engine::Color lineColor(std::size_t index) const;
+    engine::ListView* view() const { return list; }
+
+private:
+    engine::Ref<engine::Text> takeLine();
+
+    engine::ListView* list = nullptr;
+    engine::Ref<engine::Text> templateLine;
+    std::size_t mostLines = 0;
+    std::vector<engine::Ref<engine::Text>> spare;
+    /// Set while the player drags the log, until it rests at its bottom again.
+    bool dragged = false;
+};
+
+/// How long an attacked edge fades in, stays and fades out, in seconds.
+struct EdgeTiming {
+    float fade;
+    float stay;
+};
+inline constexpr EdgeTiming screenEdge{0.5f, 5.0f};
+inline constexpr EdgeTiming rowEdge{0.3f, 3.0f};
+
+/// Shows the red edge from nothing, holds it and hides it again; a new one cuts the running one short.
+void showAttackedEffect(engine::Node* edge, EdgeTiming timing);
+
+/// Blinks a text three times in half a second and leaves it shown.
+void blinkChanged(engine::Node* text);
+
+} // namespace channelScreen

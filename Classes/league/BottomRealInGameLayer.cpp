@@ -1,0 +1,225 @@
+#include "league/BottomRealInGameLayer.h"
+
+#include "app/BottomLoadingPopup.h"
+#include "app/MainBottomLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "battle/FightTeams.h"
+#include "core/AUtil.h"
+#include "core/DataLoader.h"
+#include "core/GameMaster.h"
+#include "core/plain/GameTypes.h"
+#include "core/plain/Records.h"
+#include "engine/action/Actions.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Layout.h"
+#include "engine/ui/Text.h"
+#include "league/BottomRealMainLayer.h"
+#include "net/ANetManager.h"
+#include "net/FightFigures.h"
+#include "state/UserDataManager.h"
+
+#include <algorithm>
+
+BottomRealInGameLayer* BottomRealInGameLayer::layer = nullptr;
+
+namespace {
+
+constexpr float pressedZoom = -0.1f;
+constexpr float nameMinimum = 14;
+constexpr float lostHeight = 350;
+constexpr float closedHeight = 300;
+constexpr int won = 1;
+constexpr engine::Color disabledTint{100, 100, 100, 255};
+
+void showLobbyPanel(bool shown)
+{
+    if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
+        lobby->setVisible(shown);
+}
+
+void showChrome(bool shown)
+{
+    // The fight's street fills the whole screen.
+    if (MainScene::layer)
+        MainScene::layer->setGroupExitUI(shown);
+}
+
+} // namespace
+
+engine::Ref<BottomRealInGameLayer> BottomRealInGameLayer::create(const stPvPPlayer& opponent)
+{
+    return engine::make<BottomRealInGameLayer>(opponent);
+}
+
+BottomRealInGameLayer::BottomRealInGameLayer(const stPvPPlayer& opponent) : opponent(opponent)
+{
+    layer = this;
+    rootNode = engine::loadLayout("BottomRealInGameLayer.csb");
+}
+
+BottomRealInGameLayer::~BottomRealInGameLayer()
+{
+    if (layer == this)
+        layer = nullptr;
+}
+
+bool BottomRealInGameLayer::init()
+{
+    if (!BaseLayer::init())
+        return false;
+    setKeypadEnabled(true);
+    closeButton = bottomLNode->child<engine::Button>("panel/closeButton");
+    closeButton->setZoomScale(pressedZoom);
+    closeButton->onTap([this] { touchCloseButton(); });
+    localFitWidthText(closeButton->child<engine::Text>("label"), nameMinimum);
+    plates.bind(topLNode->child("panel1"), topRNode->child("panel2"));
+    engine::Node* panel3 = bottomRNode->child("panel3");
+    fallen.bind(panel3);
+    localText(panel3, "fallenTitle");
+    popupNode = centerNode->child("popupNode");
+    centerNode->child("result")->setVisible(false);
+    localText(centerNode, "result");
+    setVisible(false);
+    return true;
+}
+
+void BottomRealInGameLayer::onEnterFinished()
+{
+    BaseLayer::onEnterFinished();
+    dataSet();
+}
+
+void BottomRealInGameLayer::onExit()
+{
+    BaseLayer::onExit();
+    unschedule("targetHpBar");
+    if (ready && !ended)
+        showChrome(true);
+    showLobbyPanel(true);
+    FightTeams::vMatchPlayer.clear();
+}
+
+void BottomRealInGameLayer::dataSet()
+{
+    plates.show(UserDataManager::getInstance()->getNickName(), opponent.name);
+    using F = PvpFightFigures;
+    F::ta = std::max(F::ta, 1.0);
+    F::th = std::max(F::th, 1.0);
+    F::ts = std::max(F::ts, 1.0);
+    F::tct = std::min(F::tct, 1.0);
+    F::tcp = std::max(F::tcp, 0);
+    if (ActionLayer* battle = ActionLayer::layer)
+        battle->startReal(0);
+}
+
+void BottomRealInGameLayer::readyReal()
+{
+    if (MainScene* scene = MainScene::layer)
+        while (scene->getChildByTag(loadingTag))
+            scene->removeChildByTag(loadingTag);
+    if (!ready)
+        showChrome(false);
+    ready = true;
+    showLobbyPanel(false);
+    setVisible(true);
+    plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
+                    static_cast<int>(ActionLayer::vecActionGster[1].size())});
+    sinceHeartbeat = 0;
+    schedule("targetHpBar", [this](float dt) { tick(dt); });
+}
+
+void BottomRealInGameLayer::tick(float dt)
+{
+    if (layer != this)
+        return;
+    ActionLayer* battle = ActionLayer::layer;
+    if (!battle)
+        return;
+    sinceHeartbeat += dt;
+    plates.counts[0].update(battle->deathCount[0]);
+    if (sinceHeartbeat > heartbeatSeconds) {
+        ANetManager::getInstance()->emitHeartBeatWar(battle->deathCount[0]);
+        sinceHeartbeat = 0;
+    }
+    plates.counts[1].update(battle->deathCount[1]);
+}
+
+void BottomRealInGameLayer::setDeathGangsterInfo(const stGangsterData* record)
+{
+    fallen.show(record);
+}
+
+void BottomRealInGameLayer::touchCloseButton()
+{
+    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+    exitGameQuestion();
+}
+
+void BottomRealInGameLayer::onKeyReleased(engine::Key key)
+{
+    if (key == engine::Key::Back && !disconnected && BackKey::take())
+        exitGameQuestion();
+}
+
+void BottomRealInGameLayer::exitGameQuestion()
+{
+    if (ended || disconnected)
+        return;
+    fightOverlay::askGiveUpOnce(popupNode, [] {
+        // A fight that ended meanwhile is reported already.
+        if (!layer || layer->ended)
+            return;
+        layer->gaveUp = true;
+        layer->unschedule("targetHpBar");
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startRealComplete();
+    });
+}
+
+void BottomRealInGameLayer::setDisconnected()
+{
+    if (disconnected)
+        return;
+    disconnected = true;
+    if (MainScene* scene = MainScene::layer)
+        scene->popupFullModal(modalMessage, lostHeight, textOf("#OnClose"), {}, {}, {}, {});
+    closeButton->setEnabled(false);
+    closeButton->setColor(disabledTint);
+    unschedule("targetHpBar");
+    // During the start fade the battle carries the end out once the fight stands.
+    if (ActionLayer* battle = ActionLayer::layer)
+        battle->startRealComplete();
+}
+
+void BottomRealInGameLayer::endReal(int result)
+{
+    if (ended)
+        return;
+    ended = true;
+    unschedule("targetHpBar");
+    MainScene* scene = MainScene::layer;
+    if (scene && ready)
+        showChrome(true);
+    const engine::Ref<engine::Node> keep(this);
+    removeFromParent();
+    if (disconnected || !scene)
+        return;
+    if (!ANetManager::getInstance()->isConnectedSocketIO()) {
+        scene->tellMessage(textOf("#OnClose"), closedHeight);
+        return;
+    }
+    BottomRealMainLayer::emitWarEnd(result, plates.counts[0].lastFallen, plates.counts[0].total,
+                                    plates.counts[1].lastFallen, plates.counts[1].total, gaveUp);
+    if (result != won)
+        return;
+    if (stMedalData* medal = GameMaster::genMedalPvP()) {
+        scene->httpPostMedalDropInfo(medal, MedalDropType::PvPNormal, true, {});
+        return;
+    }
+    // The gems of a win come without a popup; the log tells of the win.
+    const stEtc* reward = DataLoader::getInstance()->getEtcData(systemKey::PvPSucc);
+    UserDataManager::getInstance()->addGem(reward ? reward->buyGem.get() : 0, false, true);
+    scene->dataSetGem();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/BaseLayer.h"
+#include "app/kit/FightOverlay.h"
+#include "league/LeagueRecords.h"
+
+#include <array>
+
+struct stGangsterData;
+
+/// The overlay of a real-time war fight over the whole street: both names and the fighters still standing, the last
+/// three fallen opponents and the give-up button. While the fight runs it tells the server the player's losses; at
+/// the end it sends the result and pays a win on the device, unless the channel was lost.
+class BottomRealInGameLayer : public BaseLayer {
+public:
+    /// Seconds of frame time between two heartbeats.
+    static constexpr float heartbeatSeconds = 1.5f;
+
+    static BottomRealInGameLayer* layer;
+    static engine::Ref<BottomRealInGameLayer> create(const stPvPPlayer& opponent);
+
+    explicit BottomRealInGameLayer(const stPvPPlayer& opponent);
+    ~BottomRealInGameLayer() override;
+    bool init() override;
+    void onEnterFinished() override;
+    void onExit() override;
+    void onKeyReleased(engine::Key key) override;
+
+    /// Names and the opponent's tool figures, then the battle fades into the fight.
+    void dataSet();
+    void readyReal();
+    /// The battle's end handler: 1 won, anything else lost.
+    void endReal(int result);
+    void touchCloseButton();
+    /// The give-up question, once at a time; yes ends the fight as lost.
+    void exitGameQuestion();
+    /// The channel closed while the fight ran: the fight ends with nothing sent or paid.
+    void setDisconnected();
+    void setDeathGangsterInfo(const stGangsterData* record);
+
+    const fightOverlay::FallenSlots& getFallen() const { return fallen; }
+    const std::array<fightOverlay::SideCount, 2>& getCounts() const { return plates.counts; }
+    bool isDisconnected() const { return disconnected; }
+    const stPvPPlayer& getOpponent() const { return opponent; }
+
+private:
+    void tick(float dt);
+
+    /// Kept by value: the lobby's list may be refilled while the fight runs.
+    stPvPPlayer opponent;
+    fightOverlay::NamePlates plates;
+    fightOverlay::FallenSlots fallen;
+    engine::Node* popupNode = nullptr;
+    engine::Button* closeButton = nullptr;
+    float sinceHeartbeat = 0;
+    bool ready = false;
+    bool gaveUp = false;
+    bool disconnected = false;
+    bool ended = false;
+};
