@@ -186,7 +186,7 @@ void checkGuildWar(const ServerConfig::GuildWar& war)
         if (!keys.contains(region) || region == 9999)
             throw std::runtime_error("guildWar.builtInRegions must name regions of the war map");
     const auto percent = [](double value) { return value >= 0 && value <= 100; };
-    if (war.resetWeekday < 0 || war.resetWeekday > 6 || !percent(war.attackerVitalLoss) ||
+    if (war.resetWeekday < 0 || war.resetWeekday > 6 || war.seasonsFrom < 0 || !percent(war.attackerVitalLoss) ||
         !percent(war.defenderVitalLoss) || !percent(war.vitalPerMinute) || war.homeSkulls < 0 ||
         war.leagueMoveSkulls < 0 || war.leagueMoveDays < 0 || war.recoverSkulls < 0 || war.recoversPerDay < 0 ||
         war.attackFame < 0 || war.famedAttacksPerDay < 0 || war.logKept < war.replayedPackets ||
@@ -511,6 +511,7 @@ ServerConfig parseConfig(const std::string& text)
         section.get("leagueMoveDays", target.leagueMoveDays);
         section.get("payoutHours", target.payoutHours);
         section.get("resetWeekday", target.resetWeekday);
+        section.get("seasonsFrom", target.seasonsFrom);
         section.get("attackerVitalLoss", target.attackerVitalLoss);
         section.get("defenderVitalLoss", target.defenderVitalLoss);
         section.get("vitalPerMinute", target.vitalPerMinute);

@@ -161,7 +161,10 @@ void seedBuiltIns(RequestContext& context, std::int64_t since)
 
 Season seasonAt(const ServerConfig& config, std::int64_t now)
 {
-    const std::int64_t origin = firstSunday + std::int64_t{config.guildWar.resetWeekday} * day;
+    std::int64_t origin = firstSunday + std::int64_t{config.guildWar.resetWeekday} * day;
+    // The first season is the first whole week that starts at or after the numbering's start.
+    if (const std::int64_t from = config.guildWar.seasonsFrom; from > origin)
+        origin += (from - origin + week - 1) / week * week;
     const std::int64_t index = now >= origin ? (now - origin) / week : 0;
     return {index + 1, origin + index * week, origin + (index + 1) * week};
 }
