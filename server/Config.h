@@ -356,9 +356,9 @@ struct ServerConfig {
         std::int64_t jumpMost = 50;
         std::int64_t jumpFallback = 10;
         /// Skulls of each tool the guild shop sells, by tool id.
-        std::map<std::string, std::int64_t> shopSkulls{{"100020037", 1}, {"100020038", 1}, {"100020039", 1},
-                                                       {"100020040", 1}, {"100020041", 2}, {"100020042", 2},
-                                                       {"100020043", 1}, {"100020044", 1}, {"100020045", 1}};
+        std::map<std::string, std::int64_t> shopSkulls{{"100020037", 500}, {"100020038", 500}, {"100020039", 500},
+                                                       {"100020040", 300}, {"100020041", 800}, {"100020042", 800},
+                                                       {"100020043", 500}, {"100020044", 300}, {"100020045", 500}};
     } guildActivities;
 
     /// The guild war shop: goods paid with the player's fame.

@@ -178,15 +178,19 @@ TEST(GuildRewardsJourney, AGiftAToolAndAnAttendanceArriveAndSurviveARestart)
     game.tap("button5");
     ASSERT_NE(GuildShopPopup::layer, nullptr);
     game.advance(0.5f);
-    GuildShopPopup::Container& offer = *GuildShopPopup::vContainer.front();
-    const int toolId = offer.tool->id;
-    const int price = offer.tool->skull.get();
+    GuildShopPopup::Container* offer = nullptr;
+    for (const auto& row : GuildShopPopup::vContainer)
+        if (!offer && row->tool->skull.get() == 300)
+            offer = row.get();
+    ASSERT_NE(offer, nullptr) << "the shop sells a 300-skull tool";
+    EXPECT_EQ(offer->buyValue->getString(), "300");
+    const int toolId = offer->tool->id;
     const int held = owned(toolId);
-    game.tap(offer.buyButton);
+    game.tap(offer->buyButton);
     game.tap("yesButton");
     ASSERT_TRUE(answered(game));
     EXPECT_EQ(message(game), text("#ThankBilling"));
-    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 1000 - price) << "the server's price, the server's total";
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), 700) << "the server's price, the server's total";
     EXPECT_EQ(owned(toolId), held + 1);
     game.savePicture("guild-shop-bought-en");
     game.tap("okButton");

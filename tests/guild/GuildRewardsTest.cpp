@@ -470,10 +470,10 @@ TEST_F(GuildRewards, APurchaseThatArrivesAfterTheShopClosedStillAddsTheTool)
 {
     UserDataManager* user = UserDataManager::getInstance();
     user->setToolSlotValue(user->getToolCount() + 5);
-    MainScene::layer->dataSetSkull(50);
     game.tap("button5");
     game.advance(0.2f);
     ASSERT_NE(GuildShopPopup::layer, nullptr);
+    MainScene::layer->dataSetSkull(GuildShopPopup::vContainer.front()->tool->skull.get() + 49);
     const int tools = user->getToolCount();
     server.holding = true;
     server.replies[buyRequest] = {{"ret", 1}, {"skull", 49}};

@@ -53,6 +53,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
     EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
     EXPECT_EQ(shipped.guilds.builtInAcceptSeconds, defaults.guilds.builtInAcceptSeconds);
+    EXPECT_EQ(shipped.guildActivities.shopSkulls, defaults.guildActivities.shopSkulls);
     const server::ServerConfig::GuildWar& war = shipped.guildWar;
     EXPECT_EQ(war.regions.size(), defaults.guildWar.regions.size());
     EXPECT_EQ(war.payoutHours, defaults.guildWar.payoutHours);

@@ -256,7 +256,7 @@ TEST_F(GuildActivityTest, TheMasterRaisesBuildingsWithTheStockAndTheHeadquarters
 
 TEST_F(GuildActivityTest, TheShopChargesItsOwnPriceInSkulls)
 {
-    sql("UPDATE players SET skull = 3 WHERE uid = ?", {member.uid});
+    sql("UPDATE players SET skull = 1100 WHERE uid = ?", {member.uid});
     auto buy = [&](std::int64_t tool, double claimed) {
         Json body;
         body["id"] = tool;
@@ -265,11 +265,13 @@ TEST_F(GuildActivityTest, TheShopChargesItsOwnPriceInSkulls)
     };
     const Json bought = buy(100020041, 0);
     EXPECT_EQ(bought["ret"].int_value(), 1);
-    EXPECT_EQ(bought["skull"].int_value(), 1) << "two skulls, whatever the body says";
-    EXPECT_EQ(buy(100020042, 1)["ret"].int_value(), 0) << "too few skulls";
+    EXPECT_EQ(bought["skull"].int_value(), 300) << "800 skulls, whatever the body says";
+    const Json refused = buy(100020042, 1);
+    EXPECT_EQ(refused["ret"].int_value(), 0) << "too few skulls";
+    EXPECT_EQ(refused["skull"].int_value(), 300);
     EXPECT_EQ(buy(100020001, 0)["ret"].int_value(), 0) << "not sold in the shop";
-    const Json last = buy(100020037, 5);
-    EXPECT_EQ(last["ret"].int_value(), 1);
+    const Json last = buy(100020044, 5);
+    EXPECT_EQ(last["ret"].int_value(), 1) << "skulls equal to the price are enough";
     EXPECT_EQ(last["skull"].int_value(), 0);
 }
 
