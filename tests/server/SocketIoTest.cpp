@@ -559,9 +559,10 @@ TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPowerAndTellsOnlyTh
     };
     std::vector<std::string> farLines;
     std::thread first([&] { farLines = enter(far, 0, 3000); });
+    // The weaker comes first and the stronger, nearer to the far player, after it, so that both change its list.
     std::vector<std::thread> lingering;
-    for (const Account* waiting : {&weak, &strong})
-        lingering.emplace_back([&enter, waiting] { enter(*waiting, 500, 4000); });
+    lingering.emplace_back([&enter, &weak] { enter(weak, 500, 4000); });
+    lingering.emplace_back([&enter, &strong] { enter(strong, 1200, 3300); });
     const auto lists = opponentLists(enter(asker, 2000, 500));
     first.join();
     for (std::thread& thread : lingering)
