@@ -354,7 +354,7 @@ void GuildTrainMainPopup::touchHistoryButton()
 
 void GuildTrainMainPopup::Container::setWidget(engine::Widget* row)
 {
-    bindRival(row, [this] { touchFightButton(); });
+    RivalRow::setWidget(row);
     guild = row->child<engine::Text>("guild");
     grade = row->child<engine::Text>("grade");
     localFontSystem(guild);

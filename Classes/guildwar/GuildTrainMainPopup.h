@@ -32,7 +32,7 @@ public:
     public:
         void setWidget(engine::Widget* row);
         void dataSet(const stTrainPlayer& shown);
-        void touchFightButton();
+        void touchFightButton() override;
 
         engine::Text* guild = nullptr;
         engine::Text* grade = nullptr;

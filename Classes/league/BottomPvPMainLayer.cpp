@@ -22,7 +22,6 @@
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomPvPInGameLayer.h"
 #include "league/LeagueCard.h"
-#include "league/LeagueLook.h"
 #include "league/LeagueRequests.h"
 #include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
@@ -46,10 +45,8 @@ void click()
 
 } // namespace
 
-using leagueLook::leaderLook;
-using leagueLook::placeRight;
-using leagueLook::rankText;
-using leagueLook::showPortrait;
+using leagueCard::placeRight;
+using leagueCard::rankText;
 
 BottomPvPMainLayer* BottomPvPMainLayer::of(const LeagueDescriptor& league)
 {
@@ -267,6 +264,12 @@ bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomL
     selected = opponent;
     leagueRequests::fetchFight(league, opponent.uid, rev);
     return true;
+}
+
+void BottomPvPMainLayer::Container::dataSet(const stPvPPlayer& shown)
+{
+    player = shown;
+    leagueCard::showOpponent(*this, player);
 }
 
 void BottomPvPMainLayer::Container::touchFightButton()

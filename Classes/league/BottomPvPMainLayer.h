@@ -5,7 +5,7 @@
 #include "app/kit/ListSlider.h"
 #include "app/kit/RivalRow.h"
 #include "league/LeagueDescriptor.h"
-#include "league/LeagueLook.h"
+#include "league/LeagueRecords.h"
 
 #include <memory>
 #include <vector>
@@ -26,9 +26,12 @@ public:
     static constexpr float pressedZoom = -0.1f;
 
     /// One opponent's row; its fight button spends a heart of the league.
-    class Container : public leagueLook::OpponentRow {
+    class Container : public RivalRow {
     public:
+        void dataSet(const stPvPPlayer& shown);
         void touchFightButton() override;
+
+        stPvPPlayer player;
     };
 
     /// The open lobby of any league.

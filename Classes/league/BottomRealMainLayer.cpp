@@ -20,8 +20,8 @@
 #include "engine/ui/Text.h"
 #include "league/BottomPvPHistoryLayer.h"
 #include "league/BottomRealInGameLayer.h"
+#include "league/LeagueCard.h"
 #include "league/LeagueDescriptor.h"
-#include "league/LeagueLook.h"
 #include "league/LeagueRequests.h"
 #include "league/LeagueRows.h"
 #include "league/MainBottomPvPLayer.h"
@@ -39,11 +39,9 @@
 BottomRealMainLayer* BottomRealMainLayer::layer = nullptr;
 std::vector<std::unique_ptr<BottomRealMainLayer::Container>> BottomRealMainLayer::vContainer;
 
-using leagueLook::leaderLook;
-using leagueLook::placeRight;
-using leagueLook::plainRankText;
-using leagueLook::rankText;
-using leagueLook::showPortrait;
+using leagueCard::placeRight;
+using leagueCard::plainRankText;
+using leagueCard::rankText;
 
 namespace {
 
@@ -358,11 +356,7 @@ void BottomRealMainLayer::vitalTick()
 void BottomRealMainLayer::dataSetMain()
 {
     setHeartInit();
-    auto* name = main->child<engine::Text>("nickName");
-    if (!DataLoader::getInstance()->getDefaultFontName().empty())
-        localFontTTF(name);
-    else
-        localFontSystem(name);
+    leagueCard::showNickName(main->child<engine::Text>("nickName"));
     localText(powerLabel);
     localFitWidthText(leagueLabel, labelMinimum);
     localFitWidthText(main->child<engine::Text>("historyButton/historyLabel"), labelMinimum);
@@ -373,11 +367,8 @@ void BottomRealMainLayer::dataSetMain()
     if (DataLoader::getInstance()->language == germanLanguage)
         leagueValue->setFontSize(leagueValue->getFontSize() - germanShrink);
     UserDataManager* user = UserDataManager::getInstance();
-    name->setString(user->getNickName());
-    AUtil::fitTextCustomSizeWidth(name, dataMinimum);
-    const auto [leaderId, leaderRarity] = leaderLook();
-    showPortrait(main->child<engine::Sprite>("iconButton/icon"), main->findChild<engine::ImageView>("iconEdge"),
-                 leaderId, leaderRarity);
+    leagueCard::showLeader(main->child<engine::Sprite>("iconButton/icon"),
+                           main->findChild<engine::ImageView>("iconEdge"));
     std::int64_t power = PowerFigures::myPower.get();
     if (power <= 0) {
         PowerFigures::myPower.set(ANetManager::getInstance()->getGangsterPower());
@@ -666,9 +657,15 @@ void BottomRealMainLayer::fight(const stPvPPlayer& opponent)
 
 void BottomRealMainLayer::Container::setWidget(engine::Widget* row)
 {
-    OpponentRow::setWidget(row);
+    RivalRow::setWidget(row);
     edgeEffect = row->child("edgeEffect");
     edgeEffect->setVisible(false);
+}
+
+void BottomRealMainLayer::Container::dataSet(const stPvPPlayer& shown)
+{
+    player = shown;
+    leagueCard::showOpponent(*this, player);
 }
 
 void BottomRealMainLayer::Container::touchFightButton()

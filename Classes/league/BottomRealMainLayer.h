@@ -4,7 +4,7 @@
 #include "app/kit/ChannelScreen.h"
 #include "app/kit/HeartStock.h"
 #include "app/kit/ListSlider.h"
-#include "league/LeagueLook.h"
+#include "app/kit/RivalRow.h"
 #include "league/LeagueRecords.h"
 #include "net/wire/Json.h"
 
@@ -31,10 +31,13 @@ public:
     static constexpr double fullVital = 100;
 
     /// One opponent's row, with the red edge that flashes while the opponent is under attack.
-    class Container : public leagueLook::OpponentRow {
+    class Container : public RivalRow {
     public:
         void setWidget(engine::Widget* row);
+        void dataSet(const stPvPPlayer& shown);
         void touchFightButton() override;
+
+        stPvPPlayer player;
 
         engine::Node* edgeEffect = nullptr;
     };

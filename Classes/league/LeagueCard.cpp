@@ -5,6 +5,7 @@
 #include "app/ScreenTools.h"
 #include "app/kit/FightOverlay.h"
 #include "app/kit/PortraitCell.h"
+#include "app/kit/RivalRow.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -22,17 +23,11 @@ namespace leagueCard {
 
 namespace {
 
+constexpr float powerGap = 10;
 constexpr float dataMinimum = 14;
+constexpr float rowRankSize = 26;
 
-} // namespace
-
-std::string rankText(int rank)
-{
-    if (rank <= 0)
-        return textOf("#NoRank");
-    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
-}
-
+/// A gangster row's portrait and rarity frame; an id the tables do not know keeps the layout's pictures.
 void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rarity)
 {
     const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
@@ -44,20 +39,40 @@ void showPortrait(engine::Sprite* icon, engine::ImageView* edge, int id, int rar
         edge->loadTexture(rarityFrame(shown));
 }
 
+/// The leader's table id and rarity.
+std::pair<int, int> leaderLook()
+{
+    if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
+        leader && leader->row)
+        return {leader->row->id, leader->getRarity()};
+    UserDataManager* user = UserDataManager::getInstance();
+    const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
+    if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
+        return {owned->second->row->id, owned->second->getRarity()};
+    const int id = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
+    const stGangster* row = DataLoader::getInstance()->getGangsterData(id);
+    return {id, row ? row->startRarity : 0};
+}
+
+} // namespace
+
+std::string rankText(int rank)
+{
+    if (rank <= 0)
+        return textOf("#NoRank");
+    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {GameMaster::toStringCommaEx(std::int64_t{rank})});
+}
+
+std::string plainRankText(int rank)
+{
+    if (rank <= 0)
+        return textOf("#NoRank");
+    return formatText(AUtil::formatEnglishSt(textOf("#Rank"), rank), {std::to_string(rank)});
+}
+
 void showLeader(engine::Sprite* icon, engine::ImageView* edge)
 {
-    const auto [id, rarity] = [] {
-        if (const stGangsterData* leader = MainScene::layer ? MainScene::layer->getMainGangster() : nullptr;
-            leader && leader->row)
-            return std::pair{leader->row->id, leader->getRarity()};
-        UserDataManager* user = UserDataManager::getInstance();
-        const auto owned = UserDataManager::mapGangsterData.find(user->getMainGsterUID());
-        if (owned != UserDataManager::mapGangsterData.end() && owned->second && owned->second->row)
-            return std::pair{owned->second->row->id, owned->second->getRarity()};
-        const int leaderId = MainScene::layer ? MainScene::layer->leaderGangsterId() : user->getMainGster();
-        const stGangster* row = DataLoader::getInstance()->getGangsterData(leaderId);
-        return std::pair{leaderId, row ? row->startRarity : 0};
-    }();
+    const auto [id, rarity] = leaderLook();
     showPortrait(icon, edge, id, rarity);
 }
 
@@ -69,6 +84,17 @@ void showNickName(engine::Text* name)
         BaseLayer::localFontSystem(name);
     name->setString(UserDataManager::getInstance()->getNickName());
     AUtil::fitTextCustomSizeWidth(name, dataMinimum);
+}
+
+void placeRight(engine::Text* label, engine::Node* value)
+{
+    placeAfter(label, value, powerGap);
+}
+
+void showOpponent(RivalRow& row, const stPvPPlayer& player)
+{
+    showPortrait(row.icon, row.iconEdge, player.mainId, player.mainRarity);
+    row.showRival(rankText(player.rank), rowRankSize, player.name, player.power, player.country, powerGap);
 }
 
 } // namespace leagueCard

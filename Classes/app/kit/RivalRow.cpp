@@ -13,24 +13,24 @@
 
 namespace {
 
-constexpr float pressedZoom = -0.05f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 
 } // namespace
 
-void RivalRow::bindRival(engine::Widget* row, std::function<void()> fight)
+void RivalRow::setWidget(engine::Widget* row)
 {
     widget = row;
     rankValue = row->child<engine::Text>("backPanel/rankValue");
-    icon = row->child<engine::Sprite>("iconButton/icon");
+    iconButton = row->child<engine::Button>("iconButton");
+    icon = iconButton->child<engine::Sprite>("icon");
     iconEdge = row->findChild<engine::ImageView>("iconEdge");
     if (!iconEdge)
-        iconEdge = dynamic_cast<engine::ImageView*>(row->getChildByPath("iconButton/iconEdge"));
+        iconEdge = iconButton->findChild<engine::ImageView>("iconEdge");
     nickName = row->child<engine::Text>("nickName");
     fightButton = row->child<engine::Button>("fightButton");
     fightButton->setZoomScale(pressedZoom);
-    fightButton->onTap(std::move(fight));
+    fightButton->onTap([this] { touchFightButton(); });
     powerLabel = row->child<engine::Text>("powerLabel");
     powerValue = row->child<engine::Text>("powerValue");
     flag = row->findChild<engine::ImageView>("flag");
