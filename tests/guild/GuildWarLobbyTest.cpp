@@ -9,6 +9,7 @@
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
 #include "net/ANetManager.h"
 #include "tests/driver/GameDriver.h"
 
@@ -210,4 +211,19 @@ TEST(GuildWarRegionLog, EachKindOfLineReadsItsResultInItsColour)
     }
     game.advance(0.3f);
     game.savePicture("guildwar-regionlog-kinds-en");
+}
+
+TEST(GuildWarLobby, ItsShopButtonOpensTheWarShopOverTheLobby)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    openWarLobby(game);
+    game.tap("shopButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildWarShopPopup::layer != nullptr; }, replyLimit));
+    game.advance(0.5f);
+    game.savePicture("guildwar-lobby-shop-en");
+    ASSERT_NE(GuildWarReadyPopup::layer, nullptr) << "the war lobby stays beneath its shop";
+    game.tap(findNamed(GuildWarShopPopup::layer, "closeButton"));
+    game.advance(0.2f);
+    EXPECT_EQ(GuildWarShopPopup::layer, nullptr);
+    EXPECT_NE(GuildWarReadyPopup::layer, nullptr);
 }
