@@ -97,6 +97,17 @@ void readList(const json& list, const char* name, std::vector<T>& target, Read r
     }
 }
 
+/// The built-in opponents' strength steps of a section, when it names them.
+void readSteps(Section& section, const char* name, std::vector<LeagueStep>& steps)
+{
+    if (const json* list = section.child("steps"))
+        readList(*list, name, steps, [](Section& step, LeagueStep& added) {
+            step.get("power", added.power);
+            step.get("fighters", added.fighters);
+            step.get("enhance", added.enhance);
+        });
+}
+
 void readLeagues(const json& value, LeagueSettings& leagues)
 {
     Section section(value, "leagues");
@@ -120,12 +131,7 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("realTimeListRows", leagues.realTimeListRows);
     section.get("vitalRecoverSkulls", leagues.vitalRecoverSkulls);
     section.get("vitalRecoversPerDay", leagues.vitalRecoversPerDay);
-    if (const json* steps = section.child("steps"))
-        readList(*steps, "leagues.steps", leagues.steps, [](Section& step, LeagueStep& added) {
-            step.get("power", added.power);
-            step.get("fighters", added.fighters);
-            step.get("enhance", added.enhance);
-        });
+    readSteps(section, "leagues.steps", leagues.steps);
     if (const json* rivals = section.child("rivals"))
         readList(*rivals, "leagues.rivals", leagues.rivals, [](Section& rival, LeagueRival& added) {
             rival.get("name", added.name);
@@ -215,12 +221,7 @@ void readTraining(const json& value, TrainingSettings& training)
     section.get("aroundRows", training.aroundRows);
     section.get("historyRows", training.historyRows);
     section.get("legendRows", training.legendRows);
-    if (const json* steps = section.child("steps"))
-        readList(*steps, "training.steps", training.steps, [](Section& step, LeagueStep& added) {
-            step.get("power", added.power);
-            step.get("fighters", added.fighters);
-            step.get("enhance", added.enhance);
-        });
+    readSteps(section, "training.steps", training.steps);
     section.finish();
     if (training.seasonDays <= 0)
         throw std::runtime_error("training.seasonDays must be positive");

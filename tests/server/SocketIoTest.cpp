@@ -167,6 +167,16 @@ TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
 }
 
 /// The lines a lingering client printed: its entry reply first, then the packets that came.
+/// A league profile of one fighter as both squads, at `power`.
+Json leagueProfile(double power)
+{
+    Json profile;
+    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
+    profile["elite"] = profile["gster"];
+    profile["power"] = power;
+    return profile;
+}
+
 std::vector<std::string> linesOf(const std::string& printed)
 {
     std::vector<std::string> lines;
@@ -225,10 +235,7 @@ std::string attackOn(std::int64_t uid)
 TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
 {
     const Account account = login(5);
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     ASSERT_EQ(request(1900, account, profile).status, 200);
 
     const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
@@ -264,10 +271,7 @@ TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
 
 TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfThem)
 {
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
     const Account absent = login(5);
@@ -380,10 +384,7 @@ TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
 
 TEST_F(ServerTest, AnAttackerWhoGoesAwayMidFightLosesIt)
 {
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
     for (const Account& account : {defender, attacker})
@@ -416,10 +417,7 @@ TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTi
     config.leagues.vitalRecoverSkulls = 50;
     start(config);
     const Account account = login(5);
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     ASSERT_EQ(request(1900, account, profile).status, 200);
     const int port = gameServer->port(server::Channel::realTime, 5);
     const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
@@ -463,10 +461,7 @@ TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTi
 
 TEST_F(ServerTest, ABuiltInRivalsVitalFallsAndComesBackAsAPlayersDoes)
 {
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     const Account attacker = login(5);
     const Account other = login(5);
     for (const Account& account : {attacker, other})
@@ -497,10 +492,7 @@ TEST_F(ServerTest, AnAttackerWhoseHeartStopsBeatingLosesTheFightAsOneWhoWentAway
     server::ServerConfig config;
     config.leagues.heartbeatSilenceSeconds = 15;
     start(config, 200);
-    Json profile;
-    profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-    profile["elite"] = profile["gster"];
-    profile["power"] = 10000.0;
+    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
     for (const Account& account : {defender, attacker})
@@ -541,11 +533,7 @@ TEST_F(ServerTest, ACrowdedWorldListsTheOtherPlayersNearestInPowerAndTellsOnlyTh
     start(config);
     const auto withPower = [this](double power) {
         const Account account = login(5);
-        Json profile;
-        profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-        profile["elite"] = profile["gster"];
-        profile["power"] = power;
-        EXPECT_EQ(request(1900, account, profile).status, 200);
+        EXPECT_EQ(request(1900, account, leagueProfile(power)).status, 200);
         return account;
     };
     const Account far = withPower(20000);
