@@ -57,8 +57,9 @@ void setUsable(engine::Button* button, bool usable)
     button->setColor(usable ? otherRow : greyed);
 }
 
-/// The rows of a reply; a guild ranking's row names its guild in "_id", and one without its id or name is dropped.
-std::vector<stTrainListRow> readRows(const TrainListDescriptor& list, const Json& reply)
+} // namespace
+
+std::vector<stTrainListRow> trainListRows(const Json& reply, bool guildIds)
 {
     std::vector<stTrainListRow> rows;
     for (const Json& item : reply["list"].array_items()) {
@@ -75,7 +76,7 @@ std::vector<stTrainListRow> readRows(const TrainListDescriptor& list, const Json
         row.countryG = item["country_g"].string_value();
         row.guid = item["guid"].int_value();
         row.gname = item["gname"].string_value();
-        if (list.kind == TrainListDescriptor::guildRank) {
+        if (guildIds) {
             const Json& id = item["_id"];
             if (!id["guid"].is_number() || !id["gname"].is_string())
                 continue;
@@ -89,11 +90,18 @@ std::vector<stTrainListRow> readRows(const TrainListDescriptor& list, const Json
     return rows;
 }
 
-bool isOwn(const TrainListDescriptor& list, const stTrainListRow& row)
+bool isOwnListRow(bool byGuild, const stTrainListRow& row)
 {
-    if (list.kind == TrainListDescriptor::guildRank)
+    if (byGuild)
         return MainScene::layer && row.guid == MainScene::layer->guildSummary.guid;
     return row.uid == ANetManager::getInstance()->userId;
+}
+
+namespace {
+
+bool isOwn(const TrainListDescriptor& list, const stTrainListRow& row)
+{
+    return isOwnListRow(list.kind == TrainListDescriptor::guildRank, row);
 }
 
 } // namespace
@@ -127,6 +135,8 @@ bool GuildTrainListPopup::init()
     noData = scrollNode->child("noData");
     noData->setVisible(false);
     localText(dynamic_cast<engine::Text*>(noData));
+    if (list.war())
+        return initWar();
     engine::Node* topMenu = scrollNode->child("topMenu");
     localFitWidthText(topMenu->child<engine::Text>("menu1/label"), labelMinimum);
     menuTop = topMenu->child<engine::Button>("menu4");
@@ -184,6 +194,13 @@ void GuildTrainListPopup::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
     scrollNode->setVisible(false);
+    if (list.war()) {
+        httpPostWar([] {
+            if (layer)
+                layer->scrollNode->setVisible(true);
+        });
+        return;
+    }
     httpPostRank(1, page);
 }
 
@@ -203,7 +220,7 @@ void GuildTrainListPopup::httpPostRank(int top, int asked)
             return;
         // A page that did not come leaves the list on the page it shows.
         if (ok && reply["ret"].int_value() == 1 && (top == 1) == layer->topShown) {
-            layer->rows = readRows(layer->list, reply);
+            layer->rows = trainListRows(reply, layer->list.kind == TrainListDescriptor::guildRank);
             if (top == 1)
                 layer->page = asked;
             else
@@ -223,18 +240,23 @@ void GuildTrainListPopup::dataSet()
     const int count = static_cast<int>(rows.size());
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
-    rankTime->setVisible(false);
+    if (rankTime)
+        rankTime->setVisible(false);
     showPaging();
     if (count == 0)
         return;
     int own = 0;
     layOutRows(vContainer, *scrollView, containerComputedPos, count, [this, &own](Container& row, std::size_t i) {
-        row.dataSet(list, rows[i]);
-        if (isOwn(list, rows[i]))
+        if (list.war())
+            row.dataSetWar(list, rows[i], mode == guilds);
+        else
+            row.dataSet(list, rows[i]);
+        if (isOwnRow(rows[i]))
             own = static_cast<int>(i);
     });
     listSlider.saveInnerPosition();
-    if (topShown || own <= firstScreenRows) {
+    // The war's lists start at their top, wherever the player's row stands.
+    if (topShown || list.war() || own <= firstScreenRows) {
         scrollView->jumpToTop();
         listSlider.jumpTo(0);
     } else {
@@ -317,6 +339,10 @@ void GuildTrainListPopup::Container::setWidget(engine::Widget* row)
     leagueValue = text("leagueValue");
     flag = row->findChild<engine::ImageView>("flag");
     flagG = row->findChild<engine::ImageView>("flag_g");
+    if (name)
+        nameX = name->getPositionX();
+    if (gname)
+        gnameX = gname->getPositionX();
     leagueFormat = textOf("#LeagueNo");
     for (engine::Text* figure : {rank, value, win, grade, leagueName, rankValue, leagueValue})
         if (figure)
@@ -364,6 +390,10 @@ void GuildTrainListPopup::Container::dataSet(const TrainListDescriptor& list, co
             name->setTextColor(own ? ownRow : otherRow);
         break;
     }
+    case TrainListDescriptor::warRank:
+    case TrainListDescriptor::warLegend:
+        // The war's lists fill their rows in dataSetWar.
+        break;
     case TrainListDescriptor::legend:
     case TrainListDescriptor::myLegend: {
         const int season = list.kind == TrainListDescriptor::legend ? std::max(0, shown.leaqueNo) : shown.leaqueNo;

@@ -4,6 +4,8 @@
 #include "app/kit/ListSlider.h"
 #include "net/wire/Json.h"
 
+#include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,15 +18,18 @@ class Text;
 class Widget;
 } // namespace engine
 
-/// What tells the guild training lists apart: the request, the layout, and whether the list has the top and own
-/// tabs and pages through the top.
+/// What tells the guild training lists and the guild war's standings apart: the request, the layout, and whether
+/// the list has the top and own tabs and pages through the top. The war's lists have a players' and a guilds' tab
+/// and a button for each league instead.
 struct TrainListDescriptor {
-    enum Kind { guildRank, userRank, memberRank, legend, myLegend };
+    enum Kind { guildRank, userRank, memberRank, legend, myLegend, warRank, warLegend };
     Kind kind;
     int request;
     std::string_view layout;
     bool tabs;
     bool paging;
+
+    bool war() const { return kind == warRank || kind == warLegend; }
 };
 
 namespace trainLists {
@@ -37,6 +42,12 @@ inline const TrainListDescriptor memberRank{TrainListDescriptor::memberRank, 731
 inline const TrainListDescriptor legend{TrainListDescriptor::legend, 7303, "GuildTrainLegendPopup.csb", false, false};
 inline const TrainListDescriptor myLegend{TrainListDescriptor::myLegend, 7309, "GuildTrainMyLegendPopup.csb", false,
                                           false};
+/// The war's season ranking of players (7708) or, on its guilds' tab, of guilds (7709).
+inline const TrainListDescriptor warRank{TrainListDescriptor::warRank, 7708, "GuildWarRankPopup.csb", false, false};
+inline const TrainListDescriptor warLegend{TrainListDescriptor::warLegend, 7707, "GuildWarLegendPopup.csb", false,
+                                           false};
+/// The request of the war ranking's guilds' tab.
+inline constexpr int warGuildRankRequest = 7709;
 } // namespace trainLists
 
 /// One row of a training list; each list reads the members its reply carries, and the rest stay 0 or empty.
@@ -55,9 +66,17 @@ struct stTrainListRow {
     std::string countryG;
 };
 
+/// The rows of a list's reply; with `guildIds` each names its guild in "_id", and one without its id or name is
+/// dropped.
+std::vector<stTrainListRow> trainListRows(const Json& reply, bool guildIds);
+/// Whether a row is the player's own: the player's guild's in a list of guilds, else the player's.
+bool isOwnListRow(bool byGuild, const stTrainListRow& row);
+
 /// The guild training's rankings and legends over its entry: the guilds and the players of the league from the top
 /// (the players a page at a time) or around the player, the player's guild mates, the champions of past seasons and
-/// the player's own seasons. One class serves the five, each told by its descriptor; the player's own row stands out.
+/// the player's own seasons. The guild war's ranking and legends over its lobby and its map, of players or guilds
+/// and of any league, with the player's own line over the ranking. One class serves them all, each told by its
+/// descriptor; the player's own row stands out.
 class GuildTrainListPopup : public MainBottomLayer {
 public:
     /// One row.
@@ -65,6 +84,8 @@ public:
     public:
         void setWidget(engine::Widget* row);
         void dataSet(const TrainListDescriptor& list, const stTrainListRow& shown);
+        /// A row of the war's lists, of guilds or of players.
+        void dataSetWar(const TrainListDescriptor& list, const stTrainListRow& shown, bool guilds);
 
         engine::Widget* widget = nullptr;
         engine::Text* rank = nullptr;
@@ -79,7 +100,14 @@ public:
         engine::ImageView* flag = nullptr;
         engine::ImageView* flagG = nullptr;
         std::string leagueFormat;
+        /// Where the player's and the guild's names stand in the layout; a guilds' row gives the player's place to
+        /// the guild.
+        float nameX = 0;
+        float gnameX = 0;
     };
+    /// The war lists' tabs: players and guilds.
+    enum WarMode { players = 0, guilds = 1 };
+    static constexpr int warLeagues = 3;
 
     static GuildTrainListPopup* layer;
     static std::vector<std::unique_ptr<Container>> vContainer;
@@ -99,15 +127,26 @@ public:
     void touchMyButton();
     void touchLeftButton();
     void touchRightButton();
+    /// The war's lists: asks for the shown tab and league; `done` runs after a good answer.
+    void httpPostWar(std::function<void()> done);
+    void touchIndivButton();
+    void touchGuildButton();
+    void touchLeagueButton(int league);
 
     const TrainListDescriptor& getList() const { return list; }
     const std::vector<stTrainListRow>& getRows() const { return rows; }
     int getPage() const { return page; }
     bool showsTop() const { return topShown; }
+    int getMode() const { return mode; }
+    int getLeague() const { return league; }
 
 private:
     void dataSet();
     void showPaging();
+    bool initWar();
+    void onWarReply(int asked, const Json& reply);
+    void showLeagueButtons();
+    bool isOwnRow(const stTrainListRow& row) const;
 
     const TrainListDescriptor& list;
     std::vector<stTrainListRow> rows;
@@ -122,4 +161,14 @@ private:
     bool topShown = true;
     /// The page shown; a step to another page keeps it until that page's rows are in.
     int page = 0;
+    /// The war lists' tab and league, which change at a tap, before the answer.
+    int mode = players;
+    int league = 2;
+    engine::Button* menuPlayers = nullptr;
+    engine::Button* menuGuilds = nullptr;
+    std::array<engine::Button*, warLeagues> leagueButtons{};
+    engine::Node* infoPanel = nullptr;
+    engine::Text* myName = nullptr;
+    engine::Text* myRank = nullptr;
+    engine::Text* myValue = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "guildwar/GuildWarRegionPopup.h"
 #include "net/ANetManager.h"
 #include "net/wire/Channels.h"
 #include "state/UserDataManager.h"
@@ -382,9 +383,12 @@ void GuildWarReadyPopup::ioWarConnect()
 void GuildWarReadyPopup::ioWarEnter(const Json& answer)
 {
     if (answer["ret"].int_value() != 1) {
+        // A move from the arena that the war refused leaves the player where the shown screen stands.
+        GuildWarRegionPopup::moveAnswered(false);
         message("#GuildModFail");
         return;
     }
+    GuildWarRegionPopup::moveAnswered(true);
     lastEntry = answer;
     if (openWarMap)
         openWarMap(answer);
@@ -395,9 +399,11 @@ void GuildWarReadyPopup::ioWarSEnter(const Json& answer)
     // A refusal gets no further packet, so the waiting indicator must not stay over the message.
     if (answer["ret"].int_value() != 1) {
         removeMainLoading();
+        GuildWarRegionPopup::moveAnswered(false);
         message("#GuildModFail");
         return;
     }
+    GuildWarRegionPopup::moveAnswered(true);
     lastEntry = answer;
     if (openWarMap)
         openWarMap(answer);
@@ -533,7 +539,7 @@ void GuildWarReadyPopup::touchLegendButton()
 void GuildWarReadyPopup::touchRegionButton()
 {
     playButton();
-    openScreen(regionScreen);
+    openScreen(conquestScreen);
 }
 
 void GuildWarReadyPopup::touchHomeHistoryButton()

@@ -85,7 +85,8 @@ public:
     void touchRegionButton();
     void touchHomeHistoryButton();
 
-    /// The screens behind the lobby's buttons that other parts of the war plug in; an empty one opens nothing.
+    /// The screens behind the lobby's buttons and the war map's that other parts of the war plug in; an empty one
+    /// opens nothing. The lobby's region button opens the conquest list, the map's the region list.
     enum ScreenKind {
         homeScreen,
         shopScreen,
@@ -93,6 +94,7 @@ public:
         rankScreen,
         legendScreen,
         regionScreen,
+        conquestScreen,
         historyScreen,
         screenKinds
     };

@@ -4,6 +4,7 @@
 #include "app/kit/ListSlider.h"
 #include "engine/files/Value.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -24,6 +25,14 @@ struct stConqureInfo {
     std::string gname;
     int uid = 0;
     std::string name;
+    /// War power, and vital in per cent.
+    std::int64_t power = 0;
+    double vital = 100;
+    /// The leading gangster's id and rarity.
+    int mainId = 100010040;
+    int mainR = 5;
+    /// The flag's country code.
+    std::string country;
 };
 
 /// What happened in one war region, page by page, newest first: attacks won and lost, captives taken and freed,

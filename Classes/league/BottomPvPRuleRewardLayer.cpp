@@ -12,6 +12,7 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
+#include "guildwar/WarPayoutText.h"
 #include "league/LeagueRows.h"
 
 #include <algorithm>
@@ -78,7 +79,9 @@ bool BottomPvPRuleRewardLayer::init()
     auto* ruleDesc = top->child<engine::Text>("ruleDesc");
     auto* rewardDesc = top->child<engine::Text>("rewardDesc");
     // A mode names its rules by key, or keeps the layout's own text.
-    if (!league.seasons.rulesKey.empty()) {
+    if (league.seasons.rulesNamePayoutHours) {
+        warPayout::show(ruleDesc, league.seasons.rulesKey, league.seasons.rulesMinimum);
+    } else if (!league.seasons.rulesKey.empty()) {
         ruleDesc->setString(textOf(league.seasons.rulesKey));
         localFontTTF(ruleDesc);
         AUtil::fitTextCustomSizeHeight(ruleDesc, league.seasons.rulesMinimum);

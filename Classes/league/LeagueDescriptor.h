@@ -22,6 +22,8 @@ struct SeasonScreens {
     rules::SeasonLeague pays;
     /// The text key of what the rewards are, or empty for the layout's own text.
     std::string_view rewardsKey = "#RvPRewardDesc";
+    /// The rules text is a format of the device's hours of the war's fame payouts.
+    bool rulesNamePayoutHours = false;
 };
 
 /// What tells the PvP, elite and group leagues and the defence apart: their requests, their hearts, their fight
@@ -144,6 +146,24 @@ inline const LeagueDescriptor training{
     false,
     23,
     {"", "", "", "GuildTrainRuleRewardPopup.csb", "", 12, rules::SeasonLeague::Training, ""}};
+
+/// The guild war stands on the leagues' rules screen alone: its rules name the device's hours of the fame payouts,
+/// and its rewards are a player's own final rank and the guild's.
+inline const LeagueDescriptor guildWar{
+    leagueMode::war,
+    0,
+    HeartMode::War,
+    &UserDataManager::getGroupCounting,
+    &UserDataManager::setGroupCounting,
+    "groupCounting",
+    false,
+    0,
+    LeagueDescriptor::noMedal,
+    "",
+    "",
+    false,
+    0,
+    {"", "", "", "GuildWarInfoPopup.csb", "##WarRewardDesc2", 14, rules::SeasonLeague::War, "", true}};
 
 /// The descriptor of a card's mode; the real-time card and any other number take the PvP league's.
 inline const LeagueDescriptor& ofMode(int mode)

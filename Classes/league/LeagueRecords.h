@@ -17,6 +17,8 @@ inline constexpr int realTime = 4;
 inline constexpr int count = 5;
 /// Guild training's fights, which share the leagues' fight panel but are no card of the tab.
 inline constexpr int training = -1;
+/// The guild war, whose rules stand on the leagues' rules screen.
+inline constexpr int war = -2;
 } // namespace leagueMode
 
 /// An opponent in a league lobby, or the revenge target of a history row. Uids of 1000 or less are the server's

@@ -231,9 +231,13 @@ void settle(RequestContext& context)
     auto row = context.db.query("SELECT season, settled FROM war_worlds WHERE world = ?", {world});
     if (!row->next()) {
         row.reset();
+        // A new world's built-in guilds have held their regions since the season began, and the payouts since then
+        // are theirs: the rankings of a world's first visit already hold them.
         context.db.execute("INSERT INTO war_worlds (world, season, settled, attacked) VALUES (?, ?, ?, ?)",
-                           {world, current.number, context.now, context.now});
+                           {world, current.number, current.starts, context.now});
         seedBuiltIns(context, current.starts);
+        payBetween(context, current.starts, context.now);
+        context.db.execute("UPDATE war_worlds SET settled = ? WHERE world = ?", {context.now, world});
         return;
     }
     const std::int64_t season = row->integer(0);

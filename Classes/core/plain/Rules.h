@@ -58,7 +58,7 @@ int firstAtLeast(const std::vector<int>& thresholds, int roll);
 int firstGreater(const std::vector<int>& thresholds, int roll);
 
 /// The modes whose seasons pay their final ranks.
-enum class SeasonLeague { PvP, Elite, Group, Defence, Training };
+enum class SeasonLeague { PvP, Elite, Group, Defence, Training, War };
 /// What a row of the season rewards pays, in the two columns of the rules screen: for the leagues its gems and the
 /// skulls beside them; for guild training the gems of the player's own final rank and the gems that each member of
 /// a guild gets for the guild's final rank.
@@ -69,7 +69,8 @@ struct SeasonPay {
 /// A row's pay from its gems: the PvP league pays them with half as many skulls, the elite league twice the gems
 /// with the gems in skulls, the group league twice the gems and a thousand more with half of that in skulls; the
 /// defence pays the gems alone; guild training pays a player two thousand more and a guild's members one thousand
-/// more.
+/// more; the guild war pays a player twice the gems and two thousand more, and a guild's members the gems and two
+/// thousand more.
 inline SeasonPay seasonPay(SeasonLeague league, std::int64_t gems)
 {
     switch (league) {
@@ -78,6 +79,7 @@ inline SeasonPay seasonPay(SeasonLeague league, std::int64_t gems)
     case SeasonLeague::Group: return {2 * (gems + 1000), gems + 1000};
     case SeasonLeague::Defence: return {gems, 0};
     case SeasonLeague::Training: return {gems + 2000, gems + 1000};
+    case SeasonLeague::War: return {2 * gems + 2000, gems + 2000};
     }
     return {};
 }
