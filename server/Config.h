@@ -430,7 +430,7 @@ struct ServerConfig {
     /// that hold and attack regions.
     struct GuildWar {
         std::vector<WarRegionRule> regions{
-            {9999, 1, 1, 0, 0, 0, 0, true},     {1, 2, 2, 10, 50, 20, 100, true}, {2, 2, 2, 12, 60, 24, 120, true},
+            {9999, 3, 3, 0, 0, 0, 0, true},     {1, 2, 2, 10, 50, 20, 100, true}, {2, 2, 2, 12, 60, 24, 120, true},
             {3, 3, 3, 20, 100, 40, 200, false}, {4, 2, 2, 12, 60, 24, 120, true}, {5, 2, 2, 15, 80, 30, 160, false},
             {6, 3, 3, 25, 120, 50, 240, false}, {7, 1, 1, 8, 40, 16, 80, true},   {8, 3, 3, 40, 200, 80, 400, false}};
         /// Skulls of choosing a home after the first, which is free.

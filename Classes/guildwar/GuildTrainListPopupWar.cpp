@@ -60,6 +60,7 @@ void setTab(engine::Button* button, bool active)
 
 bool GuildTrainListPopup::initWar()
 {
+    localFitWidthText(scrollNode->child("titleBack"), "title", labelMinimum);
     engine::Node* topMenu = scrollNode->child("topMenu");
     menuPlayers = topMenu->child<engine::Button>("menu1");
     menuGuilds = topMenu->child<engine::Button>("menu2");

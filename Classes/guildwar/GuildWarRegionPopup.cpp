@@ -52,6 +52,13 @@ int holderPlaces(const stWarRegion& region, int league)
     return league == eliteLeague ? region.ownMaxE.get() : region.ownMax.get();
 }
 
+/// The vital's figure, which a cell may lack.
+engine::Text* vitalText(engine::Node* cell)
+{
+    engine::Node* vitalMax = cell->findChild("vitalMax");
+    return vitalMax ? vitalMax->findChild<engine::Text>("vitalValue") : nullptr;
+}
+
 engine::Text* holderRow(engine::Node* cell, int n)
 {
     return cell->child<engine::Text>("name" + std::to_string(n));
@@ -264,7 +271,7 @@ void GuildWarRegionPopup::Container::dataSet(const stWarRegion* shown)
     guid = 0;
     gname.clear();
     holders.clear();
-    if (auto* value = widget->findChild<engine::Text>("vitalValue"))
+    if (engine::Text* value = vitalText(widget))
         value->setString("0%");
 }
 
@@ -287,14 +294,14 @@ void GuildWarRegionPopup::Container::dataSet()
             row->setString(name);
         }
         AUtil::fitTextCustomSizeWidth(row, dataMinimum);
+        // A holder place shows a flag once a holder with a country stands in it.
         if (!holder.country.empty())
-            if (auto* flag = row->findChild<engine::ImageView>("flag"))
-                showFlag(flag, holder.country);
+            if (auto* flag = row->findChild<engine::ImageView>("flag"); flag && showFlag(flag, holder.country))
+                flag->setVisible(true);
     }
-    if (auto* value = widget->findChild<engine::Text>("vitalValue")) {
+    if (engine::Text* value = vitalText(widget)) {
         value->setString(std::to_string(vital) + "%");
-        if (const auto* vitalMax = widget->findChild<engine::Text>("vitalMax"))
-            value->setPositionY(vitalMax->getContentSize().height / 2);
+        value->setPositionY(value->getParent()->getContentSize().height / 2);
     }
 }
 

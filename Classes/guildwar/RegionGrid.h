@@ -12,7 +12,8 @@
 namespace regionGrid {
 
 /// Stands `count` cells, cloning the template (row 0) for those not made yet and adding the clones to `list`, and
-/// hands each with its index to `fill`. Cells beyond `count` are hidden.
+/// hands each with its index to `fill`. Cells beyond `count` are hidden; a cell filled once keeps what its region
+/// set.
 template <class Row, class Fill>
 void lay(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& list, engine::Vec2 at, int count, int columns,
          Fill fill)
@@ -25,16 +26,16 @@ void lay(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& list, engi
     const float top = layout.fit(list, lines, cell.height, at.y);
     for (const auto& row : rows)
         row->widget->setVisible(false);
+    // The clones are taken before any cell is filled, so that none inherits what another cell's region set.
+    while (static_cast<int>(rows.size()) < count) {
+        engine::Ref<engine::Node> copy = engine::clone(rows.front()->widget);
+        list.addChild(copy);
+        auto row = std::make_unique<Row>();
+        row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
+        rows.push_back(std::move(row));
+    }
     for (int i = 0; i < count; ++i) {
-        const auto index = static_cast<std::size_t>(i);
-        if (index >= rows.size()) {
-            engine::Ref<engine::Node> copy = engine::clone(rows.front()->widget);
-            list.addChild(copy);
-            auto row = std::make_unique<Row>();
-            row->setWidget(dynamic_cast<engine::Widget*>(copy.get()));
-            rows.push_back(std::move(row));
-        }
-        Row& row = *rows[index];
+        Row& row = *rows[static_cast<std::size_t>(i)];
         row.widget->setPosition(at.x + static_cast<float>(i % columns) * (cell.width + layout.gap),
                                 layout.rowY(top, i / columns, cell.height));
         row.widget->setVisible(true);

@@ -56,7 +56,8 @@ void payAt(RequestContext& context, std::int64_t at, bool lastOfDay)
             continue;
         if (paidGuilds.insert({holder.league, holder.region, holder.guid}).second)
             addFame(context.db, holder.guid, fame);
-        addScore(context, holder.league, holder.uid, holder.guid, fame);
+        // A payout that fell before the season's end counts for that season, however late it is settled.
+        addScore(context, holder.league, holder.uid, holder.guid, fame, at);
     }
 }
 
@@ -430,12 +431,13 @@ void logPacket(RequestContext& context, int league, int region, const Json& pack
                         std::int64_t{context.config.guildWar.logKept}});
 }
 
-void addScore(RequestContext& context, int league, std::int64_t uid, std::int64_t guid, double value)
+void addScore(RequestContext& context, int league, std::int64_t uid, std::int64_t guid, double value,
+              std::optional<std::int64_t> at)
 {
     context.db.execute("INSERT INTO war_scores (world, season, league, uid, guid, value) VALUES (?, ?, ?, ?, ?, ?) "
                        "ON CONFLICT (world, season, league, uid) DO UPDATE SET value = value + excluded.value, "
                        "guid = excluded.guid",
-                       {std::int64_t{context.player.world}, seasonAt(context.config, context.now).number,
+                       {std::int64_t{context.player.world}, seasonAt(context.config, at.value_or(context.now)).number,
                         std::int64_t{league}, uid, guid, value});
 }
 

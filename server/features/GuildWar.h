@@ -96,8 +96,9 @@ Json regionData(RequestContext& context, int league, int region);
 void logPacket(RequestContext& context, int league, int region, const Json& packet, const std::string& name,
                const std::string& gname);
 
-/// Adds to a fighter's score of the season in the league.
-void addScore(RequestContext& context, int league, std::int64_t uid, std::int64_t guid, double value);
+/// Adds to a fighter's score in the league, of the season that runs at time `at` (now, unless given).
+void addScore(RequestContext& context, int league, std::int64_t uid, std::int64_t guid, double value,
+              std::optional<std::int64_t> at = std::nullopt);
 /// Adds fame to a guild.
 void addFame(Database& db, std::int64_t guid, double fame);
 
