@@ -1,7 +1,10 @@
 #include "server/features/GuildWar.h"
 
+#include "core/plain/Rules.h"
 #include "server/Sockets.h"
 #include "server/features/Guilds.h"
+#include "server/features/Leagues.h"
+#include "server/features/Posts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,6 +112,68 @@ void keepLegends(RequestContext& context, std::int64_t season)
             context.db.execute("INSERT OR REPLACE INTO war_legends VALUES (?, ?, ?, ?, 0, ?, '', ?, ?, ?)",
                                {world, season, std::int64_t{league}, std::int64_t{legendGuild}, guid,
                                 guildName(context.db, guid), value, country});
+        }
+    }
+}
+
+/// Posts a season's reward, by the leagues' reward rows, to a player for `place`.
+void postReward(RequestContext& context, std::int64_t uid, std::int64_t gems, std::int64_t season, std::int64_t rank,
+                const std::string& place)
+{
+    constexpr std::int64_t gemsKind = 1;
+    if (gems <= 0 || uid <= 0)
+        return;
+    PostSeed post;
+    post.kind = gemsKind;
+    post.value = gems;
+    post.title = "Guild war season " + std::to_string(season);
+    post.text = "Your reward for finishing " + place + " at rank " + std::to_string(rank) + ".";
+    post.leagueRank = rank;
+    seedPost(context.db, uid, post, context.now);
+}
+
+/// Pays the final ranks of the season in every league, as the rules screen shows: a player's own rank, and each
+/// member of a guild the guild's.
+void payFinalRanks(RequestContext& context, std::int64_t season)
+{
+    const std::int64_t world = context.player.world;
+    const LeagueSettings& rows = context.config.leagues;
+    for (int league = 1; league <= leagues; ++league) {
+        std::vector<std::int64_t> players;
+        auto ranked = context.db.query("SELECT uid FROM war_scores WHERE world = ? AND season = ? AND league = ? AND "
+                                       "value > 0 ORDER BY value DESC, uid",
+                                       {world, season, std::int64_t{league}});
+        while (ranked->next())
+            players.push_back(ranked->integer(0));
+        ranked.reset();
+        const auto playerCount = static_cast<std::int64_t>(players.size());
+        for (std::int64_t rank = 1; rank <= playerCount; ++rank) {
+            const std::int64_t gems = seasonReward(rows, rank, playerCount);
+            if (gems > 0)
+                postReward(context, players[static_cast<std::size_t>(rank - 1)],
+                           rules::seasonPay(rules::SeasonLeague::War, gems).first, season, rank, "the war's ranking");
+        }
+        std::vector<std::int64_t> guilds;
+        auto sums = context.db.query("SELECT guid, SUM(value) AS sum FROM war_scores WHERE world = ? AND season = ? "
+                                     "AND league = ? GROUP BY guid HAVING sum > 0 ORDER BY sum DESC, guid",
+                                     {world, season, std::int64_t{league}});
+        while (sums->next())
+            guilds.push_back(sums->integer(0));
+        sums.reset();
+        const auto guildCount = static_cast<std::int64_t>(guilds.size());
+        for (std::int64_t rank = 1; rank <= guildCount; ++rank) {
+            const std::int64_t gems = seasonReward(rows, rank, guildCount);
+            if (gems <= 0)
+                continue;
+            std::vector<std::int64_t> members;
+            auto rowsOfGuild = context.db.query("SELECT uid FROM guild_members WHERE guid = ? AND uid > 0",
+                                                {guilds[static_cast<std::size_t>(rank - 1)]});
+            while (rowsOfGuild->next())
+                members.push_back(rowsOfGuild->integer(0));
+            rowsOfGuild.reset();
+            for (const std::int64_t member : members)
+                postReward(context, member, rules::seasonPay(rules::SeasonLeague::War, gems).second, season, rank,
+                           "the war with your guild");
         }
     }
 }
@@ -249,6 +314,7 @@ void settle(RequestContext& context)
                            current.starts - (current.number - season - 1) * week};
         payBetween(context, std::max(settled, ended.starts), std::min(ended.ends, context.now));
         keepLegends(context, season);
+        payFinalRanks(context, season);
         context.db.execute("DELETE FROM war_holders WHERE world = ?", {world});
         context.db.execute("DELETE FROM war_captives WHERE world = ?", {world});
         // The ended season's scores and log stay for its legends and history; older ones go.

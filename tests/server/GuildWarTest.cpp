@@ -23,6 +23,7 @@ constexpr int legendRequest = 7707;
 constexpr int playerRankRequest = 7708;
 constexpr int guildRankRequest = 7709;
 constexpr int leagueRequest = 7710;
+constexpr int postListRequest = 1001;
 
 constexpr int freeRegion = 2;
 constexpr int otherFreeRegion = 4;
@@ -430,6 +431,16 @@ TEST_F(GuildWarTest, ALoneGuildConquersAFreeRegionAndEarnsFameAtThePayoutHours)
     EXPECT_EQ(legends["list"][0]["leaqueNo"].int64_value(), season);
     EXPECT_GE(legends["list"][0]["value"].int64_value(), best["value"].int64_value());
     EXPECT_EQ(ranked(legendRequest, lone.account, 1)["list"].size(), 1U);
+    // The season's final ranks pay by post, as the rules show: the player's own rank twice the row's gems and 2,000
+    // more, the guild's rank each member the row's gems and 2,000 more.
+    std::size_t paid = 0;
+    const Json posts = request(postListRequest, lone.account).reply["list"];
+    for (const Json& post : posts.array_items())
+        if (post["title"].string_value() == "Guild war season " + std::to_string(season)) {
+            EXPECT_GT(post["value"].int64_value(), 2000);
+            ++paid;
+        }
+    EXPECT_EQ(paid, 2U) << "one for the player's rank, one for the guild's";
     Json holders;
     holders["league"] = 2;
     holders["silmido"] = 1;
