@@ -19,6 +19,7 @@
 #include "guildwar/WarPayoutText.h"
 #include "league/BottomPvPRuleRewardLayer.h"
 #include "server/Database.h"
+#include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "GuildSteps.h"
 
@@ -67,7 +68,8 @@ void homeAtHarbor(GameDriver& game, GuildWarReadyPopup& lobby)
                 [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
     ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
     lobby.httpPostWarInfo({});
-    ASSERT_TRUE(game.advanceUntil([&] { return game.text("homeValue", &lobby) == "Harbor"; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.warHomeRegion == harbor; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([&] { return !lobby.getListNode()->getChildByTag(loadingTag); }, replyLimit));
 }
 
 GuildWarHomeSelectPopup::Container& homeCell(int region)
@@ -409,4 +411,38 @@ TEST(WarListsJourney, RulesRankingsAndLegendsShowTheBuiltInsAndThePlayersOwnLine
     EXPECT_TRUE(legends.getRows().front().name.empty());
     EXPECT_FALSE(legends.getRows().front().gname.empty());
     game.savePicture("guildwar-legends-guilds-en");
+}
+
+/// Opens the home choice, the conquest list and the ranking in a language, each leaving its picture.
+void openTheListsIn(GameDriver::Speaks language, const std::string& suffix)
+{
+    GameDriver game({750, 1334}, language, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.waitForMainScene());
+    UserDataManager::getInstance()->rebirth.set(1);
+    GuildWarReadyPopup& lobby = openWarLobby(game);
+    homeAtHarbor(game, lobby);
+    openHomeChoice(game);
+    // Korean keeps the layout's own text, which names Korea's hours.
+    if (language == GameDriver::Speaks::Korean) {
+        EXPECT_NE(game.text("info1", GuildWarHomeSelectPopup::layer).find("24시"), std::string::npos);
+    }
+    game.savePicture("guildwar-home-" + suffix);
+    game.tap(findNamed(GuildWarHomeSelectPopup::layer, "closeButton"));
+    game.advance(0.3f);
+    openList<GuildWarRegionPopup>(game, "regionButton");
+    game.savePicture("guildwar-conquest-" + suffix);
+    game.tap(findNamed(GuildWarRegionPopup::layer, "closeButton"));
+    game.advance(0.3f);
+    openList<GuildTrainListPopup>(game, "rankButton");
+    game.savePicture("guildwar-ranking-" + suffix);
+}
+
+TEST(WarListsJourney, TheHomeChoiceAndTheListsFitRussian)
+{
+    openTheListsIn(GameDriver::Speaks::Russian, "ru");
+}
+
+TEST(WarListsJourney, TheHomeChoiceAndTheListsFitKorean)
+{
+    openTheListsIn(GameDriver::Speaks::Korean, "ko");
 }
