@@ -153,18 +153,18 @@ void GuildTrainListPopup::httpPostWar(std::function<void()> done)
     body["type"] = guildList ? static_cast<int>(guilds) : mode;
     body["league"] = league;
     const int asked = mode;
-    ANetManager::getInstance()->postHttpRequest(
-        request, body, [asked, done = std::move(done)](int, bool ok, const Json& reply) {
-            if (!layer)
-                return;
-            layer->listNode->removeChildByTag(loadingTag);
-            // An answer for a tab the player has left since is not this tab's.
-            if (!ok || reply["ret"].int_value() != 1 || asked != layer->mode)
-                return;
-            layer->onWarReply(asked, reply);
-            if (done)
-                done();
-        });
+    ANetManager::getInstance()->postHttpRequest(request, body,
+                                                [asked, done = std::move(done)](int, bool ok, const Json& reply) {
+                                                    if (!layer)
+                                                        return;
+                                                    layer->listNode->removeChildByTag(loadingTag);
+                                                    // An answer for a tab the player has left since is not this tab's.
+                                                    if (!ok || reply["ret"].int_value() != 1 || asked != layer->mode)
+                                                        return;
+                                                    layer->onWarReply(asked, reply);
+                                                    if (done)
+                                                        done();
+                                                });
 }
 
 void GuildTrainListPopup::onWarReply(int asked, const Json& reply)
@@ -191,9 +191,8 @@ void GuildTrainListPopup::onWarReply(int asked, const Json& reply)
             infoPanel->stopAllActions();
             infoPanel->setVisible(league == guildLeague());
             if (infoPanel->isVisible())
-                infoPanel->runAction(engine::act::after(ownLineSeconds, [panel = infoPanel] {
-                    panel->setVisible(false);
-                }));
+                infoPanel->runAction(
+                    engine::act::after(ownLineSeconds, [panel = infoPanel] { panel->setVisible(false); }));
         }
     }
     dataSet();
@@ -248,7 +247,8 @@ void GuildTrainListPopup::Container::dataSetWar(const TrainListDescriptor& list,
     showName(gname, shown.gname);
     if (!guildRows)
         showName(name, training::shownName(shown.name, shown.uid));
-    const std::string& country = list.kind == TrainListDescriptor::warRank && guildRows ? shown.countryG : shown.country;
+    const std::string& country =
+        list.kind == TrainListDescriptor::warRank && guildRows ? shown.countryG : shown.country;
     if (flag) {
         // A guild of the ranking without a country shows no flag; the legends keep the one they had.
         if (!country.empty())

@@ -107,8 +107,8 @@ bool GuildWarRegionPopup::init()
     if (auto* vitalMax = container->findChild<engine::Text>("vitalMax")) {
         const int language = DataLoader::getInstance()->language;
         // Where the language's word for vital runs long, it keeps one line and shrinks across.
-        if (language == Language::Korean || language == Language::Japanese ||
-            language == Language::ChineseSimplified || language == Language::ChineseTraditional)
+        if (language == Language::Korean || language == Language::Japanese || language == Language::ChineseSimplified ||
+            language == Language::ChineseTraditional)
             localFitWidthText(vitalMax, labelMinimum);
         else
             localFitHeightText(vitalMax, labelMinimum);

@@ -1,3 +1,4 @@
+#include "GuildSteps.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
@@ -21,10 +22,9 @@
 #include "server/Database.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
-#include "GuildSteps.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 #include <tuple>
 
@@ -101,8 +101,8 @@ template <class Popup>
 void openList(GameDriver& game, std::string_view button)
 {
     game.tap(button);
-    ASSERT_TRUE(game.advanceUntil([] { return Popup::layer && Popup::layer->getScrollNode()->isVisible(); },
-                                  replyLimit))
+    ASSERT_TRUE(
+        game.advanceUntil([] { return Popup::layer && Popup::layer->getScrollNode()->isVisible(); }, replyLimit))
         << button;
     game.advance(0.3f);
 }
@@ -185,8 +185,7 @@ TEST(WarListsJourney, TheFirstHomeIsFreeALaterOneCostsSkullsAndTheLobbyNamesIt)
     EXPECT_EQ(game.text("value", BottomModalPopupLayer::layer), "1000");
     game.tap("yesButton");
     ASSERT_TRUE(game.advanceUntil(
-        [&game] { return BottomModalPopupLayer::layer && message(game) == text("#SkullNeed"); },
-        replyLimit));
+        [&game] { return BottomModalPopupLayer::layer && message(game) == text("#SkullNeed"); }, replyLimit));
     game.savePicture("guildwar-home-skullneed-en");
     game.tap("okButton");
     game.advance(0.3f);
