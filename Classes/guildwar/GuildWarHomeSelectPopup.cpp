@@ -16,7 +16,6 @@
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/RegionGrid.h"
 #include "guildwar/WarPayoutText.h"
-#include "state/UserDataManager.h"
 
 GuildWarHomeSelectPopup* GuildWarHomeSelectPopup::layer = nullptr;
 
@@ -102,10 +101,7 @@ void GuildWarHomeSelectPopup::resizeSlider()
 
 void GuildWarHomeSelectPopup::onExit()
 {
-    // The home choice, the region list and the conquest list open where the player last left any of them.
-    UserDataManager* user = UserDataManager::getInstance();
-    user->setScrollRegion(static_cast<int>(listSlider.percent()));
-    user->saveSettingFile(true);
+    regionGrid::keepScroll(listSlider.percent());
     MainBottomLayer::onExit();
 }
 
@@ -117,7 +113,7 @@ void GuildWarHomeSelectPopup::dataSet()
     regionGrid::lay(rows, *scrollView, containerComputedPos, static_cast<int>(regions.size()), columns,
                     [&regions](Container& row, int i) { row.dataSet(regions[static_cast<std::size_t>(i)]); });
     listSlider.saveInnerPosition();
-    listSlider.jumpTo(static_cast<float>(UserDataManager::getInstance()->getScrollRegion()));
+    listSlider.jumpTo(regionGrid::keptScroll());
 }
 
 void GuildWarHomeSelectPopup::Container::setWidget(engine::Widget* cell)

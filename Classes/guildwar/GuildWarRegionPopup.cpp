@@ -17,7 +17,6 @@
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/RegionGrid.h"
 #include "guildwar/TrainRecords.h"
-#include "state/UserDataManager.h"
 
 #include <utility>
 
@@ -140,15 +139,13 @@ void GuildWarRegionPopup::onEnterFinished()
         if (!layer)
             return;
         layer->scrollNode->setVisible(true);
-        layer->listSlider.jumpTo(static_cast<float>(UserDataManager::getInstance()->getScrollRegion()));
+        layer->listSlider.jumpTo(regionGrid::keptScroll());
     });
 }
 
 void GuildWarRegionPopup::onExit()
 {
-    UserDataManager* user = UserDataManager::getInstance();
-    user->setScrollRegion(static_cast<int>(listSlider.percent()));
-    user->saveSettingFile(true);
+    regionGrid::keepScroll(listSlider.percent());
     MainBottomLayer::onExit();
 }
 

@@ -43,4 +43,10 @@ void lay(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& list, engi
     }
 }
 
+/// Keeps where the player left a region list, as a percent of its scroll: the home choice, the region list and the
+/// conquest list open where the player last left any of them.
+void keepScroll(float percent);
+/// Where the player last left a region list.
+float keptScroll();
+
 } // namespace regionGrid

@@ -116,28 +116,13 @@ void keepLegends(RequestContext& context, std::int64_t season)
     }
 }
 
-/// Posts a season's reward, by the leagues' reward rows, to a player for `place`.
-void postReward(RequestContext& context, std::int64_t uid, std::int64_t gems, std::int64_t season, std::int64_t rank,
-                const std::string& place)
-{
-    constexpr std::int64_t gemsKind = 1;
-    if (gems <= 0 || uid <= 0)
-        return;
-    PostSeed post;
-    post.kind = gemsKind;
-    post.value = gems;
-    post.title = "Guild war season " + std::to_string(season);
-    post.text = "Your reward for finishing " + place + " at rank " + std::to_string(rank) + ".";
-    post.leagueRank = rank;
-    seedPost(context.db, uid, post, context.now);
-}
-
 /// Pays the final ranks of the season in every league, as the rules screen shows: a player's own rank, and each
 /// member of a guild the guild's.
 void payFinalRanks(RequestContext& context, std::int64_t season)
 {
     const std::int64_t world = context.player.world;
     const LeagueSettings& rows = context.config.leagues;
+    const std::string seasonTitle = "Guild war season " + std::to_string(season);
     for (int league = 1; league <= leagues; ++league) {
         std::vector<std::int64_t> players;
         auto ranked = context.db.query("SELECT uid FROM war_scores WHERE world = ? AND season = ? AND league = ? AND "
@@ -149,9 +134,11 @@ void payFinalRanks(RequestContext& context, std::int64_t season)
         const auto playerCount = static_cast<std::int64_t>(players.size());
         for (std::int64_t rank = 1; rank <= playerCount; ++rank) {
             const std::int64_t gems = seasonReward(rows, rank, playerCount);
-            if (gems > 0)
-                postReward(context, players[static_cast<std::size_t>(rank - 1)],
-                           rules::seasonPay(rules::SeasonLeague::War, gems).first, season, rank, "the war's ranking");
+            // Built-in fighters, below uid 0, have no post box.
+            if (gems > 0 && players[static_cast<std::size_t>(rank - 1)] > 0)
+                postSeasonGems(context, players[static_cast<std::size_t>(rank - 1)],
+                               rules::seasonPay(rules::SeasonLeague::War, gems).first, seasonTitle, rank,
+                               "the war's ranking");
         }
         std::vector<std::int64_t> guilds;
         auto sums = context.db.query("SELECT guid, SUM(value) AS sum FROM war_scores WHERE world = ? AND season = ? "
@@ -172,8 +159,8 @@ void payFinalRanks(RequestContext& context, std::int64_t season)
                 members.push_back(rowsOfGuild->integer(0));
             rowsOfGuild.reset();
             for (const std::int64_t member : members)
-                postReward(context, member, rules::seasonPay(rules::SeasonLeague::War, gems).second, season, rank,
-                           "the war with your guild");
+                postSeasonGems(context, member, rules::seasonPay(rules::SeasonLeague::War, gems).second, seasonTitle,
+                               rank, "the war with your guild");
         }
     }
 }

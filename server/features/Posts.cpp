@@ -146,4 +146,19 @@ void addPostRequests(HandlerTable& table)
     table.add(claimRequest, claimPost, {text("pid", longestId)});
 }
 
+void postSeasonGems(RequestContext& context, std::int64_t uid, std::int64_t gems, const std::string& season,
+                    std::int64_t rank, const std::string& place)
+{
+    constexpr std::int64_t gemsKind = 1;
+    if (gems <= 0)
+        return;
+    PostSeed post;
+    post.kind = gemsKind;
+    post.value = gems;
+    post.title = season;
+    post.text = "Your reward for finishing " + place + " at rank " + std::to_string(rank) + ".";
+    post.leagueRank = rank;
+    seedPost(context.db, uid, post, context.now);
+}
+
 } // namespace server

@@ -32,4 +32,9 @@ void grantServerTotal(RequestContext& context, std::int64_t kind, std::int64_t v
 
 std::int64_t seedPost(Database& db, std::int64_t uid, const PostSeed& post, std::int64_t now);
 
+/// Posts the gems that a final rank of a season pays: `season` names it ("Guild war season 3") and `place` says
+/// what the rank was in ("the ladder"). Nothing for no gems.
+void postSeasonGems(RequestContext& context, std::int64_t uid, std::int64_t gems, const std::string& season,
+                    std::int64_t rank, const std::string& place);
+
 } // namespace server

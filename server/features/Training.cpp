@@ -33,7 +33,6 @@ constexpr int membersRequest = 7310 + wireOffset;
 
 constexpr std::string_view trainingKind = "training";
 constexpr std::int64_t secondsPerDay = 86400;
-constexpr std::int64_t gemsKind = 1;
 /// Guilds fight in leagues 1 to 3, the first the strongest.
 constexpr std::int64_t leagueCount = 3;
 /// Built-in members' uids lie below 0, each guild's in a block of this many.
@@ -127,15 +126,7 @@ std::pair<std::string, std::string> partyOf(Database& db, std::int64_t uid)
 void postReward(RequestContext& context, std::int64_t uid, std::int64_t gems, std::int64_t season, std::int64_t rank,
                 const std::string& what)
 {
-    if (gems <= 0)
-        return;
-    PostSeed post;
-    post.kind = gemsKind;
-    post.value = gems;
-    post.title = "Guild training season " + std::to_string(season);
-    post.text = "Your reward for finishing " + what + " at rank " + std::to_string(rank) + ".";
-    post.leagueRank = rank;
-    seedPost(context.db, uid, post, context.now);
+    postSeasonGems(context, uid, gems, "Guild training season " + std::to_string(season), rank, what);
 }
 
 /// What a final rank among `ranked` pays: the leagues' row for it, shifted as the rules screen shows; nothing for

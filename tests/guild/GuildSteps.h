@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/BottomModalPopupLayer.h"
+#include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/TextField.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/Naming.h"
 #include "tests/support/ChatPeer.h"
@@ -113,6 +115,19 @@ inline int joinOver(const test::GameDriver& game, const test::ChatPeer& other, i
     Json join = profileBody();
     join["guid"] = guid;
     return otherRequest(game, other, 7006, join);
+}
+
+/// Founds a guild and opens the war lobby from the guild lobby's Guild War button, up to its first figures.
+inline GuildWarReadyPopup& openWarLobby(test::GameDriver& game)
+{
+    openTheList(game, "Vito");
+    foundGuild(game, "Family");
+    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
+    EXPECT_TRUE(game.advanceUntil(
+        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    game.advance(0.5f);
+    return *GuildWarReadyPopup::layer;
 }
 
 } // namespace guildsteps

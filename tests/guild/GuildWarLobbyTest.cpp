@@ -23,19 +23,6 @@ namespace {
 constexpr int homeRequest = 7700;
 constexpr int harbor = 1;
 
-/// Founds a guild and opens the war lobby from the guild lobby's Guild War button, up to its first figures.
-GuildWarReadyPopup& openWarLobby(GameDriver& game)
-{
-    openTheList(game, "Vito");
-    foundGuild(game, "Family");
-    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
-    EXPECT_TRUE(game.advanceUntil(
-        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
-        replyLimit));
-    game.advance(0.5f);
-    return *GuildWarReadyPopup::layer;
-}
-
 std::string lobbyText(GameDriver& game, std::string_view name)
 {
     return game.text(name, GuildWarReadyPopup::layer);

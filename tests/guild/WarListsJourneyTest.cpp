@@ -47,19 +47,6 @@ void onTheServer(GameDriver& game, const std::string& statement, const std::vect
     db.transaction([&] { db.execute(statement, values); });
 }
 
-/// Founds a guild and opens the war lobby from the guild lobby's Guild War button, up to its first figures.
-GuildWarReadyPopup& openWarLobby(GameDriver& game)
-{
-    openTheList(game, "Vito");
-    foundGuild(game, "Family");
-    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
-    EXPECT_TRUE(game.advanceUntil(
-        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
-        replyLimit));
-    game.advance(0.5f);
-    return *GuildWarReadyPopup::layer;
-}
-
 /// Makes Harbor the guild's home, as an earlier visit to the home choice would have, and lets the lobby show it.
 void homeAtHarbor(GameDriver& game, GuildWarReadyPopup& lobby)
 {
