@@ -12,6 +12,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildRowList.h"
+#include "guildwar/RegionGrid.h"
 
 #include <array>
 #include <utility>
@@ -170,6 +171,8 @@ bool GuildWarRegionHistoryPopup::init()
     for (const char* name : {"name", "guild"})
         localFontSystem(container->child<engine::Text>(name));
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
+    rows.push_back(std::make_unique<Container>());
+    rows.back()->setWidget(container);
     if (MainScene::layer)
         league = MainScene::layer->guildSummary.league.get();
     return true;
@@ -262,15 +265,15 @@ void GuildWarRegionHistoryPopup::dataSet()
 
 void GuildWarRegionHistoryPopup::layRows(int count)
 {
-    for (const auto& row : rows)
-        row->widget->removeFromParent();
-    rows.clear();
     noData->setVisible(count == 0);
     scrollView->setVisible(count > 0);
-    const float rowHeight = containerSize.height;
-    const ListLayout layout = guildrows::layoutFor(container, rowHeight, rowGap);
-    guildrows::fillRows(rows, count, scrollView, container, containerPos, rowHeight, layout, listSlider,
-                        [](Container& row, engine::Node* widget, int) { row.setWidget(widget); });
+    // The rows of one page are kept for the next: a line that names no result keeps the text its row had.
+    const ListLayout layout = guildrows::layoutFor(container, containerSize.height, rowGap);
+    regionGrid::lay(
+        rows, *scrollView, containerPos, count, 1, [](Container&, int) {}, layout);
+    scrollView->jumpToTop();
+    listSlider.saveInnerPosition();
+    listSlider.jumpTo(0);
 }
 
 void GuildWarRegionHistoryPopup::touchLeftButton()

@@ -12,16 +12,15 @@
 namespace regionGrid {
 
 /// Stands `count` cells, cloning the template (row 0) for those not made yet and adding the clones to `list`, and
-/// hands each with its index to `fill`. Cells beyond `count` are hidden; a cell filled once keeps what its region
-/// set.
+/// hands each with its index to `fill`. Cells beyond `count` are hidden and kept for later; a cell filled once keeps
+/// what it was last given until it is filled again.
 template <class Row, class Fill>
 void lay(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& list, engine::Vec2 at, int count, int columns,
-         Fill fill)
+         Fill fill, const ListLayout& layout = {})
 {
     if (rows.empty())
         return;
     const engine::Size cell = rows.front()->widget->getContentSize();
-    const ListLayout layout;
     const int lines = (count + columns - 1) / columns;
     const float top = layout.fit(list, lines, cell.height, at.y);
     for (const auto& row : rows)
