@@ -38,10 +38,6 @@ constexpr int russian = 7;
 constexpr int lowestGrade = 5;
 /// Rows of the own tab up to this index stand in the list's first screen.
 constexpr int firstScreenRows = 10;
-constexpr std::string_view activeTab = "button_bottom_active.png";
-constexpr std::string_view idleTab = "button_bottom_inactive.png";
-constexpr engine::Color ownRow{255, 255, 0, 255};
-constexpr engine::Color otherRow{255, 255, 255, 255};
 constexpr engine::Color greyed{100, 100, 100, 255};
 constexpr engine::Color struckOut{255, 140, 140, 255};
 
@@ -54,7 +50,7 @@ std::string grouped(std::int64_t value)
 void setUsable(engine::Button* button, bool usable)
 {
     button->setEnabled(usable);
-    button->setColor(usable ? otherRow : greyed);
+    button->setColor(usable ? GuildTrainListPopup::otherRow : greyed);
 }
 
 } // namespace

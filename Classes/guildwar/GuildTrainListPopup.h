@@ -105,6 +105,11 @@ public:
         float nameX = 0;
         float gnameX = 0;
     };
+    /// The looks of a chosen and an idle tab, and the tint of the player's own row.
+    static constexpr std::string_view activeTab = "button_bottom_active.png";
+    static constexpr std::string_view idleTab = "button_bottom_inactive.png";
+    static constexpr engine::Color ownRow{255, 255, 0, 255};
+    static constexpr engine::Color otherRow{255, 255, 255, 255};
     /// The war lists' tabs: players and guilds.
     enum WarMode { players = 0, guilds = 1 };
     static constexpr int warLeagues = 3;

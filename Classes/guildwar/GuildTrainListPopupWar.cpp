@@ -29,10 +29,6 @@ constexpr float buttonZoom = -0.05f;
 constexpr float ownLineSeconds = 2;
 constexpr int eliteLeague = 3;
 constexpr int defaultLeague = 2;
-constexpr std::string_view activeTab = "button_bottom_active.png";
-constexpr std::string_view idleTab = "button_bottom_inactive.png";
-constexpr engine::Color ownRow{255, 255, 0, 255};
-constexpr engine::Color otherRow{255, 255, 255, 255};
 
 /// The league a guild fights in: 1 and 3 as they are, any other the league of a guild without one.
 int fightingLeague(int league)
@@ -53,7 +49,7 @@ void showName(engine::Text* label, const std::string& text)
 
 void setTab(engine::Button* button, bool active)
 {
-    button->loadTextureNormal(std::string(active ? activeTab : idleTab));
+    button->loadTextureNormal(std::string(active ? GuildTrainListPopup::activeTab : GuildTrainListPopup::idleTab));
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/RegionGrid.h"
 #include "guildwar/WarPayoutText.h"
+#include "league/LeagueRows.h"
 
 GuildWarHomeSelectPopup* GuildWarHomeSelectPopup::layer = nullptr;
 
@@ -65,11 +66,7 @@ bool GuildWarHomeSelectPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    auto* cell = dynamic_cast<engine::Widget*>(container);
-    if (!cell)
-        return false;
-    rows.push_back(std::make_unique<Container>());
-    rows.back()->setWidget(cell);
+    seedRows(rows, container);
     for (const char* name : {"name", "ownText", "label", "fameText1", "fameText2"})
         localFontTTF(container->child<engine::Text>(name));
     localText(scrollNode->child("titleBack"), "title");

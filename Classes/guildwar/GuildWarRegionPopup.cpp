@@ -17,6 +17,7 @@
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/RegionGrid.h"
 #include "guildwar/TrainRecords.h"
+#include "league/LeagueRows.h"
 
 #include <utility>
 
@@ -94,11 +95,7 @@ bool GuildWarRegionPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    auto* cell = dynamic_cast<engine::Widget*>(container);
-    if (!cell)
-        return false;
-    rows.push_back(std::make_unique<Container>());
-    rows.back()->setWidget(cell);
+    seedRows(rows, container);
     localText(scrollNode->child("titleBack"), "title");
     localFontTTF(container->child<engine::Text>("regionName"));
     if (list.moves)
