@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "engine/files/Value.h"
+#include "guildwar/WarRecords.h"
 
 #include <functional>
 #include <memory>
@@ -16,15 +17,6 @@ class Text;
 } // namespace engine
 
 struct stWarRegion;
-
-/// One guild's player holding a war region.
-struct stConqureInfo {
-    int region = 0;
-    int guid = 0;
-    std::string gname;
-    int uid = 0;
-    std::string name;
-};
 
 /// What happened in one war region, page by page, newest first: attacks won and lost, captives taken and freed,
 /// conquests and support, with the region's holders above.

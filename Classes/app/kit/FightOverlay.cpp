@@ -274,19 +274,19 @@ void FallenSlots::show(const stGangsterData* record)
     ++next;
 }
 
-void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp)
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description,
+                   float height)
 {
     constexpr int questionTag = 20000;
-    constexpr float giveUpHeight = 350;
     if (!popupNode || popupNode->getChildByTag(questionTag))
         return;
-    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
+    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, height,
                                                          textOf("#RankGiveup"),
                                                          [giveUp = std::move(giveUp)](int answer) {
                                                              if (answer == answerYes && giveUp)
                                                                  giveUp();
                                                          },
-                                                         {});
+                                                         description);
     if (question)
         question->setTag(questionTag);
 }

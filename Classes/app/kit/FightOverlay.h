@@ -144,8 +144,9 @@ private:
 };
 
 /// The give-up question of a full-screen overlay, in the overlay's own popup node and once at a time; yes runs
-/// `giveUp`.
-void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp);
+/// `giveUp`. A question may say what giving up costs, in a taller panel.
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description = {},
+                   float height = 350);
 
 /// The talk line's gangster: the row of its id, or a random fighter of side 0 for id 0 there; null to skip it.
 const stGangster* talkerOf(const stOutTalk& talk);
