@@ -341,8 +341,8 @@ bool GuildWarPopup::init()
     heartPanel.bind(scrollNode->child("heartBack"));
 
     engine::Node* body = scrollNode->child("container");
-    homeButton = body->child<engine::Button>("homeButton");
     engine::Node* place = body->child("region");
+    homeButton = place->child<engine::Button>("homeButton");
     regionIcon = place->child<engine::ImageView>("regionIcon");
     regionName = place->child<engine::Text>("regionName");
     stateLabel = place->child("stateLabel");
@@ -396,7 +396,7 @@ bool GuildWarPopup::init()
         localText(label);
         *prefix = label->getString();
     }
-    localFitWidthText(place->child<engine::Text>("stateLabel"), nameMinimum);
+    localFitWidthText(stateLabel, "label", nameMinimum);
     localFitWidthText(conqure->child<engine::Text>("guildLabel"), nameMinimum);
     localFitWidthText(scrollNode->child<engine::Text>("titleBack/title"), nameMinimum);
 

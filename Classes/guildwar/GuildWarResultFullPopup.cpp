@@ -53,7 +53,7 @@ bool GuildWarResultFullPopup::init()
         return false;
     setKeypadEnabled(true);
     popup = centerNode->child("popup");
-    title = popup->child<engine::Text>("title");
+    title = popup->child<engine::Text>("titleBack/title");
     engine::Node* vitalBack = popup->child("vitalBack");
     for (int n = 0; n < vitalRows; ++n) {
         names[static_cast<std::size_t>(n)] = vitalBack->child<engine::Text>("name" + std::to_string(n + 1));

@@ -1,0 +1,207 @@
+#include "app/BottomLoadingPopup.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "battle/FightTeams.h"
+#include "core/DataLoader.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildWarInGameLayer.h"
+#include "guildwar/GuildWarPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarResultFullPopup.h"
+#include "net/ANetManager.h"
+#include "state/PlayerRecords.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "../guild/GuildSteps.h"
+
+#include <gtest/gtest.h>
+
+using namespace guildsteps;
+using test::GameDriver;
+
+namespace {
+
+constexpr int homeRequest = 7700;
+/// A region that nobody holds when the world starts.
+constexpr int freeRegion = 2;
+constexpr float fightLimit = 120;
+const engine::Color yellow{255, 255, 0, 255};
+
+/// Founds a guild, opens its war lobby, sets the guild's home and waits for the lobby to show it.
+GuildWarReadyPopup& lobbyWithHome(GameDriver& game, int home)
+{
+    openTheList(game, "Vito");
+    foundGuild(game, "Family");
+    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
+    EXPECT_TRUE(game.advanceUntil(
+        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    bool homed = false;
+    sendRequest(homeRequest, {{"home", engine::Value(home)}},
+                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
+    EXPECT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
+    GuildWarReadyPopup::layer->httpPostWarInfo({});
+    const std::string name = DataLoader::getInstance()->geWarRegion(home)->name;
+    EXPECT_TRUE(game.advanceUntil(
+        [&] { return game.text("homeValue", GuildWarReadyPopup::layer) == name; }, replyLimit));
+    return *GuildWarReadyPopup::layer;
+}
+
+/// Whether a text under `node` reads `wanted`.
+bool shows(const engine::Node* node, const std::string& wanted)
+{
+    if (const auto* label = dynamic_cast<const engine::Text*>(node); label && label->getString() == wanted)
+        return true;
+    for (const auto& child : node->getChildren())
+        if (shows(child.get(), wanted))
+            return true;
+    return false;
+}
+
+/// Taps Enter and waits for the map, checking the connecting notice on the way.
+void enterTheMap(GameDriver& game)
+{
+    game.tap(findNamed(GuildWarReadyPopup::layer, "enterButton"));
+    auto* waiting = dynamic_cast<FullLoadingPopup*>(MainScene::layer->getChildByTag(loadingTag));
+    ASSERT_NE(waiting, nullptr) << "the channel connects behind a waiting indicator";
+    EXPECT_TRUE(shows(waiting, text("#ConnectWar")));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() && !MainScene::layer->getChildByTag(loadingTag); },
+        replyLimit));
+    game.advance(0.5f);
+}
+
+std::string mapText(GameDriver& game, std::string_view name)
+{
+    return game.text(name, GuildWarPopup::layer);
+}
+
+bool logHolds(const std::string& part)
+{
+    const auto& log = GuildWarPopup::layer->getLog();
+    for (std::size_t i = 0; i < log.lineCount(); ++i)
+        if (log.line(i).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+/// Drops the war channel as a lost connection does.
+void dropTheChannel()
+{
+    engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
+    ASSERT_TRUE(channel);
+    ANetManager::getInstance()->onClose(*channel);
+    channel->disconnect();
+}
+
+} // namespace
+
+TEST(GuildWarMapJourney, AFirstConquestOfAnUnheldRegionIsWonUnfoughtAndPaysGems)
+{
+    GameDriver game(test::Player().rebirths(1).gems(0), GameDriver::Network::LocalServer);
+    lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup& map = *GuildWarPopup::layer;
+    EXPECT_EQ(mapText(game, "regionName"), DataLoader::getInstance()->geWarRegion(freeRegion)->name);
+    EXPECT_EQ(mapText(game, "myName"), "Vito");
+    EXPECT_TRUE(map.getHolders().empty());
+    EXPECT_EQ(mapText(game, "conqureTime"), "???");
+    EXPECT_TRUE(map.getAttackButton()->isEnabled()) << "nobody of the guild holds it";
+    EXPECT_FALSE(map.getJoinButton()->isEnabled());
+    EXPECT_EQ(map.getHearts(), 5);
+    game.savePicture("guildwar-map-en");
+
+    // The attack takes a heart; with nobody to defend the region the fight is won as soon as it stands.
+    const int gems = UserDataManager::getInstance()->getGem();
+    game.tap(map.getAttackButton());
+    EXPECT_EQ(map.getHearts(), 4);
+    EXPECT_EQ(UserDataManager::getInstance()->getHeartWarCount(), 4);
+    ASSERT_TRUE(game.advanceUntil([] { return GuildWarInGameLayer::layer != nullptr; }, replyLimit));
+    EXPECT_TRUE(FightTeams::vWarWave.empty());
+    EXPECT_EQ(GuildWarPopup::getWarWave(0), nullptr);
+    EXPECT_FALSE(findNamed(GuildWarInGameLayer::layer, "panel2")->isVisible()) << "no defender, no panel";
+    ASSERT_TRUE(game.advanceUntil([] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
+    game.advance(1);
+    GuildWarResultFullPopup& result = *GuildWarResultFullPopup::layer;
+    EXPECT_EQ(game.text("title", &result), text("#Succ"));
+    EXPECT_EQ(game.text("failConqure/label", &result), text("#WarSuccConqure"));
+    EXPECT_EQ(UserDataManager::getInstance()->getGem(), gems + GuildWarResultFullPopup::winGems);
+    game.savePicture("guildwar-result-won-en");
+    game.tap(findNamed(&result, "closeButton"));
+    game.advance(0.5f);
+    EXPECT_EQ(GuildWarResultFullPopup::layer, nullptr);
+
+    // The conquest reaches the map: the player holds the region alone, in yellow, and may neither attack nor join.
+    ASSERT_TRUE(game.advanceUntil([&] { return map.isHolder(); }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.advance(1);
+    ASSERT_EQ(map.getHolders().size(), 1u);
+    EXPECT_EQ(mapText(game, "name1"), "Vito");
+    EXPECT_EQ(static_cast<engine::Text*>(findNamed(&map, "name1"))->getTextColor(), yellow);
+    EXPECT_EQ(mapText(game, "gname"), "Family");
+    EXPECT_EQ(map.getMyRegion(), freeRegion);
+    EXPECT_FALSE(map.getAttackButton()->isEnabled());
+    EXPECT_FALSE(map.getJoinButton()->isEnabled());
+    EXPECT_TRUE(logHolds(text("IO_War_B_Conqure") + " : Vito"));
+    EXPECT_TRUE(findNamed(&map, "scrollNode")->isVisible()) << "the map shows again after the fight";
+    game.savePicture("guildwar-map-held-en");
+}
+
+TEST(GuildWarMapJourney, ALostChannelIsJoinedAgainOnceAndASecondLossClosesTheMap)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup* map = GuildWarPopup::layer;
+    const std::string shown = mapText(game, "regionName");
+
+    // The first drop is mended behind the connecting notice, and the same view carries on.
+    dropTheChannel();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    EXPECT_TRUE(ANetManager::getInstance()->warReconnecting);
+    auto* waiting = MainScene::layer->getChildByTag(loadingTag);
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(shows(waiting, text("#ConnectWar")));
+    game.savePicture("guildwar-map-reconnecting-en");
+    ASSERT_TRUE(game.advanceUntil([] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit));
+    EXPECT_FALSE(ANetManager::getInstance()->warReconnecting) << "the re-join went out";
+    EXPECT_EQ(GuildWarPopup::layer, map);
+    EXPECT_EQ(mapText(game, "regionName"), shown);
+    EXPECT_EQ(BottomModalPopupLayer::layer, nullptr);
+
+    // The channel answers as the player again: the region's holders come back on request.
+    Json none = Json::object();
+    ANetManager::getInstance()->emitWar(9012, "packet", none);
+    ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->warPackets.empty(); }, replyLimit));
+
+    // Dropped again before the re-join is answered: the map gives up and the lobby stands.
+    dropTheChannel();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_TRUE(ANetManager::getInstance()->warReconnecting);
+    dropTheChannel();
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    game.advance(0.5f);
+    EXPECT_EQ(GuildWarPopup::layer, nullptr);
+    EXPECT_FALSE(ANetManager::getInstance()->warReconnecting) << "the next Enter enters afresh";
+    EXPECT_EQ(MainScene::layer->getChildByTag(loadingTag), nullptr);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(message(game), text("#OnClose"));
+    ASSERT_NE(GuildWarReadyPopup::layer, nullptr);
+    game.savePicture("guildwar-map-closed-en");
+    game.tap("okButton");
+    game.advance(0.5f);
+
+    // Enter once more: the map again.
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    EXPECT_EQ(mapText(game, "regionName"), shown);
+}
