@@ -205,3 +205,84 @@ TEST(GuildWarMapJourney, ALostChannelIsJoinedAgainOnceAndASecondLossClosesTheMap
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     EXPECT_EQ(mapText(game, "regionName"), shown);
 }
+
+TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAttackFieldsOneFewer)
+{
+    constexpr int builtInRegion = 1;
+    constexpr int fighters = 51;
+    // With the seven that every gang starts with, 51: one more than a captive needs.
+    constexpr int hired = 44;
+    test::Player player;
+    player.rebirths(1);
+    for (int n = 1; n <= hired; ++n)
+        player.gangster(100010000 + n, 5, 3);
+    GameDriver game(player, GameDriver::Network::LocalServer);
+    GuildWarReadyPopup& lobby = lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    ASSERT_EQ(UserDataManager::mapGangsterData.size(), static_cast<std::size_t>(fighters));
+    // The best of the squad stands at +12: it is the one put at stake.
+    stGangsterData* best = UserDataManager::mapGangsterData.begin()->second.get();
+    best->enhance.set(12);
+    PowerFigures::myWarPower.set(0);
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup& map = *GuildWarPopup::layer;
+
+    // Over to a region that a built-in guild holds, as the region list moves the player.
+    MainScene::layer->guildSummary.warRegion = builtInRegion;
+    Json move = Json::object{{"league", 2}, {"region", builtInRegion}};
+    ANetManager::getInstance()->emitWar(9006, "packet", move);
+    ASSERT_TRUE(game.advanceUntil([&] { return !map.getHolders().empty(); }, replyLimit));
+    const std::string defender = map.getHolders().front().name;
+
+    game.tap(map.getAttackButton());
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; }, fightLimit));
+    GuildWarInGameLayer& overlay = *GuildWarInGameLayer::layer;
+    EXPECT_EQ(overlay.getCount(0).total, fighters);
+    ASSERT_FALSE(FightTeams::vWarWave.empty());
+    EXPECT_EQ(game.text("nickName2", &overlay), FightTeams::vWarWave.front().name);
+    EXPECT_EQ(FightTeams::vWarWave.front().name, defender);
+    EXPECT_FALSE(findNamed(&overlay, "panel4")->isVisible() && FightTeams::vWarWave.size() < 3);
+    EXPECT_FALSE(map.getScrollNode()->isVisible()) << "the fight hides the map";
+    game.advance(2);
+    game.savePicture("guildwar-overlay-en");
+
+    // The fight ends undecided, as a lost one: the defenders take the best gangster.
+    ActionLayer::layer->startWarComplete();
+    ASSERT_TRUE(game.advanceUntil([] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
+    game.advance(1);
+    GuildWarResultFullPopup& result = *GuildWarResultFullPopup::layer;
+    EXPECT_EQ(game.text("title", &result), text("#Fail"));
+    EXPECT_EQ(static_cast<engine::Text*>(findNamed(&result, "title"))->getTextColor(),
+              (engine::Color{255, 0, 0, 255}));
+    ASSERT_TRUE(findNamed(&result, "captiveBack")->isVisible());
+    EXPECT_EQ(game.text("enhance", &result), "+12");
+    EXPECT_EQ(game.text("gsterName", &result), best->row->name);
+    game.savePicture("guildwar-result-lost-en");
+    game.tap(findNamed(&result, "closeButton"));
+
+    // The map and, once the map closes, the lobby count the captive, held in the region attacked.
+    ASSERT_TRUE(game.advanceUntil([&] { return FightTeams::mapCaptive.size() == 1; }, replyLimit));
+    EXPECT_EQ(FightTeams::mapCaptive.begin()->first, best->uidText);
+    EXPECT_EQ(FightTeams::mapCaptive.begin()->second, builtInRegion);
+    EXPECT_EQ(mapText(game, "myCaptive"), "Held captive: 1");
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.advance(1);
+    game.savePicture("guildwar-map-captive-en");
+    game.tap(findNamed(&map, "closeButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [&] { return game.text("captiveLabel", &lobby) == "Held captive(1)"; }, replyLimit));
+
+    // The next attack fields the squad without its captive.
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    MainScene::layer->guildSummary.warRegion = builtInRegion;
+    ANetManager::getInstance()->emitWar(9006, "packet", move);
+    ASSERT_TRUE(game.advanceUntil([] { return !GuildWarPopup::layer->getHolders().empty(); }, replyLimit));
+    game.tap(GuildWarPopup::layer->getAttackButton());
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; }, fightLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("countValue1", GuildWarInGameLayer::layer), "50/50");
+}
