@@ -13,13 +13,21 @@
 #include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarResultFullPopup.h"
+#include "engine/net/SocketIo.h"
 #include "net/ANetManager.h"
+#include "net/wire/Envelope.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/support/ChatPeer.h"
+#include "tests/support/HttpPeer.h"
 #include "../guild/GuildSteps.h"
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
 
 using namespace guildsteps;
 using test::GameDriver;
@@ -98,6 +106,105 @@ void dropTheChannel()
     ANetManager::getInstance()->onClose(*channel);
     channel->disconnect();
 }
+
+/// Plays the game until `done`, for at most ten seconds of the wall clock: the other player's packets travel on a
+/// socket of their own, which the game's clock does not wait for.
+bool waitFor(GameDriver& game, const std::function<bool()>& done)
+{
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        game.advance(0.05f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+/// A player of another guild on the war channel: an account with a guild of its own, and the project's own socket.io
+/// client speaking the channel's envelope. Its packets arrive on the game thread, as the game's do.
+class WarPeer : public engine::net::SocketIoDelegate {
+public:
+    static constexpr int createGuildRequest = 7002;
+    static constexpr int fighters = 60;
+
+    WarPeer(int httpPort, const std::string& name) : http(httpPort)
+    {
+        Json login = ask(wire::loginRequest, Json::object{{"uid", 0}, {"uuid", ""}});
+        uid = login["uid"].int_value();
+        session = login["sskey"].string_value();
+        ask(test::ChatPeer::setNameRequest, Json::object{{"name", name}});
+        ask(createGuildRequest, Json::object{{"gname", name + "s"},
+                                             {"gdesc", ""},
+                                             {"joinType", 0},
+                                             {"markBack", 0},
+                                             {"markIcon", 0},
+                                             {"power", 1000.0},
+                                             {"maingster", 100010001},
+                                             {"maingster_r", 5}});
+    }
+
+    ~WarPeer() override
+    {
+        if (client) {
+            client->setDelegate(nullptr);
+            client->disconnect();
+        }
+    }
+
+    Json ask(int number, const Json& body)
+    {
+        return wire::openReply(http.post(wire::requestEnvelope(number, number == wire::loginRequest ? "" : session,
+                                                                body)
+                                             .dump())
+                                   .body)
+            .value_or(Json());
+    }
+
+    /// Enters the war standing in `region`, with a squad of weak gangsters keyed "p1" on.
+    void enter(const std::string& address, int region)
+    {
+        client = engine::net::SocketIoClient::connect(address, this);
+        client->on("connect", [this, region](engine::net::SocketIoClient& c, const std::string&) {
+            Json::array squad;
+            for (int i = 0; i < fighters; ++i)
+                squad.push_back(Json::object{{"key", "p" + std::to_string(i + 1)},
+                                             {"id", 100010001 + i % 20},
+                                             {"r", 3},
+                                             {"e", i == 0 ? 9 : 1},
+                                             {"p", i % 3},
+                                             {"pi", 0},
+                                             {"pv", 0},
+                                             {"slot", Json::array()},
+                                             {"bb", 0}});
+            Json body = Json::object{{"gster", squad},       {"power", 900.0},       {"gsterE", squad},
+                                     {"powerE", 900.0},      {"gem", 0},             {"tool", 0},
+                                     {"gster_cnt", fighters}, {"region", region},    {"league", 2}};
+            c.emit("handler", wire::fightPacket(9005, session, body).dump());
+        });
+        client->on("handler", [this](engine::net::SocketIoClient&, const std::string& text) {
+            entry = wire::openPacket(text).value_or(Json());
+        });
+        client->on("packet", [this](engine::net::SocketIoClient&, const std::string& text) {
+            heard.push_back(wire::openPacket(text).value_or(Json()));
+        });
+    }
+
+    void send(int number, const Json& payload) { client->emit("packet", wire::fightPacket(number, "", payload).dump()); }
+
+    bool heardOf(int number) const
+    {
+        return std::any_of(heard.begin(), heard.end(), [&](const Json& p) { return p["p"].int_value() == number; });
+    }
+
+    test::HttpPeer http;
+    int uid = 0;
+    std::string session;
+    Json entry;
+
+    std::vector<Json> heard;
+    engine::Ref<engine::net::SocketIoClient> client;
+};
 
 } // namespace
 
@@ -285,4 +392,71 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
         [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; }, fightLimit));
     game.advance(0.5f);
     EXPECT_EQ(game.text("countValue1", GuildWarInGameLayer::layer), "50/50");
+}
+
+TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptivesItHeld)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    WarPeer other(game.httpPort(), "Sonny");
+    lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup& map = *GuildWarPopup::layer;
+    // The player's guild takes the free region first.
+    game.tap(map.getAttackButton());
+    ASSERT_TRUE(game.advanceUntil([] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
+    game.tap(findNamed(GuildWarResultFullPopup::layer, "closeButton"));
+    ASSERT_TRUE(game.advanceUntil([&] { return map.isHolder(); }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+
+    // The other guild looks on at the same region and attacks it: the holder sees it coming.
+    other.enter(ANetManager::getInstance()->getSocketIoWarServerURL(), freeRegion);
+    ASSERT_TRUE(waitFor(game, [&] { return other.entry["ret"].int_value() == 1; }));
+    ASSERT_EQ(other.entry["conqure"].array_items().size(), 1u);
+    EXPECT_EQ(other.entry["conqure"][0]["name"].string_value(), "Vito");
+    other.send(9010, Json::object{{"league", 2}, {"region", freeRegion}});
+    ASSERT_TRUE(waitFor(game, [] { return logHolds(text("IO_War_B_Attack") + " : Sonny"); }));
+    EXPECT_TRUE(findNamed(&map, "effectNode")->isVisible()) << "the player's own region is attacked";
+    ASSERT_TRUE(other.heardOf(9010));
+
+    // A lost attack of sixty: the defenders keep their region, the holder's vital falls by the fallen it reported,
+    // and the attacker's best gangster stays captive there.
+    other.send(9011, Json::object{{"ret", 0},
+                                  {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 4}, {"total", 7}}}},
+                                  {"death", WarPeer::fighters},
+                                  {"total", WarPeer::fighters},
+                                  {"captive", Json::object{{"key", "p1"}, {"e", 9}, {"id", 100010001}}},
+                                  {"type", 0},
+                                  {"v2", 1}});
+    ASSERT_TRUE(waitFor(game, [&] { return map.getCaptives().size() == 1; }));
+    EXPECT_EQ(map.getCaptives().front().name, "Sonny");
+    EXPECT_EQ(mapText(game, "captiveLabel"), "Captives 1/50");
+    ASSERT_TRUE(waitFor(game, [&] { return map.getVital() < GuildWarPopup::fullVital; }));
+    EXPECT_TRUE(logHolds(text("IO_War_B_Attack_F") + " : Sonny"));
+    EXPECT_TRUE(map.isHolder());
+    game.advance(1);
+    game.savePicture("guildwar-map-attacked-en");
+
+    // A second attack wins: the region changes hands for both, and its captives go free.
+    const std::size_t heardBefore = other.heard.size();
+    other.send(9010, Json::object{{"league", 2}, {"region", freeRegion}});
+    ASSERT_TRUE(waitFor(game, [&] { return other.heard.size() > heardBefore; }));
+    other.send(9011, Json::object{{"ret", 1},
+                                  {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 7}, {"total", 7}}}},
+                                  {"death", 3},
+                                  {"total", WarPeer::fighters},
+                                  {"type", 0},
+                                  {"v2", 1}});
+    ASSERT_TRUE(waitFor(game, [&] { return !map.isHolder(); }));
+    ASSERT_EQ(map.getHolders().size(), 1u);
+    EXPECT_EQ(mapText(game, "name1"), "Sonny");
+    EXPECT_EQ(mapText(game, "gname"), "Sonnys");
+    EXPECT_TRUE(map.getCaptives().empty()) << "the conquest freed the captive it held";
+    EXPECT_EQ(map.getMyRegion(), 0);
+    EXPECT_TRUE(map.getAttackButton()->isEnabled()) << "the region is another guild's now";
+    EXPECT_TRUE(logHolds(text("IO_War_B_Conqure") + " : Sonny"));
+    ASSERT_TRUE(waitFor(game, [&] { return other.heardOf(9106) && other.heardOf(9104); }));
+    game.advance(1);
+    game.savePicture("guildwar-map-lost-region-en");
 }
