@@ -17,6 +17,7 @@
 #include "net/ANetManager.h"
 #include "net/wire/Envelope.h"
 #include "state/PlayerRecords.h"
+#include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/support/ChatPeer.h"
@@ -459,4 +460,206 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
     ASSERT_TRUE(waitFor(game, [&] { return other.heardOf(9106) && other.heardOf(9104); }));
     game.advance(1);
     game.savePicture("guildwar-map-lost-region-en");
+}
+
+namespace {
+
+/// Hands the map packets as the channel would queue them.
+void hear(std::vector<Json> packets)
+{
+    auto& queue = ANetManager::getInstance()->warPackets;
+    for (Json& packet : packets)
+        queue.push_back(std::move(packet));
+    engine::NotificationCenter::getInstance()->post("onWarPacket");
+}
+
+Json packet(int number, Json body = Json::object())
+{
+    body["p"] = number;
+    return body;
+}
+
+} // namespace
+
+TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheirRegion)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    // Two hearts, and two and a half hours since the heart time: the map shows four and counts the refills so.
+    UserDataManager* user = UserDataManager::getInstance();
+    const std::int64_t now = TimeManager::getInstance()->getUtcTime();
+    user->setIntegerAt(settings::Store::User, "HeartWarCount", 2);
+    user->heartTime[static_cast<std::size_t>(HeartMode::War)] = now - 9000;
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup& map = *GuildWarPopup::layer;
+    EXPECT_EQ(map.getHearts(), 4);
+    EXPECT_EQ(user->getHeartWarSetCount(), 4);
+    const int me = static_cast<int>(user->userId.get());
+    const int guild = MainScene::layer->guildSummary.guid;
+
+    const auto lineCount = [&] { return map.getLog().lineCount(); };
+    const auto lastLine = [&] { return map.getLog().line(map.getLog().lineCount() - 1); };
+
+    // Another league's news is not this map's; a league of 0 is every league's.
+    std::size_t lines = lineCount();
+    hear({packet(9101, Json::object{{"league", 3}, {"region", freeRegion}, {"conqure_region", 0}, {"name", "Far"}})});
+    EXPECT_EQ(lineCount(), lines);
+    hear({packet(9101, Json::object{{"league", 0}, {"region", freeRegion}, {"conqure_region", 0}, {"name", "Near"}})});
+    EXPECT_EQ(lastLine(), " - " + text("IO_War_B_Attack") + " : Near >> " + mapText(game, "regionName"));
+    EXPECT_EQ(map.getLog().lineColor(lineCount() - 1), (engine::Color{255, 78, 78, 255}));
+    // An attack on a region that is neither shown nor held, from nowhere shown, is not logged.
+    lines = lineCount();
+    hear({packet(9101, Json::object{{"league", 2}, {"region", 7}, {"conqure_region", 8}, {"name", "Away"}})});
+    EXPECT_EQ(lineCount(), lines);
+    // A vital lost in full shows as 99.0.
+    hear({packet(9102, Json::object{{"league", 2},
+                                    {"region", freeRegion},
+                                    {"uid", 5},
+                                    {"succ", 0},
+                                    {"type", 1},
+                                    {"name", "Near"},
+                                    {"vitalList", Json::array{Json::object{{"uidx", 5}, {"vitalD", 100}, {"name", "Near"}}}}})});
+    EXPECT_EQ(lastLine(), " - " + text("IO_War_B_Vital") + " : Near [ 99.0% ]");
+    EXPECT_EQ(map.getLog().line(lineCount() - 2), " - " + text("IO_War_B_Attack_F") + " : Near - " + text("#GiveUp"));
+
+    // A captive heard live is listed once; a replayed one only writes its line.
+    const Json taken = packet(9105, Json::object{{"league", 2},
+                                                 {"key", "k9"},
+                                                 {"uid", 77},
+                                                 {"guid", 7},
+                                                 {"id", 100010001},
+                                                 {"e", 4},
+                                                 {"name", "Rival"},
+                                                 {"gname", "Rivals"}});
+    hear({taken});
+    ASSERT_EQ(map.getCaptives().size(), 1u);
+    lines = lineCount();
+    hear({taken});
+    EXPECT_EQ(map.getCaptives().size(), 1u);
+    EXPECT_EQ(lineCount(), lines) << "a captive already listed writes no line";
+    map.jsonParse(packet(9105, Json::object{{"key", "k8"}, {"uid", 78}, {"id", 100010002}, {"e", 1}, {"name", "Old"}}),
+                  true);
+    EXPECT_EQ(map.getCaptives().size(), 1u);
+    EXPECT_EQ(lineCount(), lines + 1);
+
+    // The player's own captives go free with the region that holds each, whichever region the player looks at.
+    const std::string here = UserDataManager::mapGangsterData.begin()->first;
+    const std::string there = std::next(UserDataManager::mapGangsterData.begin())->first;
+    hear({packet(9105, Json::object{{"league", 2}, {"key", here}, {"uid", me}, {"guid", guild}, {"id", 100010001},
+                                    {"e", 0}, {"name", "Vito"}, {"gname", "Family"}})});
+    FightTeams::mapCaptive[there] = 6;
+    ASSERT_EQ(FightTeams::mapCaptive.size(), 2u);
+    EXPECT_EQ(FightTeams::mapCaptive[here], freeRegion) << "held where it was taken";
+    hear({packet(9106, Json::object{{"league", 2}, {"region", 6}, {"uid", 90}, {"guid", 9}, {"name", "Taker"},
+                                    {"gname", "Takers"}, {"power", 10.0}, {"country", ""}})});
+    EXPECT_EQ(FightTeams::mapCaptive.count(there), 0u);
+    EXPECT_EQ(FightTeams::mapCaptive.count(here), 1u) << "the region shown still holds it";
+    EXPECT_TRUE(map.getHolders().empty()) << "another region's conquest leaves the holders shown";
+    EXPECT_EQ(mapText(game, "myCaptive"), "Held captive: 1");
+
+    // Holders: the player first of two is a holder, slots in yellow and white.
+    hear({packet(9012, Json::object{{"conqure", Json::array{Json::object{{"uid", me}, {"guid", guild}, {"name", "Vito"},
+                                                                         {"power", 100.0}, {"vital", 0}},
+                                                            Json::object{{"uid", 5}, {"guid", guild}, {"name", "Mate"},
+                                                                         {"power", 50.0}, {"vital", 150}}}},
+                                    {"vitalCount", 1}})});
+    EXPECT_TRUE(map.isHolder());
+    ASSERT_EQ(map.getHolders().size(), 2u);
+    EXPECT_EQ(map.getHolders()[0].vital, 1) << "a vital of 0 reads as 1";
+    EXPECT_EQ(map.getHolders()[1].vital, 100) << "one of 150 as 100";
+    EXPECT_EQ(mapText(game, "conqureVital"), "50%");
+    EXPECT_EQ(mapText(game, "myVitalCount"), "(1/3)");
+
+    // A refused entry puts the player back where the map stands.
+    MainScene::layer->guildSummary.warRegion = 4;
+    GuildWarReadyPopup::layer->ioWarEnter(Json::object{{"ret", 0}});
+    EXPECT_EQ(MainScene::layer->guildSummary.warRegion, freeRegion);
+    game.tap("okButton");
+
+    // Spending a heart counts the hearts that came back first, so the time they came back in is not counted twice.
+    game.advance(0.1f);
+    user->setIntegerAt(settings::Store::User, "HeartWarCount", 2);
+    user->heartTime[static_cast<std::size_t>(HeartMode::War)] = TimeManager::getInstance()->getUtcTime() - 9000;
+    map.setHeartInit();
+    const std::int64_t before = TimeManager::getInstance()->getUtcTime();
+    game.tap(map.getAttackButton());
+    EXPECT_EQ(user->getHeartWarCount(), 3);
+    EXPECT_GE(user->heartTime[static_cast<std::size_t>(HeartMode::War)], before);
+
+    // Before the attack's answer is read, a refused result closes the map at once: what was queued behind it is not
+    // read by a map that has gone.
+    ANetManager::getInstance()->warPackets.clear();
+    hear({packet(9011, Json::object{{"ret", 0}}),
+          packet(9106, Json::object{{"league", 2}, {"region", freeRegion}, {"uid", 90}, {"guid", 9}, {"name", "Late"},
+                                    {"gname", "Takers"}, {"power", 10.0}})});
+    EXPECT_EQ(GuildWarPopup::layer, nullptr);
+    EXPECT_TRUE(ANetManager::getInstance()->warPackets.empty());
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(message(game), text("#ResultError"));
+}
+
+TEST(GuildWarMapJourney, DefendersAndTheFightsReportAreReadAndWrittenWithinTheirBounds)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::Down);
+    ASSERT_TRUE(game.waitForMainScene());
+    MainScene::layer->setSubeView({100010003}, 1);
+    const auto fighter = [](int id, int cap) {
+        return Json::object{{"cap", cap}, {"id", id}, {"e", 2}, {"r", 5}, {"p", 1}, {"pi", 0}, {"pv", 0}, {"bb", 0},
+                            {"slot", Json::array{Json::object{{"id", 7}, {"va", 3}}}}};
+    };
+    const Json defender = Json::object{
+        {"uid", 44},   {"guid", 4}, {"name", "Def"}, {"home", 2},        {"vital", 0.5},
+        {"ta", 1.5},   {"tcp", 3},  {"ext1", Json::object{{"acp", 2}}},
+        {"gster", Json::array{fighter(100010001, 0), fighter(100010002, 1), fighter(100010003, 0)}}};
+    const stWarWave wave = GuildWarPopup::setWarWaveElement(defender);
+    EXPECT_EQ(wave.uid, 44);
+    EXPECT_EQ(wave.vital, 1) << "a vital below 1 reads as 1";
+    EXPECT_FLOAT_EQ(wave.figures.ta, 1.5f);
+    EXPECT_FLOAT_EQ(wave.figures.th, 1) << "a missing rate keeps its default";
+    EXPECT_FLOAT_EQ(wave.figures.tcd, 2);
+    EXPECT_EQ(wave.figures.tcp, 3);
+    EXPECT_EQ(wave.figures.acp, 2);
+    EXPECT_EQ(wave.figures.acd, 0);
+    ASSERT_EQ(wave.gster.size(), 1u) << "a captive and a wanted gangster stay out";
+    EXPECT_EQ(wave.gster[0].id, 100010001);
+    ASSERT_EQ(wave.gster[0].slot.size(), 1u);
+    EXPECT_EQ(wave.gster[0].slot[0].va, 3);
+
+    // The report: each wave's fallen held to its gangsters; a captive only for a lost attack of more than fifty.
+    stWarWave reported = wave;
+    reported.death = 5;
+    FightTeams::vWarWave = {reported};
+    stGangsterData* best = UserDataManager::mapGangsterData.begin()->second.get();
+    struct Case {
+        int result, death, total;
+        bool gaveUp;
+        bool captive;
+        int sentDeath, sentTotal;
+    };
+    const Case cases[] = {
+        {0, 10, 50, false, false, 10, 50},
+        {0, 10, 51, false, true, 10, 51},
+        {1, 10, 51, false, false, 10, 51},
+        {0, 9, 0, true, false, 1, 1},
+    };
+    for (const Case& c : cases) {
+        const Json body = GuildWarPopup::warEndBody(c.result, c.death, c.total, c.gaveUp, best);
+        EXPECT_EQ(body["captive"].is_object(), c.captive) << c.total;
+        EXPECT_EQ(body["death"].int_value(), c.sentDeath);
+        EXPECT_EQ(body["total"].int_value(), c.sentTotal);
+        EXPECT_EQ(body["type"].int_value(), c.gaveUp ? 1 : 0);
+        EXPECT_EQ(body["v2"].int_value(), 1);
+        ASSERT_EQ(body["list"].array_items().size(), 1u);
+        EXPECT_EQ(body["list"][0]["death"].int_value(), 1) << "held to the wave's one gangster";
+        EXPECT_EQ(body["list"][0]["total"].int_value(), 1);
+        if (c.captive) {
+            EXPECT_EQ(body["captive"]["key"].string_value(), best->uidText);
+        }
+    }
+    EXPECT_EQ(FightTeams::vWarWave[0].death, 1) << "the held count is kept";
+    EXPECT_EQ(GuildWarPopup::getWarWave(1), nullptr);
+    EXPECT_EQ(GuildWarPopup::getWarWave(0), &FightTeams::vWarWave[0]);
+    EXPECT_EQ(FightTeams::waveStep, 0);
 }
