@@ -272,6 +272,11 @@ stConqureInfo GuildWarPopup::readHolder(const Json& row, bool withMain)
     return holder;
 }
 
+double GuildWarPopup::attackVitalRate(double value, bool atHome)
+{
+    return heldVital(value) / fullVital * (atHome ? homeVitalFactor : 1);
+}
+
 const stWarWave* GuildWarPopup::getWarWave(int step)
 {
     return FightTeams::getWarWave(step);
@@ -980,7 +985,7 @@ void GuildWarPopup::attackAnswered(const Json& packet)
     vital = std::min(packet["vital"].number_value(), fullVital);
     vitalTime = now();
     const bool atHome = region && packet["home"].int_value() == region->key;
-    UserDataManager::getInstance()->vitalRate.set(heldVital(vital) / fullVital * (atHome ? homeVitalFactor : 1));
+    UserDataManager::getInstance()->vitalRate.set(attackVitalRate(vital, atHome));
     FightTeams::vWarWave.clear();
     FightTeams::waveStep = 0;
     for (const Json& defender : packet["conqure"].array_items()) {

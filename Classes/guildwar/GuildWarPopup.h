@@ -61,6 +61,8 @@ public:
     static stConqureInfo readHolder(const Json& row, bool withMain);
     /// The defender of a step of the attack, or null past the last.
     static const stWarWave* getWarWave(int step);
+    /// The attacker's vital rate in a fight: its vital held to 1..100 as a share, twice that in the guild's home.
+    static double attackVitalRate(double vital, bool atHome);
     /// The report of a fight: each wave's fallen held to its gangsters, the attacker's fallen to its fighters, and
     /// the gangster at stake when a big attack is lost.
     static Json warEndBody(int result, int death, int total, bool gaveUp, const stGangsterData* atStake);

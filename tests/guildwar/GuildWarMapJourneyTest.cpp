@@ -662,4 +662,10 @@ TEST(GuildWarMapJourney, DefendersAndTheFightsReportAreReadAndWrittenWithinTheir
     EXPECT_EQ(GuildWarPopup::getWarWave(1), nullptr);
     EXPECT_EQ(GuildWarPopup::getWarWave(0), &FightTeams::vWarWave[0]);
     EXPECT_EQ(FightTeams::waveStep, 0);
+
+    // The attacker's vital rate never falls to nothing, and counts twice at home.
+    EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(0, false), 0.01);
+    EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(-5, true), 0.02);
+    EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(150, false), 1);
+    EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(40, true), 0.8);
 }
