@@ -22,26 +22,16 @@ GuildWarInGameLayer* GuildWarInGameLayer::layer = nullptr;
 
 namespace {
 
-constexpr float pressedZoom = -0.1f;
 constexpr float nameMinimum = 14;
 constexpr float giveUpHeight = 400;
-constexpr float lostHeight = 350;
 constexpr float closedHeight = 300;
 constexpr int won = 1;
-constexpr engine::Color disabledTint{100, 100, 100, 255};
 
 void showMapPanel(bool shown)
 {
     if (GuildWarPopup* map = GuildWarPopup::layer)
         if (engine::Node* panel = map->getScrollNode())
             panel->setVisible(shown);
-}
-
-void showChrome(bool shown)
-{
-    // The fight's street fills the whole screen.
-    if (MainScene::layer)
-        MainScene::layer->setGroupExitUI(shown);
 }
 
 } // namespace
@@ -68,10 +58,13 @@ bool GuildWarInGameLayer::init()
     if (!BaseLayer::init())
         return false;
     setKeypadEnabled(true);
-    closeButton = bottomLNode->child<engine::Button>("panel/closeButton");
-    closeButton->setZoomScale(pressedZoom);
-    closeButton->onTap([this] { touchCloseButton(); });
-    localFitWidthText(closeButton->child<engine::Text>("label"), nameMinimum);
+    fight.bind(
+        this, bottomLNode->child<engine::Button>("panel/closeButton"), centerNode->child("popupNode"),
+        [] {
+            if (ActionLayer* battle = ActionLayer::layer)
+                battle->startWarComplete();
+        },
+        textOf("#WarGiveupDesc"), giveUpHeight);
     panels[0] = topLNode->child("panel1");
     for (int n = 1; n <= defenderPanels; ++n)
         panels[static_cast<std::size_t>(n)] = topRNode->child("panel" + std::to_string(n + 1));
@@ -96,7 +89,6 @@ bool GuildWarInGameLayer::init()
     engine::Node* fallenPanel = bottomRNode->child("panel3");
     fallen.bind(fallenPanel);
     localText(fallenPanel, "fallenTitle");
-    popupNode = centerNode->child("popupNode");
     vs = topCNode->child("vs");
     regionImage = vs->child<engine::ImageView>("regionImage");
     return true;
@@ -111,9 +103,7 @@ void GuildWarInGameLayer::onEnterFinished()
 void GuildWarInGameLayer::onExit()
 {
     BaseLayer::onExit();
-    unschedule("targetHpBar");
-    if (ready && !ended)
-        showChrome(true);
+    fight.leave();
     showMapPanel(true);
 }
 
@@ -143,19 +133,13 @@ void GuildWarInGameLayer::dataSet()
 void GuildWarInGameLayer::readyWar(const stWarWave* first)
 {
     defender = first;
-    if (MainScene* scene = MainScene::layer)
-        while (scene->getChildByTag(loadingTag))
-            scene->removeChildByTag(loadingTag);
-    if (!ready)
-        showChrome(false);
-    ready = true;
+    fight.stand();
     showMapPanel(false);
     counts[0].reset(static_cast<int>(ActionLayer::vecActionGster[0].size()));
     engine::Text* name = names[0];
     name->runAction(engine::act::sequence({engine::act::moveTo(fightOverlay::NamePlates::slideSeconds,
                                                                {name->getPositionX(), standingY}),
                                            engine::act::call([this] { attackerCountImage->setVisible(true); })}));
-    sinceHeartbeat = 0;
     schedule("targetHpBar", [this](float dt) { tick(dt); });
 }
 
@@ -166,12 +150,8 @@ void GuildWarInGameLayer::tick(float dt)
     ActionLayer* battle = ActionLayer::layer;
     if (!battle)
         return;
-    sinceHeartbeat += dt;
     counts[0].update(battle->deathCount[0]);
-    if (sinceHeartbeat > heartbeatSeconds) {
-        ANetManager::getInstance()->emitHeartBeatWar(battle->deathCount[0]);
-        sinceHeartbeat = 0;
-    }
+    fight.beat(dt, battle->deathCount[0]);
     if (defenderIndex < 0 || defenderIndex >= defenderPanels ||
         defenderIndex >= static_cast<int>(FightTeams::vWarWave.size()))
         return;
@@ -202,60 +182,33 @@ void GuildWarInGameLayer::touchCloseButton()
 
 void GuildWarInGameLayer::onKeyReleased(engine::Key key)
 {
-    if (key == engine::Key::Back && !disconnected && BackKey::take())
-        exitGameQuestion();
+    if (key == engine::Key::Back)
+        fight.backKey();
 }
 
 void GuildWarInGameLayer::exitGameQuestion()
 {
-    if (ended || disconnected)
-        return;
-    fightOverlay::askGiveUpOnce(
-        popupNode,
-        [] {
-            // A fight that ended meanwhile is reported already.
-            if (!layer || layer->ended)
-                return;
-            layer->gaveUp = true;
-            layer->unschedule("targetHpBar");
-            if (ActionLayer* battle = ActionLayer::layer)
-                battle->startWarComplete();
-        },
-        textOf("#WarGiveupDesc"), giveUpHeight);
+    fight.askGiveUp();
 }
 
 void GuildWarInGameLayer::setDisconnected()
 {
-    if (disconnected)
-        return;
-    disconnected = true;
-    if (MainScene* scene = MainScene::layer)
-        scene->popupFullModal(modalMessage, lostHeight, textOf("#OnClose"), {}, {}, {}, {});
-    closeButton->setEnabled(false);
-    closeButton->setColor(disabledTint);
-    unschedule("targetHpBar");
-    // During the start fade the battle carries the end out once the fight stands.
-    if (ActionLayer* battle = ActionLayer::layer)
-        battle->startWarComplete();
+    fight.disconnect();
 }
 
 void GuildWarInGameLayer::endWar(int result)
 {
-    if (ended)
+    if (!fight.end())
         return;
-    ended = true;
-    unschedule("targetHpBar");
     vs->setVisible(false);
     MainScene* scene = MainScene::layer;
-    if (scene && ready)
-        showChrome(true);
     const engine::Ref<engine::Node> keep(this);
     removeFromParent();
-    if (disconnected || !scene)
+    if (fight.isDisconnected() || !scene)
         return;
     ANetManager& net = *ANetManager::getInstance();
     if (net.isConnectedSocketIO()) {
-        GuildWarPopup::emitWarEnd(result == won ? 1 : 0, counts[0].lastFallen, counts[0].total, gaveUp);
+        GuildWarPopup::emitWarEnd(result == won ? 1 : 0, counts[0].lastFallen, counts[0].total, fight.gaveUp());
         return;
     }
     // While the channel comes back the player hears of it there.

@@ -6,7 +6,6 @@
 #include <array>
 
 namespace engine {
-class Button;
 class ImageView;
 class Text;
 } // namespace engine
@@ -22,8 +21,6 @@ struct stWarWave;
 class GuildWarInGameLayer : public BaseLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildWarInGameLayer.csb";
-    /// Seconds of frame time between two heartbeats.
-    static constexpr float heartbeatSeconds = 1.5f;
     static constexpr int defenderPanels = 3;
 
     static GuildWarInGameLayer* layer;
@@ -53,7 +50,7 @@ public:
 
     const fightOverlay::FallenSlots& getFallen() const { return fallen; }
     const fightOverlay::SideCount& getCount(int panel) const { return counts[static_cast<std::size_t>(panel)]; }
-    bool isDisconnected() const { return disconnected; }
+    bool isDisconnected() const { return fight.isDisconnected(); }
     int getDefenderIndex() const { return defenderIndex; }
 
 private:
@@ -68,14 +65,8 @@ private:
     std::array<engine::Text*, defenderPanels + 1> names{};
     engine::Node* attackerCountImage = nullptr;
     fightOverlay::FallenSlots fallen;
-    engine::Node* popupNode = nullptr;
+    fightOverlay::ChannelFight fight;
     engine::Node* vs = nullptr;
     engine::ImageView* regionImage = nullptr;
-    engine::Button* closeButton = nullptr;
     float standingY = 0;
-    float sinceHeartbeat = 0;
-    bool ready = false;
-    bool gaveUp = false;
-    bool disconnected = false;
-    bool ended = false;
 };

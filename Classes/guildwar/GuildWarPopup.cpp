@@ -23,6 +23,7 @@
 #include "league/LeagueCard.h"
 #include "league/LeagueRecords.h"
 #include "net/ANetManager.h"
+#include "net/wire/Channels.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
@@ -37,25 +38,10 @@ GuildWarPopup* GuildWarPopup::layer = nullptr;
 
 namespace {
 
-/// The map's packets, as the war channel numbers them.
 namespace packet {
-constexpr int entry = 9005;
-constexpr int changeRegion = 9006;
-constexpr int recover = 9008;
-constexpr int join = 9009;
-constexpr int attack = 9010;
-constexpr int result = 9011;
-constexpr int holders = 9012;
-constexpr int vital = 9013;
-constexpr int power = 9100;
-constexpr int attackStarted = 9101;
-constexpr int attackEnded = 9102;
-constexpr int freed = 9104;
-constexpr int captured = 9105;
-constexpr int conquered = 9106;
-constexpr int joined = 9107;
-constexpr int restored = 9108;
-constexpr int arenaEntry = 9301;
+using namespace wire::channel::warPacket;
+constexpr int entry = wire::channel::warEntry;
+constexpr int arenaEntry = wire::channel::warSEntry;
 } // namespace packet
 
 /// Log colours that are no packet of their own: a won and a lost attack.
@@ -178,16 +164,15 @@ int whole(const Json& row, const char* key, int fallback = 0)
     return value.is_number() ? static_cast<int>(value.number_value()) : fallback;
 }
 
-/// The wall-clock weekday and minute of the game clock, as the Sunday refresh reads them.
-std::tm weekDayOf(std::int64_t seconds)
+} // namespace
+
+std::tm GuildWarPopup::getWeekDay()
 {
-    const auto when = static_cast<std::time_t>(seconds);
+    const auto when = static_cast<std::time_t>(now());
     std::tm local{};
     localtime_r(&when, &local);
     return local;
 }
-
-} // namespace
 
 engine::Color GuildWarPopup::WAR_C(int key)
 {
@@ -444,7 +429,7 @@ bool GuildWarPopup::init()
 
     const GuildSummary* summary = guild();
     league = summary && summary->league.get() != 0 ? summary->league.get() : defaultLeague;
-    weekDay = weekDayOf(now()).tm_wday;
+    weekDay = getWeekDay().tm_wday;
     dataSetMain();
     return true;
 }
@@ -727,7 +712,7 @@ void GuildWarPopup::vitalTick()
     const std::int64_t minutes = (at - tickTime) / secondsPerMinute;
     if (minutes < 1)
         return;
-    const std::tm today = weekDayOf(at);
+    const std::tm today = getWeekDay();
     if (today.tm_wday != weekDay && today.tm_wday == sunday && today.tm_min > 0) {
         send(packet::holders);
         weekDay = sunday;

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,8 @@ public:
     static Json warEndBody(int result, int death, int total, bool gaveUp, const stGangsterData* atStake);
     /// Reports the fight's end (9011) behind a waiting indicator; the guild's fame shows the attack's 10 at once.
     static void emitWarEnd(int result, int death, int total, bool gaveUp);
+    /// The local calendar of the game clock's time, whose weekday the Sunday refresh reads.
+    static std::tm getWeekDay();
     /// The colour of a log line by the packet that wrote it.
     static engine::Color WAR_C(int key);
 

@@ -21,6 +21,7 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/support/ChatPeer.h"
+#include "tests/driver/FightChannelQueue.h"
 #include "tests/support/HttpPeer.h"
 #include "../guild/GuildSteps.h"
 
@@ -462,24 +463,8 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
     game.savePicture("guildwar-map-lost-region-en");
 }
 
-namespace {
-
-/// Hands the map packets as the channel would queue them.
-void hear(std::vector<Json> packets)
-{
-    auto& queue = ANetManager::getInstance()->warPackets;
-    for (Json& packet : packets)
-        queue.push_back(std::move(packet));
-    engine::NotificationCenter::getInstance()->post("onWarPacket");
-}
-
-Json packet(int number, Json body = Json::object())
-{
-    body["p"] = number;
-    return body;
-}
-
-} // namespace
+using test::hear;
+using test::packet;
 
 TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheirRegion)
 {
