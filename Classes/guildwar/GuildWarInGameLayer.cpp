@@ -137,9 +137,9 @@ void GuildWarInGameLayer::readyWar(const stWarWave* first)
     showMapPanel(false);
     counts[0].reset(static_cast<int>(ActionLayer::vecActionGster[0].size()));
     engine::Text* name = names[0];
-    name->runAction(engine::act::sequence({engine::act::moveTo(fightOverlay::NamePlates::slideSeconds,
-                                                               {name->getPositionX(), standingY}),
-                                           engine::act::call([this] { attackerCountImage->setVisible(true); })}));
+    name->runAction(engine::act::sequence(
+        {engine::act::moveTo(fightOverlay::NamePlates::slideSeconds, {name->getPositionX(), standingY}),
+         engine::act::call([this] { attackerCountImage->setVisible(true); })}));
     schedule("targetHpBar", [this](float dt) { tick(dt); });
 }
 

@@ -177,10 +177,14 @@ std::tm GuildWarPopup::getWeekDay()
 engine::Color GuildWarPopup::WAR_C(int key)
 {
     static const std::map<int, engine::Color> colours{
-        {packet::attackStarted, {255, 78, 78, 255}}, {wonLine, {144, 238, 144, 255}},
-        {lostLine, {255, 192, 203, 255}},             {vitalLine, {255, 255, 255, 255}},
-        {packet::freed, {255, 162, 255, 255}},        {packet::captured, {156, 156, 255, 255}},
-        {packet::conquered, {255, 255, 0, 255}},      {packet::joined, {255, 126, 0, 255}},
+        {packet::attackStarted, {255, 78, 78, 255}},
+        {wonLine, {144, 238, 144, 255}},
+        {lostLine, {255, 192, 203, 255}},
+        {vitalLine, {255, 255, 255, 255}},
+        {packet::freed, {255, 162, 255, 255}},
+        {packet::captured, {156, 156, 255, 255}},
+        {packet::conquered, {255, 255, 0, 255}},
+        {packet::joined, {255, 126, 0, 255}},
     };
     const auto found = colours.find(key);
     return found == colours.end() ? white : found->second;
@@ -214,12 +218,14 @@ stWarWave GuildWarPopup::setWarWaveElement(const Json& defender)
     wave.vital = heldVital(defender["vital"].number_value());
     stFightFigures& f = wave.figures;
     for (auto [key, field, fallback] : {
-             std::tuple{"ta", &f.ta, 1.0f},    {"th", &f.th, 1.0f},     {"ts", &f.ts, 1.0f},    {"tct", &f.tct, 1.0f},
-             {"tcd", &f.tcd, 2.0f},            {"spd", &f.spd, 1.0f},   {"sad", &f.sad, 1.0f},  {"lad", &f.lad, 1.0f},
-             {"shd", &f.shd, 1.0f},            {"lhd", &f.lhd, 1.0f},   {"ssd", &f.ssd, 1.0f},  {"lsd", &f.lsd, 1.0f},
-             {"tctd", &f.tctd, 0.0f},          {"spdd", &f.spdd, 0.0f}, {"cdd", &f.cdd, 1.0f},  {"ad", &f.ad, 0.0f},
-             {"add", &f.add, 0.0f},            {"rd", &f.rd, 0.0f},     {"bup", &f.bup, 0.0f},  {"fd", &f.fd, 0.0f},
-             {"lr", &f.lr, 0.0f},              {"knock", &f.knock, 0.0f}, {"knockR", &f.knockR, 0.0f},
+             std::tuple{"ta", &f.ta, 1.0f}, {"th", &f.th, 1.0f},         {"ts", &f.ts, 1.0f},
+             {"tct", &f.tct, 1.0f},         {"tcd", &f.tcd, 2.0f},       {"spd", &f.spd, 1.0f},
+             {"sad", &f.sad, 1.0f},         {"lad", &f.lad, 1.0f},       {"shd", &f.shd, 1.0f},
+             {"lhd", &f.lhd, 1.0f},         {"ssd", &f.ssd, 1.0f},       {"lsd", &f.lsd, 1.0f},
+             {"tctd", &f.tctd, 0.0f},       {"spdd", &f.spdd, 0.0f},     {"cdd", &f.cdd, 1.0f},
+             {"ad", &f.ad, 0.0f},           {"add", &f.add, 0.0f},       {"rd", &f.rd, 0.0f},
+             {"bup", &f.bup, 0.0f},         {"fd", &f.fd, 0.0f},         {"lr", &f.lr, 0.0f},
+             {"knock", &f.knock, 0.0f},     {"knockR", &f.knockR, 0.0f},
          })
         *field = number(defender, key, fallback);
     f.tcp = whole(defender, "tcp");
@@ -273,7 +279,8 @@ Json GuildWarPopup::warEndBody(int result, int death, int total, bool gaveUp, co
     for (stWarWave& wave : FightTeams::vWarWave) {
         const int gangsters = static_cast<int>(wave.gster.size());
         wave.death = std::min(wave.death, gangsters);
-        list.push_back(Json::object{{"uid", wave.uid}, {"name", wave.name}, {"death", wave.death}, {"total", gangsters}});
+        list.push_back(
+            Json::object{{"uid", wave.uid}, {"name", wave.name}, {"death", wave.death}, {"total", gangsters}});
     }
     const int fighters = std::max(total, 1);
     Json body;
@@ -1242,8 +1249,7 @@ void GuildWarPopup::holderJoined(const Json& packet, bool replay)
 
 void GuildWarPopup::holderRecovered(const Json& packet)
 {
-    if (!region || packet["region"].int_value() != region->key || packet["guid"].int_value() != myGuild() ||
-        !iAmHolder)
+    if (!region || packet["region"].int_value() != region->key || packet["guid"].int_value() != myGuild() || !iAmHolder)
         return;
     bool found = false;
     for (stConqureInfo& holder : holders)

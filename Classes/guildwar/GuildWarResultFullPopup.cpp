@@ -91,8 +91,8 @@ void GuildWarResultFullPopup::dataSet(const Json& answer)
     for (const Json& line : answer["vitalList"].array_items()) {
         if (row == vitalRows)
             break;
-        const double lost = std::min(static_cast<double>(static_cast<float>(line["vitalD"].number_value())),
-                                     shownVitalCap);
+        const double lost =
+            std::min(static_cast<double>(static_cast<float>(line["vitalD"].number_value())), shownVitalCap);
         engine::Text* name = names[row++];
         name->setString(line["name"].string_value());
         name->setVisible(true);
@@ -131,8 +131,7 @@ void GuildWarResultFullPopup::dataSet(const Json& answer)
     const Json& taken = answer["cap"];
     const ActionLayer* battle = ActionLayer::layer;
     const stGangsterData* atStake = battle ? battle->warLeader : nullptr;
-    if (taken.array_items().empty() || !atStake || !atStake->row ||
-        taken[0]["key"].string_value() != atStake->uidText)
+    if (taken.array_items().empty() || !atStake || !atStake->row || taken[0]["key"].string_value() != atStake->uidText)
         return;
     if (!atStake->row->portraitSuper.empty())
         captiveBack->child<engine::ImageView>("captiveIcon")->loadTexture(atStake->row->portraitSuper);

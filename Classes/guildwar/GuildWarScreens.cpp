@@ -1,13 +1,13 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
-#include "battle/FightTeams.h"
 #include "guildwar/GuildWarInGameLayer.h"
 #include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
-#include "guildwar/GuildWarResultFullPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarResultFullPopup.h"
 #include "guildwar/GuildWarShopPopup.h"
 
 namespace {

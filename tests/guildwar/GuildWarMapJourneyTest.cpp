@@ -1,3 +1,4 @@
+#include "../guild/GuildSteps.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
@@ -5,6 +6,7 @@
 #include "battle/ActionLayer.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
+#include "engine/net/SocketIo.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -13,17 +15,15 @@
 #include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarResultFullPopup.h"
-#include "engine/net/SocketIo.h"
 #include "net/ANetManager.h"
 #include "net/wire/Envelope.h"
 #include "state/PlayerRecords.h"
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
+#include "tests/driver/FightChannelQueue.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/support/ChatPeer.h"
-#include "tests/driver/FightChannelQueue.h"
 #include "tests/support/HttpPeer.h"
-#include "../guild/GuildSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +57,8 @@ GuildWarReadyPopup& lobbyWithHome(GameDriver& game, int home)
     EXPECT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
     GuildWarReadyPopup::layer->httpPostWarInfo({});
     const std::string name = DataLoader::getInstance()->geWarRegion(home)->name;
-    EXPECT_TRUE(game.advanceUntil(
-        [&] { return game.text("homeValue", GuildWarReadyPopup::layer) == name; }, replyLimit));
+    EXPECT_TRUE(
+        game.advanceUntil([&] { return game.text("homeValue", GuildWarReadyPopup::layer) == name; }, replyLimit));
     return *GuildWarReadyPopup::layer;
 }
 
@@ -81,7 +81,10 @@ void enterTheMap(GameDriver& game)
     ASSERT_NE(waiting, nullptr) << "the channel connects behind a waiting indicator";
     EXPECT_TRUE(shows(waiting, text("#ConnectWar")));
     ASSERT_TRUE(game.advanceUntil(
-        [] { return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() && !MainScene::layer->getChildByTag(loadingTag); },
+        [] {
+            return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() &&
+                   !MainScene::layer->getChildByTag(loadingTag);
+        },
         replyLimit));
     game.advance(0.5f);
 }
@@ -156,10 +159,9 @@ public:
 
     Json ask(int number, const Json& body)
     {
-        return wire::openReply(http.post(wire::requestEnvelope(number, number == wire::loginRequest ? "" : session,
-                                                                body)
-                                             .dump())
-                                   .body)
+        return wire::openReply(
+                   http.post(wire::requestEnvelope(number, number == wire::loginRequest ? "" : session, body).dump())
+                       .body)
             .value_or(Json());
     }
 
@@ -179,9 +181,9 @@ public:
                                              {"pv", 0},
                                              {"slot", Json::array()},
                                              {"bb", 0}});
-            Json body = Json::object{{"gster", squad},       {"power", 900.0},       {"gsterE", squad},
-                                     {"powerE", 900.0},      {"gem", 0},             {"tool", 0},
-                                     {"gster_cnt", fighters}, {"region", region},    {"league", 2}};
+            Json body = Json::object{{"gster", squad},        {"power", 900.0},   {"gsterE", squad},
+                                     {"powerE", 900.0},       {"gem", 0},         {"tool", 0},
+                                     {"gster_cnt", fighters}, {"region", region}, {"league", 2}};
             c.emit("handler", wire::fightPacket(9005, session, body).dump());
         });
         client->on("handler", [this](engine::net::SocketIoClient&, const std::string& text) {
@@ -192,7 +194,10 @@ public:
         });
     }
 
-    void send(int number, const Json& payload) { client->emit("packet", wire::fightPacket(number, "", payload).dump()); }
+    void send(int number, const Json& payload)
+    {
+        client->emit("packet", wire::fightPacket(number, "", payload).dump());
+    }
 
     bool heardOf(int number) const
     {
@@ -363,8 +368,7 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     game.advance(1);
     GuildWarResultFullPopup& result = *GuildWarResultFullPopup::layer;
     EXPECT_EQ(game.text("title", &result), text("#Fail"));
-    EXPECT_EQ(static_cast<engine::Text*>(findNamed(&result, "title"))->getTextColor(),
-              (engine::Color{255, 0, 0, 255}));
+    EXPECT_EQ(static_cast<engine::Text*>(findNamed(&result, "title"))->getTextColor(), (engine::Color{255, 0, 0, 255}));
     ASSERT_TRUE(findNamed(&result, "captiveBack")->isVisible());
     EXPECT_EQ(game.text("enhance", &result), "+12");
     EXPECT_EQ(game.text("gsterName", &result), best->row->name);
@@ -380,8 +384,7 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     game.advance(1);
     game.savePicture("guildwar-map-captive-en");
     game.tap(findNamed(&map, "closeButton"));
-    ASSERT_TRUE(game.advanceUntil(
-        [&] { return game.text("captiveLabel", &lobby) == "Held captive(1)"; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([&] { return game.text("captiveLabel", &lobby) == "Held captive(1)"; }, replyLimit));
 
     // The next attack fields the squad without its captive.
     enterTheMap(game);
@@ -424,13 +427,14 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
 
     // A lost attack of sixty: the defenders keep their region, the holder's vital falls by the fallen it reported,
     // and the attacker's best gangster stays captive there.
-    other.send(9011, Json::object{{"ret", 0},
-                                  {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 4}, {"total", 7}}}},
-                                  {"death", WarPeer::fighters},
-                                  {"total", WarPeer::fighters},
-                                  {"captive", Json::object{{"key", "p1"}, {"e", 9}, {"id", 100010001}}},
-                                  {"type", 0},
-                                  {"v2", 1}});
+    other.send(9011, Json::object{
+                         {"ret", 0},
+                         {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 4}, {"total", 7}}}},
+                         {"death", WarPeer::fighters},
+                         {"total", WarPeer::fighters},
+                         {"captive", Json::object{{"key", "p1"}, {"e", 9}, {"id", 100010001}}},
+                         {"type", 0},
+                         {"v2", 1}});
     ASSERT_TRUE(waitFor(game, [&] { return map.getCaptives().size() == 1; }));
     EXPECT_EQ(map.getCaptives().front().name, "Sonny");
     EXPECT_EQ(mapText(game, "captiveLabel"), "Captives 1/50");
@@ -444,12 +448,13 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
     const std::size_t heardBefore = other.heard.size();
     other.send(9010, Json::object{{"league", 2}, {"region", freeRegion}});
     ASSERT_TRUE(waitFor(game, [&] { return other.heard.size() > heardBefore; }));
-    other.send(9011, Json::object{{"ret", 1},
-                                  {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 7}, {"total", 7}}}},
-                                  {"death", 3},
-                                  {"total", WarPeer::fighters},
-                                  {"type", 0},
-                                  {"v2", 1}});
+    other.send(9011, Json::object{
+                         {"ret", 1},
+                         {"list", Json::array{Json::object{{"uid", 0}, {"name", "Vito"}, {"death", 7}, {"total", 7}}}},
+                         {"death", 3},
+                         {"total", WarPeer::fighters},
+                         {"type", 0},
+                         {"v2", 1}});
     ASSERT_TRUE(waitFor(game, [&] { return !map.isHolder(); }));
     ASSERT_EQ(map.getHolders().size(), 1u);
     EXPECT_EQ(mapText(game, "name1"), "Sonny");
@@ -499,13 +504,14 @@ TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheir
     hear({packet(9101, Json::object{{"league", 2}, {"region", 7}, {"conqure_region", 8}, {"name", "Away"}})});
     EXPECT_EQ(lineCount(), lines);
     // A vital lost in full shows as 99.0.
-    hear({packet(9102, Json::object{{"league", 2},
-                                    {"region", freeRegion},
-                                    {"uid", 5},
-                                    {"succ", 0},
-                                    {"type", 1},
-                                    {"name", "Near"},
-                                    {"vitalList", Json::array{Json::object{{"uidx", 5}, {"vitalD", 100}, {"name", "Near"}}}}})});
+    hear({packet(
+        9102, Json::object{{"league", 2},
+                           {"region", freeRegion},
+                           {"uid", 5},
+                           {"succ", 0},
+                           {"type", 1},
+                           {"name", "Near"},
+                           {"vitalList", Json::array{Json::object{{"uidx", 5}, {"vitalD", 100}, {"name", "Near"}}}}})});
     EXPECT_EQ(lastLine(), " - " + text("IO_War_B_Vital") + " : Near [ 99.0% ]");
     EXPECT_EQ(map.getLog().line(lineCount() - 2), " - " + text("IO_War_B_Attack_F") + " : Near - " + text("#GiveUp"));
 
@@ -532,24 +538,38 @@ TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheir
     // The player's own captives go free with the region that holds each, whichever region the player looks at.
     const std::string here = UserDataManager::mapGangsterData.begin()->first;
     const std::string there = std::next(UserDataManager::mapGangsterData.begin())->first;
-    hear({packet(9105, Json::object{{"league", 2}, {"key", here}, {"uid", me}, {"guid", guild}, {"id", 100010001},
-                                    {"e", 0}, {"name", "Vito"}, {"gname", "Family"}})});
+    hear({packet(9105, Json::object{{"league", 2},
+                                    {"key", here},
+                                    {"uid", me},
+                                    {"guid", guild},
+                                    {"id", 100010001},
+                                    {"e", 0},
+                                    {"name", "Vito"},
+                                    {"gname", "Family"}})});
     FightTeams::mapCaptive[there] = 6;
     ASSERT_EQ(FightTeams::mapCaptive.size(), 2u);
     EXPECT_EQ(FightTeams::mapCaptive[here], freeRegion) << "held where it was taken";
-    hear({packet(9106, Json::object{{"league", 2}, {"region", 6}, {"uid", 90}, {"guid", 9}, {"name", "Taker"},
-                                    {"gname", "Takers"}, {"power", 10.0}, {"country", ""}})});
+    hear({packet(9106, Json::object{{"league", 2},
+                                    {"region", 6},
+                                    {"uid", 90},
+                                    {"guid", 9},
+                                    {"name", "Taker"},
+                                    {"gname", "Takers"},
+                                    {"power", 10.0},
+                                    {"country", ""}})});
     EXPECT_EQ(FightTeams::mapCaptive.count(there), 0u);
     EXPECT_EQ(FightTeams::mapCaptive.count(here), 1u) << "the region shown still holds it";
     EXPECT_TRUE(map.getHolders().empty()) << "another region's conquest leaves the holders shown";
     EXPECT_EQ(mapText(game, "myCaptive"), "Held captive: 1");
 
     // Holders: the player first of two is a holder, slots in yellow and white.
-    hear({packet(9012, Json::object{{"conqure", Json::array{Json::object{{"uid", me}, {"guid", guild}, {"name", "Vito"},
-                                                                         {"power", 100.0}, {"vital", 0}},
-                                                            Json::object{{"uid", 5}, {"guid", guild}, {"name", "Mate"},
-                                                                         {"power", 50.0}, {"vital", 150}}}},
-                                    {"vitalCount", 1}})});
+    hear({packet(
+        9012,
+        Json::object{
+            {"conqure",
+             Json::array{Json::object{{"uid", me}, {"guid", guild}, {"name", "Vito"}, {"power", 100.0}, {"vital", 0}},
+                         Json::object{{"uid", 5}, {"guid", guild}, {"name", "Mate"}, {"power", 50.0}, {"vital", 150}}}},
+            {"vitalCount", 1}})});
     EXPECT_TRUE(map.isHolder());
     ASSERT_EQ(map.getHolders().size(), 2u);
     EXPECT_EQ(map.getHolders()[0].vital, 1) << "a vital of 0 reads as 1";
@@ -576,9 +596,13 @@ TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheir
     // Before the attack's answer is read, a refused result closes the map at once: what was queued behind it is not
     // read by a map that has gone.
     ANetManager::getInstance()->warPackets.clear();
-    hear({packet(9011, Json::object{{"ret", 0}}),
-          packet(9106, Json::object{{"league", 2}, {"region", freeRegion}, {"uid", 90}, {"guid", 9}, {"name", "Late"},
-                                    {"gname", "Takers"}, {"power", 10.0}})});
+    hear({packet(9011, Json::object{{"ret", 0}}), packet(9106, Json::object{{"league", 2},
+                                                                            {"region", freeRegion},
+                                                                            {"uid", 90},
+                                                                            {"guid", 9},
+                                                                            {"name", "Late"},
+                                                                            {"gname", "Takers"},
+                                                                            {"power", 10.0}})});
     EXPECT_EQ(GuildWarPopup::layer, nullptr);
     EXPECT_TRUE(ANetManager::getInstance()->warPackets.empty());
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
@@ -591,13 +615,20 @@ TEST(GuildWarMapJourney, DefendersAndTheFightsReportAreReadAndWrittenWithinTheir
     ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->setSubeView({100010003}, 1);
     const auto fighter = [](int id, int cap) {
-        return Json::object{{"cap", cap}, {"id", id}, {"e", 2}, {"r", 5}, {"p", 1}, {"pi", 0}, {"pv", 0}, {"bb", 0},
-                            {"slot", Json::array{Json::object{{"id", 7}, {"va", 3}}}}};
+        return Json::object{{"cap", cap}, {"id", id}, {"e", 2},
+                            {"r", 5},     {"p", 1},   {"pi", 0},
+                            {"pv", 0},    {"bb", 0},  {"slot", Json::array{Json::object{{"id", 7}, {"va", 3}}}}};
     };
-    const Json defender = Json::object{
-        {"uid", 44},   {"guid", 4}, {"name", "Def"}, {"home", 2},        {"vital", 0.5},
-        {"ta", 1.5},   {"tcp", 3},  {"ext1", Json::object{{"acp", 2}}},
-        {"gster", Json::array{fighter(100010001, 0), fighter(100010002, 1), fighter(100010003, 0)}}};
+    const Json defender =
+        Json::object{{"uid", 44},
+                     {"guid", 4},
+                     {"name", "Def"},
+                     {"home", 2},
+                     {"vital", 0.5},
+                     {"ta", 1.5},
+                     {"tcp", 3},
+                     {"ext1", Json::object{{"acp", 2}}},
+                     {"gster", Json::array{fighter(100010001, 0), fighter(100010002, 1), fighter(100010003, 0)}}};
     const stWarWave wave = GuildWarPopup::setWarWaveElement(defender);
     EXPECT_EQ(wave.uid, 44);
     EXPECT_EQ(wave.vital, 1) << "a vital below 1 reads as 1";

@@ -14,10 +14,10 @@
 #include "net/wire/Envelope.h"
 #include "server/Config.h"
 #include "state/UserDataManager.h"
+#include "tests/driver/FightChannelQueue.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/ScreenShapes.h"
 #include "tests/support/ChatPeer.h"
-#include "tests/driver/FightChannelQueue.h"
 #include "tests/support/HttpPeer.h"
 
 #include <gtest/gtest.h>

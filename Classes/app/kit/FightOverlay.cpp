@@ -277,19 +277,18 @@ void FallenSlots::show(const stGangsterData* record)
     ++next;
 }
 
-void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description,
-                   float height)
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description, float height)
 {
     constexpr int questionTag = 20000;
     if (!popupNode || popupNode->getChildByTag(questionTag))
         return;
-    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, height,
-                                                         textOf("#RankGiveup"),
-                                                         [giveUp = std::move(giveUp)](int answer) {
-                                                             if (answer == answerYes && giveUp)
-                                                                 giveUp();
-                                                         },
-                                                         description);
+    auto* question = openQuestion<BottomModalPopupLayer>(
+        popupNode, questionTag, true, modalQuestion, height, textOf("#RankGiveup"),
+        [giveUp = std::move(giveUp)](int answer) {
+            if (answer == answerYes && giveUp)
+                giveUp();
+        },
+        description);
     if (question)
         question->setTag(questionTag);
 }
