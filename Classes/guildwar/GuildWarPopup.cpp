@@ -377,7 +377,7 @@ bool GuildWarPopup::init()
     vitalBar = vitalLabel->child<engine::LoadingBar>("barBack/bar");
     myVitalValue = vitalLabel->child<engine::Text>("myVitalValue");
     myVitalCount = vitalLabel->child<engine::Text>("myVitalCount");
-    localText(static_cast<engine::Text*>(vitalLabel));
+    localFitWidthText(static_cast<engine::Text*>(vitalLabel), nameMinimum);
     myGsterIcon = mine->child<engine::ImageView>("myGsterIcon");
     myCaptive = mine->child<engine::Text>("myCaptive");
     if (DataLoader::getInstance()->language == indonesian) {

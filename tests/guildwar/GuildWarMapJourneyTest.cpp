@@ -685,3 +685,75 @@ TEST(GuildWarMapJourney, DefendersAndTheFightsReportAreReadAndWrittenWithinTheir
     EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(150, false), 1);
     EXPECT_DOUBLE_EQ(GuildWarPopup::attackVitalRate(40, true), 0.8);
 }
+
+namespace {
+
+/// An entry answer of a region held by two players of another guild, with a captive and an earlier log.
+Json heldRegionEntry()
+{
+    const Json holder =
+        Json::object{{"uid", 2001},      {"guid", 70},    {"name", "Большой Тони"}, {"gname", "Ночные совы"},
+                     {"power", 52000.0}, {"vital", 80.0}, {"country", "ru"}};
+    Json second = holder;
+    second["uid"] = 2002;
+    second["name"] = "Сонни";
+    return Json::object{
+        {"ret", 1},
+        {"region", 0},
+        {"vital", 64.5},
+        {"vitalCount", 2},
+        {"guid", 70},
+        {"gname", "Ночные совы"},
+        {"conqure", Json::array{holder, second}},
+        {"min", 95},
+        {"captive",
+         Json::array{Json::object{{"key", "c1"}, {"id", 100010002}, {"e", 7}, {"name", "Вито"}, {"gname", "Семья"}}}},
+        {"message", Json::array{packet(9106, Json::object{{"region", freeRegion},
+                                                          {"uid", 2001},
+                                                          {"guid", 70},
+                                                          {"name", "Большой Тони"},
+                                                          {"gname", "Ночные совы"}}),
+                                packet(9107, Json::object{{"uid", 2002}, {"guid", 70}, {"name", "Сонни"}})}}};
+}
+
+} // namespace
+
+TEST(GuildWarMapLanguages, TheMapAndItsResultReadInRussianTheLongestLanguage)
+{
+    GameDriver game({750, 1334}, GameDriver::Speaks::Russian);
+    ASSERT_TRUE(game.waitForMainScene());
+    MainScene::layer->guildSummary.guid = 5;
+    MainScene::layer->guildSummary.warHomeRegion = freeRegion;
+    MainScene::layer->guildSummary.warRegion = freeRegion;
+    // The map stands where the war lobby puts it, over the guild lobby that lifts the list.
+    MainScene::layer->hostScreen(GuildLobbyPopup::create(), true);
+    game.advance(0.2f);
+    engine::Ref<GuildWarPopup> map = GuildWarPopup::create();
+    map->closeWarOnExit = false;
+    map->dataSetEnter(heldRegionEntry());
+    GuildLobbyPopup::layer->getListNode()->addChild(map, GuildWarPopup::screenZ);
+    game.advance(0.5f);
+    ASSERT_EQ(map->getHolders().size(), 2u);
+    EXPECT_EQ(map->getCaptives().size(), 1u);
+    EXPECT_EQ(map->getLog().lineCount(), 2u) << "the region's earlier news is replayed";
+    EXPECT_EQ(FightTeams::mapCaptive.size(), 0u) << "a replay changes no captive";
+    EXPECT_TRUE(map->getAttackButton()->isEnabled());
+    EXPECT_FALSE(map->getJoinButton()->isEnabled());
+    game.savePicture("guildwar-map-ru");
+
+    MainScene::layer->popupWarResult(
+        Json::object{{"ret", 1},
+                     {"succ", 1},
+                     {"conqure", 0},
+                     {"conqureErr", 2},
+                     {"fameValue", 10},
+                     {"vitalList", Json::array{Json::object{{"name", "Вито"}, {"vitalD", 99.95}},
+                                               Json::object{{"name", "Большой Тони"}, {"vitalD", 12.34}}}}});
+    game.advance(0.5f);
+    ASSERT_NE(GuildWarResultFullPopup::layer, nullptr);
+    EXPECT_EQ(game.text("failConqure/label", GuildWarResultFullPopup::layer), text("#WarSuccBut3"));
+    EXPECT_EQ(game.text("name1/vitalDecre", GuildWarResultFullPopup::layer), "99.0%");
+    EXPECT_EQ(game.text("name2/vitalDecre", GuildWarResultFullPopup::layer), "12.3%");
+    EXPECT_FALSE(findNamed(GuildWarResultFullPopup::layer, "name3")->isVisible());
+    game.savePicture("guildwar-result-ru");
+}
