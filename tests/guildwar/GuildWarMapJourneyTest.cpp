@@ -716,11 +716,10 @@ Json heldRegionEntry()
                                 packet(9107, Json::object{{"uid", 2002}, {"guid", 70}, {"name", "Сонни"}})}}};
 }
 
-} // namespace
-
-TEST(GuildWarMapLanguages, TheMapAndItsResultReadInRussianTheLongestLanguage)
+/// Shows the map of a held region and a won result in a language, leaving their pictures under `name`.
+void readsIn(GameDriver::Speaks language, const std::string& name)
 {
-    GameDriver game({750, 1334}, GameDriver::Speaks::Russian);
+    GameDriver game({750, 1334}, language);
     ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->guildSummary.guid = 5;
     MainScene::layer->guildSummary.warHomeRegion = freeRegion;
@@ -739,7 +738,7 @@ TEST(GuildWarMapLanguages, TheMapAndItsResultReadInRussianTheLongestLanguage)
     EXPECT_EQ(FightTeams::mapCaptive.size(), 0u) << "a replay changes no captive";
     EXPECT_TRUE(map->getAttackButton()->isEnabled());
     EXPECT_FALSE(map->getJoinButton()->isEnabled());
-    game.savePicture("guildwar-map-ru");
+    game.savePicture("guildwar-map-" + name);
 
     MainScene::layer->popupWarResult(
         Json::object{{"ret", 1},
@@ -755,5 +754,17 @@ TEST(GuildWarMapLanguages, TheMapAndItsResultReadInRussianTheLongestLanguage)
     EXPECT_EQ(game.text("name1/vitalDecre", GuildWarResultFullPopup::layer), "99.0%");
     EXPECT_EQ(game.text("name2/vitalDecre", GuildWarResultFullPopup::layer), "12.3%");
     EXPECT_FALSE(findNamed(GuildWarResultFullPopup::layer, "name3")->isVisible());
-    game.savePicture("guildwar-result-ru");
+    game.savePicture("guildwar-result-" + name);
+}
+
+} // namespace
+
+TEST(GuildWarMapLanguages, TheMapAndItsResultReadInKoreanAsTheyAreLaidOut)
+{
+    readsIn(GameDriver::Speaks::Korean, "ko");
+}
+
+TEST(GuildWarMapLanguages, TheMapAndItsResultReadInRussianTheLongestLanguage)
+{
+    readsIn(GameDriver::Speaks::Russian, "ru");
 }
