@@ -445,7 +445,7 @@ struct ServerConfig {
         int resetWeekday = 0;
         /// Seasons are numbered from the first that starts at or after this time (seconds since 1970, UTC), the
         /// first being season 1; 0 numbers them from 1970.
-        std::int64_t seasonsFrom = 0;
+        std::int64_t seasonsFrom = 1798329600;
         /// Vital, in per cent: what an attacker loses when all of its fighters fall, what a defender loses when all
         /// of its fall (a share for a share), and what comes back each whole minute.
         double attackerVitalLoss = 10;

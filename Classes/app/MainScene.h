@@ -22,6 +22,8 @@ struct stGangsterData;
 
 struct stMedalData;
 struct stOutgoing;
+struct stWarRegion;
+struct stWarWave;
 
 /// The game's main screen: the battle band at the top with the player's card and the top buttons, the currency bar,
 /// the tab area and the tab bar. It hosts every feature screen, and hears the back key last.
@@ -344,6 +346,28 @@ public:
     static std::function<engine::Ref<engine::Node>(const Json& reply)> realTimeMainScreen;
     /// Lays the real-time war's fight overlay over the whole street, against the lobby's chosen opponent.
     void pupupBottomRealIngameLayer();
+
+    /// The guild war's fight overlay and result, and how the battle reaches the overlay; the war's screens set them.
+    struct WarFightHooks {
+        std::function<engine::Ref<engine::Node>(const stWarRegion* region)> overlay;
+        std::function<engine::Ref<engine::Node>(const Json& answer)> result;
+        std::function<void()> ready;
+        std::function<void(int won)> ended;
+        std::function<void(int step, const stWarWave& defender)> nextWave;
+        std::function<void(stGangsterData* record)> fallen;
+        /// Asks the overlay's give-up question; false when no fight is under way.
+        std::function<bool()> giveUpQuestion;
+        /// Tells a fight under way that the channel is lost for good; false when no fight is under way.
+        std::function<bool()> disconnected;
+    };
+    static WarFightHooks warFight;
+    /// Lays the guild war's fight overlay over the whole street behind a waiting indicator, for an attack on `region`.
+    void pupupBottomWarIngameLayer(const stWarRegion* region);
+    /// The result of a guild-war attack over the whole screen, from the answer to its report.
+    void popupWarResult(const Json& answer);
+    /// The guild's war league: 3 is the elite war.
+    int warKind() const override;
+    void nextWarWave(int step, const stWarWave& defender) override;
     /// The real-time league's standing from its entry answer.
     int realRank = 0;
     int realWin = 0;

@@ -2,6 +2,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -163,22 +164,60 @@ std::function<void(int)> MainScene::versusReady;
 std::function<void(int, int)> MainScene::versusEnded;
 std::function<void(stGangsterData*)> MainScene::versusFallen;
 
+MainScene::WarFightHooks MainScene::warFight;
+
 void MainScene::setDeathGangsterInfo(stGangsterData* record)
 {
     if (versusFallen)
         versusFallen(record);
+    if (ActionLayer::gameMode == battleMode::war && warFight.fallen)
+        warFight.fallen(record);
 }
 
 void MainScene::readyFight(int mode)
 {
     if (versusReady)
         versusReady(mode);
+    if (mode == battleMode::war && warFight.ready)
+        warFight.ready();
 }
 
 void MainScene::endFight(int mode, int won)
 {
     if (versusEnded)
         versusEnded(mode, won);
+    if (mode == battleMode::war && warFight.ended)
+        warFight.ended(won);
+}
+
+int MainScene::warKind() const
+{
+    const int league = guildSummary.league.get();
+    return league == 0 ? 2 : league;
+}
+
+void MainScene::nextWarWave(int step, const stWarWave& defender)
+{
+    if (warFight.nextWave)
+        warFight.nextWave(step, defender);
+}
+
+void MainScene::pupupBottomWarIngameLayer(const stWarRegion* region)
+{
+    if (auto indicator = FullLoadingPopup::create())
+        addChild(indicator, FullLoadingPopup::sceneZ, loadingTag);
+    if (!warFight.overlay)
+        return;
+    if (engine::Ref<engine::Node> overlay = warFight.overlay(region))
+        bottomLNode->addChild(overlay, popupZ, popupTag);
+}
+
+void MainScene::popupWarResult(const Json& answer)
+{
+    if (!warFight.result)
+        return;
+    if (engine::Ref<engine::Node> result = warFight.result(answer))
+        addChild(result, eventZ);
 }
 
 BottomModalPopupLayer* MainScene::popupModal(int type, float height, const std::string& title, const std::string& desc,

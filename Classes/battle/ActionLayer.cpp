@@ -4,6 +4,7 @@
 #include "battle/ABullet.h"
 #include "battle/ADropEntity.h"
 #include "battle/AObject.h"
+#include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/action/Actions.h"
@@ -66,6 +67,8 @@ void stopWithReset()
             ABullet::clearBullets();
             ADropEntity::clearDropEntitys();
         });
+        // The war's defenders and captives belong to the run that heard them.
+        GameMaster::addResetHook(GameMaster::ResetStep::ClearPlayer, [] { FightTeams::resetWar(); });
         return true;
     }();
     (void)hooked;

@@ -5,7 +5,10 @@
 #include "state/PlayerRecords.h"
 
 std::vector<stWarWave> FightTeams::vWarWave;
-std::set<std::string> FightTeams::mapCaptive;
+int FightTeams::waveStep = 0;
+int FightTeams::guidWar = 0;
+std::string FightTeams::gnameWar;
+std::map<std::string, int> FightTeams::mapCaptive;
 
 namespace act = engine::act;
 
@@ -23,7 +26,19 @@ constexpr double homeVitalFactor = 2;
 
 const stWarWave* FightTeams::getWarWave(int step)
 {
-    return step >= 0 && step < static_cast<int>(vWarWave.size()) ? &vWarWave[static_cast<std::size_t>(step)] : nullptr;
+    if (step < 0 || step >= static_cast<int>(vWarWave.size()))
+        return nullptr;
+    waveStep = step;
+    return &vWarWave[static_cast<std::size_t>(step)];
+}
+
+void FightTeams::resetWar()
+{
+    vWarWave.clear();
+    waveStep = 0;
+    guidWar = 0;
+    gnameWar.clear();
+    mapCaptive.clear();
 }
 
 bool ActionLayer::isLastWave() const

@@ -3,7 +3,7 @@
 #include "battle/FightWaves.h"
 
 #include <cstdint>
-#include <set>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,12 +22,17 @@ struct stMatchTrain {
     stMatchTrain& operator=(const stMatchTrain&) = delete;
 };
 
-/// One defender of a guild-war attack: its home region, its vital share (1 to 100), its figures and its gangsters.
+/// One defender of a guild-war attack: who it is, its home region, its vital share (1 to 100), its figures, its
+/// gangsters and how many of them have fallen in this attack.
 struct stWarWave {
+    int uid = 0;
+    int guid = 0;
+    std::string name;
     int home = 0;
     double vital = 100;
     stFightFigures figures;
     std::vector<stMatchPlayer> gster;
+    int death = 0;
 };
 
 /// The teams that the fight screens prepare before they start a versus fight, read by the battle.
@@ -37,10 +42,18 @@ struct FightTeams {
     /// Guild members who fight on the player's side in training, and those trained against.
     static std::vector<stMatchTrain> vSupportTrain;
     static std::vector<stMatchTrain> vMatchTrain;
-    /// The defenders of the current guild-war attack, in the order they are fought.
+    /// The defenders of the current guild-war attack, in the order they are fought, at most three.
     static std::vector<stWarWave> vWarWave;
-    /// The uid texts of the player's gangsters held captive in the guild war; they do not fight.
-    static std::set<std::string> mapCaptive;
-    /// The defender of a step of the attack, or null past the last.
+    /// The step last handed out by `getWarWave`.
+    static int waveStep;
+    /// The guild that defends the region under attack.
+    static int guidWar;
+    static std::string gnameWar;
+    /// The player's gangsters held captive in the guild war, by uid text, with the region that holds each; they do
+    /// not fight.
+    static std::map<std::string, int> mapCaptive;
+    /// The defender of a step of the attack, or null past the last; a step handed out is kept in `waveStep`.
     static const stWarWave* getWarWave(int step);
+    /// Forgets the attack and the captives, as a new game run starts.
+    static void resetWar();
 };

@@ -3,6 +3,7 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/FightTeams.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -13,6 +14,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarRegionPopup.h"
 #include "net/ANetManager.h"
 #include "net/wire/Channels.h"
@@ -67,7 +69,7 @@ void removeMainLoading()
 } // namespace
 
 GuildWarReadyPopup* GuildWarReadyPopup::layer = nullptr;
-std::map<std::string, int> GuildWarReadyPopup::mapCaptive;
+std::map<std::string, int>& GuildWarReadyPopup::mapCaptive = FightTeams::mapCaptive;
 std::function<void(const Json&)> GuildWarReadyPopup::openWarMap;
 std::array<std::function<engine::Ref<engine::Node>()>, GuildWarReadyPopup::screenKinds> GuildWarReadyPopup::screens;
 
@@ -380,10 +382,26 @@ void GuildWarReadyPopup::ioWarConnect()
     }
 }
 
+namespace {
+
+/// A refused entry leaves the player where the screen still shown stands: the map's region, else the home.
+void restoreShownRegion()
+{
+    GuildSummary* summary = guild();
+    if (!summary)
+        return;
+    const GuildWarPopup* map = GuildWarPopup::layer;
+    summary->warRegion = map && map->getRegion() ? map->getRegion()->key : summary->warHomeRegion;
+}
+
+} // namespace
+
 void GuildWarReadyPopup::ioWarEnter(const Json& answer)
 {
     if (answer["ret"].int_value() != 1) {
-        // A move from the arena that the war refused leaves the player where the shown screen stands.
+        // A refused entry leaves the player where the shown screen stands: the map's region, or the one a move
+        // from the region list left.
+        restoreShownRegion();
         GuildWarRegionPopup::moveAnswered(false);
         message("#GuildModFail");
         return;
@@ -399,6 +417,7 @@ void GuildWarReadyPopup::ioWarSEnter(const Json& answer)
     // A refusal gets no further packet, so the waiting indicator must not stay over the message.
     if (answer["ret"].int_value() != 1) {
         removeMainLoading();
+        restoreShownRegion();
         GuildWarRegionPopup::moveAnswered(false);
         message("#GuildModFail");
         return;

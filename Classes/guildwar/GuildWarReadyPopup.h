@@ -33,6 +33,8 @@ public:
     /// The region key of the war's arena.
     static constexpr int arenaRegion = 9999;
     static constexpr std::int64_t leagueMoveSkulls = 1000;
+    /// The fame that an attack fought out earns the guild.
+    static constexpr std::int64_t attackFame = 10;
     static constexpr float messageHeight = 350;
     static constexpr float shortMessageHeight = 300;
     /// How long the league choice stays open, in seconds.
@@ -51,8 +53,8 @@ public:
     static std::function<void(const Json& entry)> openWarMap;
 
     static GuildWarReadyPopup* layer;
-    /// The player's gangsters held captive, by key, with the region holding each.
-    static std::map<std::string, int> mapCaptive;
+    /// The player's gangsters held captive, by key, with the region holding each; the battle reads them too.
+    static std::map<std::string, int>& mapCaptive;
 
     static engine::Ref<GuildWarReadyPopup> create();
     GuildWarReadyPopup();

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "engine/files/Value.h"
+#include "guildwar/WarRecords.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,23 +18,6 @@ class Text;
 } // namespace engine
 
 struct stWarRegion;
-
-/// One guild's player holding a war region.
-struct stConqureInfo {
-    int region = 0;
-    int guid = 0;
-    std::string gname;
-    int uid = 0;
-    std::string name;
-    /// War power, and vital in per cent.
-    std::int64_t power = 0;
-    double vital = 100;
-    /// The leading gangster's id and rarity.
-    int mainId = 100010040;
-    int mainR = 5;
-    /// The flag's country code.
-    std::string country;
-};
 
 /// What happened in one war region, page by page, newest first: attacks won and lost, captives taken and freed,
 /// conquests and support, with the region's holders above.

@@ -26,24 +26,13 @@ BottomRealInGameLayer* BottomRealInGameLayer::layer = nullptr;
 
 namespace {
 
-constexpr float pressedZoom = -0.1f;
-constexpr float nameMinimum = 14;
-constexpr float lostHeight = 350;
 constexpr float closedHeight = 300;
 constexpr int won = 1;
-constexpr engine::Color disabledTint{100, 100, 100, 255};
 
 void showLobbyPanel(bool shown)
 {
     if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
         lobby->setVisible(shown);
-}
-
-void showChrome(bool shown)
-{
-    // The fight's street fills the whole screen.
-    if (MainScene::layer)
-        MainScene::layer->setGroupExitUI(shown);
 }
 
 } // namespace
@@ -70,15 +59,14 @@ bool BottomRealInGameLayer::init()
     if (!BaseLayer::init())
         return false;
     setKeypadEnabled(true);
-    closeButton = bottomLNode->child<engine::Button>("panel/closeButton");
-    closeButton->setZoomScale(pressedZoom);
-    closeButton->onTap([this] { touchCloseButton(); });
-    localFitWidthText(closeButton->child<engine::Text>("label"), nameMinimum);
+    fight.bind(this, bottomLNode->child<engine::Button>("panel/closeButton"), centerNode->child("popupNode"), [] {
+        if (ActionLayer* battle = ActionLayer::layer)
+            battle->startRealComplete();
+    });
     plates.bind(topLNode->child("panel1"), topRNode->child("panel2"));
     engine::Node* panel3 = bottomRNode->child("panel3");
     fallen.bind(panel3);
     localText(panel3, "fallenTitle");
-    popupNode = centerNode->child("popupNode");
     centerNode->child("result")->setVisible(false);
     localText(centerNode, "result");
     setVisible(false);
@@ -94,9 +82,7 @@ void BottomRealInGameLayer::onEnterFinished()
 void BottomRealInGameLayer::onExit()
 {
     BaseLayer::onExit();
-    unschedule("targetHpBar");
-    if (ready && !ended)
-        showChrome(true);
+    fight.leave();
     showLobbyPanel(true);
     FightTeams::vMatchPlayer.clear();
 }
@@ -116,17 +102,11 @@ void BottomRealInGameLayer::dataSet()
 
 void BottomRealInGameLayer::readyReal()
 {
-    if (MainScene* scene = MainScene::layer)
-        while (scene->getChildByTag(loadingTag))
-            scene->removeChildByTag(loadingTag);
-    if (!ready)
-        showChrome(false);
-    ready = true;
+    fight.stand();
     showLobbyPanel(false);
     setVisible(true);
     plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
                     static_cast<int>(ActionLayer::vecActionGster[1].size())});
-    sinceHeartbeat = 0;
     schedule("targetHpBar", [this](float dt) { tick(dt); });
 }
 
@@ -137,12 +117,8 @@ void BottomRealInGameLayer::tick(float dt)
     ActionLayer* battle = ActionLayer::layer;
     if (!battle)
         return;
-    sinceHeartbeat += dt;
     plates.counts[0].update(battle->deathCount[0]);
-    if (sinceHeartbeat > heartbeatSeconds) {
-        ANetManager::getInstance()->emitHeartBeatWar(battle->deathCount[0]);
-        sinceHeartbeat = 0;
-    }
+    fight.beat(dt, battle->deathCount[0]);
     plates.counts[1].update(battle->deathCount[1]);
 }
 
@@ -159,59 +135,35 @@ void BottomRealInGameLayer::touchCloseButton()
 
 void BottomRealInGameLayer::onKeyReleased(engine::Key key)
 {
-    if (key == engine::Key::Back && !disconnected && BackKey::take())
-        exitGameQuestion();
+    if (key == engine::Key::Back)
+        fight.backKey();
 }
 
 void BottomRealInGameLayer::exitGameQuestion()
 {
-    if (ended || disconnected)
-        return;
-    fightOverlay::askGiveUpOnce(popupNode, [] {
-        // A fight that ended meanwhile is reported already.
-        if (!layer || layer->ended)
-            return;
-        layer->gaveUp = true;
-        layer->unschedule("targetHpBar");
-        if (ActionLayer* battle = ActionLayer::layer)
-            battle->startRealComplete();
-    });
+    fight.askGiveUp();
 }
 
 void BottomRealInGameLayer::setDisconnected()
 {
-    if (disconnected)
-        return;
-    disconnected = true;
-    if (MainScene* scene = MainScene::layer)
-        scene->popupFullModal(modalMessage, lostHeight, textOf("#OnClose"), {}, {}, {}, {});
-    closeButton->setEnabled(false);
-    closeButton->setColor(disabledTint);
-    unschedule("targetHpBar");
-    // During the start fade the battle carries the end out once the fight stands.
-    if (ActionLayer* battle = ActionLayer::layer)
-        battle->startRealComplete();
+    fight.disconnect();
 }
 
 void BottomRealInGameLayer::endReal(int result)
 {
-    if (ended)
+    if (!fight.end())
         return;
-    ended = true;
-    unschedule("targetHpBar");
     MainScene* scene = MainScene::layer;
-    if (scene && ready)
-        showChrome(true);
     const engine::Ref<engine::Node> keep(this);
     removeFromParent();
-    if (disconnected || !scene)
+    if (fight.isDisconnected() || !scene)
         return;
     if (!ANetManager::getInstance()->isConnectedSocketIO()) {
         scene->tellMessage(textOf("#OnClose"), closedHeight);
         return;
     }
     BottomRealMainLayer::emitWarEnd(result, plates.counts[0].lastFallen, plates.counts[0].total,
-                                    plates.counts[1].lastFallen, plates.counts[1].total, gaveUp);
+                                    plates.counts[1].lastFallen, plates.counts[1].total, fight.gaveUp());
     if (result != won)
         return;
     if (stMedalData* medal = GameMaster::genMedalPvP()) {

@@ -13,8 +13,7 @@ struct stGangsterData;
 /// the end it sends the result and pays a win on the device, unless the channel was lost.
 class BottomRealInGameLayer : public BaseLayer {
 public:
-    /// Seconds of frame time between two heartbeats.
-    static constexpr float heartbeatSeconds = 1.5f;
+    static constexpr float heartbeatSeconds = fightOverlay::ChannelFight::heartbeatSeconds;
 
     static BottomRealInGameLayer* layer;
     static engine::Ref<BottomRealInGameLayer> create(const stPvPPlayer& opponent);
@@ -40,7 +39,7 @@ public:
 
     const fightOverlay::FallenSlots& getFallen() const { return fallen; }
     const std::array<fightOverlay::SideCount, 2>& getCounts() const { return plates.counts; }
-    bool isDisconnected() const { return disconnected; }
+    bool isDisconnected() const { return fight.isDisconnected(); }
     const stPvPPlayer& getOpponent() const { return opponent; }
 
 private:
@@ -50,11 +49,5 @@ private:
     stPvPPlayer opponent;
     fightOverlay::NamePlates plates;
     fightOverlay::FallenSlots fallen;
-    engine::Node* popupNode = nullptr;
-    engine::Button* closeButton = nullptr;
-    float sinceHeartbeat = 0;
-    bool ready = false;
-    bool gaveUp = false;
-    bool disconnected = false;
-    bool ended = false;
+    fightOverlay::ChannelFight fight;
 };

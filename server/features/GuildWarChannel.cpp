@@ -19,26 +19,7 @@ namespace {
 namespace channel = wire::channel;
 namespace war = guildwar;
 
-/// The guild war's packets; the answers and broadcasts that share a number with the real-time war's mean here what
-/// the guild war's map reads.
-namespace packet {
-constexpr int changeRegion = 9006;
-constexpr int recover = 9008;
-constexpr int join = 9009;
-constexpr int attack = 9010;
-constexpr int result = 9011;
-constexpr int holders = 9012;
-constexpr int vital = 9013;
-constexpr int power = 9100;
-constexpr int attackStarted = 9101;
-constexpr int attackEnded = 9102;
-constexpr int freed = 9104;
-constexpr int captured = 9105;
-constexpr int conquered = 9106;
-constexpr int joined = 9107;
-constexpr int restored = 9108;
-constexpr int rejoin = 9307;
-} // namespace packet
+namespace packet = wire::channel::warPacket;
 
 namespace recoverError {
 constexpr int usedUp = 1;

@@ -257,7 +257,7 @@ TEST(GuildWar, CaptivesStayOutTheMostEnhancedLeadsAndGivingUpBetweenDefendersLos
     captive->enhance.set(90);
     stGangsterData* leader = user->addGangsterData(row);
     leader->enhance.set(40);
-    FightTeams::mapCaptive.insert(captive->uidText);
+    FightTeams::mapCaptive.emplace(captive->uidText, 1);
     FightTeams::vWarWave.push_back(defender(1, 0.01f));
     FightTeams::vWarWave.push_back(defender(4, 1));
 

@@ -14,6 +14,7 @@
 #include "net/wire/Envelope.h"
 #include "server/Config.h"
 #include "state/UserDataManager.h"
+#include "tests/driver/FightChannelQueue.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/ScreenShapes.h"
 #include "tests/support/ChatPeer.h"
@@ -88,20 +89,8 @@ void enterTheLiveWar(GameDriver& game)
     game.advance(0.5f);
 }
 
-/// Hands the lobby packets as the channel would queue them.
-void hear(std::vector<Json> packets)
-{
-    auto& queue = ANetManager::getInstance()->warPackets;
-    for (Json& packet : packets)
-        queue.push_back(std::move(packet));
-    engine::NotificationCenter::getInstance()->post("onWarPacket");
-}
-
-Json packet(int number, Json body = Json::object())
-{
-    body["p"] = number;
-    return body;
-}
+using test::hear;
+using test::packet;
 
 /// Another player of the world in the real-time war: an account with a weak league squad, and the project's own
 /// socket.io client speaking the channel's envelope. Its packets arrive on the game thread, as the game's do.

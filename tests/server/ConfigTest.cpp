@@ -62,6 +62,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.leagueMoveSkulls, defaults.guildWar.leagueMoveSkulls);
     EXPECT_EQ(war.leagueMoveDays, defaults.guildWar.leagueMoveDays);
     EXPECT_EQ(war.resetWeekday, defaults.guildWar.resetWeekday);
+    EXPECT_EQ(war.seasonsFrom, defaults.guildWar.seasonsFrom);
     EXPECT_EQ(war.attackerVitalLoss, defaults.guildWar.attackerVitalLoss);
     EXPECT_EQ(war.defenderVitalLoss, defaults.guildWar.defenderVitalLoss);
     EXPECT_EQ(war.recoverSkulls, defaults.guildWar.recoverSkulls);

@@ -93,11 +93,12 @@ void FightChannel::channelClosed()
         onClose(true);
 }
 
-void StatusLog::bind(engine::ListView* view, engine::Text* line, std::size_t most)
+void StatusLog::bind(engine::ListView* view, engine::Text* line, std::size_t most, float top)
 {
     list = view;
     templateLine = line;
     mostLines = most;
+    topShare = top;
     templateLine->setTag(lineTag);
     templateLine->setVisible(false);
     list->removeAllItems();
@@ -145,7 +146,7 @@ void StatusLog::add(const std::string& text, engine::Color color)
     }
     if (dragged)
         return;
-    if (oldInner <= viewHeight || oldPercent <= followShare || oldPercent >= fullPercent - followShare) {
+    if (oldInner <= viewHeight || oldPercent <= topShare || oldPercent >= fullPercent - followShare) {
         list->jumpToBottom();
         return;
     }
@@ -153,6 +154,17 @@ void StatusLog::add(const std::string& text, engine::Color color)
     const float scrolled = oldPercent / fullPercent * (oldInner - viewHeight);
     const float grown = oldInner + line->getContentSize().height + lineGap - viewHeight;
     list->jumpToPercentVertical(scrolled / grown * fullPercent);
+}
+
+void StatusLog::clear()
+{
+    if (!list)
+        return;
+    for (std::size_t i = 0; i < list->getItemCount(); ++i)
+        if (auto* line = dynamic_cast<engine::Text*>(list->getItem(i)))
+            spare.emplace_back(line);
+    list->removeAllItems();
+    dragged = false;
 }
 
 std::size_t StatusLog::lineCount() const

@@ -65,10 +65,13 @@ public:
     /// The log follows new lines while it stands within this share of either end.
     static constexpr float followShare = 20;
 
-    /// Binds the log to its list view and takes the template line out of it; the log starts empty.
-    void bind(engine::ListView* list, engine::Text* templateLine, std::size_t mostLines);
+    /// Binds the log to its list view and takes the template line out of it; the log starts empty. It follows new
+    /// lines while it stands within `topShare` of its top.
+    void bind(engine::ListView* list, engine::Text* templateLine, std::size_t mostLines, float topShare = followShare);
     /// Adds " - " and the text as a line in the colour.
     void add(const std::string& text, engine::Color color);
+    /// Takes every line back into the pool of spare lines, and follows new lines again.
+    void clear();
 
     std::size_t lineCount() const;
     /// The text of line `index`, from the oldest shown.
@@ -83,6 +86,7 @@ private:
     engine::ListView* list = nullptr;
     engine::Ref<engine::Text> templateLine;
     std::size_t mostLines = 0;
+    float topShare = followShare;
     std::vector<engine::Ref<engine::Text>> spare;
     /// Set while the player drags the log, until it rests at its bottom again.
     bool dragged = false;

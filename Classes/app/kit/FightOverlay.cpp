@@ -1,7 +1,9 @@
 #include "app/kit/FightOverlay.h"
 
 #include "app/BaseLayer.h"
+#include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/Text.h"
+#include "net/ANetManager.h"
 #include "state/PlayerRecords.h"
 
 #include <algorithm>
@@ -274,21 +277,121 @@ void FallenSlots::show(const stGangsterData* record)
     ++next;
 }
 
-void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp)
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description, float height)
 {
     constexpr int questionTag = 20000;
-    constexpr float giveUpHeight = 350;
     if (!popupNode || popupNode->getChildByTag(questionTag))
         return;
-    auto* question = openQuestion<BottomModalPopupLayer>(popupNode, questionTag, true, modalQuestion, giveUpHeight,
-                                                         textOf("#RankGiveup"),
-                                                         [giveUp = std::move(giveUp)](int answer) {
-                                                             if (answer == answerYes && giveUp)
-                                                                 giveUp();
-                                                         },
-                                                         {});
+    auto* question = openQuestion<BottomModalPopupLayer>(
+        popupNode, questionTag, true, modalQuestion, height, textOf("#RankGiveup"),
+        [giveUp = std::move(giveUp)](int answer) {
+            if (answer == answerYes && giveUp)
+                giveUp();
+        },
+        description);
     if (question)
         question->setTag(questionTag);
+}
+
+void ChannelFight::bind(engine::Node* owner, engine::Button* button, engine::Node* popups, std::function<void()> end,
+                        std::string question, float height)
+{
+    constexpr float pressedZoom = -0.1f;
+    constexpr float labelMinimum = 14;
+    overlay = owner;
+    giveUpButton = button;
+    popupNode = popups;
+    endFight = std::move(end);
+    description = std::move(question);
+    questionHeight = height;
+    giveUpButton->setZoomScale(pressedZoom);
+    giveUpButton->onTap([this] {
+        DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+        askGiveUp();
+    });
+    BaseLayer::localFitWidthText(giveUpButton->child<engine::Text>("label"), labelMinimum);
+}
+
+void ChannelFight::stand()
+{
+    MainScene* scene = MainScene::layer;
+    if (scene)
+        while (scene->getChildByTag(loadingTag))
+            scene->removeChildByTag(loadingTag);
+    // The fight's street fills the whole screen.
+    if (!ready && scene)
+        scene->setGroupExitUI(false);
+    ready = true;
+    sinceHeartbeat = 0;
+}
+
+void ChannelFight::beat(float dt, int fallen)
+{
+    sinceHeartbeat += dt;
+    if (sinceHeartbeat <= heartbeatSeconds)
+        return;
+    ANetManager::getInstance()->emitHeartBeatWar(fallen);
+    sinceHeartbeat = 0;
+}
+
+void ChannelFight::askGiveUp()
+{
+    if (ended || disconnected)
+        return;
+    engine::Weak<engine::Node> owner(overlay);
+    askGiveUpOnce(
+        popupNode,
+        [this, owner] {
+            // A fight that ended meanwhile is reported already.
+            if (!owner.get() || ended)
+                return;
+            givenUp = true;
+            overlay->unschedule("targetHpBar");
+            if (endFight)
+                endFight();
+        },
+        description, questionHeight);
+}
+
+void ChannelFight::backKey()
+{
+    if (!disconnected && BackKey::take())
+        askGiveUp();
+}
+
+void ChannelFight::disconnect()
+{
+    constexpr float lostHeight = 350;
+    constexpr engine::Color disabledTint{100, 100, 100, 255};
+    if (disconnected)
+        return;
+    disconnected = true;
+    if (MainScene* scene = MainScene::layer)
+        scene->popupFullModal(modalMessage, lostHeight, textOf("#OnClose"), {}, {}, {}, {});
+    giveUpButton->setEnabled(false);
+    giveUpButton->setColor(disabledTint);
+    overlay->unschedule("targetHpBar");
+    // During the start fade the battle carries the end out once the fight stands.
+    if (endFight)
+        endFight();
+}
+
+bool ChannelFight::end()
+{
+    if (ended)
+        return false;
+    ended = true;
+    overlay->unschedule("targetHpBar");
+    if (MainScene::layer && ready)
+        MainScene::layer->setGroupExitUI(true);
+    return true;
+}
+
+void ChannelFight::leave()
+{
+    overlay->unschedule("targetHpBar");
+    if (ready && !ended && MainScene::layer)
+        MainScene::layer->setGroupExitUI(true);
 }
 
 void NamePlates::bind(engine::Node* mine, engine::Node* theirs)

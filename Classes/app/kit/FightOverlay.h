@@ -144,8 +144,55 @@ private:
 };
 
 /// The give-up question of a full-screen overlay, in the overlay's own popup node and once at a time; yes runs
-/// `giveUp`.
-void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp);
+/// `giveUp`. A question may say what giving up costs, in a taller panel.
+void askGiveUpOnce(engine::Node* popupNode, std::function<void()> giveUp, const std::string& description = {},
+                   float height = 350);
+
+/// What the full-screen overlays of the channel fights share around the fight itself: the give-up button and its
+/// question, the heartbeat that tells the server the player's losses, the loss of the channel, and the street shown
+/// without the main scene's chrome while the fight stands. `endFight` ends the battle's fight as lost.
+class ChannelFight {
+public:
+    /// Seconds of frame time between two heartbeats.
+    static constexpr float heartbeatSeconds = 1.5f;
+
+    /// Binds the give-up button; `overlay` is the screen whose per-frame schedule "targetHpBar" the fight runs. The
+    /// question may say what giving up costs, in a taller panel.
+    void bind(engine::Node* overlay, engine::Button* giveUp, engine::Node* popupNode, std::function<void()> endFight,
+              std::string description = {}, float height = 350);
+    /// The fight stands: the waiting indicators go and the street fills the screen.
+    void stand();
+    /// A frame of the fight: the heartbeat carries the player's fallen when its time has come.
+    void beat(float dt, int fallen);
+    /// The give-up question, once at a time and never after the end or a lost channel.
+    void askGiveUp();
+    /// The back key asks the give-up question while the channel stands.
+    void backKey();
+    /// The channel is lost for good: the player is told over the whole screen and the fight ends with nothing sent.
+    void disconnect();
+    /// The battle's end: false when it has been heard already. The overlay's schedule stops and the chrome returns.
+    bool end();
+    /// The overlay leaves the stage.
+    void leave();
+
+    bool isReady() const { return ready; }
+    bool hasEnded() const { return ended; }
+    bool gaveUp() const { return givenUp; }
+    bool isDisconnected() const { return disconnected; }
+
+private:
+    engine::Node* overlay = nullptr;
+    engine::Button* giveUpButton = nullptr;
+    engine::Node* popupNode = nullptr;
+    std::function<void()> endFight;
+    std::string description;
+    float questionHeight = 0;
+    float sinceHeartbeat = 0;
+    bool ready = false;
+    bool givenUp = false;
+    bool disconnected = false;
+    bool ended = false;
+};
 
 /// The talk line's gangster: the row of its id, or a random fighter of side 0 for id 0 there; null to skip it.
 const stGangster* talkerOf(const stOutTalk& talk);

@@ -26,6 +26,27 @@ inline constexpr int realTimeUnderAttack = 9208;
 inline constexpr int warSEntry = 9301;
 inline constexpr int warRejoin = 9307;
 
+/// The guild war's packets on the war channel; the answers and broadcasts that share a number with the real-time war's
+/// mean there what the guild war's map reads.
+namespace warPacket {
+inline constexpr int changeRegion = 9006;
+inline constexpr int recover = 9008;
+inline constexpr int join = 9009;
+inline constexpr int attack = 9010;
+inline constexpr int result = 9011;
+inline constexpr int holders = 9012;
+inline constexpr int vital = 9013;
+inline constexpr int power = 9100;
+inline constexpr int attackStarted = 9101;
+inline constexpr int attackEnded = 9102;
+inline constexpr int freed = 9104;
+inline constexpr int captured = 9105;
+inline constexpr int conquered = 9106;
+inline constexpr int joined = 9107;
+inline constexpr int restored = 9108;
+inline constexpr int rejoin = 9307;
+} // namespace warPacket
+
 inline constexpr std::string_view handlerEvent = "handler";
 inline constexpr std::string_view packetEvent = "packet";
 inline constexpr std::string_view heartbeatEvent = "heartbeat";
