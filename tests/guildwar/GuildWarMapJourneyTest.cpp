@@ -14,6 +14,8 @@
 #include "guildwar/GuildWarInGameLayer.h"
 #include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarResultFullPopup.h"
 #include "net/ANetManager.h"
 #include "net/wire/Envelope.h"
@@ -266,6 +268,42 @@ TEST(GuildWarMapJourney, AFirstConquestOfAnUnheldRegionIsWonUnfoughtAndPaysGems)
     EXPECT_TRUE(logHolds(text("IO_War_B_Conqure") + " : Vito"));
     EXPECT_TRUE(findNamed(&map, "scrollNode")->isVisible()) << "the map shows again after the fight";
     game.savePicture("guildwar-map-held-en");
+}
+
+TEST(GuildWarMapJourney, TheRegionListMovesThePlayerOnTheChannelAndTheLogFollowsTheRegionShown)
+{
+    constexpr int elsewhere = 3;
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
+    lobbyWithHome(game, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheMap(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarPopup& map = *GuildWarPopup::layer;
+
+    game.tap(findNamed(&map, "regionButton"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    ASSERT_NE(GuildWarRegionPopup::layer->rowOf(elsewhere), nullptr);
+    EXPECT_EQ(GuildWarRegionPopup::layer->rowOf(freeRegion), nullptr) << "the region shown is left out";
+    game.tap(GuildWarRegionPopup::layer->rowOf(elsewhere)->widget);
+    const std::string name = DataLoader::getInstance()->geWarRegion(elsewhere)->name;
+    ASSERT_TRUE(game.advanceUntil([&] { return mapText(game, "regionName") == name; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit))
+        << "one indicator, taken by the channel's answer";
+    EXPECT_EQ(MainScene::layer->guildSummary.warRegion, elsewhere);
+    EXPECT_EQ(GuildWarPopup::layer, &map) << "the same map shows the new region";
+
+    // The map's log button opens the log of the region shown, not the home's.
+    game.tap(findNamed(&map, "historyButton"));
+    game.advance(0.5f);
+    const GuildWarRegionHistoryPopup* log = nullptr;
+    for (const auto& child : map.getListNode()->getChildren())
+        if (const auto* found = dynamic_cast<const GuildWarRegionHistoryPopup*>(child.get()))
+            log = found;
+    ASSERT_NE(log, nullptr);
+    ASSERT_NE(log->region, nullptr);
+    EXPECT_EQ(log->region->key, elsewhere);
 }
 
 TEST(GuildWarMapJourney, ALostChannelIsJoinedAgainOnceAndASecondLossClosesTheMap)
