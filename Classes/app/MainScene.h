@@ -344,6 +344,8 @@ public:
     static std::function<engine::Ref<engine::Node>(const Json& reply)> realTimeMainScreen;
     /// Lays the real-time war's fight overlay over the whole street, against the lobby's chosen opponent.
     void pupupBottomRealIngameLayer();
+    /// The fight overlay of the guild war's arena over the battle.
+    void pupupBottomWarSIngameLayer();
     /// The real-time league's standing from its entry answer.
     int realRank = 0;
     int realWin = 0;

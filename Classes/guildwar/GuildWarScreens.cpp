@@ -2,8 +2,10 @@
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
+#include "league/BottomRealInGameLayer.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarSMainPopup.h"
 #include "guildwar/GuildWarShopPopup.h"
 
 namespace {
@@ -13,8 +15,38 @@ constexpr int warButtonTag = 8;
 
 } // namespace
 
+void MainScene::pupupBottomWarSIngameLayer()
+{
+    GuildWarSMainPopup* screen = GuildWarSMainPopup::layer;
+    if (!screen)
+        return;
+    BottomRealInGameLayer::Host host;
+    host.sendResult = &GuildWarSMainPopup::emitWarEnd;
+    host.showScreen = [](bool shown) {
+        if (GuildWarSMainPopup* arena = GuildWarSMainPopup::layer)
+            arena->setVisible(shown);
+    };
+    // The arena's banner, and a win that pays nothing on the device.
+    host.battleMode = 1;
+    host.paysWin = false;
+    bottomLNode->addChild(BottomRealInGameLayer::create(screen->getTarget(), std::move(host)), popupZ, popupTag);
+}
+
 void installGuildWarScreens()
 {
+    // The arena opens over the war lobby, or over the main scene when the lobby has gone.
+    GuildWarReadyPopup::openArena = [](const Json& entry) {
+        if (GuildWarSMainPopup::layer)
+            return;
+        engine::Ref<GuildWarSMainPopup> arena = GuildWarSMainPopup::create();
+        if (!arena)
+            return;
+        arena->dataSetEnter(entry);
+        if (GuildWarReadyPopup* lobby = GuildWarReadyPopup::layer)
+            lobby->getListNode()->addChild(arena, GuildWarSMainPopup::screenZ);
+        else if (MainScene::layer)
+            MainScene::layer->addChild(arena, GuildWarSMainPopup::screenZ);
+    };
     GuildLobbyPopup::screens[warButtonTag] = {[] { return engine::Ref<engine::Node>(GuildWarReadyPopup::create()); },
                                               false};
     GuildLobbyPopup::screens[GuildLobbyPopup::warShopButton] = {

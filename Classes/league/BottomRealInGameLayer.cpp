@@ -33,12 +33,6 @@ constexpr float closedHeight = 300;
 constexpr int won = 1;
 constexpr engine::Color disabledTint{100, 100, 100, 255};
 
-void showLobbyPanel(bool shown)
-{
-    if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
-        lobby->setVisible(shown);
-}
-
 void showChrome(bool shown)
 {
     // The fight's street fills the whole screen.
@@ -48,12 +42,24 @@ void showChrome(bool shown)
 
 } // namespace
 
-engine::Ref<BottomRealInGameLayer> BottomRealInGameLayer::create(const stPvPPlayer& opponent)
+BottomRealInGameLayer::Host BottomRealInGameLayer::liveWar()
 {
-    return engine::make<BottomRealInGameLayer>(opponent);
+    Host host;
+    host.sendResult = &BottomRealMainLayer::emitWarEnd;
+    host.showScreen = [](bool shown) {
+        if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
+            lobby->setVisible(shown);
+    };
+    return host;
 }
 
-BottomRealInGameLayer::BottomRealInGameLayer(const stPvPPlayer& opponent) : opponent(opponent)
+engine::Ref<BottomRealInGameLayer> BottomRealInGameLayer::create(const stPvPPlayer& opponent, Host host)
+{
+    return engine::make<BottomRealInGameLayer>(opponent, std::move(host));
+}
+
+BottomRealInGameLayer::BottomRealInGameLayer(const stPvPPlayer& opponent, Host host)
+    : opponent(opponent), host(std::move(host))
 {
     layer = this;
     rootNode = engine::loadLayout("BottomRealInGameLayer.csb");
@@ -97,7 +103,8 @@ void BottomRealInGameLayer::onExit()
     unschedule("targetHpBar");
     if (ready && !ended)
         showChrome(true);
-    showLobbyPanel(true);
+    if (host.showScreen)
+        host.showScreen(true);
     FightTeams::vMatchPlayer.clear();
 }
 
@@ -111,7 +118,7 @@ void BottomRealInGameLayer::dataSet()
     F::tct = std::min(F::tct, 1.0);
     F::tcp = std::max(F::tcp, 0);
     if (ActionLayer* battle = ActionLayer::layer)
-        battle->startReal(0);
+        battle->startReal(host.battleMode);
 }
 
 void BottomRealInGameLayer::readyReal()
@@ -122,7 +129,8 @@ void BottomRealInGameLayer::readyReal()
     if (!ready)
         showChrome(false);
     ready = true;
-    showLobbyPanel(false);
+    if (host.showScreen)
+        host.showScreen(false);
     setVisible(true);
     plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
                     static_cast<int>(ActionLayer::vecActionGster[1].size())});
@@ -210,9 +218,10 @@ void BottomRealInGameLayer::endReal(int result)
         scene->tellMessage(textOf("#OnClose"), closedHeight);
         return;
     }
-    BottomRealMainLayer::emitWarEnd(result, plates.counts[0].lastFallen, plates.counts[0].total,
-                                    plates.counts[1].lastFallen, plates.counts[1].total, gaveUp);
-    if (result != won)
+    if (host.sendResult)
+        host.sendResult(result, plates.counts[0].lastFallen, plates.counts[0].total, plates.counts[1].lastFallen,
+                        plates.counts[1].total, gaveUp);
+    if (result != won || !host.paysWin)
         return;
     if (stMedalData* medal = GameMaster::genMedalPvP()) {
         scene->httpPostMedalDropInfo(medal, MedalDropType::PvPNormal, true, {});

@@ -39,6 +39,9 @@
 BottomRealMainLayer* BottomRealMainLayer::layer = nullptr;
 std::vector<std::unique_ptr<BottomRealMainLayer::Container>> BottomRealMainLayer::vContainer;
 
+using channelScreen::nameIn;
+using channelScreen::showLoading;
+using channelScreen::statusText;
 using leagueCard::placeRight;
 using leagueCard::plainRankText;
 using leagueCard::rankText;
@@ -61,7 +64,6 @@ constexpr int germanLanguage = 4;
 constexpr float messageHeight = 300;
 constexpr float refusalHeight = 350;
 constexpr float recoverHeight = 300;
-constexpr int builtInLast = stPvPPlayer::lastBuiltIn;
 constexpr int wonResult = 1;
 constexpr int gaveUpType = 1;
 constexpr int droppedType = 2;
@@ -82,34 +84,6 @@ void click()
 std::int64_t wallNow()
 {
     return TimeManager::getInstance()->getUtcTime();
-}
-
-/// A name a packet carries: a built-in opponent's is a text to put into the player's language.
-std::string nameIn(const Json& packet, const char* uidKey = "uid", const char* nameKey = "name")
-{
-    const std::string name = packet[nameKey].string_value();
-    if (packet[uidKey].int_value() <= builtInLast)
-        return DataLoader::getInstance()->getLocalizedString(name, false);
-    return name;
-}
-
-/// A status key of the channel, which has no "#".
-std::string statusText(const char* key)
-{
-    return DataLoader::getInstance()->getTextkeyData(key);
-}
-
-void showLoading(bool clearBack)
-{
-    MainScene* scene = MainScene::layer;
-    if (!scene)
-        return;
-    if (auto indicator = FullLoadingPopup::create()) {
-        indicator->setTag(loadingTag);
-        if (clearBack)
-            indicator->setOpacity(0);
-        scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
-    }
 }
 
 stPvPPlayer onlinePlayer(const Json& row)
@@ -147,14 +121,7 @@ BottomRealMainLayer::~BottomRealMainLayer()
 
 Json BottomRealMainLayer::warEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp)
 {
-    Json body;
-    body["ret"] = ret == wonResult ? 1 : 0;
-    body["total"] = std::max(total, 1);
-    body["death"] = std::clamp(death, 0, std::max(total, 1));
-    body["total2"] = std::max(total2, 1);
-    body["death2"] = std::clamp(death2, 0, std::max(total2, 1));
-    body["type"] = gaveUp ? gaveUpType : 0;
-    return body;
+    return channelScreen::fightEndBody(ret, death, total, death2, total2, gaveUp);
 }
 
 void BottomRealMainLayer::emitWarEnd(int ret, int death, int total, int death2, int total2, bool gaveUp)

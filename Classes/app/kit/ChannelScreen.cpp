@@ -1,12 +1,16 @@
 #include "app/kit/ChannelScreen.h"
 
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
 #include "core/AUtil.h"
+#include "core/DataLoader.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "net/ANetManager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace channelScreen {
@@ -190,6 +194,45 @@ void blinkChanged(engine::Node* text)
         return;
     text->stopActionByTag(blinkActionTag);
     text->runAction(act::sequence({act::blink(blinkSeconds, blinkTimes), act::show()}), blinkActionTag);
+}
+
+Json fightEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp)
+{
+    Json body;
+    body["ret"] = ret == 1 ? 1 : 0;
+    body["total"] = std::max(total, 1);
+    body["death"] = std::clamp(death, 0, std::max(total, 1));
+    body["total2"] = std::max(total2, 1);
+    body["death2"] = std::clamp(death2, 0, std::max(total2, 1));
+    body["type"] = gaveUp ? 1 : 0;
+    return body;
+}
+
+void showLoading(bool clearBack)
+{
+    MainScene* scene = MainScene::layer;
+    if (!scene)
+        return;
+    if (auto indicator = FullLoadingPopup::create()) {
+        indicator->setTag(loadingTag);
+        if (clearBack)
+            indicator->setOpacity(0);
+        scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
+    }
+}
+
+std::string nameIn(const Json& packet, const char* uidKey, const char* nameKey)
+{
+    constexpr int lastBuiltIn = 1000;
+    const std::string name = packet[nameKey].string_value();
+    if (packet[uidKey].int_value() <= lastBuiltIn)
+        return DataLoader::getInstance()->getLocalizedString(name, false);
+    return name;
+}
+
+std::string statusText(const char* key)
+{
+    return DataLoader::getInstance()->getTextkeyData(key);
 }
 
 } // namespace channelScreen

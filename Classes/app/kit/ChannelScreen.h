@@ -102,4 +102,14 @@ void showAttackedEffect(engine::Node* edge, EdgeTiming timing);
 /// Blinks a text three times in half a second and leaves it shown.
 void blinkChanged(engine::Node* text);
 
+/// The body of a fight's result: 1 won else 0, the totals at least 1, the fallen at most the totals, "type" 1 for a
+/// fight given up.
+Json fightEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp);
+/// Puts the waiting indicator of a fight request over the main scene, with a clear back when asked.
+void showLoading(bool clearBack);
+/// A name a packet carries: a built-in opponent's (uid up to 1000) is a text to put into the player's language.
+std::string nameIn(const Json& packet, const char* uidKey = "uid", const char* nameKey = "name");
+/// A status text of the channel, whose keys have no "#".
+std::string statusText(const char* key);
+
 } // namespace channelScreen
