@@ -232,8 +232,10 @@ void GuildWarSMainPopup::resizeScrollView()
     engine::Node* holder = scrollView->getParent();
     const float listTop = holder->getPositionY() + scrollView->getPositionY();
     logBack->setPositionY(listTop - height - logGap);
-    noData->setPosition(holder->getPositionX() + scrollView->getPositionX() + scrollView->getContentSize().width / 2,
-                        listTop - height / 2);
+    // Resized first while the base binds the list, before this screen has found its own parts.
+    if (engine::Node* empty = listNode->getChildByName("noData"))
+        empty->setPosition(holder->getPositionX() + scrollView->getPositionX() + scrollView->getContentSize().width / 2,
+                           listTop - height / 2);
 }
 
 void GuildWarSMainPopup::resizeSlider()
@@ -677,7 +679,7 @@ void GuildWarSMainPopup::fight(const stPvPPlayer& opponent, bool revenge, int gu
 void GuildWarSMainPopup::Container::setWidget(engine::Widget* row)
 {
     RivalRow::setWidget(row);
-    gName = row->findChild<engine::Text>("gName");
+    gName = row->child<engine::Text>("backPanel/gName");
     localFontSystem(gName);
     edgeEffect = row->child("edgeEffect");
     edgeEffect->setVisible(false);

@@ -1,0 +1,223 @@
+#include "GuildSteps.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/plain/GameTypes.h"
+#include "engine/scene/NotificationCenter.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarSMainPopup.h"
+#include "league/BottomRealInGameLayer.h"
+#include "net/ANetManager.h"
+#include "net/ValueJson.h"
+#include "net/wire/Channels.h"
+#include "net/wire/Envelope.h"
+#include "server/Config.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/support/HttpPeer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace guildsteps;
+using test::GameDriver;
+
+namespace {
+
+constexpr float fightLimit = 300;
+constexpr int homeRequest = 7700;
+constexpr int historyRequest = 7712;
+constexpr int harbor = 1;
+
+test::Player arenaPlayer()
+{
+    test::Player player;
+    player.rebirths(1).gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        player.gangster(id, 30, 3);
+    return player;
+}
+
+bool logHolds(const std::string& part)
+{
+    const auto& log = GuildWarSMainPopup::layer->getLog();
+    for (std::size_t i = 0; i < log.lineCount(); ++i)
+        if (log.line(i).find(part) != std::string::npos)
+            return true;
+    return false;
+}
+
+/// The colour of the newest line that holds the text.
+engine::Color lineColour(const std::string& part)
+{
+    const auto& log = GuildWarSMainPopup::layer->getLog();
+    for (std::size_t i = log.lineCount(); i-- > 0;)
+        if (log.line(i).find(part) != std::string::npos)
+            return log.lineColor(i);
+    return {};
+}
+
+/// Founds a guild with the harbor as its home and enters the war map from the lobby; `mapOpened` counts the map's
+/// openings, which the map's screen would take.
+void enterTheMap(GameDriver& game, int& mapOpened)
+{
+    openTheList(game, "Vito");
+    foundGuild(game, "Family");
+    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    bool homed = false;
+    sendRequest(homeRequest, {{"home", engine::Value(harbor)}},
+                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
+    ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
+    GuildWarReadyPopup::layer->httpPostWarInfo({});
+    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.warHomeRegion == harbor; }, replyLimit));
+    GuildWarReadyPopup::openWarMap = [&mapOpened](const Json&) { ++mapOpened; };
+    game.tap("enterButton");
+    ASSERT_TRUE(game.advanceUntil([&] { return mapOpened == 1; }, replyLimit));
+}
+
+/// From the map, as its region list does, into the arena until its first opponents stand.
+void enterTheArena(GameDriver& game)
+{
+    GuildWarSMainPopup::open();
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            return GuildWarSMainPopup::layer && GuildWarSMainPopup::layer->isRunning() &&
+                   !GuildWarSMainPopup::vContainer.empty() &&
+                   GuildWarSMainPopup::vContainer.front()->widget->isVisible();
+        },
+        replyLimit));
+    game.advance(0.5f);
+}
+
+/// Fights the first opponent listed until the overlay stands.
+stPvPPlayer fightTheFirst(GameDriver& game)
+{
+    const stPvPPlayer rival = GuildWarSMainPopup::vContainer.front()->player;
+    game.tap(GuildWarSMainPopup::vContainer.front()->fightButton);
+    EXPECT_TRUE(game.advanceUntil(
+        [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+    return rival;
+}
+
+struct Hooks {
+    Hooks() = default;
+    Hooks(const Hooks&) = delete;
+    Hooks& operator=(const Hooks&) = delete;
+    ~Hooks() { GuildWarReadyPopup::openWarMap = {}; }
+};
+
+} // namespace
+
+TEST(ArenaJourney, ALonePlayerFightsABuiltInOpponentGivesUpAndGoesHomeOnTheSameChannel)
+{
+    GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
+    const Hooks restore;
+    int mapOpened = 0;
+    enterTheMap(game, mapOpened);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheArena(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarSMainPopup* arena = GuildWarSMainPopup::layer;
+
+    // Nobody else stands in the arena: the built-in opponents of other guilds do, strongest first.
+    const std::vector<stPvPPlayer>& listed = arena->getPlayersShown();
+    ASSERT_FALSE(listed.empty());
+    for (const stPvPPlayer& rival : listed) {
+        EXPECT_LE(rival.uid, stPvPPlayer::lastBuiltIn);
+        EXPECT_FALSE(rival.guildName.empty()) << rival.name;
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end(),
+                               [](const stPvPPlayer& a, const stPvPPlayer& b) { return a.power > b.power; }));
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), text("#NoRank"));
+    EXPECT_EQ(game.text("main/leagueValue"), "0 / 0");
+    EXPECT_FALSE(arena->getListNode()->getChildByName("noData")->isVisible());
+    game.savePicture("guildwar-arena");
+
+    // A fight spends a league heart.
+    UserDataManager* user = UserDataManager::getInstance();
+    ASSERT_EQ(user->getHeartCount(), 5);
+    const stPvPPlayer rival = fightTheFirst(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    EXPECT_EQ(user->getHeartCount(), 4);
+    EXPECT_EQ(BottomRealInGameLayer::layer->getOpponent().name, rival.name);
+    EXPECT_TRUE(logHolds("Attack >> " + rival.name));
+    EXPECT_FALSE(arena->isVisible());
+    game.advance(1);
+    game.savePicture("guildwar-arena-fight");
+
+    // Given up: the result counts as lost, in red.
+    game.tap(game.find("panel/closeButton", BottomRealInGameLayer::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.savePicture("guildwar-arena-giveup");
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds(text("#RankFailTitle")); }, fightLimit));
+    EXPECT_EQ(lineColour(text("#RankFailTitle")), (engine::Color{255, 0, 0, 255}));
+    EXPECT_EQ(game.text("main/leagueValue"), "0 / 1");
+    EXPECT_NE(game.text("main/backPanel/rankValue"), text("#NoRank"));
+    EXPECT_TRUE(arena->isVisible());
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    game.advance(1);
+    game.savePicture("guildwar-arena-lost");
+
+    // The server booked the give-up as a lost attack on that opponent.
+    bool heard = false;
+    Json fights;
+    sendRequest(historyRequest, {}, [&](int, bool ok, const engine::ValueMap& reply) {
+        heard = ok;
+        fights = valuejson::toJson(reply)["list"];
+    });
+    ASSERT_TRUE(game.advanceUntil([&] { return heard; }, replyLimit));
+    ASSERT_EQ(fights.array_items().size(), 1U);
+    EXPECT_EQ(fights[0]["uid2"].int_value(), rival.uid);
+    EXPECT_EQ(fights[0]["ret"].int_value(), 0);
+    EXPECT_EQ(fights[0]["camp"].int_value(), 1);
+
+    // Home: the guild's region of the map, entered on the same channel.
+    const engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
+    game.tap(game.find("arenaButtons/homeButton", arena));
+    ASSERT_TRUE(game.advanceUntil([&] { return mapOpened == 2; }, replyLimit));
+    EXPECT_EQ(ANetManager::getInstance()->warClient, channel);
+    EXPECT_TRUE(ANetManager::getInstance()->isConnectedSocketIO());
+    EXPECT_EQ(MainScene::layer->guildSummary.warRegion, harbor);
+    EXPECT_FALSE(arena->closeWarOnExit) << "the map takes the arena's place on the channel";
+    ANetManager::getInstance()->sioWarClose();
+}
+
+TEST(ArenaJourney, AChannelLostDuringAFightEndsItAsDisconnectedAndTheRoundsComeBack)
+{
+    GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
+    const Hooks restore;
+    int mapOpened = 0;
+    enterTheMap(game, mapOpened);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheArena(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    UserDataManager* user = UserDataManager::getInstance();
+    const std::int64_t gems = user->getGem();
+    fightTheFirst(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    game.advance(1);
+
+    // The channel drops, and drops again while the one reconnect is under way.
+    engine::NotificationCenter::getInstance()->post("onWarClose");
+    EXPECT_TRUE(ANetManager::getInstance()->warReconnecting);
+    ASSERT_NE(GuildWarSMainPopup::layer, nullptr) << "the first loss tries a reconnect";
+    engine::NotificationCenter::getInstance()->post("onWarClose");
+    EXPECT_EQ(GuildWarSMainPopup::layer, nullptr);
+    EXPECT_FALSE(ANetManager::getInstance()->warReconnecting) << "the screen gave up";
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+    EXPECT_EQ(BottomRealInGameLayer::layer, nullptr);
+    EXPECT_EQ(user->getGem(), gems);
+    game.advance(0.5f);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(message(game), text("#OnClose"));
+    game.savePicture("guildwar-arena-channel-lost");
+}
