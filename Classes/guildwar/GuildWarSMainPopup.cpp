@@ -19,6 +19,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "league/BottomRealInGameLayer.h"
 #include "league/LeagueCard.h"
@@ -78,6 +79,12 @@ constexpr engine::Color rankLostColour{255, 0, 0, 255};
 void click()
 {
     DataLoader::getInstance()->playSound("sfx_ui_button_normal");
+}
+
+/// How far the guild's screens raise the tab area above its usual line: the arena reaches down as far.
+float guildLift()
+{
+    return GuildLobbyPopup::layer ? GuildLobbyPopup::layer->extraLift() : 0;
 }
 
 GuildSummary* guild()
@@ -202,7 +209,11 @@ bool GuildWarSMainPopup::init()
     if (modalBack)
         modalBack->setVisible(true);
     MainScene::coverCurrentTab();
-    panels::fitTabArea(listNode->child("popupBack"));
+    engine::Node* back = listNode->child("popupBack");
+    panels::fitTabArea(back);
+    back->setContentSize({back->getContentSize().width, back->getContentSize().height + guildLift()});
+    if (modalBack)
+        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + guildLift()});
     channel.listen(
         this, [this](const Json& packet) { jsonParse(packet); }, [this](bool lost) { onWarClose(lost); });
     channel.reconnectWith([this] { reconnect(); }, reconnectTries);
@@ -219,7 +230,7 @@ void GuildWarSMainPopup::resizeScrollView()
     // The list and the log share the area down to the tab bar, as in the real-time war's lobby.
     engine::Node* logBack = listNode->child("statusBack");
     auto* log = logBack->getChildByName("statusListView");
-    const float area = listHeight();
+    const float area = listHeight() + guildLift();
     const float leastList = containerSize.height + 2 * rowGap;
     const float logHeight = std::clamp(area - leastList - logGap, leastLogHeight, mostLogHeight);
     const float height = std::max(area - logHeight - logGap, leastList);

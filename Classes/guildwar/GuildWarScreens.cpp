@@ -34,7 +34,8 @@ void MainScene::pupupBottomWarSIngameLayer()
 
 void installGuildWarScreens()
 {
-    // The arena opens over the war lobby, or over the main scene when the lobby has gone.
+    // The arena covers the tab area as the real-time war's lobby does, above the guild's screens, whose war lobby
+    // stays beneath it to answer the channel.
     GuildWarReadyPopup::openArena = [](const Json& entry) {
         if (GuildWarSMainPopup::layer)
             return;
@@ -42,10 +43,8 @@ void installGuildWarScreens()
         if (!arena)
             return;
         arena->dataSetEnter(entry);
-        if (GuildWarReadyPopup* lobby = GuildWarReadyPopup::layer)
-            lobby->getListNode()->addChild(arena, GuildWarSMainPopup::screenZ);
-        else if (MainScene::layer)
-            MainScene::layer->addChild(arena, GuildWarSMainPopup::screenZ);
+        if (MainScene::layer)
+            MainScene::layer->getPopupNode()->addChild(arena, MainScene::popupZ + 1);
     };
     GuildLobbyPopup::screens[warButtonTag] = {[] { return engine::Ref<engine::Node>(GuildWarReadyPopup::create()); },
                                               false};
