@@ -664,7 +664,7 @@ void GuildWarSMainPopup::openScreen(ScreenKind kind)
         listNode->addChild(shown, screenZ, screenZ + kind);
 }
 
-void GuildWarSMainPopup::fight(const stPvPPlayer& opponent, bool revenge, int guid)
+bool GuildWarSMainPopup::fight(const stPvPPlayer& opponent, bool revenge, int guid)
 {
     // The pool comes up to date before a heart goes, so that the hours since are counted once.
     setHeart();
@@ -673,7 +673,7 @@ void GuildWarSMainPopup::fight(const stPvPPlayer& opponent, bool revenge, int gu
             if (layer)
                 layer->setHeart();
         });
-        return;
+        return false;
     }
     setHeart();
     targetPlayer = opponent;
@@ -685,6 +685,7 @@ void GuildWarSMainPopup::fight(const stPvPPlayer& opponent, bool revenge, int gu
     }
     body["uid2"] = opponent.uid;
     ANetManager::getInstance()->emitWar(channel::warSFight, std::string(channel::packetEvent), body);
+    return true;
 }
 
 void GuildWarSMainPopup::Container::setWidget(engine::Widget* row)

@@ -86,8 +86,9 @@ public:
     /// The channel is gone for good: a fight under way ends as disconnected first, then the screen goes.
     void onWarClose(bool lost);
     void onWarError();
-    /// Spends a heart on a fight with `opponent`, or offers a refill; a revenge names its fight as one.
-    void fight(const stPvPPlayer& opponent, bool revenge = false, int guid = 0);
+    /// Spends a heart on a fight with `opponent` and asks for it, or offers a refill and tells false; a revenge names
+    /// its fight as one.
+    bool fight(const stPvPPlayer& opponent, bool revenge = false, int guid = 0);
 
     void touchCloseButton();
     void touchReflashButton();

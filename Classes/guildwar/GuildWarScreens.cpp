@@ -3,6 +3,7 @@
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
 #include "league/BottomRealInGameLayer.h"
+#include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
@@ -32,8 +33,36 @@ void MainScene::pupupBottomWarSIngameLayer()
     bottomLNode->addChild(BottomRealInGameLayer::create(screen->getTarget(), std::move(host)), popupZ, popupTag);
 }
 
+namespace {
+
+/// The arena's history: its revenge is an arena fight against the attacker, asked for by the arena's screen.
+GuildTrainHistoryPopup::Ladder arenaLadder()
+{
+    GuildTrainHistoryPopup::Ladder ladder;
+    ladder.request = GuildWarSMainPopup::historyRequest;
+    ladder.takesRevenge = [] { return GuildWarSMainPopup::layer && GuildWarSMainPopup::layer->isEnabled(); };
+    ladder.revenge = [](const stGuildTrainHistory& record, GuildTrainHistoryPopup&) {
+        GuildWarSMainPopup* arena = GuildWarSMainPopup::layer;
+        if (!arena)
+            return false;
+        stPvPPlayer attacker;
+        attacker.uid = record.uid2;
+        attacker.name = training::shownName(record.name, record.uid2);
+        attacker.guildName = record.gname;
+        attacker.country = record.country;
+        return arena->fight(attacker, true, record.guid2);
+    };
+    ladder.closesOnRevenge = true;
+    return ladder;
+}
+
+} // namespace
+
 void installGuildWarScreens()
 {
+    GuildWarSMainPopup::screens[GuildWarSMainPopup::historyScreen] = [] {
+        return engine::Ref<engine::Node>(GuildTrainHistoryPopup::create(arenaLadder()));
+    };
     // The arena covers the tab area as the real-time war's lobby does, above the guild's screens, whose war lobby
     // stays beneath it to answer the channel.
     GuildWarReadyPopup::openArena = [](const Json& entry) {

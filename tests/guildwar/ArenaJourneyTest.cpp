@@ -8,6 +8,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "league/BottomRealInGameLayer.h"
@@ -18,6 +19,7 @@
 #include "server/Config.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/support/ChatPeer.h"
 #include "tests/support/HttpPeer.h"
 
 #include <gtest/gtest.h>
@@ -220,4 +222,190 @@ TEST(ArenaJourney, AChannelLostDuringAFightEndsItAsDisconnectedAndTheRoundsComeB
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(message(game), text("#OnClose"));
     game.savePicture("guildwar-arena-channel-lost");
+}
+
+namespace {
+
+/// Another player in the arena, of no guild: an account with a league squad, and the project's own socket.io client
+/// speaking the war channel's envelope. Its packets arrive on the game thread, as the game's do.
+class ArenaPeer : public engine::net::SocketIoDelegate {
+public:
+    static constexpr int leagueProfileRequest = 1900;
+
+    ArenaPeer(int httpPort, const std::string& name) : http(httpPort)
+    {
+        Json body;
+        body["uid"] = 0;
+        body["uuid"] = "";
+        const std::optional<Json> login =
+            wire::openReply(http.post(wire::requestEnvelope(wire::loginRequest, "", body).dump()).body);
+        EXPECT_TRUE(login) << "the second player could not log in";
+        if (!login)
+            return;
+        uid = (*login)["uid"].int_value();
+        session = (*login)["sskey"].string_value();
+        Json naming;
+        naming["name"] = name;
+        http.post(wire::requestEnvelope(test::ChatPeer::setNameRequest, session, naming).dump());
+        Json profile;
+        profile["gster"] = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(1)}})});
+        profile["elite"] = profile["gster"];
+        profile["power"] = 100.0;
+        http.post(wire::requestEnvelope(leagueProfileRequest, session, profile).dump());
+    }
+
+    ~ArenaPeer() override
+    {
+        if (client) {
+            client->setDelegate(nullptr);
+            client->disconnect();
+        }
+    }
+
+    void enter(const std::string& address)
+    {
+        client = engine::net::SocketIoClient::connect(address, this);
+        client->on("connect", [this](engine::net::SocketIoClient& c, const std::string&) {
+            Json body;
+            body["region"] = GuildWarReadyPopup::arenaRegion;
+            c.emit("handler", wire::fightPacket(wire::channel::warSEntry, session, body).dump());
+        });
+        client->on("handler", [this](engine::net::SocketIoClient&, const std::string& text) {
+            entry = wire::openPacket(text).value_or(Json());
+        });
+        client->on("packet", [this](engine::net::SocketIoClient&, const std::string& text) {
+            heard.push_back(wire::openPacket(text).value_or(Json()));
+        });
+    }
+
+    void send(int number, const Json& payload)
+    {
+        client->emit("packet", wire::fightPacket(number, "", payload).dump());
+    }
+
+    std::vector<Json> packets(int number) const
+    {
+        std::vector<Json> found;
+        for (const Json& packet : heard)
+            if (packet["p"].int_value() == number)
+                found.push_back(packet);
+        return found;
+    }
+
+    Json history()
+    {
+        return wire::openReply(http.post(wire::requestEnvelope(historyRequest, session, Json::object()).dump()).body)
+            .value_or(Json());
+    }
+
+    test::HttpPeer http;
+    int uid = 0;
+    std::string session;
+    Json entry;
+    std::vector<Json> heard;
+    engine::Ref<engine::net::SocketIoClient> client;
+};
+
+GuildWarSMainPopup::Container* rowOf(int uid)
+{
+    for (const auto& row : GuildWarSMainPopup::vContainer)
+        if (row->widget->isVisible() && row->player.uid == uid)
+            return row.get();
+    return nullptr;
+}
+
+} // namespace
+
+TEST(ArenaJourney, TwoPlayersHearEachOthersAttacksAndARevengeFromTheHistoryCountsAsOne)
+{
+    GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
+    const Hooks restore;
+    int mapOpened = 0;
+    enterTheMap(game, mapOpened);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheArena(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    const int me = static_cast<int>(UserDataManager::getInstance()->userId.get());
+
+    // Another player enters the arena and stands in the list, with no guild.
+    ArenaPeer other(game.httpPort(), "Sonny");
+    other.enter(ANetManager::getInstance()->getSocketIoWarServerURL());
+    ASSERT_TRUE(game.advanceUntil([&] { return other.entry["ret"].int_value() == 1 && rowOf(other.uid); }, replyLimit));
+    EXPECT_TRUE(rowOf(other.uid)->player.guildName.empty());
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::warSList).empty(); }, replyLimit))
+        << "the entry brings the other its opponents";
+
+    // It attacks us and wins: our log hears both, and the red edge flashes.
+    Json attack;
+    attack["uid2"] = me;
+    other.send(wire::channel::warSFight, attack);
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds("Attacked << Sonny"); }, replyLimit));
+    EXPECT_TRUE(game.find("effectNode", GuildWarSMainPopup::layer)->isVisible());
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::warSFight).empty(); }, replyLimit));
+    ASSERT_EQ(other.packets(wire::channel::warSFight).back()["ret"].int_value(), 1);
+    Json won;
+    won["ret"] = 1;
+    won["type"] = 0;
+    won["death"] = 0;
+    won["total"] = 1;
+    won["death2"] = 5;
+    won["total2"] = 5;
+    other.send(wire::channel::warSResult, won);
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds("Attack won : Sonny"); }, replyLimit));
+    EXPECT_EQ(game.text("main/leagueValue"), "0 / 1");
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::warSResult).empty(); }, replyLimit));
+    EXPECT_EQ(other.packets(wire::channel::warSResult).back()["win"].int_value(), 1);
+    game.advance(0.3f);
+    game.savePicture("guildwar-arena-attacked");
+
+    // Our history offers the revenge; taking it is an arena fight the other hears of.
+    game.tap(game.find("main/historyButton", GuildWarSMainPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildTrainHistoryPopup::layer && !GuildTrainHistoryPopup::layer->getRows().empty(); },
+        replyLimit));
+    game.advance(0.5f);
+    game.savePicture("guildwar-arena-history");
+    ASSERT_EQ(GuildTrainHistoryPopup::vContainer.size(), 1U);
+    GuildTrainHistoryPopup::Container& defence = *GuildTrainHistoryPopup::vContainer.front();
+    EXPECT_EQ(defence.record.uid2, other.uid);
+    ASSERT_TRUE(defence.revengeButton->isVisible());
+    game.tap(defence.revengeButton);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+    EXPECT_EQ(GuildTrainHistoryPopup::layer, nullptr) << "the history goes once the revenge is asked for";
+    EXPECT_EQ(BottomRealInGameLayer::layer->getOpponent().name, "Sonny");
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::warSAttacked).empty(); }, replyLimit));
+    EXPECT_EQ(other.packets(wire::channel::warSAttacked).back()["uid"].int_value(), me);
+    game.advance(1);
+    game.savePicture("guildwar-arena-revenge");
+
+    // Given up: the other hears the end, meant for it, and our history marks the defence as revenged.
+    game.tap(game.find("panel/closeButton", BottomRealInGameLayer::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds(text("#RankFailTitle")); }, fightLimit));
+    ASSERT_TRUE(
+        game.advanceUntil([&] { return !other.packets(wire::channel::warSAttackEnded).empty(); }, replyLimit));
+    const Json ended = other.packets(wire::channel::warSAttackEnded).back();
+    EXPECT_EQ(ended["attack_uid"].int_value(), other.uid);
+    EXPECT_EQ(ended["uid"].int_value(), me);
+    EXPECT_EQ(ended["ret"].int_value(), 0);
+    EXPECT_EQ(ended["win"].int_value(), 2) << "the given-up revenge is the other's second win";
+    bool heard = false;
+    Json fights;
+    sendRequest(historyRequest, {}, [&](int, bool ok, const engine::ValueMap& reply) {
+        heard = ok;
+        fights = valuejson::toJson(reply)["list"];
+    });
+    ASSERT_TRUE(game.advanceUntil([&] { return heard; }, replyLimit));
+    ASSERT_EQ(fights.array_items().size(), 2U);
+    EXPECT_EQ(fights[0]["camp"].int_value(), 1);
+    EXPECT_EQ(fights[1]["camp"].int_value(), 2);
+    EXPECT_EQ(fights[1]["rev"].int_value(), 1);
+    // The other's own history holds its attack and our revenge.
+    const Json theirs = other.history();
+    ASSERT_EQ(theirs["list"].array_items().size(), 2U);
+    EXPECT_EQ(theirs["list"][0]["camp"].int_value(), 2);
+    EXPECT_EQ(theirs["list"][0]["ret"].int_value(), 1);
+    ANetManager::getInstance()->sioWarClose();
 }
