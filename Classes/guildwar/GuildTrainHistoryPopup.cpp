@@ -84,6 +84,8 @@ bool GuildTrainHistoryPopup::init()
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);
     close->onTap([this] { touchCloseButton(); });
+    if (!ladder.title.empty())
+        scrollNode->child<engine::Text>("titleBack/title")->setString(ladder.title);
     localFitWidthText(scrollNode->child("titleBack"), "title", labelMinimum);
     engine::Node* titles = scrollNode->child("titlePanel");
     for (int n = 1; n <= 4; ++n)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -34,6 +35,8 @@ public:
         std::function<void()> closed;
         /// The history goes once its revenge is asked for.
         bool closesOnRevenge = false;
+        /// The title in English, to be put into the player's language; empty keeps the layout's.
+        std::string title;
     };
     /// Guild training's ladder.
     static Ladder training();

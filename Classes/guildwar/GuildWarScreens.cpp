@@ -53,6 +53,7 @@ GuildTrainHistoryPopup::Ladder arenaLadder()
         return arena->fight(attacker, true, record.guid2);
     };
     ladder.closesOnRevenge = true;
+    ladder.title = "Arena history";
     return ladder;
 }
 
