@@ -1,4 +1,5 @@
 #include "GuildSteps.h"
+#include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -408,4 +409,89 @@ TEST(ArenaJourney, TwoPlayersHearEachOthersAttacksAndARevengeFromTheHistoryCount
     EXPECT_EQ(theirs["list"][0]["camp"].int_value(), 2);
     EXPECT_EQ(theirs["list"][0]["ret"].int_value(), 1);
     ANetManager::getInstance()->sioWarClose();
+}
+
+namespace {
+
+/// Hands the arena packets as the channel would queue them.
+void hear(std::vector<Json> packets)
+{
+    auto& queue = ANetManager::getInstance()->warPackets;
+    for (Json& packet : packets)
+        queue.push_back(std::move(packet));
+    engine::NotificationCenter::getInstance()->post("onWarPacket");
+}
+
+Json packet(int number, Json body = Json::object())
+{
+    body["p"] = number;
+    return body;
+}
+
+} // namespace
+
+TEST(ArenaJourney, PacketsOfOthersOrPastTheirBoundsChangeNothingAndAResetEndsTheWalk)
+{
+    GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
+    const Hooks restore;
+    int mapOpened = 0;
+    enterTheMap(game, mapOpened);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheArena(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarSMainPopup* arena = GuildWarSMainPopup::layer;
+
+    // A list row with a frame past the table's and a built-in name; an end meant for someone else.
+    Json row;
+    row["uid"] = 1000;
+    row["rank"] = 0;
+    row["name"] = "Fat Tony";
+    row["power"] = 1234.9;
+    row["main"] = Json::object{{"id", Json(100010001)}, {"r", Json(42)}};
+    row["country"] = "it";
+    row["gname"] = "Dock Rats";
+    Json list;
+    list["list"] = Json(Json::array{row});
+    Json ended;
+    ended["attack_uid"] = 1;
+    ended["ret"] = 1;
+    ended["uid"] = 1001;
+    ended["name"] = "Nobody";
+    ended["rank"] = 7;
+    ended["win"] = 9;
+    ended["lose"] = 9;
+    hear({packet(wire::channel::warSList, list), packet(wire::channel::warSAttackEnded, ended)});
+    ASSERT_EQ(arena->getPlayersShown().size(), 1U);
+    EXPECT_EQ(arena->getPlayersShown()[0].mainRarity, GuildWarSMainPopup::mostRarity);
+    EXPECT_EQ(arena->getPlayersShown()[0].power, 1234);
+    EXPECT_EQ(arena->rank, 0) << "an end meant for another player changes nothing";
+    EXPECT_FALSE(logHolds("Nobody"));
+
+    // A fight whose opponent fields only this week's wanted gangsters opens nothing and takes the indicator away.
+    MainScene::layer->addChild(FullLoadingPopup::create(), FullLoadingPopup::sceneZ, loadingTag);
+    Json granted;
+    granted["ret"] = 1;
+    granted["sube_list"] = Json(Json::array{Json(100010001)});
+    granted["sube_week"] = 1;
+    granted["home"] = 1;
+    granted["gster"] = Json(Json::array{Json(Json::object{{"id", Json(100010001)}, {"r", Json(1)}})});
+    granted["uid2"] = 1000;
+    granted["name"] = "Fat Tony";
+    granted["rank"] = 0;
+    hear({packet(wire::channel::warSFight, granted)});
+    EXPECT_EQ(BottomRealInGameLayer::layer, nullptr);
+    EXPECT_EQ(MainScene::layer->getChildByTag(loadingTag), nullptr);
+
+    // A refused result closes the arena once; the packets queued behind it are dropped with it.
+    Json reset;
+    reset["reset"] = 1;
+    Json ranks;
+    ranks["list"] = Json(Json::array{Json(Json::object{{"uid", Json(1000)}, {"rank", Json(3)}})});
+    hear({packet(wire::channel::warSResult, reset), packet(wire::channel::warSRanks, ranks),
+          packet(wire::channel::warSList, list)});
+    EXPECT_EQ(GuildWarSMainPopup::layer, nullptr);
+    EXPECT_TRUE(ANetManager::getInstance()->warPackets.empty());
+    game.advance(0.5f);
+    ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
+    EXPECT_EQ(message(game), text("#ResultError"));
 }
