@@ -213,7 +213,8 @@ bool GuildWarSMainPopup::init()
     panels::fitTabArea(back);
     back->setContentSize({back->getContentSize().width, back->getContentSize().height + guildLift()});
     if (modalBack)
-        modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + guildLift()});
+        modalBack->setContentSize(
+            {modalBack->getContentSize().width, modalBack->getContentSize().height + guildLift()});
     channel.listen(
         this, [this](const Json& packet) { jsonParse(packet); }, [this](bool lost) { onWarClose(lost); });
     channel.reconnectWith([this] { reconnect(); }, reconnectTries);

@@ -2,12 +2,12 @@
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
-#include "league/BottomRealInGameLayer.h"
 #include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
 #include "guildwar/GuildWarRegionHistoryPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "guildwar/GuildWarShopPopup.h"
+#include "league/BottomRealInGameLayer.h"
 
 namespace {
 

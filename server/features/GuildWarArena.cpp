@@ -1,8 +1,8 @@
+#include "server/features/GuildWarArena.h"
 #include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
 #include "server/Sockets.h"
 #include "server/features/GuildWar.h"
-#include "server/features/GuildWarArena.h"
 #include "server/features/Leagues.h"
 #include "server/features/Shared.h"
 
@@ -344,8 +344,8 @@ void finish(ChannelContext& context, SocketPeer& peer, const RealTimeRoom::Fight
         before = ranksOf(db, player.world);
         Json me = record(db, context.config, player.uid);
         me[won ? "win" : "lose"] = me[won ? "win" : "lose"].int64_value() + 1;
-        me["points"] = std::max<std::int64_t>(
-            0, me["points"].int64_value() + (won ? settings.arenaWinPoints : -settings.arenaLosePoints));
+        me["points"] = std::max<std::int64_t>(0, me["points"].int64_value() +
+                                                     (won ? settings.arenaWinPoints : -settings.arenaLosePoints));
         storeBody(db, player.uid, standingKind, me);
         addHistory(db, context.config, player.uid,
                    historyRow(db, context.config, fight.opponent, context.now, won, attacked));

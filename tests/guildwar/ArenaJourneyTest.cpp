@@ -362,8 +362,7 @@ TEST(ArenaJourney, TwoPlayersHearEachOthersAttacksAndARevengeFromTheHistoryCount
     // Our history offers the revenge; taking it is an arena fight the other hears of.
     game.tap(game.find("main/historyButton", GuildWarSMainPopup::layer));
     ASSERT_TRUE(game.advanceUntil(
-        [] { return GuildTrainHistoryPopup::layer && !GuildTrainHistoryPopup::layer->getRows().empty(); },
-        replyLimit));
+        [] { return GuildTrainHistoryPopup::layer && !GuildTrainHistoryPopup::layer->getRows().empty(); }, replyLimit));
     game.advance(0.5f);
     game.savePicture("guildwar-arena-history");
     ASSERT_EQ(GuildTrainHistoryPopup::vContainer.size(), 1U);
@@ -385,8 +384,7 @@ TEST(ArenaJourney, TwoPlayersHearEachOthersAttacksAndARevengeFromTheHistoryCount
     ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
     game.tap("yesButton");
     ASSERT_TRUE(game.advanceUntil([] { return logHolds(text("#RankFailTitle")); }, fightLimit));
-    ASSERT_TRUE(
-        game.advanceUntil([&] { return !other.packets(wire::channel::warSAttackEnded).empty(); }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([&] { return !other.packets(wire::channel::warSAttackEnded).empty(); }, replyLimit));
     const Json ended = other.packets(wire::channel::warSAttackEnded).back();
     EXPECT_EQ(ended["attack_uid"].int_value(), other.uid);
     EXPECT_EQ(ended["uid"].int_value(), me);

@@ -675,8 +675,7 @@ TEST_F(GuildWarTest, TheArenaKeepsItsOwnRoomRanksByPointsAndFillsItsListWithBuil
         EXPECT_LE(rival["uid"].int_value(), 1000);
         EXPECT_FALSE(rival["gname"].string_value().empty());
     }
-    EXPECT_EQ(arena.ask(9303, Json::object{{"ret", 1}, {"type", 0}})["reset"].int_value(), 1)
-        << "no fight, no result";
+    EXPECT_EQ(arena.ask(9303, Json::object{{"ret", 1}, {"type", 0}})["reset"].int_value(), 1) << "no fight, no result";
 
     // Alpha walks from the map into the arena on its socket: the arena's others hear their new list.
     const std::size_t heardBefore = arena.heard.size();
