@@ -48,21 +48,12 @@ namespace channel = wire::channel;
 constexpr int arena = GuildWarReadyPopup::arenaRegion;
 constexpr int mapEntry = 9005;
 constexpr int regionChange = 9006;
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
-constexpr float logGap = 8;
-constexpr float logInset = 8;
-constexpr float leastLogHeight = 90;
-constexpr float mostLogHeight = 160;
-constexpr float sliderInset = 10;
 constexpr float germanShrink = 2;
 constexpr int germanLanguage = 4;
 constexpr float messageHeight = 300;
 constexpr int wonResult = 1;
-constexpr int gaveUpType = 1;
-constexpr int droppedType = 2;
 /// A reconnect is tried once before the screen gives up on a lost channel.
 constexpr int reconnectTries = 1;
 /// The vital a side fights with in its own home region, against the plain one elsewhere.
@@ -71,8 +62,6 @@ constexpr double plainVital = 1.0;
 
 constexpr engine::Color attackColour{255, 162, 255, 200};
 constexpr engine::Color attackedColour{255, 100, 100, 200};
-constexpr engine::Color wonColour{255, 192, 203, 200};
-constexpr engine::Color lostColour{144, 238, 144, 200};
 constexpr engine::Color rankWonColour{255, 255, 0, 255};
 constexpr engine::Color rankLostColour{255, 0, 0, 255};
 
@@ -228,36 +217,22 @@ void GuildWarSMainPopup::resizeScrollView()
 {
     if (!scrollView)
         return;
-    // The list and the log share the area down to the tab bar, as in the real-time war's lobby.
-    engine::Node* logBack = listNode->child("statusBack");
-    auto* log = logBack->getChildByName("statusListView");
-    const float area = listHeight() + guildLift();
-    const float leastList = containerSize.height + 2 * rowGap;
-    const float logHeight = std::clamp(area - leastList - logGap, leastLogHeight, mostLogHeight);
-    const float height = std::max(area - logHeight - logGap, leastList);
-    logBack->setContentSize({logBack->getContentSize().width, logHeight});
-    if (log)
-        log->setContentSize({log->getContentSize().width, logHeight - 2 * logInset});
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - firstRowTop};
-    engine::Node* holder = scrollView->getParent();
-    const float listTop = holder->getPositionY() + scrollView->getPositionY();
-    logBack->setPositionY(listTop - height - logGap);
+    const float firstRow = channelScreen::shareWithLog(
+        scrollView, listNode->child("statusBack"), listHeight() + guildLift(), containerSize.height, innerSize.width);
+    containerComputedPos = {containerPos.x, firstRow};
     // Resized first while the base binds the list, before this screen has found its own parts.
-    if (engine::Node* empty = listNode->getChildByName("noData"))
-        empty->setPosition(holder->getPositionX() + scrollView->getPositionX() + scrollView->getContentSize().width / 2,
+    if (engine::Node* empty = listNode->getChildByName("noData")) {
+        const float height = scrollView->getContentSize().height;
+        const float listTop = scrollView->getParent()->getPositionY() + scrollView->getPositionY();
+        empty->setPosition(scrollView->getParent()->getPositionX() + scrollView->getPositionX() +
+                               scrollView->getContentSize().width / 2,
                            listTop - height / 2);
+    }
 }
 
 void GuildWarSMainPopup::resizeSlider()
 {
-    if (scrollView && slider) {
-        const float height = scrollView->getContentSize().height;
-        slider->setContentSize({height - sliderInset, slider->getContentSize().height});
-        if (engine::Node* back = scrollView->getParent()->findChild("sliderBack"))
-            back->setContentSize({back->getContentSize().width, height - sliderInset});
-    }
+    channelScreen::fitSliderToList(scrollView, slider);
     listSlider.placeBeside();
 }
 
@@ -432,13 +407,7 @@ void GuildWarSMainPopup::addStatusText(const std::string& text, engine::Color co
 
 void GuildWarSMainPopup::showAttackedEffect()
 {
-    auto* edge = effectNode->child<engine::ImageView>("bottomEffect");
-    const engine::Vec2 listTop = effectNode->convertToNodeSpace(listNode->convertToWorldSpace({}));
-    engine::Node* logBack = listNode->child("statusBack");
-    const float bottom = effectNode->convertToNodeSpace(logBack->convertToWorldSpace({})).y;
-    edge->setPosition(listTop.x, listTop.y);
-    edge->setContentSize({edge->getContentSize().width, std::max(0.0f, listTop.y - bottom)});
-    channelScreen::showAttackedEffect(effectNode, channelScreen::screenEdge);
+    channelScreen::showScreenEdge(effectNode, listNode, listNode->child("statusBack"));
 }
 
 GuildWarSMainPopup::Container* GuildWarSMainPopup::rowOf(int uid) const
@@ -491,18 +460,8 @@ void GuildWarSMainPopup::attackEnded(const Json& packet)
     win = packet["win"].int_value();
     lose = packet["lose"].int_value();
     dataReset();
-    const std::string name = channelScreen::nameIn(packet);
-    if (packet["ret"].int_value() == wonResult) {
-        addStatusText(channelScreen::statusText("IO_War_B_Attack_S") + " : " + name, wonColour);
-        return;
-    }
-    std::string line = channelScreen::statusText("IO_War_B_Attack_F") + " : " + name;
-    const int type = packet["type"].int_value();
-    if (type == gaveUpType)
-        line += " - " + textOf("#GiveUp");
-    else if (type == droppedType)
-        line += " - " + textOf("#Connection");
-    addStatusText(line, lostColour);
+    const auto [line, colour] = channelScreen::endedLine(packet, " : ");
+    addStatusText(line, colour);
 }
 
 void GuildWarSMainPopup::fightAnswered(const Json& packet)
