@@ -384,20 +384,7 @@ void GuildWarSMainPopup::getPlayers(const Json& reply)
 
 void GuildWarSMainPopup::dataSet()
 {
-    if (!scrollView || vContainer.empty())
-        return;
-    for (const auto& row : vContainer)
-        row->widget->setVisible(false);
-    if (players.empty()) {
-        scrollView->setVisible(false);
-        return;
-    }
-    scrollView->setVisible(true);
-    layOutRows(vContainer, *scrollView, containerComputedPos, static_cast<int>(players.size()),
-               [&](Container& row, std::size_t index) { row.dataSet(players[index]); });
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    showOpponentRows(vContainer, scrollView, containerComputedPos, players, listSlider);
 }
 
 void GuildWarSMainPopup::addStatusText(const std::string& text, engine::Color color)
@@ -412,10 +399,7 @@ void GuildWarSMainPopup::showAttackedEffect()
 
 GuildWarSMainPopup::Container* GuildWarSMainPopup::rowOf(int uid) const
 {
-    for (const auto& row : vContainer)
-        if (row->widget->isVisible() && row->player.uid == uid)
-            return row.get();
-    return nullptr;
+    return shownRowOf(vContainer, uid);
 }
 
 void GuildWarSMainPopup::jsonParse(const Json& packet)

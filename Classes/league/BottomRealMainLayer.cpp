@@ -347,22 +347,9 @@ void BottomRealMainLayer::dataReset()
 
 void BottomRealMainLayer::dataSet()
 {
-    if (!scrollView || vContainer.empty())
-        return;
-    const std::vector<stPvPPlayer>& players = LeagueLists::vPvPPlayer.of(leagueMode::realTime);
-    for (const auto& row : vContainer)
-        row->widget->setVisible(false);
-    if (players.empty()) {
-        scrollView->setVisible(false);
-        return;
-    }
-    scrollView->setVisible(true);
-    reflashButton->setEnabled(true);
-    layOutRows(vContainer, *scrollView, containerComputedPos, static_cast<int>(players.size()),
-               [&](Container& row, std::size_t index) { row.dataSet(players[index]); });
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    if (showOpponentRows(vContainer, scrollView, containerComputedPos, LeagueLists::vPvPPlayer.of(leagueMode::realTime),
+                         listSlider))
+        reflashButton->setEnabled(true);
 }
 
 void BottomRealMainLayer::addStatusText(const std::string& text, engine::Color color)
@@ -377,10 +364,7 @@ void BottomRealMainLayer::showAttackedEffect()
 
 BottomRealMainLayer::Container* BottomRealMainLayer::rowOf(int uid) const
 {
-    for (const auto& row : vContainer)
-        if (row->widget->isVisible() && row->player.uid == uid)
-            return row.get();
-    return nullptr;
+    return shownRowOf(vContainer, uid);
 }
 
 void BottomRealMainLayer::jsonParse(const Json& packet)
