@@ -533,7 +533,16 @@ ServerConfig parseConfig(const std::string& text)
         section.get("builtInPowerLeast", target.builtInPowerLeast);
         section.get("builtInPowerMost", target.builtInPowerMost);
         section.get("builtInEnhancePerShare", target.builtInEnhancePerShare);
+        section.get("arenaStartPoints", target.arenaStartPoints);
+        section.get("arenaWinPoints", target.arenaWinPoints);
+        section.get("arenaLosePoints", target.arenaLosePoints);
+        section.get("arenaPlayerRows", target.arenaPlayerRows);
+        section.get("arenaHistoryRows", target.arenaHistoryRows);
+        section.get("arenaGuilds", target.arenaGuilds);
         section.finish();
+        if (target.arenaStartPoints < 0 || target.arenaWinPoints < 0 || target.arenaLosePoints < 0 ||
+            target.arenaPlayerRows < 0 || target.arenaHistoryRows < 1 || target.arenaGuilds.empty())
+            throw std::runtime_error("guildWar.arena: points not negative, a history row and a built-in guild");
         checkGuildWar(target);
     }
     if (const json* shop = top.child("warShop")) {

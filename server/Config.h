@@ -483,6 +483,15 @@ struct ServerConfig {
         /// A built-in defender fields the attacker's squad with this many enhance levels more for each whole share
         /// of power it has above the attacker's (fewer below, down to three times as many fewer).
         double builtInEnhancePerShare = 10;
+        /// The arena: the points every player starts from, those a win earns and a loss costs (never below 0),
+        /// how many other players its list shows beside the built-in opponents, the fights its history keeps for
+        /// each player, and the guilds the built-in opponents fight for, one after another.
+        std::int64_t arenaStartPoints = 1000;
+        std::int64_t arenaWinPoints = 20;
+        std::int64_t arenaLosePoints = 10;
+        int arenaPlayerRows = 10;
+        int arenaHistoryRows = 30;
+        std::vector<std::string> arenaGuilds{"Night Owls", "Dock Rats", "Iron Saints", "Red Lanterns"};
     } guildWar;
 
     TrainingSettings training;

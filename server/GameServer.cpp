@@ -94,7 +94,7 @@ public:
 
     void socketEvent(SocketPeer& peer, std::string_view event, const std::string& text)
     {
-        ChannelContext context{db, options.config, now(), presence, &realTime, &war};
+        ChannelContext context{db, options.config, now(), presence, &realTime, &war, &arena};
         try {
             onSocketEvent(context, peer, event, text);
         } catch (const std::exception& error) {
@@ -105,7 +105,7 @@ public:
     /// A client answered a ping: what a quiet channel must notice, such as a fight whose heart stopped beating.
     void socketTick(SocketPeer& peer)
     {
-        ChannelContext context{db, options.config, now(), presence, &realTime};
+        ChannelContext context{db, options.config, now(), presence, &realTime, &war, &arena};
         try {
             onSocketTick(context, peer);
         } catch (const std::exception& error) {
@@ -115,7 +115,7 @@ public:
 
     void socketClosed(SocketPeer& peer)
     {
-        ChannelContext context{db, options.config, now(), presence, &realTime, &war};
+        ChannelContext context{db, options.config, now(), presence, &realTime, &war, &arena};
         onSocketClosed(context, peer);
     }
 
@@ -129,7 +129,7 @@ public:
         warTimer.async_wait([this](beast::error_code error) {
             if (error)
                 return;
-            ChannelContext context{db, options.config, now(), presence, &realTime, &war};
+            ChannelContext context{db, options.config, now(), presence, &realTime, &war, &arena};
             try {
                 warTick(context);
             } catch (const std::exception& failure) {
@@ -150,6 +150,7 @@ public:
     HandlerTable handlers;
     Presence presence;
     RealTimeRoom realTime;
+    RealTimeRoom arena;
     WarRoom war;
     asio::io_context io;
     asio::steady_timer warTimer{io};
@@ -181,6 +182,7 @@ public:
     {
         server.presence.remove(this);
         server.realTime.remove(this);
+        server.arena.remove(this);
     }
 
     void accept(const http::request<http::string_body>& request)

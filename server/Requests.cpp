@@ -89,6 +89,7 @@ HandlerTable allHandlers()
     addGuildLogRequests(table);
     addGuildBoardRequests(table);
     addGuildWarRequests(table);
+    addGuildWarArenaRequests(table);
     addGuildBuildingRequests(table);
     addGuildShopRequests(table);
     addGuildGiftRequests(table);

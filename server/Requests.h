@@ -130,6 +130,7 @@ void addGuildShopRequests(HandlerTable& table);
 void addGuildGiftRequests(HandlerTable& table);
 void addGuildMissionRequests(HandlerTable& table);
 void addGuildWarRequests(HandlerTable& table);
+void addGuildWarArenaRequests(HandlerTable& table);
 void addTrainingRequests(HandlerTable& table);
 
 /// The reply that accepts a request.

@@ -77,6 +77,7 @@ public:
         Json row;
     };
     void add(SocketPeer* peer, int world, std::int64_t uid, Json row);
+    bool contains(const SocketPeer* peer) const;
     /// Writes the new ranks into the rows of the world's entrants.
     void setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks);
     /// Forgets the client; the world it was in, if it was in one.
@@ -91,6 +92,8 @@ public:
         std::int64_t opponent;
         std::int64_t season;
         std::int64_t started;
+        /// The arena's fight taken as revenge on a player who attacked.
+        bool revenge = false;
     };
     void startFight(const SocketPeer* peer, Fight fight);
     /// The client's fight under way, left running.
@@ -114,6 +117,8 @@ struct ChannelContext {
     Presence& presence;
     RealTimeRoom* realTime = nullptr;
     WarRoom* war = nullptr;
+    /// The guild war's arena, a room of the war channel apart from the map's viewers.
+    RealTimeRoom* arena = nullptr;
 };
 
 /// Handles one event that a client sent; malformed or unbound packets are dropped.
@@ -152,6 +157,18 @@ void warLeft(ChannelContext& context, SocketPeer& peer);
 /// Runs what the clock brings: fights silent past the heartbeat's time-out are lost, and the built-in guilds
 /// attack when their time has come.
 void warTick(ChannelContext& context);
+
+/// A bound client entered the arena of the guild war (9301): `reply` gets its arena standing, the wanted list and its
+/// home; it leaves the map's viewers, and it and the arena's others hear their opponents.
+void arenaEntered(ChannelContext& context, SocketPeer& peer, Json& reply);
+/// A packet of the arena from a client that entered it; false when the packet is not the arena's.
+bool onArenaPacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload);
+/// An arena fight whose heartbeat fell silent past the time-out is lost to the dropped connection.
+void arenaTick(ChannelContext& context, SocketPeer& peer);
+/// A client of the arena went away: its fight under way is lost, and it leaves the room.
+void arenaLeft(ChannelContext& context, SocketPeer& peer);
+/// After the entry's answer: the client hears its opponents, and the arena's others their new lists.
+void arenaJoined(ChannelContext& context, SocketPeer& peer);
 
 /// A client is still there: its channel's checks of time run, on the client's own thread.
 void onSocketTick(ChannelContext& context, SocketPeer& peer);

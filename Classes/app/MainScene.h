@@ -368,6 +368,8 @@ public:
     /// The guild's war league: 3 is the elite war.
     int warKind() const override;
     void nextWarWave(int step, const stWarWave& defender) override;
+    /// The fight overlay of the guild war's arena over the battle.
+    void pupupBottomWarSIngameLayer();
     /// The real-time league's standing from its entry answer.
     int realRank = 0;
     int realWin = 0;

@@ -33,12 +33,34 @@ constexpr engine::Color lostColor{211, 51, 51, 255};
 
 } // namespace
 
-engine::Ref<GuildTrainHistoryPopup> GuildTrainHistoryPopup::create()
+GuildTrainHistoryPopup::Ladder GuildTrainHistoryPopup::training()
 {
-    return engine::make<GuildTrainHistoryPopup>();
+    Ladder ladder;
+    ladder.takesRevenge = [] { return GuildTrainMainPopup::layer != nullptr; };
+    ladder.revenge = [](const stGuildTrainHistory& record, GuildTrainHistoryPopup& history) {
+        GuildTrainMainPopup* main = GuildTrainMainPopup::layer;
+        if (!main)
+            return false;
+        stTrainPlayer target = main->getSelected();
+        target.guid = record.guid2;
+        target.gname = record.gname;
+        target.uid = record.uid2;
+        target.name = training::shownName(record.name, record.uid2);
+        return main->fight(target, 1, &history);
+    };
+    ladder.closed = [] {
+        if (GuildTrainMainPopup::layer)
+            GuildTrainMainPopup::layer->getScrollNode()->setVisible(true);
+    };
+    return ladder;
 }
 
-GuildTrainHistoryPopup::GuildTrainHistoryPopup()
+engine::Ref<GuildTrainHistoryPopup> GuildTrainHistoryPopup::create(Ladder ladder)
+{
+    return engine::make<GuildTrainHistoryPopup>(std::move(ladder));
+}
+
+GuildTrainHistoryPopup::GuildTrainHistoryPopup(Ladder ladder) : ladder(std::move(ladder))
 {
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
@@ -62,6 +84,8 @@ bool GuildTrainHistoryPopup::init()
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);
     close->onTap([this] { touchCloseButton(); });
+    if (!ladder.title.empty())
+        scrollNode->child<engine::Text>("titleBack/title")->setString(ladder.title);
     localFitWidthText(scrollNode->child("titleBack"), "title", labelMinimum);
     engine::Node* titles = scrollNode->child("titlePanel");
     for (int n = 1; n <= 4; ++n)
@@ -97,7 +121,7 @@ void GuildTrainHistoryPopup::onEnterFinished()
     }
     Json body{Json::object()};
     ANetManager::getInstance()->postHttpRequest(
-        historyRequest, body, [](int, bool ok, const Json& reply) { onTrainHistoryReply(ok, reply); });
+        ladder.request, body, [](int, bool ok, const Json& reply) { onTrainHistoryReply(ok, reply); });
 }
 
 void GuildTrainHistoryPopup::onTrainHistoryReply(bool ok, const Json& reply)
@@ -116,8 +140,8 @@ void GuildTrainHistoryPopup::onTrainHistoryReply(bool ok, const Json& reply)
 void GuildTrainHistoryPopup::onExit()
 {
     MainBottomLayer::onExit();
-    if (GuildTrainMainPopup::layer)
-        GuildTrainMainPopup::layer->getScrollNode()->setVisible(true);
+    if (ladder.closed)
+        ladder.closed();
 }
 
 void GuildTrainHistoryPopup::dataSet()
@@ -175,7 +199,8 @@ void GuildTrainHistoryPopup::Container::dataSet(const stGuildTrainHistory& shown
     camp->setString(textOf(record.camp == 1 ? "#Attack" : "#Defend"));
     if (flag && !record.country.empty())
         showFlag(flag, record.country);
-    const bool offered = record.camp != 1 && record.min < revengeMinutes && record.rev != 1;
+    const bool offered = record.camp != 1 && record.min < revengeMinutes && record.rev != 1 && layer &&
+                         layer->ladder.takesRevenge && layer->ladder.takesRevenge();
     revengeButton->setVisible(offered);
     if (offered) {
         AUtil::fitTextCustomSizeWidth(name, nameMinimum);
@@ -186,13 +211,10 @@ void GuildTrainHistoryPopup::Container::dataSet(const stGuildTrainHistory& shown
 void GuildTrainHistoryPopup::Container::touchRevengeButton()
 {
     playButton();
-    GuildTrainMainPopup* main = GuildTrainMainPopup::layer;
-    if (!main || !layer)
+    if (!layer || !layer->ladder.revenge)
         return;
-    stTrainPlayer target = main->getSelected();
-    target.guid = record.guid2;
-    target.gname = record.gname;
-    target.uid = record.uid2;
-    target.name = training::shownName(record.name, record.uid2);
-    main->fight(target, 1, layer);
+    const engine::Ref<GuildTrainHistoryPopup> history(layer);
+    const stGuildTrainHistory answered = record;
+    if (history->ladder.revenge(answered, *history) && history->ladder.closesOnRevenge)
+        history->removeFromParent();
 }

@@ -4,7 +4,9 @@
 #include "app/kit/ListSlider.h"
 #include "guildwar/TrainRecords.h"
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -14,14 +16,30 @@ class Text;
 class Widget;
 } // namespace engine
 
-/// The player's recent training fights over the ladder, attacks and defences alike; a defence of the last day that
-/// has not been answered offers a revenge against its attacker.
+/// The player's recent fights of a one-to-one ladder, attacks and defences alike; a defence of the last day that has
+/// not been answered offers a revenge against its attacker. Guild training and the war's arena each show theirs.
 class GuildTrainHistoryPopup : public MainBottomLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildTrainHistoryPopup.csb";
     static constexpr int historyRequest = 7306;
     /// A defence older than this, in minutes, is no longer answered.
     static constexpr int revengeMinutes = 1440;
+
+    /// What differs between the ladders: the request of the list, whether the screen beneath still takes revenge,
+    /// the revenge itself (true once its fight is asked for) and what the screen beneath shows again when the
+    /// history goes.
+    struct Ladder {
+        int request = historyRequest;
+        std::function<bool()> takesRevenge;
+        std::function<bool(const stGuildTrainHistory& record, GuildTrainHistoryPopup& history)> revenge;
+        std::function<void()> closed;
+        /// The history goes once its revenge is asked for.
+        bool closesOnRevenge = false;
+        /// The title in English, to be put into the player's language; empty keeps the layout's.
+        std::string title;
+    };
+    /// Guild training's ladder.
+    static Ladder training();
 
     /// One fight's row.
     class Container {
@@ -43,9 +61,9 @@ public:
 
     static GuildTrainHistoryPopup* layer;
     static std::vector<std::unique_ptr<Container>> vContainer;
-    static engine::Ref<GuildTrainHistoryPopup> create();
+    static engine::Ref<GuildTrainHistoryPopup> create(Ladder ladder = training());
 
-    GuildTrainHistoryPopup();
+    explicit GuildTrainHistoryPopup(Ladder ladder);
     ~GuildTrainHistoryPopup() override;
     bool init() override;
     void onEnterFinished() override;
@@ -61,6 +79,7 @@ public:
 private:
     static void onTrainHistoryReply(bool ok, const Json& reply);
 
+    Ladder ladder;
     std::vector<stGuildTrainHistory> rows;
     engine::Node* noData = nullptr;
     ListSlider listSlider;

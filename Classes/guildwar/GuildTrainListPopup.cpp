@@ -369,6 +369,13 @@ void GuildTrainListPopup::Container::dataSet(const TrainListDescriptor& list, co
         set(gname, shown.gname, true);
         set(win, formatText("%d/%d", {shown.win, shown.lose}), false);
         break;
+    case TrainListDescriptor::arenaRank:
+        // The arena ranks by points, which its rows leave out.
+        set(rank, rankText, false);
+        set(name, training::shownName(shown.name, shown.uid), true);
+        set(gname, shown.gname, true);
+        set(win, formatText("%d/%d", {shown.win, shown.lose}), false);
+        break;
     case TrainListDescriptor::memberRank: {
         if (shown.rank < 0) {
             set(rank, "X", false);

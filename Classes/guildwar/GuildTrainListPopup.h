@@ -22,7 +22,7 @@ class Widget;
 /// the list has the top and own tabs and pages through the top. The war's lists have a players' and a guilds' tab
 /// and a button for each league instead.
 struct TrainListDescriptor {
-    enum Kind { guildRank, userRank, memberRank, legend, myLegend, warRank, warLegend };
+    enum Kind { guildRank, userRank, memberRank, legend, myLegend, warRank, warLegend, arenaRank };
     Kind kind;
     int request;
     std::string_view layout;
@@ -46,6 +46,9 @@ inline const TrainListDescriptor myLegend{TrainListDescriptor::myLegend, 7309, "
 inline const TrainListDescriptor warRank{TrainListDescriptor::warRank, 7708, "GuildWarRankPopup.csb", false, false};
 inline const TrainListDescriptor warLegend{TrainListDescriptor::warLegend, 7707, "GuildWarLegendPopup.csb", false,
                                            false};
+/// The war arena's players by rank (7711), a twin of the training ranking of players.
+inline const TrainListDescriptor arenaRank{TrainListDescriptor::arenaRank, 7711, "GuildWarSRankPopup.csb", true,
+                                           true};
 /// The request of the war ranking's guilds' tab.
 inline constexpr int warGuildRankRequest = 7709;
 } // namespace trainLists

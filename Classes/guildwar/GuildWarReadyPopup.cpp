@@ -71,6 +71,7 @@ void removeMainLoading()
 GuildWarReadyPopup* GuildWarReadyPopup::layer = nullptr;
 std::map<std::string, int>& GuildWarReadyPopup::mapCaptive = FightTeams::mapCaptive;
 std::function<void(const Json&)> GuildWarReadyPopup::openWarMap;
+std::function<void(const Json&)> GuildWarReadyPopup::openArena;
 std::array<std::function<engine::Ref<engine::Node>()>, GuildWarReadyPopup::screenKinds> GuildWarReadyPopup::screens;
 
 void GuildWarReadyPopup::Container::setWidget(engine::Node* node)
@@ -424,8 +425,9 @@ void GuildWarReadyPopup::ioWarSEnter(const Json& answer)
     }
     GuildWarRegionPopup::moveAnswered(true);
     lastEntry = answer;
-    if (openWarMap)
-        openWarMap(answer);
+    removeMainLoading();
+    if (openArena)
+        openArena(answer);
 }
 
 void GuildWarReadyPopup::showLeagueButtons(bool shown)

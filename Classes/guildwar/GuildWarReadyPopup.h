@@ -51,6 +51,8 @@ public:
 
     /// Opens the war screen that an accepted entry asks for; until the map stands, the lobby keeps the entry.
     static std::function<void(const Json& entry)> openWarMap;
+    /// Opens the arena's screen on its accepted entry.
+    static std::function<void(const Json& entry)> openArena;
 
     static GuildWarReadyPopup* layer;
     /// The player's gangsters held captive, by key, with the region holding each; the battle reads them too.

@@ -3,6 +3,7 @@
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildTrainListPopup.h"
 #include "guildwar/GuildWarHomeSelectPopup.h"
 #include "guildwar/GuildWarInGameLayer.h"
@@ -11,9 +12,14 @@
 #include "guildwar/GuildWarRegionHistoryPopup.h"
 #include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarResultFullPopup.h"
+#include "guildwar/GuildWarSMainPopup.h"
 #include "guildwar/GuildWarShopPopup.h"
 #include "league/BottomPvPRuleRewardLayer.h"
+#include "league/BottomRealInGameLayer.h"
 #include "league/LeagueDescriptor.h"
+#include "state/StatePorts.h"
+#include "net/wire/Channels.h"
+#include "net/ANetManager.h"
 
 namespace {
 
@@ -29,6 +35,10 @@ void openWarMap(const Json& entry)
     if (GuildWarPopup* old = GuildWarPopup::layer) {
         old->closeWarOnExit = false;
         old->removeFromParent();
+    }
+    if (GuildWarSMainPopup* arena = GuildWarSMainPopup::layer) {
+        arena->closeWarOnExit = false;
+        arena->removeFromParent();
     }
     engine::Ref<GuildWarPopup> map = GuildWarPopup::create();
     if (!map)
@@ -81,17 +91,93 @@ void installWarFight()
 
 } // namespace
 
+void MainScene::pupupBottomWarSIngameLayer()
+{
+    GuildWarSMainPopup* screen = GuildWarSMainPopup::layer;
+    if (!screen)
+        return;
+    BottomRealInGameLayer::Host host;
+    host.sendResult = &GuildWarSMainPopup::emitWarEnd;
+    host.showScreen = [](bool shown) {
+        if (GuildWarSMainPopup* arena = GuildWarSMainPopup::layer)
+            arena->setVisible(shown);
+    };
+    // The arena's banner, and a win that pays nothing on the device.
+    host.battleMode = 1;
+    host.paysWin = false;
+    bottomLNode->addChild(BottomRealInGameLayer::create(screen->getTarget(), std::move(host)), popupZ, popupTag);
+}
+
+namespace {
+
+/// The arena's history: its revenge is an arena fight against the attacker, asked for by the arena's screen.
+GuildTrainHistoryPopup::Ladder arenaLadder()
+{
+    GuildTrainHistoryPopup::Ladder ladder;
+    ladder.request = GuildWarSMainPopup::historyRequest;
+    ladder.takesRevenge = [] { return GuildWarSMainPopup::layer && GuildWarSMainPopup::layer->isEnabled(); };
+    ladder.revenge = [](const stGuildTrainHistory& record, GuildTrainHistoryPopup&) {
+        GuildWarSMainPopup* arena = GuildWarSMainPopup::layer;
+        if (!arena)
+            return false;
+        stPvPPlayer attacker;
+        attacker.uid = record.uid2;
+        attacker.name = training::shownName(record.name, record.uid2);
+        attacker.guildName = record.gname;
+        attacker.country = record.country;
+        return arena->fight(attacker, true, record.guid2);
+    };
+    ladder.closesOnRevenge = true;
+    ladder.title = "Arena history";
+    return ladder;
+}
+
+} // namespace
+
 void installGuildWarScreens()
 {
     GuildWarReadyPopup::openWarMap = openWarMap;
     // The map's region list moves the player on the war channel, from the map that stands beneath it.
-    GuildWarRegionPopup::moveRegion = [](int from, int to, int) {
-        if (GuildWarPopup* map = GuildWarPopup::layer)
+    GuildWarRegionPopup::moveRegion = [](int from, int to, int league) {
+        if (GuildWarPopup* map = GuildWarPopup::layer) {
             map->moveTo(from, to, false);
-        else
+        } else if (GuildWarSMainPopup* arena = GuildWarSMainPopup::layer) {
+            // Out of the arena, the map's entry brings the player to the region; the map takes the arena's place
+            // on the same channel.
+            arena->closeWarOnExit = false;
+            ANetManager::getInstance()->emiteWarEnter(PowerFigures::myWarPower.get(), to, league,
+                                                      wire::channel::warEntry);
+        } else {
             GuildWarRegionPopup::moveAnswered(false);
+        }
+    };
+    // The region list's arena cell enters war S on the open channel, behind the list's own indicator.
+    GuildWarRegionPopup::enterArena = [](int, int) { GuildWarSMainPopup::open(false); };
+    GuildWarSMainPopup::screens[GuildWarSMainPopup::regionScreen] = [] {
+        return engine::Ref<engine::Node>(GuildWarRegionPopup::create(regionLists::move));
+    };
+    GuildWarSMainPopup::screens[GuildWarSMainPopup::rankScreen] = [] {
+        return engine::Ref<engine::Node>(GuildTrainListPopup::create(trainLists::arenaRank));
+    };
+    GuildWarSMainPopup::screens[GuildWarSMainPopup::rankWarScreen] = [] {
+        return engine::Ref<engine::Node>(GuildTrainListPopup::create(trainLists::warRank));
     };
     installWarFight();
+    GuildWarSMainPopup::screens[GuildWarSMainPopup::historyScreen] = [] {
+        return engine::Ref<engine::Node>(GuildTrainHistoryPopup::create(arenaLadder()));
+    };
+    // The arena covers the tab area as the real-time war's lobby does, above the guild's screens, whose war lobby
+    // stays beneath it to answer the channel.
+    GuildWarReadyPopup::openArena = [](const Json& entry) {
+        if (GuildWarSMainPopup::layer)
+            return;
+        engine::Ref<GuildWarSMainPopup> arena = GuildWarSMainPopup::create();
+        if (!arena)
+            return;
+        arena->dataSetEnter(entry);
+        if (MainScene::layer)
+            MainScene::layer->getPopupNode()->addChild(arena, MainScene::popupZ + 1);
+    };
     GuildLobbyPopup::screens[warButtonTag] = {[] { return engine::Ref<engine::Node>(GuildWarReadyPopup::create()); },
                                               false};
     GuildLobbyPopup::screens[GuildLobbyPopup::warShopButton] = {

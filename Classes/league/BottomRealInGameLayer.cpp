@@ -29,20 +29,26 @@ namespace {
 constexpr float closedHeight = 300;
 constexpr int won = 1;
 
-void showLobbyPanel(bool shown)
-{
-    if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
-        lobby->setVisible(shown);
-}
-
 } // namespace
 
-engine::Ref<BottomRealInGameLayer> BottomRealInGameLayer::create(const stPvPPlayer& opponent)
+BottomRealInGameLayer::Host BottomRealInGameLayer::liveWar()
 {
-    return engine::make<BottomRealInGameLayer>(opponent);
+    Host host;
+    host.sendResult = &BottomRealMainLayer::emitWarEnd;
+    host.showScreen = [](bool shown) {
+        if (BottomRealMainLayer* lobby = BottomRealMainLayer::layer)
+            lobby->setVisible(shown);
+    };
+    return host;
 }
 
-BottomRealInGameLayer::BottomRealInGameLayer(const stPvPPlayer& opponent) : opponent(opponent)
+engine::Ref<BottomRealInGameLayer> BottomRealInGameLayer::create(const stPvPPlayer& opponent, Host host)
+{
+    return engine::make<BottomRealInGameLayer>(opponent, std::move(host));
+}
+
+BottomRealInGameLayer::BottomRealInGameLayer(const stPvPPlayer& opponent, Host host)
+    : opponent(opponent), host(std::move(host))
 {
     layer = this;
     rootNode = engine::loadLayout("BottomRealInGameLayer.csb");
@@ -83,7 +89,8 @@ void BottomRealInGameLayer::onExit()
 {
     BaseLayer::onExit();
     fight.leave();
-    showLobbyPanel(true);
+    if (host.showScreen)
+        host.showScreen(true);
     FightTeams::vMatchPlayer.clear();
 }
 
@@ -97,13 +104,14 @@ void BottomRealInGameLayer::dataSet()
     F::tct = std::min(F::tct, 1.0);
     F::tcp = std::max(F::tcp, 0);
     if (ActionLayer* battle = ActionLayer::layer)
-        battle->startReal(0);
+        battle->startReal(host.battleMode);
 }
 
 void BottomRealInGameLayer::readyReal()
 {
     fight.stand();
-    showLobbyPanel(false);
+    if (host.showScreen)
+        host.showScreen(false);
     setVisible(true);
     plates.slideIn({static_cast<int>(ActionLayer::vecActionGster[0].size()),
                     static_cast<int>(ActionLayer::vecActionGster[1].size())});
@@ -162,9 +170,10 @@ void BottomRealInGameLayer::endReal(int result)
         scene->tellMessage(textOf("#OnClose"), closedHeight);
         return;
     }
-    BottomRealMainLayer::emitWarEnd(result, plates.counts[0].lastFallen, plates.counts[0].total,
-                                    plates.counts[1].lastFallen, plates.counts[1].total, fight.gaveUp());
-    if (result != won)
+    if (host.sendResult)
+        host.sendResult(result, plates.counts[0].lastFallen, plates.counts[0].total, plates.counts[1].lastFallen,
+                        plates.counts[1].total, fight.gaveUp());
+    if (result != won || !host.paysWin)
         return;
     if (stMedalData* medal = GameMaster::genMedalPvP()) {
         scene->httpPostMedalDropInfo(medal, MedalDropType::PvPNormal, true, {});

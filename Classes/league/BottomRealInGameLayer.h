@@ -5,6 +5,7 @@
 #include "league/LeagueRecords.h"
 
 #include <array>
+#include <functional>
 
 struct stGangsterData;
 
@@ -15,10 +16,22 @@ class BottomRealInGameLayer : public BaseLayer {
 public:
     static constexpr float heartbeatSeconds = fightOverlay::ChannelFight::heartbeatSeconds;
 
-    static BottomRealInGameLayer* layer;
-    static engine::Ref<BottomRealInGameLayer> create(const stPvPPlayer& opponent);
+    /// What the screen that opens a fight decides: where the result goes (won or not, the fallen and entered of
+    /// each side, given up), which screen hides beneath the fight, the battle's real-time mode and whether a win
+    /// pays on the device.
+    struct Host {
+        std::function<void(int ret, int death, int total, int death2, int total2, bool gaveUp)> sendResult;
+        std::function<void(bool shown)> showScreen;
+        int battleMode = 0;
+        bool paysWin = true;
+    };
+    /// The real-time war's lobby.
+    static Host liveWar();
 
-    explicit BottomRealInGameLayer(const stPvPPlayer& opponent);
+    static BottomRealInGameLayer* layer;
+    static engine::Ref<BottomRealInGameLayer> create(const stPvPPlayer& opponent, Host host = liveWar());
+
+    BottomRealInGameLayer(const stPvPPlayer& opponent, Host host);
     ~BottomRealInGameLayer() override;
     bool init() override;
     void onEnterFinished() override;
@@ -47,6 +60,7 @@ private:
 
     /// Kept by value: the lobby's list may be refilled while the fight runs.
     stPvPPlayer opponent;
+    Host host;
     fightOverlay::NamePlates plates;
     fightOverlay::FallenSlots fallen;
     fightOverlay::ChannelFight fight;

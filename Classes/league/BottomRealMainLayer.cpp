@@ -39,6 +39,9 @@
 BottomRealMainLayer* BottomRealMainLayer::layer = nullptr;
 std::vector<std::unique_ptr<BottomRealMainLayer::Container>> BottomRealMainLayer::vContainer;
 
+using channelScreen::nameIn;
+using channelScreen::showLoading;
+using channelScreen::statusText;
 using leagueCard::placeRight;
 using leagueCard::plainRankText;
 using leagueCard::rankText;
@@ -47,31 +50,18 @@ namespace {
 
 namespace channel = wire::channel;
 
-constexpr float rowGap = 10;
-constexpr float firstRowTop = 6.5f;
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
-constexpr float logGap = 8;
-constexpr float logInset = 8;
-constexpr float leastLogHeight = 90;
-constexpr float mostLogHeight = 160;
-constexpr float sliderInset = 10;
 constexpr float germanShrink = 2;
 constexpr int germanLanguage = 4;
 constexpr float messageHeight = 300;
 constexpr float refusalHeight = 350;
 constexpr float recoverHeight = 300;
-constexpr int builtInLast = stPvPPlayer::lastBuiltIn;
-constexpr int wonResult = 1;
-constexpr int gaveUpType = 1;
-constexpr int droppedType = 2;
 constexpr float vitalSeconds = 10;
 constexpr std::int64_t secondsPerMinute = 60;
 
 constexpr engine::Color attackColour{255, 162, 255, 200};
 constexpr engine::Color attackedColour{255, 100, 100, 200};
-constexpr engine::Color wonColour{255, 192, 203, 200};
-constexpr engine::Color lostColour{144, 238, 144, 200};
 constexpr engine::Color plainColour{255, 255, 255, 200};
 
 void click()
@@ -82,34 +72,6 @@ void click()
 std::int64_t wallNow()
 {
     return TimeManager::getInstance()->getUtcTime();
-}
-
-/// A name a packet carries: a built-in opponent's is a text to put into the player's language.
-std::string nameIn(const Json& packet, const char* uidKey = "uid", const char* nameKey = "name")
-{
-    const std::string name = packet[nameKey].string_value();
-    if (packet[uidKey].int_value() <= builtInLast)
-        return DataLoader::getInstance()->getLocalizedString(name, false);
-    return name;
-}
-
-/// A status key of the channel, which has no "#".
-std::string statusText(const char* key)
-{
-    return DataLoader::getInstance()->getTextkeyData(key);
-}
-
-void showLoading(bool clearBack)
-{
-    MainScene* scene = MainScene::layer;
-    if (!scene)
-        return;
-    if (auto indicator = FullLoadingPopup::create()) {
-        indicator->setTag(loadingTag);
-        if (clearBack)
-            indicator->setOpacity(0);
-        scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
-    }
 }
 
 stPvPPlayer onlinePlayer(const Json& row)
@@ -147,14 +109,7 @@ BottomRealMainLayer::~BottomRealMainLayer()
 
 Json BottomRealMainLayer::warEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp)
 {
-    Json body;
-    body["ret"] = ret == wonResult ? 1 : 0;
-    body["total"] = std::max(total, 1);
-    body["death"] = std::clamp(death, 0, std::max(total, 1));
-    body["total2"] = std::max(total2, 1);
-    body["death2"] = std::clamp(death2, 0, std::max(total2, 1));
-    body["type"] = gaveUp ? gaveUpType : 0;
-    return body;
+    return channelScreen::fightEndBody(ret, death, total, death2, total2, gaveUp);
 }
 
 void BottomRealMainLayer::emitWarEnd(int ret, int death, int total, int death2, int total2, bool gaveUp)
@@ -232,34 +187,14 @@ void BottomRealMainLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    // The list and the log share the area down to the tab bar: the log keeps its height where there is room, and
-    // gives way on a short screen so that a whole row still shows.
-    engine::Node* logBack = listNode->child("statusBack");
-    auto* log = logBack->getChildByName("statusListView");
-    const float area = listHeight();
-    const float leastList = containerSize.height + 2 * rowGap;
-    const float logHeight = std::clamp(area - leastList - logGap, leastLogHeight, mostLogHeight);
-    const float height = std::max(area - logHeight - logGap, leastList);
-    logBack->setContentSize({logBack->getContentSize().width, logHeight});
-    if (log)
-        log->setContentSize({log->getContentSize().width, logHeight - 2 * logInset});
-    scrollView->setContentSize({scrollView->getContentSize().width, height});
-    scrollView->setInnerContainerSize({innerSize.width, height});
-    containerComputedPos = {containerPos.x, height - firstRowTop};
-    engine::Node* holder = scrollView->getParent();
-    const float listTop = holder->getPositionY() + scrollView->getPositionY();
-    logBack->setPositionY(listTop - height - logGap);
+    const float firstRow = channelScreen::shareWithLog(scrollView, listNode->child("statusBack"), listHeight(),
+                                                       containerSize.height, innerSize.width);
+    containerComputedPos = {containerPos.x, firstRow};
 }
 
 void BottomRealMainLayer::resizeSlider()
 {
-    // The slider is as long as the list that the log shortens.
-    if (scrollView && slider) {
-        const float height = scrollView->getContentSize().height;
-        slider->setContentSize({height - sliderInset, slider->getContentSize().height});
-        if (engine::Node* back = scrollView->getParent()->findChild("sliderBack"))
-            back->setContentSize({back->getContentSize().width, height - sliderInset});
-    }
+    channelScreen::fitSliderToList(scrollView, slider);
     listSlider.placeBeside();
 }
 
@@ -412,22 +347,9 @@ void BottomRealMainLayer::dataReset()
 
 void BottomRealMainLayer::dataSet()
 {
-    if (!scrollView || vContainer.empty())
-        return;
-    const std::vector<stPvPPlayer>& players = LeagueLists::vPvPPlayer.of(leagueMode::realTime);
-    for (const auto& row : vContainer)
-        row->widget->setVisible(false);
-    if (players.empty()) {
-        scrollView->setVisible(false);
-        return;
-    }
-    scrollView->setVisible(true);
-    reflashButton->setEnabled(true);
-    layOutRows(vContainer, *scrollView, containerComputedPos, static_cast<int>(players.size()),
-               [&](Container& row, std::size_t index) { row.dataSet(players[index]); });
-    scrollView->jumpToTop();
-    listSlider.saveInnerPosition();
-    listSlider.jumpTo(0);
+    if (showOpponentRows(vContainer, scrollView, containerComputedPos, LeagueLists::vPvPPlayer.of(leagueMode::realTime),
+                         listSlider))
+        reflashButton->setEnabled(true);
 }
 
 void BottomRealMainLayer::addStatusText(const std::string& text, engine::Color color)
@@ -437,23 +359,12 @@ void BottomRealMainLayer::addStatusText(const std::string& text, engine::Color c
 
 void BottomRealMainLayer::showAttackedEffect()
 {
-    // The red edge covers the tab area from the list line down to the tab bar, wherever the screen's shape puts them.
-    auto* edge = effectNode->child<engine::ImageView>("bottomEffect");
-    const engine::Vec2 listTop = effectNode->convertToNodeSpace(listNode->convertToWorldSpace({}));
-    const float top = listTop.y;
-    engine::Node* logBack = listNode->child("statusBack");
-    const float bottom = effectNode->convertToNodeSpace(logBack->convertToWorldSpace({})).y;
-    edge->setPosition(listTop.x, top);
-    edge->setContentSize({edge->getContentSize().width, std::max(0.0f, top - bottom)});
-    channelScreen::showAttackedEffect(effectNode, channelScreen::screenEdge);
+    channelScreen::showScreenEdge(effectNode, listNode, listNode->child("statusBack"));
 }
 
 BottomRealMainLayer::Container* BottomRealMainLayer::rowOf(int uid) const
 {
-    for (const auto& row : vContainer)
-        if (row->widget->isVisible() && row->player.uid == uid)
-            return row.get();
-    return nullptr;
+    return shownRowOf(vContainer, uid);
 }
 
 void BottomRealMainLayer::jsonParse(const Json& packet)
@@ -556,19 +467,8 @@ void BottomRealMainLayer::resultHeard(const Json& packet, bool attacked)
     dataReset();
     if (!attacked)
         vitalLines(packet);
-    const std::string arrow = attacked ? " << " : " >> ";
-    const std::string name = nameIn(packet);
-    if (packet["ret"].int_value() == wonResult) {
-        addStatusText(statusText("IO_War_B_Attack_S") + arrow + name, wonColour);
-    } else {
-        std::string line = statusText("IO_War_B_Attack_F") + arrow + name;
-        const int type = packet["type"].int_value();
-        if (type == gaveUpType)
-            line += " - " + textOf("#GiveUp");
-        else if (type == droppedType)
-            line += " - " + textOf("#Connection");
-        addStatusText(line, lostColour);
-    }
+    const auto [line, colour] = channelScreen::endedLine(packet, attacked ? " << " : " >> ");
+    addStatusText(line, colour);
     if (attacked)
         vitalLines(packet);
 }

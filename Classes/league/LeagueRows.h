@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/kit/ListLayout.h"
+#include "app/kit/ListSlider.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Node.h"
 #include "engine/ui/ScrollView.h"
@@ -61,4 +62,37 @@ void layOutRows(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView& lis
         row.widget->setVisible(true);
         fill(row, index);
     }
+}
+
+/// Shows the opponents of a fight lobby in its rows from the list's top, each row filled with its record; hides the
+/// list when there are none. False when nothing is shown.
+template <class Row, class Record>
+bool showOpponentRows(std::vector<std::unique_ptr<Row>>& rows, engine::ScrollView* list, engine::Vec2 at,
+                      const std::vector<Record>& records, ListSlider& slider)
+{
+    if (!list || rows.empty())
+        return false;
+    for (const auto& row : rows)
+        row->widget->setVisible(false);
+    if (records.empty()) {
+        list->setVisible(false);
+        return false;
+    }
+    list->setVisible(true);
+    layOutRows(rows, *list, at, static_cast<int>(records.size()),
+               [&](Row& row, std::size_t index) { row.dataSet(records[index]); });
+    list->jumpToTop();
+    slider.saveInnerPosition();
+    slider.jumpTo(0);
+    return true;
+}
+
+/// The shown row whose opponent has `uid`, or null.
+template <class Row>
+Row* shownRowOf(const std::vector<std::unique_ptr<Row>>& rows, int uid)
+{
+    for (const auto& row : rows)
+        if (row->widget->isVisible() && row->player.uid == uid)
+            return row.get();
+    return nullptr;
 }

@@ -83,6 +83,9 @@ void keepWarProfile(ChannelContext& context, const Player& player, const Json& p
                        {player.uid, kept.dump()});
 }
 
+/// The region key of the guild war's arena.
+constexpr std::int64_t arenaRegion = 9999;
+
 /// Entry on a fight channel: the packet's session binds the client; later packets carry none.
 void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& request)
 {
@@ -105,14 +108,21 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
     if (player)
         peer.player = player;
     inner["ret"] = player ? 1 : 0;
-    if (player && war && request.number == channel::warEntry)
+    if (player && war && request.number == channel::warEntry) {
+        // Walking back from the arena to the map leaves the arena.
+        arenaLeft(context, peer);
         warEntered(context, peer, request.payload, inner);
+    }
+    if (player && war && request.number == channel::warSEntry)
+        arenaEntered(context, peer, inner);
     Json reply;
     reply["p"] = request.number;
     reply["eData"] = wire::encipher(inner.dump());
     peer.emit(channel::handlerEvent, reply.dump());
     if (player && !war)
         realTimeJoined(context, peer);
+    if (player && war && request.number == channel::warSEntry)
+        arenaJoined(context, peer);
 }
 
 /// Handles a packet of the event; a member out of its bounds throws `Refusal`, and the packet is dropped.
@@ -152,10 +162,22 @@ void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view 
             });
             if (player)
                 peer.player = player;
+            // A player who was in the arena stands in it again.
+            if (player && request->payload["region"].int64_value() == arenaRegion) {
+                Json ignored;
+                arenaEntered(context, peer, ignored);
+                Json reply;
+                reply["ret"] = 1;
+                peer.emit(channel::packetEvent, Json(Json::object{{"p", Json(channel::warRejoin)},
+                                                                  {"eData", Json(wire::encipher(reply.dump()))}})
+                                                    .dump());
+                return;
+            }
             warRejoined(context, peer, request->payload);
             return;
         }
-        onWarPacket(context, peer, request->number, request->payload);
+        if (!onArenaPacket(context, peer, request->number, request->payload))
+            onWarPacket(context, peer, request->number, request->payload);
         return;
     }
     if (event != channel::handlerEvent)
@@ -193,6 +215,8 @@ void onSocketTick(ChannelContext& context, SocketPeer& peer)
 {
     if (peer.channel == Channel::realTime)
         realTimeTick(context, peer);
+    if (peer.channel == Channel::war)
+        arenaTick(context, peer);
 }
 
 void onSocketClosed(ChannelContext& context, SocketPeer& peer)
@@ -201,8 +225,10 @@ void onSocketClosed(ChannelContext& context, SocketPeer& peer)
         chatLeft(context, peer);
     if (peer.channel == Channel::realTime)
         realTimeLeft(context, peer);
-    if (peer.channel == Channel::war)
+    if (peer.channel == Channel::war) {
+        arenaLeft(context, peer);
         warLeft(context, peer);
+    }
     context.presence.remove(&peer);
 }
 

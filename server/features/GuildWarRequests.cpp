@@ -1,4 +1,5 @@
 #include "server/features/GuildWar.h"
+#include "server/features/GuildWarArena.h"
 #include "server/features/Shared.h"
 
 #include <algorithm>
@@ -112,9 +113,10 @@ Json info(RequestContext& context)
     const std::optional<war::Place> member = war::memberOf(context.db, context.player.uid);
     const int league = member ? member->league : askedLeague(context);
     double value = 0;
-    reply["rank"] = 0;
-    reply["win"] = 0;
-    reply["lose"] = 0;
+    const ArenaStanding arena = arenaStanding(context.db, context.config, context.player.uid);
+    reply["rank"] = arena.rank;
+    reply["win"] = arena.win;
+    reply["lose"] = arena.lose;
     reply["userRank"] = playerRank(context, league, context.player.uid, value);
     reply["guildRank"] = member ? guildRank(context, league, member->guid, value) : 0;
     reply["leagueNo"] = season.number;

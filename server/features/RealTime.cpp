@@ -429,6 +429,12 @@ void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid, Json row)
     members[peer] = {world, Entrant{peer, uid, std::move(row)}};
 }
 
+bool RealTimeRoom::contains(const SocketPeer* peer) const
+{
+    const std::lock_guard lock(mutex);
+    return members.contains(peer);
+}
+
 void RealTimeRoom::setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks)
 {
     const std::lock_guard lock(mutex);

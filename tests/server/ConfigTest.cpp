@@ -73,6 +73,12 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.heartbeatTimeoutSeconds, defaults.guildWar.heartbeatTimeoutSeconds);
     EXPECT_EQ(war.builtInAttackMinutes, defaults.guildWar.builtInAttackMinutes);
     EXPECT_EQ(war.builtInEnhancePerShare, defaults.guildWar.builtInEnhancePerShare);
+    EXPECT_EQ(war.arenaStartPoints, defaults.guildWar.arenaStartPoints);
+    EXPECT_EQ(war.arenaWinPoints, defaults.guildWar.arenaWinPoints);
+    EXPECT_EQ(war.arenaLosePoints, defaults.guildWar.arenaLosePoints);
+    EXPECT_EQ(war.arenaPlayerRows, defaults.guildWar.arenaPlayerRows);
+    EXPECT_EQ(war.arenaHistoryRows, defaults.guildWar.arenaHistoryRows);
+    EXPECT_EQ(war.arenaGuilds, defaults.guildWar.arenaGuilds);
     ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
     for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
         EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);
@@ -92,6 +98,8 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"welcomePosts": {"title": "x"}})",
         R"({"autoSave": true,)",
         R"({"notes": {"maxFavourites": 0}})",
+        R"({"guildWar": {"arenaGuilds": []}})",
+        R"({"guildWar": {"arenaLosePoints": -5}})",
         R"({"notes": {"pageSize": -10}})",
         R"({"timedEvent": {"counts": "kills"}})",
         R"({"timedEvent": {"start": "tomorrow"}})",

@@ -107,6 +107,20 @@ public:
         return entries.size() > before ? entries.back() : Json();
     }
 
+    /// Enters the arena (9301) with a squad of `fighters`, and waits for the answer.
+    Json enterArena(int fighters = 10, double power = 50000)
+    {
+        Json body;
+        body["gster"] = squad(fighters);
+        body["power"] = power;
+        body["region"] = 9999;
+        body["league"] = 2;
+        const std::size_t before = entries.size();
+        client->emit("handler", wire::fightPacket(9301, account.session, body).dump());
+        EXPECT_TRUE(runUntil([&] { return entries.size() > before; })) << "no answer to the arena's entry";
+        return entries.size() > before ? entries.back() : Json();
+    }
+
     /// Sends a packet and waits for the first packet of `answer` heard after it.
     Json ask(int number, const Json& body = Json(Json::object()), int answer = 0)
     {
@@ -652,6 +666,70 @@ TEST_F(GuildWarTest, EachLeagueFightsOnItsOwnMapAndBuiltInGuildsAttackOnTheServe
     EXPECT_LT(ended["uid"].int64_value(), 0) << "a built-in member attacked";
     EXPECT_EQ(ended["vitalList"].size(), 2U);
     EXPECT_LT(alpha.client->ask(9013)["vital"].number_value(), 100) << "the defender lost vital";
+}
+
+TEST_F(GuildWarTest, TheArenaKeepsItsOwnRoomRanksByPointsAndFillsItsListWithBuiltInOpponents)
+{
+    Fighter alpha = fighter("Alpha", "Owls", 1);
+    Fighter onMap = fighter("Delta", "Rats", 2);
+    const Account beta = player("Beta");
+    WarClient arena(warPort(), beta);
+
+    // Alone in the arena: unranked, and the built-in opponents of other guilds fill the list.
+    const Json entered = arena.enterArena();
+    EXPECT_EQ(entered["ret"].int_value(), 1);
+    EXPECT_EQ(entered["rank"].int_value(), 0);
+    EXPECT_EQ(entered["enable"].int_value(), 1);
+    const Json first = arena.waitFor(9304);
+    ASSERT_FALSE(first["list"].array_items().empty());
+    for (const Json& rival : first["list"].array_items()) {
+        EXPECT_LE(rival["uid"].int_value(), 1000);
+        EXPECT_FALSE(rival["gname"].string_value().empty());
+    }
+    EXPECT_EQ(arena.ask(9303, Json::object{{"ret", 1}, {"type", 0}})["reset"].int_value(), 1) << "no fight, no result";
+
+    // Alpha walks from the map into the arena on its socket: the arena's others hear their new list.
+    const std::size_t heardBefore = arena.heard.size();
+    EXPECT_EQ(alpha.client->enterArena()["ret"].int_value(), 1);
+    const Json withAlpha = arena.waitFor(9304, heardBefore);
+    EXPECT_TRUE(std::any_of(withAlpha["list"].array_items().begin(), withAlpha["list"].array_items().end(),
+                            [&](const Json& row) { return row["uid"].int64_value() == alpha.account.uid; }));
+
+    // Beta attacks Alpha: Alpha hears of it, the arena sees Alpha under attack, the map hears nothing of it.
+    const std::size_t mapBefore = onMap.client->heard.size();
+    const std::size_t alphaBefore = alpha.client->heard.size();
+    EXPECT_EQ(arena.ask(9302, Json::object{{"uid2", Json(alpha.account.uid)}})["ret"].int_value(), 1);
+    EXPECT_EQ(alpha.client->waitFor(9101, alphaBefore)["uid"].int64_value(), beta.uid);
+    EXPECT_EQ(arena.waitFor(9306, heardBefore)["uid"].int64_value(), alpha.account.uid);
+    const Json won = arena.ask(9303, Json::object{{"ret", 1}, {"type", 0}, {"death", 0}, {"total", 5}});
+    EXPECT_EQ(won["reset"].int_value(), 0);
+    EXPECT_EQ(won["rank"].int_value(), 1);
+    EXPECT_EQ(won["win"].int_value(), 1);
+    const Json ended = alpha.client->waitFor(9102, alphaBefore);
+    EXPECT_EQ(ended["attack_uid"].int64_value(), alpha.account.uid);
+    EXPECT_EQ(ended["lose"].int_value(), 1);
+    EXPECT_EQ(ended["rank"].int_value(), 2);
+    EXPECT_EQ(arena.waitFor(9305, heardBefore)["list"].array_items().size(), 2U);
+    onMap.client->ask(9013);
+    for (int number : {9101, 9102, 9305, 9306})
+        EXPECT_FALSE(onMap.client->heardAny(number, mapBefore)) << number << " reached the map";
+
+    // The ranking and the war's figures tell the same standing; Alpha's fellows are never its opponents.
+    const Json ranking = request(7711, beta, Json::object()).reply;
+    ASSERT_EQ(ranking["list"].array_items().size(), 2U);
+    EXPECT_EQ(ranking["list"][0]["uid"].int64_value(), beta.uid);
+    EXPECT_EQ(ranking["myRank"].int_value(), 1);
+    const Json figures = info(beta);
+    EXPECT_EQ(figures["rank"].int_value(), 1);
+    EXPECT_EQ(figures["win"].int_value(), 1);
+    const Account mate = player("Mate");
+    joinGuild(mate, alpha.guid);
+    WarClient mateClient(warPort(), mate);
+    EXPECT_EQ(mateClient.enterArena()["ret"].int_value(), 1);
+    const Json mateList = request(7713, mate, Json::object()).reply;
+    for (const Json& row : mateList["list"].array_items())
+        EXPECT_NE(row["uid"].int64_value(), alpha.account.uid);
+    EXPECT_EQ(mateClient.ask(9302, Json::object{{"uid2", Json(alpha.account.uid)}})["ret"].int_value(), 0);
 }
 
 } // namespace test

@@ -1,12 +1,19 @@
 #include "app/kit/ChannelScreen.h"
 
+#include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/AUtil.h"
+#include "core/DataLoader.h"
 #include "engine/action/Actions.h"
 #include "engine/scene/NotificationCenter.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "net/ANetManager.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace channelScreen {
@@ -21,6 +28,18 @@ constexpr float blinkSeconds = 0.5f;
 constexpr int blinkTimes = 3;
 constexpr float fullPercent = 100;
 constexpr int lineTag = 777;
+constexpr float rowGap = 10;
+constexpr float firstRowTop = 6.5f;
+constexpr float logGap = 8;
+constexpr float logInset = 8;
+constexpr float leastLogHeight = 90;
+constexpr float mostLogHeight = 160;
+constexpr float sliderInset = 10;
+constexpr int wonResult = 1;
+constexpr int gaveUpType = 1;
+constexpr int droppedType = 2;
+constexpr engine::Color wonColour{255, 192, 203, 200};
+constexpr engine::Color lostColour{144, 238, 144, 200};
 
 } // namespace
 
@@ -202,6 +221,98 @@ void blinkChanged(engine::Node* text)
         return;
     text->stopActionByTag(blinkActionTag);
     text->runAction(act::sequence({act::blink(blinkSeconds, blinkTimes), act::show()}), blinkActionTag);
+}
+
+float shareWithLog(engine::ScrollView* list, engine::Node* logBack, float area, float rowHeight, float innerWidth)
+{
+    auto* log = logBack->getChildByName("statusListView");
+    const float leastList = rowHeight + 2 * rowGap;
+    const float logHeight = std::clamp(area - leastList - logGap, leastLogHeight, mostLogHeight);
+    const float height = std::max(area - logHeight - logGap, leastList);
+    logBack->setContentSize({logBack->getContentSize().width, logHeight});
+    if (log)
+        log->setContentSize({log->getContentSize().width, logHeight - 2 * logInset});
+    list->setContentSize({list->getContentSize().width, height});
+    list->setInnerContainerSize({innerWidth, height});
+    engine::Node* holder = list->getParent();
+    const float listTop = holder->getPositionY() + list->getPositionY();
+    logBack->setPositionY(listTop - height - logGap);
+    return height - firstRowTop;
+}
+
+void fitSliderToList(engine::ScrollView* list, engine::Slider* slider)
+{
+    if (!list || !slider)
+        return;
+    const float height = list->getContentSize().height;
+    slider->setContentSize({height - sliderInset, slider->getContentSize().height});
+    if (engine::Node* back = list->getParent()->getChildByName("sliderBack"))
+        back->setContentSize({back->getContentSize().width, height - sliderInset});
+}
+
+void showScreenEdge(engine::Node* effectNode, engine::Node* listNode, engine::Node* logBack)
+{
+    auto* edge = dynamic_cast<engine::ImageView*>(effectNode->getChildByName("bottomEffect"));
+    if (!edge)
+        return;
+    const engine::Vec2 listTop = effectNode->convertToNodeSpace(listNode->convertToWorldSpace({}));
+    const float bottom = effectNode->convertToNodeSpace(logBack->convertToWorldSpace({})).y;
+    edge->setPosition(listTop.x, listTop.y);
+    edge->setContentSize({edge->getContentSize().width, std::max(0.0f, listTop.y - bottom)});
+    showAttackedEffect(effectNode, screenEdge);
+}
+
+std::pair<std::string, engine::Color> endedLine(const Json& packet, const std::string& arrow)
+{
+    const std::string name = nameIn(packet);
+    if (packet["ret"].int_value() == wonResult)
+        return {statusText("IO_War_B_Attack_S") + arrow + name, wonColour};
+    std::string line = statusText("IO_War_B_Attack_F") + arrow + name;
+    const int type = packet["type"].int_value();
+    if (type == gaveUpType)
+        line += " - " + textOf("#GiveUp");
+    else if (type == droppedType)
+        line += " - " + textOf("#Connection");
+    return {line, lostColour};
+}
+
+Json fightEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp)
+{
+    Json body;
+    body["ret"] = ret == 1 ? 1 : 0;
+    body["total"] = std::max(total, 1);
+    body["death"] = std::clamp(death, 0, std::max(total, 1));
+    body["total2"] = std::max(total2, 1);
+    body["death2"] = std::clamp(death2, 0, std::max(total2, 1));
+    body["type"] = gaveUp ? 1 : 0;
+    return body;
+}
+
+void showLoading(bool clearBack)
+{
+    MainScene* scene = MainScene::layer;
+    if (!scene)
+        return;
+    if (auto indicator = FullLoadingPopup::create()) {
+        indicator->setTag(loadingTag);
+        if (clearBack)
+            indicator->setOpacity(0);
+        scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
+    }
+}
+
+std::string nameIn(const Json& packet, const char* uidKey, const char* nameKey)
+{
+    constexpr int lastBuiltIn = 1000;
+    const std::string name = packet[nameKey].string_value();
+    if (packet[uidKey].int_value() <= lastBuiltIn)
+        return DataLoader::getInstance()->getLocalizedString(name, false);
+    return name;
+}
+
+std::string statusText(const char* key)
+{
+    return DataLoader::getInstance()->getTextkeyData(key);
 }
 
 } // namespace channelScreen

@@ -10,6 +10,8 @@
 
 namespace engine {
 class ListView;
+class ScrollView;
+class Slider;
 class Text;
 } // namespace engine
 
@@ -105,5 +107,28 @@ void showAttackedEffect(engine::Node* edge, EdgeTiming timing);
 
 /// Blinks a text three times in half a second and leaves it shown.
 void blinkChanged(engine::Node* text);
+
+/// A lobby's list of opponents and the log under it share `area` down to the tab bar: the log keeps its height where
+/// there is room and gives way on a short screen, so that a whole row of `rowHeight` still shows. Sizes the list, its
+/// inner area of `innerWidth` and the log; the y of the first row's anchor.
+float shareWithLog(engine::ScrollView* list, engine::Node* logBack, float area, float rowHeight, float innerWidth);
+/// The slider and its back as long as the list that the log shortens.
+void fitSliderToList(engine::ScrollView* list, engine::Slider* slider);
+/// Flashes the red edge over the tab area from the top of `listNode` down to the log, wherever the screen's shape
+/// puts them.
+void showScreenEdge(engine::Node* effectNode, engine::Node* listNode, engine::Node* logBack);
+/// The log's line of a fight's end: "ret" 1 a win in its colour, else a loss with how it was lost; `arrow` stands
+/// between the text and the other player's name.
+std::pair<std::string, engine::Color> endedLine(const Json& packet, const std::string& arrow);
+
+/// The body of a fight's result: 1 won else 0, the totals at least 1, the fallen at most the totals, "type" 1 for a
+/// fight given up.
+Json fightEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp);
+/// Puts the waiting indicator of a fight request over the main scene, with a clear back when asked.
+void showLoading(bool clearBack);
+/// A name a packet carries: a built-in opponent's (uid up to 1000) is a text to put into the player's language.
+std::string nameIn(const Json& packet, const char* uidKey = "uid", const char* nameKey = "name");
+/// A status text of the channel, whose keys have no "#".
+std::string statusText(const char* key);
 
 } // namespace channelScreen

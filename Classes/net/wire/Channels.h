@@ -24,6 +24,14 @@ inline constexpr int realTimeList = 9206;
 inline constexpr int realTimeRanks = 9207;
 inline constexpr int realTimeUnderAttack = 9208;
 inline constexpr int warSEntry = 9301;
+inline constexpr int warSFight = 9302;
+inline constexpr int warSResult = 9303;
+inline constexpr int warSList = 9304;
+inline constexpr int warSRanks = 9305;
+inline constexpr int warSUnderAttack = 9306;
+/// The arena tells a player of a fight against it as the real-time war does, in a room of its own.
+inline constexpr int warSAttacked = 9101;
+inline constexpr int warSAttackEnded = 9102;
 inline constexpr int warRejoin = 9307;
 
 /// The guild war's packets on the war channel; the answers and broadcasts that share a number with the real-time war's
