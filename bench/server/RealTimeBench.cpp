@@ -1,3 +1,5 @@
+#include "../support/PacketNumber.h"
+
 #include "engine/base/Tasks.h"
 #include "engine/net/SocketIo.h"
 #include "net/wire/Channels.h"
@@ -22,6 +24,8 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
+using bench::packetNumber;
+
 constexpr int world = 5;
 constexpr int fights = 10;
 constexpr int builtInRival = 1;
@@ -44,20 +48,6 @@ std::size_t heapInUse()
 double milliseconds(Clock::duration span)
 {
     return std::chrono::duration<double, std::milli>(span).count();
-}
-
-/// The "p" of a "packet" event's argument, read from its text without deciphering the body, as the lists that
-/// the entries push are many and long.
-int packetNumber(std::string_view text)
-{
-    constexpr std::string_view key = R"("p":)";
-    const std::size_t found = text.find(key);
-    if (found == std::string_view::npos)
-        return 0;
-    int number = 0;
-    for (std::size_t i = found + key.size(); i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        number = number * 10 + (text[i] - '0');
-    return number;
 }
 
 /// How many clients have entered, and have heard the last rank change.

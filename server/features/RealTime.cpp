@@ -256,17 +256,19 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
     const Body body(Json(Json::object()), none);
     const Player& player = *peer.player;
     Json reply;
-    std::map<std::int64_t, std::int64_t> after;
+    std::map<std::int64_t, std::int64_t> moved;
     const bool counted = fight && context.db.transaction([&] {
         RequestContext league = leagueContext(context, peer, body);
         if (currentSeason(league, pvpLeague).number != fight->season)
             return false;
         recordFight(league, pvpLeague, fight->opponent, won);
-        after = worldRanks(context, player.world);
         const std::int64_t loser = won ? fight->opponent : player.uid;
         Vital lost = vitalOf(context, loser, player.uid);
         lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
         keepVital(context, loser, player.uid, lost);
+        // Last in the transaction, so that the rows of two fights ending at once take their ranks in the order the
+        // database did.
+        moved = context.realTime->updateRanks(player.world, worldRanks(context, player.world));
         return true;
     });
     if (!counted) {
@@ -326,7 +328,6 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
             send(context, defender, channel::realTimeAttackEnded, ended);
     }
-    const std::map<std::int64_t, std::int64_t> moved = context.realTime->updateRanks(player.world, after);
     Json::array changed;
     for (const auto& [uid, rank] : moved) {
         Json row;
