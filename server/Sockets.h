@@ -67,25 +67,48 @@ private:
     std::map<Room, std::deque<Json>> talk;
 };
 
-/// The clients that entered the real-time war, by world: those a player sees online as opponents.
+/// The clients that entered the real-time war, by world: those a player sees online as opponents. Each world keeps
+/// its players in order of power, so that those nearest to one are found without walking the whole world.
 class RealTimeRoom {
 public:
+    /// A client in the room and the player it speaks for.
+    struct Client {
+        SocketPeer* peer;
+        std::int64_t uid;
+    };
+    /// Lets a client in for its player. The row is the player's in the lists, as it stood at the entry, with the rank
+    /// kept up to date; a player who enters on a second client is listed by the newer row.
+    void add(SocketPeer* peer, int world, std::int64_t uid, Json row);
+    bool contains(const SocketPeer* peer) const;
+    /// A client of the room with its player's row.
     struct Entrant {
         SocketPeer* peer;
         std::int64_t uid;
-        /// The player's row in the lists, as it stood at the entry, with the rank kept up to date.
         Json row;
     };
-    void add(SocketPeer* peer, int world, std::int64_t uid, Json row);
-    bool contains(const SocketPeer* peer) const;
-    /// Writes the new ranks into the rows of the world's entrants.
-    void setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks);
-    /// Forgets the client; the world it was in, if it was in one.
-    std::optional<int> remove(const SocketPeer* peer);
-    /// The entrants of a world; their clients are reached only through `emit`, which knows whether they are still here.
+    /// Every client of a world with its player's row; the clients are reached only through `emit`, which knows
+    /// whether they are still here.
     std::vector<Entrant> entrants(int world) const;
+    /// Forgets the client: the world it was in, its player and the power it was listed with, if it was in one.
+    struct Left {
+        int world;
+        std::int64_t uid;
+        double power;
+    };
+    std::optional<Left> remove(const SocketPeer* peer);
+    /// The rows of at most `most` other players of the world nearest in power to the player's (to 0 when it is not in).
+    std::vector<Json> nearest(int world, std::int64_t uid, std::size_t most) const;
+    /// The clients of the world, but the player's own, whose nearest `most` the player at `power` is among, or was
+    /// among: those for whom fewer than `most` others are nearer than it.
+    std::vector<Client> concerned(int world, std::int64_t uid, double power, std::size_t most) const;
+    /// The entered clients of a player in the world.
+    std::vector<SocketPeer*> clientsOf(int world, std::int64_t uid) const;
+    /// Writes the ranks into the rows of the world's players, 0 for those absent; the ranks that changed.
+    std::map<std::int64_t, std::int64_t> updateRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks);
     /// Sends an event to the client while it is in the room; nothing once it has gone.
     void emit(const SocketPeer* peer, std::string_view event, const std::string& text) const;
+    /// Sends an event to every client of the world.
+    void broadcast(int world, std::string_view event, const std::string& text) const;
 
     /// The fight a client's player has under way: whom it attacks, in which season, since when.
     struct Fight {
@@ -102,8 +125,31 @@ public:
     std::optional<Fight> takeFight(const SocketPeer* peer);
 
 private:
+    struct Player {
+        Json row;
+        double power = 0;
+        std::vector<SocketPeer*> clients;
+    };
+    /// A listed player's place in the order of power.
+    using Place = std::pair<double, std::int64_t>;
+    struct World {
+        std::map<std::int64_t, Player> players;
+        /// The players whose rows are objects, by power and then uid.
+        std::vector<Place> byPower;
+        /// How many listed players have a power in the open interval.
+        std::ptrdiff_t between(double low, double high) const;
+    };
+    struct Member {
+        SocketPeer* peer;
+        int world;
+        std::int64_t uid;
+    };
+    void unlist(World& world, std::int64_t uid);
+    /// Takes the client out of its player's clients, and the player out of the world with its last client.
+    void leave(const Member& member);
     mutable std::mutex mutex;
-    std::map<const SocketPeer*, std::pair<int, Entrant>> members;
+    std::map<const SocketPeer*, Member> members;
+    std::map<int, World> worlds;
     std::map<const SocketPeer*, Fight> fights;
 };
 

@@ -1,3 +1,5 @@
+#include "../support/PacketNumber.h"
+
 #include "engine/base/Tasks.h"
 #include "engine/net/SocketIo.h"
 #include "net/wire/Channels.h"
@@ -11,6 +13,8 @@
 #include <chrono>
 #include <malloc.h>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -20,10 +24,13 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 namespace {
 
-constexpr int clients = 1000;
+using bench::packetNumber;
+
 constexpr int world = 5;
 constexpr int fights = 10;
 constexpr int builtInRival = 1;
+/// Players enter a batch at a time, so that each batch's entries are timed against the number already in.
+constexpr int batch = 100;
 constexpr auto enterLimit = std::chrono::minutes(30);
 constexpr auto answerLimit = std::chrono::seconds(60);
 
@@ -38,15 +45,30 @@ std::size_t heapInUse()
 #endif
 }
 
+double milliseconds(Clock::duration span)
+{
+    return std::chrono::duration<double, std::milli>(span).count();
+}
+
+/// How many clients have entered, and have heard the last rank change.
+struct Tally {
+    int entered = 0;
+    int heard = 0;
+};
+
 /// One player in the real-time war: its account, its socket.io client, and when it last heard a rank change.
 struct Entrant : engine::net::SocketIoDelegate {
     std::string session;
     engine::Ref<engine::net::SocketIoClient> client;
-    bool entered = false;
+    Tally* tally = nullptr;
     bool attackAnswered = false;
-    bool resultAnswered = false;
     int resultReset = -1;
     Clock::time_point ranksHeard{};
+    /// Why the connection ended, when it did.
+    std::string ended;
+
+    void onClose(engine::net::SocketIoClient&) override { ended = "closed"; }
+    void onError(engine::net::SocketIoClient&, const std::string& message) override { ended = message; }
 
     void enter(const std::string& address)
     {
@@ -54,15 +76,16 @@ struct Entrant : engine::net::SocketIoDelegate {
         client->on("connect", [this](engine::net::SocketIoClient& c, const std::string&) {
             c.emit("handler", wire::fightPacket(wire::channel::realTimeEntry, session, Json()).dump());
         });
-        client->on("handler", [this](engine::net::SocketIoClient&, const std::string&) { entered = true; });
+        client->on("handler", [this](engine::net::SocketIoClient&, const std::string&) { ++tally->entered; });
         client->on("packet", [this](engine::net::SocketIoClient&, const std::string& text) {
-            const int number = wire::openPacket(text).value_or(Json())["p"].int_value();
-            if (number == wire::channel::realTimeRanks)
+            const int number = packetNumber(text);
+            if (number == wire::channel::realTimeRanks) {
+                if (ranksHeard == Clock::time_point{})
+                    ++tally->heard;
                 ranksHeard = Clock::now();
-            else if (number == wire::channel::realTimeAttack)
+            } else if (number == wire::channel::realTimeAttack) {
                 attackAnswered = true;
-            else if (number == wire::channel::realTimeResult) {
-                resultAnswered = true;
+            } else if (number == wire::channel::realTimeResult) {
                 resultReset = wire::openPacket(text).value_or(Json())["reset"].int_value();
             }
         });
@@ -87,9 +110,9 @@ bool pumpUntil(Done done, Clock::duration limit)
     return true;
 }
 
-/// A world of a thousand players in the real-time war, each on its own connection.
+/// A world of players in the real-time war, each on its own connection.
 struct CrowdedChannel {
-    CrowdedChannel()
+    explicit CrowdedChannel(int clients)
     {
         server::ServerOptions options;
         options.dataFolder = folder.path();
@@ -100,12 +123,14 @@ struct CrowdedChannel {
         gameServer->start();
         test::HttpPeer http(gameServer->port(server::Channel::http, world));
         Json squad = Json(Json::array{Json(Json::object{{"id", Json("100010001")}, {"r", Json(4)}})});
-        entrants.resize(clients);
+        entrants.resize(static_cast<std::size_t>(clients));
         for (int i = 0; i < clients; ++i) {
+            Entrant& entrant = entrants[static_cast<std::size_t>(i)];
+            entrant.tally = &tally;
             Json login;
             login["uid"] = 0;
             login["uuid"] = "";
-            entrants[i].session =
+            entrant.session =
                 wire::openReply(http.post(wire::requestEnvelope(wire::loginRequest, "", login).dump()).body)
                     .value_or(Json())["sskey"]
                     .string_value();
@@ -113,18 +138,21 @@ struct CrowdedChannel {
             profile["gster"] = squad;
             profile["elite"] = squad;
             profile["power"] = 1000.0 + i;
-            http.post(wire::requestEnvelope(1900, entrants[i].session, profile).dump());
+            http.post(wire::requestEnvelope(1900, entrant.session, profile).dump());
         }
         const std::size_t before = heapInUse();
         const std::string address =
             "ws://127.0.0.1:" + std::to_string(gameServer->port(server::Channel::realTime, world)) + "/";
-        for (Entrant& entrant : entrants)
-            entrant.enter(address);
-        ready = pumpUntil(
-            [this] {
-                return std::all_of(entrants.begin(), entrants.end(), [](const Entrant& e) { return e.entered; });
-            },
-            enterLimit);
+        for (int first = 0; first < clients; first += batch) {
+            const int last = std::min(clients, first + batch);
+            const Clock::time_point begun = Clock::now();
+            for (int i = first; i < last; ++i)
+                entrants[static_cast<std::size_t>(i)].enter(address);
+            if (!pumpUntil([this, last] { return tally.entered >= last; }, enterLimit))
+                return;
+            batchTimes.push_back(milliseconds(Clock::now() - begun));
+        }
+        ready = true;
         // Let the lists that the entries pushed settle before the heap is read.
         const Clock::time_point settle = Clock::now() + std::chrono::seconds(2);
         pumpUntil([settle] { return Clock::now() > settle; }, std::chrono::seconds(3));
@@ -140,21 +168,37 @@ struct CrowdedChannel {
             }
     }
 
+    /// Why the first client that went away did so, if one did.
+    std::string lost() const
+    {
+        for (const Entrant& entrant : entrants)
+            if (!entrant.ended.empty())
+                return entrant.ended;
+        return {};
+    }
+
     test::TemporaryFolder folder;
     std::unique_ptr<server::GameServer> gameServer;
     std::vector<Entrant> entrants;
+    Tally tally;
+    /// How long each batch took to enter, in milliseconds.
+    std::vector<double> batchTimes;
     bool ready = false;
     double bytesPerClient = 0;
 };
 
 /// The time from a fight's result to the rank change (9207) reaching every client of the world: one fight of a new
 /// attacker each time, so that every fight moves ranks. The figures are the median and slowest client's latency
-/// over the fights, and the heap held per connected client (both ends, since the clients run in this process).
+/// over the fights, the heap held per connected client (both ends, since the clients run in this process), and how
+/// long the first and the last hundred players took to enter.
 void RankChangeReachesTheWorld(benchmark::State& state)
 {
-    CrowdedChannel world;
+    const auto clients = static_cast<int>(state.range(0));
+    CrowdedChannel world(clients);
     if (!world.ready) {
-        state.SkipWithError("not every client entered the real-time war");
+        const std::string report = "not every client entered the real-time war (" +
+                                   std::to_string(world.tally.entered) + " of " + std::to_string(clients) + ")";
+        state.SkipWithError(report.c_str());
         return;
     }
     std::vector<double> medians;
@@ -173,6 +217,7 @@ void RankChangeReachesTheWorld(benchmark::State& state)
             }
             for (Entrant& entrant : world.entrants)
                 entrant.ranksHeard = {};
+            world.tally.heard = 0;
             Json result;
             result["ret"] = 1;
             result["death"] = 0;
@@ -182,26 +227,20 @@ void RankChangeReachesTheWorld(benchmark::State& state)
             result["type"] = 0;
             const Clock::time_point sent = Clock::now();
             attacking.send(wire::channel::realTimeResult, result);
-            if (!pumpUntil(
-                    [&] {
-                        return std::all_of(world.entrants.begin(), world.entrants.end(),
-                                           [](const Entrant& e) { return e.ranksHeard != Clock::time_point{}; });
-                    },
-                    answerLimit)) {
-                const auto heard = std::count_if(world.entrants.begin(), world.entrants.end(),
-                                                 [](const Entrant& e) { return e.ranksHeard != Clock::time_point{}; });
+            if (!pumpUntil([&] { return world.tally.heard >= clients; }, answerLimit)) {
                 const auto connected = std::count_if(world.entrants.begin(), world.entrants.end(),
                                                      [](const Entrant& e) { return e.client->isConnected(); });
-                const std::string report = "a rank change reached " + std::to_string(heard) + " of " +
+                const std::string lost = world.lost();
+                const std::string report = "a rank change reached " + std::to_string(world.tally.heard) + " of " +
                                            std::to_string(clients) + " clients (" + std::to_string(connected) +
                                            " connected; the result's reset " + std::to_string(attacking.resultReset) +
-                                           ")";
+                                           (lost.empty() ? "" : "; a client went away: " + lost) + ")";
                 state.SkipWithError(report.c_str());
                 return;
             }
             std::vector<double> latencies;
             for (const Entrant& entrant : world.entrants)
-                latencies.push_back(std::chrono::duration<double, std::milli>(entrant.ranksHeard - sent).count());
+                latencies.push_back(milliseconds(entrant.ranksHeard - sent));
             std::sort(latencies.begin(), latencies.end());
             medians.push_back(latencies[latencies.size() / 2]);
             slowest.push_back(latencies.back());
@@ -213,8 +252,10 @@ void RankChangeReachesTheWorld(benchmark::State& state)
     state.counters["median_ms"] = medians[medians.size() / 2];
     state.counters["last_client_ms"] = slowest[slowest.size() / 2];
     state.counters["heap_bytes_per_client"] = world.bytesPerClient;
+    state.counters["first_100_enter_ms"] = world.batchTimes.front();
+    state.counters["last_100_enter_ms"] = world.batchTimes.back();
 }
 
-BENCHMARK(RankChangeReachesTheWorld)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(RankChangeReachesTheWorld)->Arg(100)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,3 +1,5 @@
+#include "../support/PacketNumber.h"
+
 #include "net/wire/Envelope.h"
 #include "server/GameServer.h"
 #include "tests/support/HttpPeer.h"
@@ -20,6 +22,8 @@
 
 namespace {
 
+using bench::packetNumber;
+
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 using Clock = std::chrono::steady_clock;
@@ -40,19 +44,6 @@ Json member(std::initializer_list<std::pair<const char*, Json>> members)
     for (const auto& [key, value] : members)
         body[key] = value;
     return body;
-}
-
-/// The "p" of a "packet" event's argument, read from the frame's text without opening it.
-int packetNumber(std::string_view frame)
-{
-    constexpr std::string_view key = R"(\"p\":)";
-    const std::size_t found = frame.find(key);
-    if (found == std::string_view::npos)
-        return 0;
-    int number = 0;
-    for (std::size_t i = found + key.size(); i < frame.size() && frame[i] >= '0' && frame[i] <= '9'; ++i)
-        number = number * 10 + (frame[i] - '0');
-    return number;
 }
 
 double median(std::vector<double> values)

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <tuple>
+#include <utility>
 
 namespace server {
 
@@ -87,118 +89,49 @@ void send(ChannelContext& context, const SocketPeer* peer, int number, const Jso
     context.realTime->emit(peer, channel::packetEvent, packet.dump());
 }
 
-/// The rows of the world's entered players, each player once, as the room keeps them.
-std::vector<Json> entrantRows(ChannelContext& context, int world)
-{
-    std::vector<Json> rows;
-    std::set<std::int64_t> listed;
-    for (RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        if (entrant.row.is_object() && listed.insert(entrant.uid).second)
-            rows.push_back(std::move(entrant.row));
-    return rows;
-}
-
 /// The opponents a player sees online: the other entered players nearest to its league power, at most
 /// `realTimeListRows` of them, and the built-in rivals, strongest first.
-Json onlineList(ChannelContext& context, std::int64_t uid, const std::vector<Json>& entrants)
+Json onlineList(ChannelContext& context, std::int64_t uid, int world)
 {
-    std::vector<Json> builtIn = builtInOnline(context.db, context.config.leagues, uid);
-    const std::optional<Json> mine = [&]() -> std::optional<Json> {
-        for (const Json& row : entrants)
-            if (row["uid"].int64_value() == uid)
-                return row;
-        return std::nullopt;
-    }();
-    const double power = mine ? (*mine)["power"].number_value() : 0;
-    std::vector<const Json*> others;
-    for (const Json& row : entrants)
-        if (row["uid"].int64_value() != uid)
-            others.push_back(&row);
-    const auto most = static_cast<std::size_t>(context.config.leagues.realTimeListRows);
-    if (others.size() > most) {
-        std::nth_element(others.begin(), others.begin() + static_cast<std::ptrdiff_t>(most), others.end(),
-                         [power](const Json* a, const Json* b) {
-                             return std::abs((*a)["power"].number_value() - power) <
-                                    std::abs((*b)["power"].number_value() - power);
-                         });
-        others.resize(most);
-    }
-    std::vector<Json> rows;
-    for (const Json* row : others)
-        rows.push_back(*row);
-    for (Json& rival : builtIn)
+    std::vector<Json> rows = context.realTime->nearest(
+        world, uid, static_cast<std::size_t>(std::max(0, context.config.leagues.realTimeListRows)));
+    for (Json& rival : context.db.transaction([&] { return builtInOnline(context.db, context.config.leagues, uid); }))
         rows.push_back(std::move(rival));
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
         return a["power"].number_value() > b["power"].number_value();
     });
-    return Json(Json::array(rows.begin(), rows.end()));
-}
-
-void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, const std::vector<Json>& entrants)
-{
-    Json body;
-    body["list"] = context.db.transaction([&] { return onlineList(context, uid, entrants); });
-    send(context, peer, channel::realTimeList, body);
+    return Json(Json::array(std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end())));
 }
 
 void sendList(ChannelContext& context, const SocketPeer* peer, std::int64_t uid, int world)
 {
-    const std::vector<Json> entrants = context.db.transaction([&] { return entrantRows(context, world); });
-    sendList(context, peer, uid, entrants);
+    Json body;
+    body["list"] = onlineList(context, uid, world);
+    send(context, peer, channel::realTimeList, body);
 }
 
 /// Someone came or went: the entered players whose list it changes hear their new list, those for whom the player
-/// is (or was) among the nearest in power. The world's rows are read once for all of them.
-void tellWorld(ChannelContext& context, int world, const SocketPeer* except, std::int64_t moved)
+/// is (or was) among the nearest in power.
+void tellWorld(ChannelContext& context, int world, std::int64_t moved, double power)
 {
-    const auto [entrants, movedPower] = context.db.transaction([&] {
-        std::vector<Json> rows = entrantRows(context, world);
-        double power = 0;
-        const auto found = std::find_if(rows.begin(), rows.end(),
-                                        [moved](const Json& row) { return row["uid"].int64_value() == moved; });
-        if (found != rows.end())
-            power = (*found)["power"].number_value();
-        else if (const Json gone = leaguePlayerRow(context.db, moved); gone.is_object())
-            power = gone["power"].number_value();
-        return std::pair{std::move(rows), power};
-    });
-    std::map<std::int64_t, double> powers;
-    std::vector<double> sorted;
-    for (const Json& row : entrants) {
-        powers[row["uid"].int64_value()] = row["power"].number_value();
-        if (row["uid"].int64_value() != moved)
-            sorted.push_back(row["power"].number_value());
-    }
-    std::sort(sorted.begin(), sorted.end());
-    const auto most = static_cast<std::ptrdiff_t>(context.config.leagues.realTimeListRows);
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world)) {
-        if (entrant.peer == except || entrant.uid == moved)
-            continue;
-        const double power = powers[entrant.uid];
-        const double distance = std::abs(movedPower - power);
-        // The others nearer than the one who moved, leaving out the entrant itself.
-        const auto nearer = std::lower_bound(sorted.begin(), sorted.end(), power + distance) -
-                            std::upper_bound(sorted.begin(), sorted.end(), power - distance) - (distance > 0 ? 1 : 0);
-        if (nearer < most)
-            sendList(context, entrant.peer, entrant.uid, entrants);
-    }
+    const auto most = static_cast<std::size_t>(std::max(0, context.config.leagues.realTimeListRows));
+    for (const RealTimeRoom::Client& client : context.realTime->concerned(world, moved, power, most))
+        sendList(context, client.peer, client.uid, world);
 }
 
 /// The entered clients of a player in the world.
 std::vector<SocketPeer*> clientsOf(ChannelContext& context, int world, std::int64_t uid)
 {
-    std::vector<SocketPeer*> found;
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        if (entrant.uid == uid)
-            found.push_back(entrant.peer);
-    return found;
+    return context.realTime->clientsOf(world, uid);
 }
 
-/// Sends every entered client of the world the packet.
+/// Sends every entered client of the world the packet, enciphered once for all of them.
 void sendWorld(ChannelContext& context, int world, int number, const Json& body)
 {
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        send(context, entrant.peer, number, body);
+    Json packet;
+    packet["p"] = number;
+    packet["eData"] = wire::encipher(body.dump());
+    context.realTime->broadcast(world, channel::packetEvent, packet.dump());
 }
 
 /// A request context for the league's rules, speaking for the client's player.
@@ -286,21 +219,14 @@ void recover(ChannelContext& context, SocketPeer& peer)
     send(context, &peer, channel::realTimeRecover, reply);
 }
 
-/// The ranks of the world's entered players.
-std::map<std::int64_t, std::int64_t> entrantRanks(ChannelContext& context, int world)
+/// The PvP ranks of the world's players, in one reading.
+std::map<std::int64_t, std::int64_t> worldRanks(ChannelContext& context, int world)
 {
     std::map<std::int64_t, std::int64_t> ranks;
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        ranks[entrant.uid] = standingOf(context.db, entrant.uid, pvpLeague).rank;
-    return ranks;
-}
-
-/// The ranks of the world's entered players as their rows hold them.
-std::map<std::int64_t, std::int64_t> keptRanks(ChannelContext& context, int world)
-{
-    std::map<std::int64_t, std::int64_t> ranks;
-    for (const RealTimeRoom::Entrant& entrant : context.realTime->entrants(world))
-        ranks[entrant.uid] = entrant.row["rank"].int64_value();
+    auto row = context.db.query("SELECT uid, rank FROM league_standings WHERE world = ? AND league = ?",
+                                {std::int64_t{world}, std::int64_t{pvpLeague}});
+    while (row->next())
+        ranks[row->integer(0)] = row->integer(1);
     return ranks;
 }
 
@@ -330,19 +256,19 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
     const Body body(Json(Json::object()), none);
     const Player& player = *peer.player;
     Json reply;
-    std::map<std::int64_t, std::int64_t> before;
-    std::map<std::int64_t, std::int64_t> after;
+    std::map<std::int64_t, std::int64_t> moved;
     const bool counted = fight && context.db.transaction([&] {
         RequestContext league = leagueContext(context, peer, body);
         if (currentSeason(league, pvpLeague).number != fight->season)
             return false;
-        before = keptRanks(context, player.world);
         recordFight(league, pvpLeague, fight->opponent, won);
-        after = entrantRanks(context, player.world);
         const std::int64_t loser = won ? fight->opponent : player.uid;
         Vital lost = vitalOf(context, loser, player.uid);
         lost.value = std::max(0.0, lost.value - context.config.leagues.vitalLoss);
         keepVital(context, loser, player.uid, lost);
+        // Last in the transaction, so that the rows of two fights ending at once take their ranks in the order the
+        // database did.
+        moved = context.realTime->updateRanks(player.world, worldRanks(context, player.world));
         return true;
     });
     if (!counted) {
@@ -402,11 +328,6 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
         for (SocketPeer* defender : clientsOf(context, player.world, fight->opponent))
             send(context, defender, channel::realTimeAttackEnded, ended);
     }
-    std::map<std::int64_t, std::int64_t> moved;
-    for (const auto& [uid, rank] : after)
-        if (before[uid] != rank)
-            moved[uid] = rank;
-    context.realTime->setRanks(player.world, moved);
     Json::array changed;
     for (const auto& [uid, rank] : moved) {
         Json row;
@@ -426,7 +347,65 @@ void finishFight(ChannelContext& context, SocketPeer& peer, const std::optional<
 void RealTimeRoom::add(SocketPeer* peer, int world, std::int64_t uid, Json row)
 {
     const std::lock_guard lock(mutex);
-    members[peer] = {world, Entrant{peer, uid, std::move(row)}};
+    // A client that enters again, perhaps for another player, leaves its place first.
+    if (const auto found = members.find(peer); found != members.end())
+        leave(found->second);
+    members[peer] = {peer, world, uid};
+    World& into = worlds[world];
+    Player& player = into.players[uid];
+    unlist(into, uid);
+    player.clients.push_back(peer);
+    player.power = row["power"].number_value();
+    player.row = std::move(row);
+    if (player.row.is_object()) {
+        const Place place{player.power, uid};
+        into.byPower.insert(std::lower_bound(into.byPower.begin(), into.byPower.end(), place), place);
+    }
+}
+
+void RealTimeRoom::unlist(World& world, std::int64_t uid)
+{
+    const auto found = world.players.find(uid);
+    if (found == world.players.end())
+        return;
+    const Place place{found->second.power, uid};
+    if (const auto at = std::lower_bound(world.byPower.begin(), world.byPower.end(), place);
+        at != world.byPower.end() && *at == place)
+        world.byPower.erase(at);
+}
+
+std::ptrdiff_t RealTimeRoom::World::between(double low, double high) const
+{
+    const auto first = std::upper_bound(byPower.begin(), byPower.end(), low,
+                                        [](double power, const Place& place) { return power < place.first; });
+    const auto last = std::lower_bound(byPower.begin(), byPower.end(), high,
+                                       [](const Place& place, double power) { return place.first < power; });
+    return std::max<std::ptrdiff_t>(0, last - first);
+}
+
+std::optional<RealTimeRoom::Left> RealTimeRoom::remove(const SocketPeer* peer)
+{
+    const std::lock_guard lock(mutex);
+    fights.erase(peer);
+    const auto found = members.find(peer);
+    if (found == members.end())
+        return std::nullopt;
+    const Member member = found->second;
+    members.erase(found);
+    const double power = worlds[member.world].players[member.uid].power;
+    leave(member);
+    return Left{member.world, member.uid, power};
+}
+
+void RealTimeRoom::leave(const Member& member)
+{
+    World& world = worlds[member.world];
+    Player& player = world.players[member.uid];
+    std::erase(player.clients, member.peer);
+    if (player.clients.empty()) {
+        unlist(world, member.uid);
+        world.players.erase(member.uid);
+    }
 }
 
 bool RealTimeRoom::contains(const SocketPeer* peer) const
@@ -435,42 +414,134 @@ bool RealTimeRoom::contains(const SocketPeer* peer) const
     return members.contains(peer);
 }
 
-void RealTimeRoom::setRanks(int world, const std::map<std::int64_t, std::int64_t>& ranks)
+std::vector<RealTimeRoom::Entrant> RealTimeRoom::entrants(int worldNumber) const
 {
     const std::lock_guard lock(mutex);
-    for (auto& [peer, member] : members)
-        if (const auto found = ranks.find(member.second.uid);
-            member.first == world && found != ranks.end() && member.second.row.is_object())
-            member.second.row["rank"] = found->second;
+    std::vector<Entrant> found;
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return found;
+    for (const auto& [uid, player] : world->second.players)
+        for (SocketPeer* client : player.clients)
+            found.push_back({client, uid, player.row});
+    return found;
 }
 
-std::optional<int> RealTimeRoom::remove(const SocketPeer* peer)
+std::vector<Json> RealTimeRoom::nearest(int worldNumber, std::int64_t uid, std::size_t most) const
 {
     const std::lock_guard lock(mutex);
-    fights.erase(peer);
-    const auto found = members.find(peer);
-    if (found == members.end())
-        return std::nullopt;
-    const int world = found->second.first;
-    members.erase(found);
-    return world;
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return {};
+    const std::vector<Place>& order = world->second.byPower;
+    const auto player = world->second.players.find(uid);
+    const double power =
+        player != world->second.players.end() && player->second.row.is_object() ? player->second.power : 0;
+    // Walks outwards from the player's place, taking the nearer neighbour each time.
+    auto above = std::lower_bound(order.begin(), order.end(), Place{power, uid});
+    auto below = std::make_reverse_iterator(above);
+    std::vector<Json> rows;
+    while (rows.size() < most) {
+        while (above != order.end() && above->second == uid)
+            ++above;
+        while (below != order.rend() && below->second == uid)
+            ++below;
+        const bool up = above != order.end();
+        const bool down = below != order.rend();
+        if (!up && !down)
+            break;
+        const bool takeAbove = up && (!down || above->first - power <= power - below->first);
+        const std::int64_t taken = takeAbove ? (above++)->second : (below++)->second;
+        rows.push_back(world->second.players.at(taken).row);
+    }
+    return rows;
+}
+
+std::vector<RealTimeRoom::Client> RealTimeRoom::concerned(int worldNumber, std::int64_t uid, double power,
+                                                          std::size_t most) const
+{
+    const std::lock_guard lock(mutex);
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return {};
+    const World& players = world->second;
+    const std::vector<Place>& order = players.byPower;
+    const auto limit = static_cast<std::ptrdiff_t>(most);
+    std::vector<Client> found;
+    // Another player hears of this one while fewer than `most` others are nearer to it: those strictly between the
+    // two in power always are, so the walk outwards in each direction ends once there are that many.
+    const auto consider = [&](const Place& place) {
+        if (place.second == uid)
+            return true;
+        const double distance = std::abs(place.first - power);
+        if (distance > 0) {
+            const std::ptrdiff_t beyond =
+                place.first > power ? players.between(power, place.first) : players.between(place.first, power);
+            if (beyond >= limit)
+                return false;
+            // Those nearer to it than this player, leaving out itself.
+            if (players.between(place.first - distance, place.first + distance) - 1 >= limit)
+                return true;
+        }
+        for (SocketPeer* peer : players.players.at(place.second).clients)
+            found.push_back({peer, place.second});
+        return true;
+    };
+    const auto middle = std::lower_bound(order.begin(), order.end(), power,
+                                         [](const Place& place, double value) { return place.first < value; });
+    for (auto above = middle; above != order.end() && consider(*above); ++above) {
+    }
+    for (auto below = std::make_reverse_iterator(middle); below != order.rend() && consider(*below); ++below) {
+    }
+    return found;
+}
+
+std::vector<SocketPeer*> RealTimeRoom::clientsOf(int worldNumber, std::int64_t uid) const
+{
+    const std::lock_guard lock(mutex);
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return {};
+    const auto player = world->second.players.find(uid);
+    return player == world->second.players.end() ? std::vector<SocketPeer*>() : player->second.clients;
+}
+
+std::map<std::int64_t, std::int64_t> RealTimeRoom::updateRanks(int worldNumber,
+                                                               const std::map<std::int64_t, std::int64_t>& ranks)
+{
+    const std::lock_guard lock(mutex);
+    std::map<std::int64_t, std::int64_t> moved;
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return moved;
+    for (auto& [uid, player] : world->second.players) {
+        const auto found = ranks.find(uid);
+        const std::int64_t rank = found == ranks.end() ? 0 : found->second;
+        if (std::as_const(player.row)["rank"].int64_value() == rank)
+            continue;
+        moved[uid] = rank;
+        if (player.row.is_object())
+            player.row["rank"] = rank;
+    }
+    return moved;
 }
 
 void RealTimeRoom::emit(const SocketPeer* peer, std::string_view event, const std::string& text) const
 {
     const std::lock_guard lock(mutex);
     if (const auto found = members.find(peer); found != members.end())
-        found->second.second.peer->emit(event, text);
+        found->second.peer->emit(event, text);
 }
 
-std::vector<RealTimeRoom::Entrant> RealTimeRoom::entrants(int world) const
+void RealTimeRoom::broadcast(int worldNumber, std::string_view event, const std::string& text) const
 {
     const std::lock_guard lock(mutex);
-    std::vector<Entrant> found;
-    for (const auto& [peer, member] : members)
-        if (member.first == world)
-            found.push_back(member.second);
-    return found;
+    const auto world = worlds.find(worldNumber);
+    if (world == worlds.end())
+        return;
+    for (const auto& [uid, player] : world->second.players)
+        for (SocketPeer* peer : player.clients)
+            peer->emit(event, text);
 }
 
 void RealTimeRoom::startFight(const SocketPeer* peer, Fight fight)
@@ -518,7 +589,7 @@ void realTimeJoined(ChannelContext& context, SocketPeer& peer)
     const Json row = context.db.transaction([&] { return leaguePlayerRow(context.db, peer.player->uid); });
     context.realTime->add(&peer, peer.player->world, peer.player->uid, row);
     sendList(context, &peer, peer.player->uid, peer.player->world);
-    tellWorld(context, peer.player->world, &peer, peer.player->uid);
+    tellWorld(context, peer.player->world, peer.player->uid, row["power"].number_value());
 }
 
 void onRealTimePacket(ChannelContext& context, SocketPeer& peer, int number, const Json& payload)
@@ -556,8 +627,8 @@ void realTimeLeft(ChannelContext& context, SocketPeer& peer)
         return;
     if (std::optional<RealTimeRoom::Fight> fight = context.realTime->takeFight(&peer); fight && peer.player)
         finishFight(context, peer, fight, false, droppedType, false);
-    if (const std::optional<int> world = context.realTime->remove(&peer))
-        tellWorld(context, *world, &peer, peer.player ? peer.player->uid : 0);
+    if (const std::optional<RealTimeRoom::Left> left = context.realTime->remove(&peer))
+        tellWorld(context, left->world, left->uid, left->power);
 }
 
 } // namespace server

@@ -214,6 +214,9 @@ void GameDriver::startLocalServer()
     options.threads = 2;
     options.heard = [log = requestLog](int number, const std::string& session) {
         std::lock_guard lock(log->mutex);
+        // A long run keeps the latest only, so that its heap stays flat.
+        if (log->requests.size() >= RequestLog::kept)
+            log->requests.erase(log->requests.begin(), log->requests.begin() + RequestLog::kept / 2);
         log->requests.emplace_back(number, session);
     };
     localServer = std::make_unique<server::GameServer>(std::move(options));

@@ -105,7 +105,8 @@ public:
     void stopServer();
     /// The HTTP port of the local server's world that the game plays in, for a second player of that world.
     int httpPort() const;
-    /// What the local server was sent, in order: each request's wire number and session.
+    /// What the local server was sent, in order: each request's wire number and session, of the latest 10,000 or
+    /// more.
     std::vector<std::pair<int, std::string>> requestsHeard() const;
 
     /// Bytes the process holds on its heap: a run that leaks grows it restart after restart.
@@ -143,6 +144,8 @@ private:
     /// Whether the game was pointed at a local server, which may have been stopped since.
     bool networked = false;
     struct RequestLog {
+        /// At most this many requests are kept, the latest.
+        static constexpr std::size_t kept = 20'000;
         mutable std::mutex mutex;
         std::vector<std::pair<int, std::string>> requests;
     };
