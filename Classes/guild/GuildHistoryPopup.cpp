@@ -1,6 +1,7 @@
 #include "guild/GuildHistoryPopup.h"
 
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildReqListPopup.h"
-#include "guild/GuildRowList.h"
 #include "net/ANetManager.h"
 
 #include <algorithm>

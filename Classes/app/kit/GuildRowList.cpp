@@ -1,4 +1,4 @@
-#include "guild/GuildRowList.h"
+#include "app/kit/GuildRowList.h"
 
 #include "app/kit/PortraitCell.h"
 #include "engine/ui/Button.h"
