@@ -25,11 +25,9 @@ engine::Ref<GuildBanSettingPopup> GuildBanSettingPopup::create()
     return engine::make<GuildBanSettingPopup>();
 }
 
-GuildBanSettingPopup::GuildBanSettingPopup()
+GuildBanSettingPopup::GuildBanSettingPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildBanSettingPopup::~GuildBanSettingPopup()
@@ -40,9 +38,8 @@ GuildBanSettingPopup::~GuildBanSettingPopup()
 
 bool GuildBanSettingPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);

@@ -118,12 +118,7 @@ bool GuildMissionPopup::init()
         if (each.count)
             localFontTTF(each.count);
     }
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     if (modalBack)
         modalBack->setVisible(true);
     return true;

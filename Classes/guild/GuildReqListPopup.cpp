@@ -41,11 +41,9 @@ engine::Ref<GuildReqListPopup> GuildReqListPopup::create()
     return engine::make<GuildReqListPopup>();
 }
 
-GuildReqListPopup::GuildReqListPopup()
+GuildReqListPopup::GuildReqListPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildReqListPopup::~GuildReqListPopup()
@@ -56,9 +54,8 @@ GuildReqListPopup::~GuildReqListPopup()
 
 bool GuildReqListPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     localText(scrollNode->child("titlePanel"), "label1");
     noData = localText(scrollNode, "noData");

@@ -68,11 +68,9 @@ engine::Ref<GuildUserListPopup> GuildUserListPopup::create()
     return engine::make<GuildUserListPopup>();
 }
 
-GuildUserListPopup::GuildUserListPopup()
+GuildUserListPopup::GuildUserListPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildUserListPopup::~GuildUserListPopup()
@@ -83,9 +81,8 @@ GuildUserListPopup::~GuildUserListPopup()
 
 bool GuildUserListPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     titlePanel = scrollNode->child("titlePanel");
     for (int k = 1; k <= gradeCount; ++k) {

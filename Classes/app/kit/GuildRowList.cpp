@@ -5,17 +5,22 @@
 
 namespace guildrows {
 
-void finishSetUp(engine::Node* screen, engine::Node* scrollNode, engine::Node* container, engine::Node* modalBack,
-                 ListSlider& listSlider, engine::ScrollView* scrollView, engine::Slider* slider,
-                 engine::Node* sliderBack)
+void bindClose(engine::Node* screen, engine::Node* frame)
 {
-    container->setVisible(false);
-    auto* close = scrollNode->child<engine::Button>("closeButton");
+    auto* close = frame->child<engine::Button>("closeButton");
     close->setZoomScale(-0.1f);
     close->onTap([screen] {
         playButton();
         screen->removeFromParent();
     });
+}
+
+void finishSetUp(engine::Node* screen, engine::Node* scrollNode, engine::Node* container, engine::Node* modalBack,
+                 ListSlider& listSlider, engine::ScrollView* scrollView, engine::Slider* slider,
+                 engine::Node* sliderBack)
+{
+    container->setVisible(false);
+    bindClose(screen, scrollNode);
     listSlider.attach(scrollView, slider, sliderBack, {});
     if (modalBack)
         modalBack->setVisible(true);
