@@ -73,6 +73,8 @@ engine::Ref<GuildBuildingPopup> GuildBuildingPopup::create()
 
 GuildBuildingPopup::GuildBuildingPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -99,14 +101,6 @@ bool GuildBuildingPopup::init()
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     dataSet();
     return true;
-}
-
-void GuildBuildingPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildBuildingPopup::dataSet()

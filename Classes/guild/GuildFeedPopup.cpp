@@ -100,6 +100,8 @@ engine::Ref<GuildFeedPopup> GuildFeedPopup::create()
 
 GuildFeedPopup::GuildFeedPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -157,14 +159,6 @@ bool GuildFeedPopup::init()
     localFontSystem(feedInput);
     writer.bind(this, feedBack, feedInput);
     return true;
-}
-
-void GuildFeedPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildFeedPopup::onEnterFinished()

@@ -28,6 +28,8 @@ engine::Ref<GuildHistoryPopup> GuildHistoryPopup::create()
 
 GuildHistoryPopup::GuildHistoryPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -54,14 +56,6 @@ bool GuildHistoryPopup::init()
         localFontTTF(container->child<engine::Text>(name));
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildHistoryPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildHistoryPopup::onEnterFinished()

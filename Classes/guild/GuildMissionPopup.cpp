@@ -59,6 +59,8 @@ engine::Ref<GuildMissionPopup> GuildMissionPopup::create()
 
 GuildMissionPopup::GuildMissionPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -122,14 +124,6 @@ bool GuildMissionPopup::init()
     if (modalBack)
         modalBack->setVisible(true);
     return true;
-}
-
-void GuildMissionPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 GuildMissionPopup::Container& GuildMissionPopup::row(int id)

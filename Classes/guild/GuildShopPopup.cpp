@@ -42,6 +42,8 @@ engine::Ref<GuildShopPopup> GuildShopPopup::create()
 
 GuildShopPopup::GuildShopPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -74,14 +76,6 @@ bool GuildShopPopup::init()
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     dataSet();
     return true;
-}
-
-void GuildShopPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildShopPopup::dataSet()
