@@ -145,7 +145,7 @@ void MainBottomLayer::resizeScrollView()
 
 void MainBottomLayer::resizeSlider()
 {
-    if (!slider || listAsLaidOut)
+    if (!slider || (listAsLaidOut && !sliderToTabBar))
         return;
     const float height = listHeight();
     float oldBackHeight = height;

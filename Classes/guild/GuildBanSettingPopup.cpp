@@ -1,6 +1,7 @@
 #include "guild/GuildBanSettingPopup.h"
 
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildOthersPopup.h"
-#include "guild/GuildRowList.h"
 
 namespace {
 
@@ -25,11 +25,9 @@ engine::Ref<GuildBanSettingPopup> GuildBanSettingPopup::create()
     return engine::make<GuildBanSettingPopup>();
 }
 
-GuildBanSettingPopup::GuildBanSettingPopup()
+GuildBanSettingPopup::GuildBanSettingPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildBanSettingPopup::~GuildBanSettingPopup()
@@ -40,9 +38,8 @@ GuildBanSettingPopup::~GuildBanSettingPopup()
 
 bool GuildBanSettingPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "guild/GuildPanelLayer.h"
 
 #include <memory>
 #include <string>
@@ -21,7 +21,7 @@ struct stGuildBanInfo {
 };
 
 /// The players removed with a bar on rejoining; the master and the deputy lift a bar here.
-class GuildBanSettingPopup : public MainBottomLayer {
+class GuildBanSettingPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildBanSettingPopup.csb";
     static constexpr int barsRequest = 7204;

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "app/kit/TabArea.h"
@@ -16,7 +17,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "state/GuildState.h"
 
 #include <algorithm>
@@ -73,6 +73,8 @@ engine::Ref<GuildBuildingPopup> GuildBuildingPopup::create()
 
 GuildBuildingPopup::GuildBuildingPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -99,14 +101,6 @@ bool GuildBuildingPopup::init()
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     dataSet();
     return true;
-}
-
-void GuildBuildingPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildBuildingPopup::dataSet()

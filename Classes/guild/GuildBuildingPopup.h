@@ -68,7 +68,6 @@ public:
     GuildBuildingPopup();
     ~GuildBuildingPopup() override;
     bool init() override;
-    void resizeScrollView() override;
     void resizeSlider() override {}
 
     /// One row a building of the table.

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "app/kit/PostBoard.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 
@@ -100,6 +100,8 @@ engine::Ref<GuildFeedPopup> GuildFeedPopup::create()
 
 GuildFeedPopup::GuildFeedPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -157,14 +159,6 @@ bool GuildFeedPopup::init()
     localFontSystem(feedInput);
     writer.bind(this, feedBack, feedInput);
     return true;
-}
-
-void GuildFeedPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildFeedPopup::onEnterFinished()

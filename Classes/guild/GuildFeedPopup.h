@@ -102,7 +102,6 @@ public:
     void onEnterFinished() override;
     void onExitStarted() override;
     void onExit() override;
-    void resizeScrollView() override;
     void resizeSlider() override {}
 
     /// Asks for the current page of the current author filter (7030).

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -83,12 +84,7 @@ bool GuildGiftboxPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode)
         return false;
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     panel = scrollNode->child("panel");
     localText(panel->child("titleBack"), "title");
     rewardlist::bindPage(pages, panel, postLists, vGiftboxData, [](PostList& row) { row.gift = nullptr; });

@@ -1,6 +1,7 @@
 #include "guild/GuildHistoryPopup.h"
 
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 
 namespace {
 
@@ -28,6 +28,8 @@ engine::Ref<GuildHistoryPopup> GuildHistoryPopup::create()
 
 GuildHistoryPopup::GuildHistoryPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -54,14 +56,6 @@ bool GuildHistoryPopup::init()
         localFontTTF(container->child<engine::Text>(name));
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     return true;
-}
-
-void GuildHistoryPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildHistoryPopup::onEnterFinished()

@@ -54,7 +54,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    void resizeScrollView() override;
     void resizeSlider() override {}
 
     void dataSet();

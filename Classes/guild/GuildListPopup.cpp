@@ -6,6 +6,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -361,12 +362,7 @@ bool GuildListPopup::init()
     setKeypadEnabled(true);
     popup = rootNode->child("popup");
     localText(popup->child("titleBack"), "title");
-    auto* close = popup->child<engine::Button>("titleBack/closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, popup->child("titleBack"));
     engine::Node* scrollNode = popup->child("scrollNode");
     slider = scrollNode->child<engine::Slider>("slider");
     sliderBack = scrollNode->child("sliderBack");

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
@@ -69,12 +70,7 @@ bool GuildLobbyPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode)
         return false;
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     stockValue = scrollNode->child<engine::Text>("stockBack/stockValue");
     localFontTTF(stockValue);
     fameImage = scrollNode->child("fameBack/fameImage");

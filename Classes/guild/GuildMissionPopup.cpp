@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "app/kit/RewardGrant.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
@@ -59,6 +59,8 @@ engine::Ref<GuildMissionPopup> GuildMissionPopup::create()
 
 GuildMissionPopup::GuildMissionPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -118,23 +120,10 @@ bool GuildMissionPopup::init()
         if (each.count)
             localFontTTF(each.count);
     }
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     if (modalBack)
         modalBack->setVisible(true);
     return true;
-}
-
-void GuildMissionPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 GuildMissionPopup::Container& GuildMissionPopup::row(int id)

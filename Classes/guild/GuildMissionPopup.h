@@ -59,7 +59,6 @@ public:
     bool init() override;
     void onEnterFinished() override;
     void onExit() override;
-    void resizeScrollView() override;
 
     /// Stands `count` rows one under another.
     void dataSet(int count);

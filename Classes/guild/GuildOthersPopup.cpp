@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
@@ -33,11 +34,9 @@ engine::Ref<GuildOthersPopup> GuildOthersPopup::create()
     return engine::make<GuildOthersPopup>();
 }
 
-GuildOthersPopup::GuildOthersPopup()
+GuildOthersPopup::GuildOthersPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildOthersPopup::~GuildOthersPopup()
@@ -48,15 +47,9 @@ GuildOthersPopup::~GuildOthersPopup()
 
 bool GuildOthersPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView)
+    if (!initPanel(false))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     localText(scrollNode->child("titlePanel"), "label1");
     localFitHeightText(scrollView->child("titleBack"), "title", minimumLabelSize);
     for (int n = 1; n <= buttonCount; ++n) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
+#include "guild/GuildPanelLayer.h"
 
 #include <array>
 #include <functional>
@@ -12,7 +12,7 @@ class TextField;
 
 /// The lobby's menu of less frequent guild actions: the player's introduction, leaving, the ranking, the settings,
 /// the notice, the reorganization and the bars, each as the player's grade allows.
-class GuildOthersPopup : public MainBottomLayer {
+class GuildOthersPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildOthersPopup.csb";
     static constexpr int changeRequest = 7007;

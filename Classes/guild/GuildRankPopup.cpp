@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/GameMaster.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildOthersPopup.h"
-#include "guild/GuildRowList.h"
 
 #include <algorithm>
 
@@ -52,11 +52,9 @@ engine::Ref<GuildRankPopup> GuildRankPopup::create()
     return engine::make<GuildRankPopup>();
 }
 
-GuildRankPopup::GuildRankPopup()
+GuildRankPopup::GuildRankPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildRankPopup::~GuildRankPopup()
@@ -67,9 +65,8 @@ GuildRankPopup::~GuildRankPopup()
 
 bool GuildRankPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     auto* none = scrollNode->child<engine::Text>("noData");
     localText(none);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "guild/GuildListPopup.h"
+#include "guild/GuildPanelLayer.h"
 #include "state/GuildState.h"
 
 #include <array>
@@ -16,7 +16,7 @@ class Button;
 
 /// The world's guilds ranked by power, stock or building level, from the top or around the player's own guild,
 /// whose place stands out in yellow.
-class GuildRankPopup : public MainBottomLayer {
+class GuildRankPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildRankPopup.csb";
     static constexpr int rankingRequest = 7003;

@@ -3,6 +3,7 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "core/plain/Format.h"
 #include "engine/ui/Button.h"
@@ -32,11 +33,9 @@ engine::Ref<GuildReorganizationPopup> GuildReorganizationPopup::create()
     return engine::make<GuildReorganizationPopup>();
 }
 
-GuildReorganizationPopup::GuildReorganizationPopup()
+GuildReorganizationPopup::GuildReorganizationPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildReorganizationPopup::~GuildReorganizationPopup()
@@ -47,15 +46,9 @@ GuildReorganizationPopup::~GuildReorganizationPopup()
 
 bool GuildReorganizationPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView)
+    if (!initPanel(false))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     countValue = scrollNode->child<engine::Text>("countValue");
     localFontTTF(countValue);
     countValue->setVisible(false);

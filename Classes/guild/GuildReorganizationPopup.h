@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "guild/GuildForm.h"
+#include "guild/GuildPanelLayer.h"
 
 namespace engine {
 class Button;
@@ -9,7 +9,7 @@ class Button;
 
 /// Re-founds the player's guild for skulls under a new name, description, emblem and join type. The form opens only
 /// when the server allows it and the player holds the price; the name is checked by the rule, then freed by the server.
-class GuildReorganizationPopup : public MainBottomLayer {
+class GuildReorganizationPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildReorganizationPopup.csb";
     static constexpr int allowedRequest = 7400;

@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "guild/GuildUserListPopup.h"
 
 namespace {
@@ -41,11 +41,9 @@ engine::Ref<GuildReqListPopup> GuildReqListPopup::create()
     return engine::make<GuildReqListPopup>();
 }
 
-GuildReqListPopup::GuildReqListPopup()
+GuildReqListPopup::GuildReqListPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildReqListPopup::~GuildReqListPopup()
@@ -56,9 +54,8 @@ GuildReqListPopup::~GuildReqListPopup()
 
 bool GuildReqListPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     localText(scrollNode->child("titlePanel"), "label1");
     noData = localText(scrollNode, "noData");

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "guild/GuildPanelLayer.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +23,7 @@ struct stGuildReq {
 };
 
 /// The players who asked to join the guild; an officer takes each in or turns it away.
-class GuildReqListPopup : public MainBottomLayer {
+class GuildReqListPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildReqListPopup.csb";
     static constexpr int requestsRequest = 7005;

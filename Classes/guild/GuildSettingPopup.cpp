@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
 #include "engine/ui/Button.h"
@@ -31,11 +32,9 @@ engine::Ref<GuildSettingPopup> GuildSettingPopup::create()
     return engine::make<GuildSettingPopup>();
 }
 
-GuildSettingPopup::GuildSettingPopup()
+GuildSettingPopup::GuildSettingPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildSettingPopup::~GuildSettingPopup()
@@ -46,16 +45,10 @@ GuildSettingPopup::~GuildSettingPopup()
 
 bool GuildSettingPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView)
+    if (!initPanel(false))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(-0.1f);
-    close->onTap([this] {
-        playButton();
-        removeFromParent();
-    });
+    guildrows::bindClose(this, scrollNode);
     engine::Node* page = scrollView->child("page1");
     form.bind(page, [this](const std::string& text) { tell(text); });
     form.checkButton->onTap([this] { touchCheckButton(); });

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "guild/GuildForm.h"
+#include "guild/GuildPanelLayer.h"
 
 /// The master changes the guild's name (checked by the rule and freed by the server first), its description, its
 /// join type and its emblem here.
-class GuildSettingPopup : public MainBottomLayer {
+class GuildSettingPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildSettingPopup.csb";
     static constexpr int nameFreeRequest = 7015;

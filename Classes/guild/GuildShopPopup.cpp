@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "app/kit/RewardGrant.h"
 #include "core/AUtil.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>
@@ -42,6 +42,8 @@ engine::Ref<GuildShopPopup> GuildShopPopup::create()
 
 GuildShopPopup::GuildShopPopup()
 {
+    listAsLaidOut = true;
+    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -74,14 +76,6 @@ bool GuildShopPopup::init()
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     dataSet();
     return true;
-}
-
-void GuildShopPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildShopPopup::dataSet()

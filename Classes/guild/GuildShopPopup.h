@@ -44,7 +44,6 @@ public:
     GuildShopPopup();
     ~GuildShopPopup() override;
     bool init() override;
-    void resizeScrollView() override;
 
     /// Builds and fills a row for each tool on offer.
     void dataSet();

@@ -4,6 +4,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/AUtil.h"
@@ -17,7 +18,6 @@
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guild/GuildReqListPopup.h"
-#include "guild/GuildRowList.h"
 #include "net/ANetManager.h"
 
 #include <algorithm>
@@ -68,11 +68,9 @@ engine::Ref<GuildUserListPopup> GuildUserListPopup::create()
     return engine::make<GuildUserListPopup>();
 }
 
-GuildUserListPopup::GuildUserListPopup()
+GuildUserListPopup::GuildUserListPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildUserListPopup::~GuildUserListPopup()
@@ -83,9 +81,8 @@ GuildUserListPopup::~GuildUserListPopup()
 
 bool GuildUserListPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     titlePanel = scrollNode->child("titlePanel");
     for (int k = 1; k <= gradeCount; ++k) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
+#include "guild/GuildPanelLayer.h"
 
 #include <array>
 #include <cstdint>
@@ -33,7 +33,7 @@ struct stGuildUser {
 
 /// Every member of the player's guild with the count of each grade; officers change grades and remove members
 /// here, and the master hands the guild over.
-class GuildUserListPopup : public MainBottomLayer {
+class GuildUserListPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildUserListPopup.csb";
     static constexpr int membersRequest = 7004;

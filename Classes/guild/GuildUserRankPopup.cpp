@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/Flag.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/ListLayout.h"
 #include "app/kit/PortraitCell.h"
 #include "core/DataLoader.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 
 namespace {
 
@@ -40,11 +40,9 @@ engine::Ref<GuildUserRankPopup> GuildUserRankPopup::create()
     return engine::make<GuildUserRankPopup>();
 }
 
-GuildUserRankPopup::GuildUserRankPopup()
+GuildUserRankPopup::GuildUserRankPopup() : GuildPanelLayer(layoutFile)
 {
-    listAsLaidOut = true;
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildUserRankPopup::~GuildUserRankPopup()
@@ -79,9 +77,8 @@ std::vector<stGuildUserRank> GuildUserRankPopup::ranked(const engine::ValueMap& 
 
 bool GuildUserRankPopup::init()
 {
-    if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
+    if (!initPanel(true))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     localText(scrollNode->child("titleBack"), "title");
     auto* none = scrollNode->child<engine::Text>("noData");
     localText(none);

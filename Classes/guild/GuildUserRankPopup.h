@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "engine/files/Value.h"
+#include "guild/GuildPanelLayer.h"
 
 #include <array>
 #include <cstdint>
@@ -29,7 +29,7 @@ struct stGuildUserRank {
 
 /// The members of the player's guild in order of their power or of what they donated, the player's own row in
 /// yellow.
-class GuildUserRankPopup : public MainBottomLayer {
+class GuildUserRankPopup : public GuildPanelLayer {
 public:
     static constexpr std::string_view layoutFile = "GuildUserRankPopup.csb";
     static constexpr int rankingRequest = 7010;

@@ -34,7 +34,6 @@ std::vector<stTrainPlayer> GuildTrainMainPopup::opponents;
 namespace {
 
 constexpr int fightRequest = 7307;
-constexpr float pressedZoom = -0.1f;
 constexpr float rowPressedZoom = -0.05f;
 constexpr float rowGap = 10;
 constexpr float firstRowTop = 6.5f;
@@ -93,10 +92,9 @@ engine::Ref<GuildTrainMainPopup> GuildTrainMainPopup::create()
     return engine::make<GuildTrainMainPopup>();
 }
 
-GuildTrainMainPopup::GuildTrainMainPopup() : hearts(HeartMode::Train, heartRules::training)
+GuildTrainMainPopup::GuildTrainMainPopup() : HeartLobby(HeartMode::Train, heartRules::training, layoutFile)
 {
     layer = this;
-    rootNode = engine::loadLayout(layoutFile);
 }
 
 GuildTrainMainPopup::~GuildTrainMainPopup()
@@ -112,10 +110,7 @@ bool GuildTrainMainPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    auto* close = scrollNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    heartPanel.bind(scrollNode->child("heartBack"));
+    bindFrame(scrollNode);
     engine::Node* main = scrollNode->child("main");
     auto* history = main->child<engine::Button>("historyButton");
     history->setZoomScale(rowPressedZoom);
@@ -148,30 +143,17 @@ void GuildTrainMainPopup::resizeScrollView()
     containerComputedPos = {containerPos.x, height - firstRowTop};
 }
 
-void GuildTrainMainPopup::resizeSlider()
-{
-    listSlider.placeBeside();
-}
-
 void GuildTrainMainPopup::onEnterFinished()
 {
-    MainBottomLayer::onEnterFinished();
+    HeartLobby::onEnterFinished();
     if (container)
         container->setVisible(false);
     httpPostPlayers();
-    schedule(
-        "remainSec",
-        [this](float) {
-            if (layer)
-                setHeart();
-        },
-        1.0f);
 }
 
 void GuildTrainMainPopup::onExit()
 {
-    MainBottomLayer::onExit();
-    unschedule("remainSec");
+    HeartLobby::onExit();
     if (GuildTrainInGamePopup::layer)
         GuildTrainInGamePopup::layer->removeFromParent();
     if (GuildTrainHistoryPopup::layer)
@@ -206,16 +188,6 @@ void GuildTrainMainPopup::httpPostPlayers(std::function<void()> then)
                                                     }
                                                     layer->listNode->removeChildByTag(loadingTag);
                                                 });
-}
-
-void GuildTrainMainPopup::setHeartInit()
-{
-    heartPanel.open(hearts);
-}
-
-void GuildTrainMainPopup::setHeart()
-{
-    heartPanel.tick(hearts);
 }
 
 void GuildTrainMainPopup::dataSetMain()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
-#include "app/kit/HeartStock.h"
-#include "app/kit/ListSlider.h"
+#include "app/kit/HeartLobby.h"
 #include "app/kit/RivalRow.h"
 #include "guildwar/TrainRecords.h"
 
@@ -20,7 +18,7 @@ class Widget;
 
 /// The guild training ladder: the player's card with the training hearts, guild, grade, power, rank and record,
 /// and the members of other guilds that the server offers, each with a fight button that spends a heart.
-class GuildTrainMainPopup : public MainBottomLayer {
+class GuildTrainMainPopup : public HeartLobby {
 public:
     static constexpr std::string_view layoutFile = "GuildTrainMainPopup.csb";
     static constexpr int opponentsRequest = 7302;
@@ -53,12 +51,9 @@ public:
     void onExit() override;
     void onKeyReleased(engine::Key key) override;
     void resizeScrollView() override;
-    void resizeSlider() override;
 
     /// Asks for new opponents (7302); `then` runs once the list is laid out.
     void httpPostPlayers(std::function<void()> then = {});
-    void setHeartInit();
-    void setHeart();
     void dataSetMain();
     void dataSet();
     /// Redraws the rank and the record from the entry screen.
@@ -73,20 +68,16 @@ public:
     /// offered the refill.
     bool fight(const stTrainPlayer& opponent, int rev = 0, MainBottomLayer* asker = nullptr);
 
-    void touchCloseButton();
+    void touchCloseButton() override;
     void touchReflashButton();
     void touchHistoryButton();
 
     /// The opponent of the fight under way.
     const stTrainPlayer& getSelected() const { return selected; }
-    int getHearts() const { return heartPanel.getHearts(); }
 
 private:
     void showRankAndRecord();
 
-    HeartStock hearts;
-    HeartPanel heartPanel;
-    ListSlider listSlider;
     stTrainPlayer selected;
     engine::Button* reflashButton = nullptr;
     engine::Text* rankValue = nullptr;

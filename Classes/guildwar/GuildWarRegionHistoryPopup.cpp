@@ -3,6 +3,7 @@
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -11,7 +12,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Text.h"
-#include "guild/GuildRowList.h"
 #include "guildwar/RegionGrid.h"
 
 #include <array>

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/GuildRowList.h"
 #include "app/kit/PortraitCell.h"
 #include "app/kit/RewardGrant.h"
 #include "core/AUtil.h"
@@ -14,7 +15,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "guild/GuildLobbyPopup.h"
-#include "guild/GuildRowList.h"
 #include "state/UserDataManager.h"
 
 #include <algorithm>

@@ -54,10 +54,10 @@ engine::Ref<BottomDefMainLayer> BottomDefMainLayer::create()
     return engine::make<BottomDefMainLayer>();
 }
 
-BottomDefMainLayer::BottomDefMainLayer() : hearts(leagues::defence.hearts, heartRules::leagues)
+BottomDefMainLayer::BottomDefMainLayer()
+    : HeartLobby(leagues::defence.hearts, heartRules::leagues, leagues::defence.lobbyLayout)
 {
     layer = this;
-    rootNode = engine::loadLayout(leagues::defence.lobbyLayout);
 }
 
 BottomDefMainLayer::~BottomDefMainLayer()
@@ -71,10 +71,7 @@ bool BottomDefMainLayer::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    heartPanel.bind(listNode->child("heartBack"));
+    bindFrame(listNode);
     engine::Node* main = listNode->child("main");
     auto* tryButton = main->child<engine::Button>("backPanel/tryButton");
     tryButton->setZoomScale(tryPressedZoom);
@@ -114,40 +111,12 @@ void BottomDefMainLayer::resizeScrollView()
         containerComputedPos = stretchLobbyList(*scrollView, innerSize, containerPos, containerSize, listHeight());
 }
 
-void BottomDefMainLayer::resizeSlider()
-{
-    listSlider.placeBeside();
-}
-
-void BottomDefMainLayer::onEnterFinished()
-{
-    MainBottomLayer::onEnterFinished();
-    schedule(
-        "remainSec",
-        [this](float) {
-            if (layer)
-                setHeartDef();
-        },
-        1.0f);
-}
-
 void BottomDefMainLayer::onExit()
 {
-    MainBottomLayer::onExit();
-    unschedule("remainSec");
+    HeartLobby::onExit();
     if (BottomPvPInGameLayer::layer && &BottomPvPInGameLayer::layer->getLeague() == &leagues::defence)
         BottomPvPInGameLayer::layer->removeFromParent();
     MainScene::uncoverCurrentTab();
-}
-
-void BottomDefMainLayer::setHeartDefInit()
-{
-    heartPanel.open(hearts);
-}
-
-void BottomDefMainLayer::setHeartDef()
-{
-    heartPanel.tick(hearts);
 }
 
 void BottomDefMainLayer::dataSetMain()
@@ -229,16 +198,11 @@ void BottomDefMainLayer::touchCloseButton()
 void BottomDefMainLayer::touchTryButton()
 {
     click();
-    setHeartDef();
-    if (!hearts.spend()) {
-        offerRefill(this, hearts, 0, {}, true, [] {
+    if (spendHeart(this, [] {
             if (layer)
                 layer->setHeartDef();
-        });
-        return;
-    }
-    setHeartDef();
-    leagueRequests::startDefenceFight();
+        }))
+        leagueRequests::startDefenceFight();
 }
 
 void BottomDefMainLayer::touchMenuTopRankButton()

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
-#include "app/kit/HeartStock.h"
-#include "app/kit/ListSlider.h"
+#include "app/kit/HeartLobby.h"
 #include "league/LeagueRecords.h"
 
 #include <array>
@@ -19,9 +17,8 @@ class Widget;
 /// The defence lobby: the player's card with defence rank and best kills, the five defence hearts with their refill
 /// countdown, the button that starts a fight against endless waves, and the defence ranking from the top or around
 /// the player.
-class BottomDefMainLayer : public MainBottomLayer {
+class BottomDefMainLayer : public HeartLobby {
 public:
-    static constexpr float pressedZoom = -0.1f;
     static constexpr float tryPressedZoom = -0.05f;
     enum Tab { topTab = 1, myTab = 0 };
 
@@ -47,10 +44,8 @@ public:
     BottomDefMainLayer();
     ~BottomDefMainLayer() override;
     bool init() override;
-    void onEnterFinished() override;
     void onExit() override;
     void resizeScrollView() override;
-    void resizeSlider() override;
 
     /// Fills the whole screen and shows the top of the ranking.
     void dataSetMain();
@@ -58,15 +53,14 @@ public:
     void dataReset();
     /// Sorts and shows page `index` (1 the top, 0 around the player) of the defence ranking.
     void dataSetRank(int index);
-    void setHeartDefInit();
-    void setHeartDef();
+    void setHeartDefInit() { setHeartInit(); }
+    void setHeartDef() { setHeart(); }
 
-    void touchCloseButton();
+    void touchCloseButton() override;
     void touchTryButton();
     void touchMenuTopRankButton();
     void touchMenuMyRankButton();
 
-    int getHearts() const { return heartPanel.getHearts(); }
     /// The tab whose page is shown.
     int shownPage() const { return page; }
 
@@ -74,9 +68,6 @@ private:
     void dataSet(int count);
     void showTab(int index);
 
-    HeartStock hearts;
-    HeartPanel heartPanel;
-    ListSlider listSlider;
     engine::Node* panelBack = nullptr;
     engine::Text* rankValue = nullptr;
     engine::Text* leagueValue = nullptr;

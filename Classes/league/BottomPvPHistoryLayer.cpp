@@ -21,7 +21,6 @@ std::vector<std::unique_ptr<BottomPvPHistoryLayer::Container>> BottomPvPHistoryL
 
 namespace {
 
-constexpr float pressedZoom = -0.1f;
 constexpr float revengeZoom = -0.025f;
 constexpr float labelMinimum = 12;
 constexpr float dataMinimum = 14;
@@ -45,10 +44,10 @@ bool BottomPvPHistoryLayer::offersRevenge(const stPvPHistory& fight)
     return fight.camp != 1 && fight.min < revengeMinutes && fight.rev != 1;
 }
 
-BottomPvPHistoryLayer::BottomPvPHistoryLayer(const LeagueDescriptor& league) : league(league)
+BottomPvPHistoryLayer::BottomPvPHistoryLayer(const LeagueDescriptor& league)
+    : LeagueListLayer("BottomPvpHistoryPopup.csb"), league(league)
 {
     layer = this;
-    rootNode = engine::loadLayout("BottomPvpHistoryPopup.csb");
 }
 
 BottomPvPHistoryLayer::~BottomPvPHistoryLayer()
@@ -63,34 +62,14 @@ bool BottomPvPHistoryLayer::init()
     if (!MainBottomLayer::init())
         return false;
     seedRows(vContainer, container);
-    noData = listNode->child("noData");
-    noData->setVisible(false);
-    listSlider.follow(scrollView, slider);
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    if (modalBack)
-        modalBack->setVisible(true);
-    panels::fitTabArea(listNode->child("popupBack"));
+    bindList();
+    standInTabArea();
     engine::Node* titles = listNode->child("titlePanel");
     for (int i = 1; i <= 4; ++i)
         localFitWidthText(titles->child<engine::Text>("label" + std::to_string(i)), labelMinimum);
     localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
-    localText(dynamic_cast<engine::Text*>(noData));
     dataSet();
     return true;
-}
-
-void BottomPvPHistoryLayer::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
-}
-
-void BottomPvPHistoryLayer::resizeSlider()
-{
-    listSlider.placeBeside();
 }
 
 void BottomPvPHistoryLayer::dataSet()
@@ -109,12 +88,6 @@ void BottomPvPHistoryLayer::dataSet()
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     listSlider.jumpTo(0);
-}
-
-void BottomPvPHistoryLayer::touchCloseButton()
-{
-    click();
-    removeFromParent();
 }
 
 void BottomPvPHistoryLayer::revenge(const stPvPHistory& fight)

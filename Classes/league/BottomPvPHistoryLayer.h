@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "league/LeagueDescriptor.h"
+#include "league/LeagueListLayer.h"
 
 #include <memory>
 #include <vector>
@@ -17,7 +17,7 @@ class Widget;
 /// A league's fight history: the fights the player started and those in which others attacked the player's stored
 /// team, newest first. A defence of the last day not yet answered offers revenge for one of the league's hearts.
 /// One class serves the PvP, elite and group leagues, each told by its descriptor.
-class BottomPvPHistoryLayer : public MainBottomLayer {
+class BottomPvPHistoryLayer : public LeagueListLayer {
 public:
     /// A defence can be answered for this many minutes.
     static constexpr int revengeMinutes = 1440;
@@ -48,17 +48,12 @@ public:
     explicit BottomPvPHistoryLayer(const LeagueDescriptor& league);
     ~BottomPvPHistoryLayer() override;
     bool init() override;
-    void resizeScrollView() override;
-    void resizeSlider() override;
 
     void dataSet();
-    void touchCloseButton();
     /// Spends one of the lobby's hearts and fights the row's attacker, or offers the refill.
     void revenge(const stPvPHistory& fight);
     const LeagueDescriptor& getLeague() const { return league; }
 
 private:
     const LeagueDescriptor& league;
-    ListSlider listSlider;
-    engine::Node* noData = nullptr;
 };

@@ -23,7 +23,6 @@ std::vector<std::unique_ptr<BottomPvPLegendLayer::Container>> BottomPvPLegendLay
 
 namespace {
 
-constexpr float pressedZoom = -0.1f;
 constexpr float labelMinimum = 12;
 constexpr float dataMinimum = 14;
 constexpr int russian = 7;
@@ -45,10 +44,11 @@ engine::Ref<BottomPvPLegendLayer> BottomPvPLegendLayer::create(const LeagueDescr
     return engine::make<BottomPvPLegendLayer>(league, kind);
 }
 
-BottomPvPLegendLayer::BottomPvPLegendLayer(const LeagueDescriptor& league, Kind kind) : league(league), kind(kind)
+BottomPvPLegendLayer::BottomPvPLegendLayer(const LeagueDescriptor& league, Kind kind)
+    : LeagueListLayer(kind == champions ? league.seasons.legendLayout : league.seasons.myLegendLayout), league(league),
+      kind(kind)
 {
     layer = this;
-    rootNode = engine::loadLayout(kind == champions ? league.seasons.legendLayout : league.seasons.myLegendLayout);
 }
 
 BottomPvPLegendLayer::~BottomPvPLegendLayer()
@@ -63,34 +63,14 @@ bool BottomPvPLegendLayer::init()
     if (!MainBottomLayer::init())
         return false;
     seedRows(vContainer, container);
-    noData = listNode->child("noData");
-    noData->setVisible(false);
-    localText(dynamic_cast<engine::Text*>(noData));
-    listSlider.follow(scrollView, slider);
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    if (modalBack)
-        modalBack->setVisible(true);
-    panels::fitTabArea(listNode->child("popupBack"));
+    bindList();
+    standInTabArea();
     engine::Node* titles = listNode->child("titlePanel");
     for (int i = 1; i <= 3; ++i)
         localFitWidthText(titles->child<engine::Text>("label" + std::to_string(i)), labelMinimum);
     localFitWidthText(listNode->child<engine::Text>("titleBack/titleText"), labelMinimum);
     dataSet();
     return true;
-}
-
-void BottomPvPLegendLayer::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
-}
-
-void BottomPvPLegendLayer::resizeSlider()
-{
-    listSlider.placeBeside();
 }
 
 void BottomPvPLegendLayer::dataSet()
@@ -123,12 +103,6 @@ void BottomPvPLegendLayer::dataSet()
     scrollView->jumpToTop();
     listSlider.saveInnerPosition();
     listSlider.jumpTo(0);
-}
-
-void BottomPvPLegendLayer::touchCloseButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    removeFromParent();
 }
 
 void BottomPvPLegendLayer::Container::setWidget(engine::Widget* row)

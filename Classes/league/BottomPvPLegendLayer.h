@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "league/LeagueDescriptor.h"
+#include "league/LeagueListLayer.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@ class Widget;
 /// A league's finished seasons: the champion of each (the legends), or the player's own final rank and record in
 /// each (the player's seasons); the defence's show kills in place of the record. One class serves both lists of the
 /// PvP, elite and group leagues and the defence.
-class BottomPvPLegendLayer : public MainBottomLayer {
+class BottomPvPLegendLayer : public LeagueListLayer {
 public:
     enum Kind { champions, mine };
 
@@ -47,16 +47,11 @@ public:
     BottomPvPLegendLayer(const LeagueDescriptor& league, Kind kind);
     ~BottomPvPLegendLayer() override;
     bool init() override;
-    void resizeScrollView() override;
-    void resizeSlider() override;
 
     void dataSet();
-    void touchCloseButton();
     Kind getKind() const { return kind; }
 
 private:
     const LeagueDescriptor& league;
     Kind kind;
-    ListSlider listSlider;
-    engine::Node* noData = nullptr;
 };

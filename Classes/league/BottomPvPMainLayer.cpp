@@ -59,10 +59,9 @@ engine::Ref<BottomPvPMainLayer> BottomPvPMainLayer::create(const LeagueDescripto
 }
 
 BottomPvPMainLayer::BottomPvPMainLayer(const LeagueDescriptor& league)
-    : league(league), hearts(league.hearts, heartRules::leagues)
+    : HeartLobby(league.hearts, heartRules::leagues, league.lobbyLayout), league(league)
 {
     layer = this;
-    rootNode = engine::loadLayout(league.lobbyLayout);
 }
 
 BottomPvPMainLayer::~BottomPvPMainLayer()
@@ -76,10 +75,7 @@ bool BottomPvPMainLayer::init()
 {
     if (!MainBottomLayer::init())
         return false;
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    heartPanel.bind(listNode->child("heartBack"));
+    bindFrame(listNode);
 
     engine::Node* main = listNode->child("main");
     auto* history = main->child<engine::Button>("historyButton");
@@ -110,23 +106,6 @@ void BottomPvPMainLayer::resizeScrollView()
         containerComputedPos = stretchLobbyList(*scrollView, innerSize, containerPos, containerSize, listHeight());
 }
 
-void BottomPvPMainLayer::resizeSlider()
-{
-    listSlider.placeBeside();
-}
-
-void BottomPvPMainLayer::onEnterFinished()
-{
-    MainBottomLayer::onEnterFinished();
-    schedule(
-        "remainSec",
-        [this](float) {
-            if (layer)
-                setHeart();
-        },
-        1.0f);
-}
-
 void BottomPvPMainLayer::onKeyReleased(engine::Key key)
 {
     // The group lobby stays under its full-screen fight; the back key offers to give the fight up.
@@ -140,8 +119,7 @@ void BottomPvPMainLayer::onKeyReleased(engine::Key key)
 
 void BottomPvPMainLayer::onExit()
 {
-    MainBottomLayer::onExit();
-    unschedule("remainSec");
+    HeartLobby::onExit();
     LeagueLists::vPvPPlayer.clear();
     if (BottomPvPInGameLayer::layer && &BottomPvPInGameLayer::layer->getLeague() == &league)
         BottomPvPInGameLayer::layer->removeFromParent();
@@ -150,16 +128,6 @@ void BottomPvPMainLayer::onExit()
     if (BottomPvPHistoryLayer::layer)
         BottomPvPHistoryLayer::layer->removeFromParent();
     MainScene::uncoverCurrentTab();
-}
-
-void BottomPvPMainLayer::setHeartInit()
-{
-    heartPanel.open(hearts);
-}
-
-void BottomPvPMainLayer::setHeart()
-{
-    heartPanel.tick(hearts);
 }
 
 void BottomPvPMainLayer::dataSetMain()
@@ -252,15 +220,11 @@ void BottomPvPMainLayer::touchReflashButton()
 
 bool BottomPvPMainLayer::fight(const stPvPPlayer& opponent, int rev, MainBottomLayer* asker)
 {
-    setHeart();
-    if (!hearts.spend()) {
-        offerRefill(asker ? asker : this, hearts, 0, {}, true, [] {
+    if (!spendHeart(asker ? asker : this, [] {
             if (layer)
                 layer->setHeart();
-        });
+        }))
         return false;
-    }
-    setHeart();
     selected = opponent;
     leagueRequests::fetchFight(league, opponent.uid, rev);
     return true;

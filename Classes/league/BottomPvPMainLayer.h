@@ -1,8 +1,6 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
-#include "app/kit/HeartStock.h"
-#include "app/kit/ListSlider.h"
+#include "app/kit/HeartLobby.h"
 #include "app/kit/RivalRow.h"
 #include "league/LeagueDescriptor.h"
 #include "league/LeagueRecords.h"
@@ -21,7 +19,7 @@ class Widget;
 /// A league's lobby: the player's card with power, rank and record, the league's five hearts with their refill
 /// countdown, and the opponents, each with a fight button that spends a heart. One class serves the PvP, elite and
 /// group leagues, each told by its descriptor.
-class BottomPvPMainLayer : public MainBottomLayer {
+class BottomPvPMainLayer : public HeartLobby {
 public:
     static constexpr float pressedZoom = -0.1f;
 
@@ -44,23 +42,19 @@ public:
     explicit BottomPvPMainLayer(const LeagueDescriptor& league);
     ~BottomPvPMainLayer() override;
     bool init() override;
-    void onEnterFinished() override;
     void onExit() override;
     void onKeyReleased(engine::Key key) override;
     void resizeScrollView() override;
-    void resizeSlider() override;
 
     void dataSetMain();
     /// Lays out the opponents of the shared list.
     void dataSet();
     /// Redraws the rank and record, and the league's card on the tab.
     void dataReset();
-    void setHeartInit();
-    void setHeart();
     /// A new season began: no new opponents until the standing is in.
     void disableRefresh();
 
-    void touchCloseButton();
+    void touchCloseButton() override;
     void touchHistoryButton();
     void touchReflashButton();
     /// Spends a heart and asks for the opponent's team (`rev` 1 answers a lost defence), or offers the refill in
@@ -70,15 +64,11 @@ public:
     const LeagueDescriptor& getLeague() const { return league; }
     /// The opponent being fought.
     const stPvPPlayer& getSelected() const { return selected; }
-    int getHearts() const { return heartPanel.getHearts(); }
 
 private:
     void showRankAndRecord();
 
     const LeagueDescriptor& league;
-    HeartStock hearts;
-    HeartPanel heartPanel;
-    ListSlider listSlider;
     stPvPPlayer selected;
     engine::Button* reflashButton = nullptr;
     engine::Text* rankValue = nullptr;

@@ -23,7 +23,6 @@ std::vector<std::unique_ptr<BottomPvPRankLayer::Container>> BottomPvPRankLayer::
 
 namespace {
 
-constexpr float pressedZoom = -0.1f;
 constexpr float labelMinimum = 12;
 constexpr float dataMinimum = 14;
 constexpr int russian = 7;
@@ -62,10 +61,10 @@ engine::Ref<BottomPvPRankLayer> BottomPvPRankLayer::create(const LeagueDescripto
     return engine::make<BottomPvPRankLayer>(league);
 }
 
-BottomPvPRankLayer::BottomPvPRankLayer(const LeagueDescriptor& league) : league(league)
+BottomPvPRankLayer::BottomPvPRankLayer(const LeagueDescriptor& league)
+    : LeagueListLayer(league.seasons.rankingLayout), league(league)
 {
     layer = this;
-    rootNode = engine::loadLayout(league.seasons.rankingLayout);
 }
 
 BottomPvPRankLayer::~BottomPvPRankLayer()
@@ -80,13 +79,7 @@ bool BottomPvPRankLayer::init()
     if (!MainBottomLayer::init())
         return false;
     seedRows(vContainer, container);
-    auto* close = listNode->child<engine::Button>("closeButton");
-    close->setZoomScale(pressedZoom);
-    close->onTap([this] { touchCloseButton(); });
-    noData = listNode->child("noData");
-    noData->setVisible(false);
-    localText(dynamic_cast<engine::Text*>(noData));
-    listSlider.follow(scrollView, slider);
+    bindList();
     rankTime = listNode->child<engine::Text>("rankTime");
     timeFormat = DataLoader::getInstance()->getLocalizedString(rankTime->getString(), false);
     localFontTTF(rankTime);
@@ -103,9 +96,7 @@ bool BottomPvPRankLayer::init()
         });
         menus[static_cast<std::size_t>(i)] = menu;
     }
-    if (modalBack)
-        modalBack->setVisible(true);
-    panels::fitTabArea(listNode->child("popupBack"));
+    standInTabArea();
     dataSetRank(1);
     return true;
 }
@@ -123,24 +114,6 @@ void BottomPvPRankLayer::onExit()
         LeagueLists::vRankMark[i].clear();
     }
     MainBottomLayer::onExit();
-}
-
-void BottomPvPRankLayer::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, listHeight())};
-}
-
-void BottomPvPRankLayer::resizeSlider()
-{
-    listSlider.placeBeside();
-}
-
-void BottomPvPRankLayer::touchCloseButton()
-{
-    DataLoader::getInstance()->playSound("sfx_ui_button_normal");
-    removeFromParent();
 }
 
 void BottomPvPRankLayer::touchTopMenuButton(int index)

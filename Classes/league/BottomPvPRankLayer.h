@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/MainBottomLayer.h"
 #include "app/kit/ListSlider.h"
 #include "league/LeagueDescriptor.h"
+#include "league/LeagueListLayer.h"
 
 #include <array>
 #include <memory>
@@ -19,7 +19,7 @@ class Widget;
 /// A league's rankings: the league's own (wins and losses, or the defence's kills), and the game-wide marks and best
 /// rounds, each from the top or around the player, whose own row stands out in yellow. One class serves the PvP,
 /// elite and group leagues and the defence.
-class BottomPvPRankLayer : public MainBottomLayer {
+class BottomPvPRankLayer : public LeagueListLayer {
 public:
     enum Tab { leagueTab, markTab, roundTab, topTab, aroundTab };
 
@@ -52,14 +52,11 @@ public:
     ~BottomPvPRankLayer() override;
     bool init() override;
     void onExit() override;
-    void resizeScrollView() override;
-    void resizeSlider() override;
 
     /// Shows list `index` (1 the top, 0 around the player) of the league's ranking, the marks or the rounds.
     void dataSetRank(int index);
     void dataSetRound(int index);
     void dataSetMark(int index);
-    void touchCloseButton();
     void touchTopMenuButton(int index);
     void touchTopSubMenuButton(int index);
 
@@ -76,9 +73,7 @@ private:
     void askList(int index);
 
     const LeagueDescriptor& league;
-    ListSlider listSlider;
     std::array<engine::Button*, 5> menus{};
-    engine::Node* noData = nullptr;
     engine::Text* rankTime = nullptr;
     std::string timeFormat;
     int mainTab = leagueTab;

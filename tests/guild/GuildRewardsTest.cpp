@@ -47,20 +47,9 @@ protected:
     /// Lists these gifts as the server would and opens the box from the lobby.
     void openBox(const std::vector<engine::ValueMap>& gifts)
     {
-        engine::ValueVector list;
-        for (std::size_t index = 0; index < gifts.size(); ++index) {
-            engine::ValueMap gift{{"pid", std::to_string(index + 1)},
-                                  {"title", "Gift"},
-                                  {"desc", "From the guild"},
-                                  {"type", 1},
-                                  {"value", 500},
-                                  {"min", 600},
-                                  {"icon", 1}};
-            for (const auto& [key, value] : gifts[index])
-                gift[key] = value;
-            list.emplace_back(std::move(gift));
-        }
-        server.replies[giftListRequest] = {{"ret", 1}, {"list", std::move(list)}};
+        const engine::ValueMap gift{
+            {"title", "Gift"}, {"desc", "From the guild"}, {"type", 1}, {"value", 500}, {"min", 600}, {"icon", 1}};
+        server.replies[giftListRequest] = {{"ret", 1}, {"list", shoptest::postList(gifts, gift)}};
         game.tap("button6");
         game.advance(0.2f);
         ASSERT_NE(GuildGiftboxPopup::layer, nullptr);

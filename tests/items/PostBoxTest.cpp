@@ -21,15 +21,8 @@ protected:
     /// Lists these posts as the server would and opens the box.
     void open(const std::vector<engine::ValueMap>& posts)
     {
-        engine::ValueVector list;
-        for (std::size_t index = 0; index < posts.size(); ++index) {
-            engine::ValueMap post{
-                {"pid", std::to_string(index + 1)}, {"title", "Gift"}, {"desc", "For you"}, {"min", 600}, {"icon", 1}};
-            for (const auto& [key, value] : posts[index])
-                post[key] = value;
-            list.emplace_back(std::move(post));
-        }
-        server.replies[listRequest] = {{"ret", 1}, {"list", std::move(list)}};
+        const engine::ValueMap post{{"title", "Gift"}, {"desc", "For you"}, {"min", 600}, {"icon", 1}};
+        server.replies[listRequest] = {{"ret", 1}, {"list", shoptest::postList(posts, post)}};
         game.tap("topButton2");
         game.advance(0.2f);
         ASSERT_NE(TopPostboxPopup::layer, nullptr);

@@ -2,6 +2,7 @@
 
 #include "app/MainScene.h"
 #include "engine/base/Tasks.h"
+#include "engine/files/Value.h"
 #include "host/DesktopPlatform.h"
 #include "net/ANative.h"
 #include "state/UserDataManager.h"
@@ -12,10 +13,25 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace shoptest {
+
+/// Reward posts as the server lists them: numbered from "1", each `base` with the post's own members over it.
+inline engine::ValueVector postList(const std::vector<engine::ValueMap>& posts, const engine::ValueMap& base)
+{
+    engine::ValueVector list;
+    for (std::size_t index = 0; index < posts.size(); ++index) {
+        engine::ValueMap post = base;
+        post["pid"] = std::to_string(index + 1);
+        for (const auto& [key, value] : posts[index])
+            post[key] = value;
+        list.emplace_back(std::move(post));
+    }
+    return list;
+}
 
 /// A server that is up: it answers each request with the reply scripted for its number (an empty object when none
 /// is) and remembers what it was sent.

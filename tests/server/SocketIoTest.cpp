@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <initializer_list>
 #include <iterator>
 #include <spawn.h>
 #include <sstream>
@@ -166,7 +167,6 @@ TEST_F(ServerTest, PingsKeepTheStandardClientConnected)
     EXPECT_EQ(wire::openReply(raw).value_or(Json())["ret"].int_value(), 1);
 }
 
-/// The lines a lingering client printed: its entry reply first, then the packets that came.
 /// A league profile of one fighter as both squads, at `power`.
 Json leagueProfile(double power)
 {
@@ -177,6 +177,15 @@ Json leagueProfile(double power)
     return profile;
 }
 
+/// Stands each of `players` in the league with one fighter at 10000 power.
+void enterLeague(ServerTest& test, std::initializer_list<Account> players)
+{
+    const Json profile = leagueProfile(10000);
+    for (const Account& account : players)
+        ASSERT_EQ(test.request(1900, account, profile).status, 200);
+}
+
+/// The lines a lingering client printed: its entry reply first, then the packets that came.
 std::vector<std::string> linesOf(const std::string& printed)
 {
     std::vector<std::string> lines;
@@ -235,8 +244,7 @@ std::string attackOn(std::int64_t uid)
 TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
 {
     const Account account = login(5);
-    const Json profile = leagueProfile(10000);
-    ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {account}));
 
     const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
     Json refresh;
@@ -271,12 +279,10 @@ TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
 
 TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfThem)
 {
-    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
     const Account absent = login(5);
-    for (const Account& account : {defender, attacker, absent})
-        ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {defender, attacker, absent}));
     const int port = gameServer->port(server::Channel::realTime, 5);
     std::string defenderPrinted;
     std::thread lingering([&] {
@@ -384,11 +390,9 @@ TEST_F(ServerTest, PlayersOfOneWorldSeeEachOtherComeAndGoInTheRealTimeWar)
 
 TEST_F(ServerTest, AnAttackerWhoGoesAwayMidFightLosesIt)
 {
-    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
-    for (const Account& account : {defender, attacker})
-        ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {defender, attacker}));
     const int port = gameServer->port(server::Channel::realTime, 5);
     std::string defenderPrinted;
     std::thread lingering([&] {
@@ -417,8 +421,7 @@ TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTi
     config.leagues.vitalRecoverSkulls = 50;
     start(config);
     const Account account = login(5);
-    const Json profile = leagueProfile(10000);
-    ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {account}));
     const int port = gameServer->port(server::Channel::realTime, 5);
     const std::string entry = wire::fightPacket(9205, account.session, Json()).dump();
     const std::string recover = wire::fightPacket(9008, "", Json(Json::object())).dump();
@@ -461,11 +464,9 @@ TEST_F(ServerTest, TheVitalComesBackAMinuteAtATimeAndIsBoughtBackForSkullsAFewTi
 
 TEST_F(ServerTest, ABuiltInRivalsVitalFallsAndComesBackAsAPlayersDoes)
 {
-    const Json profile = leagueProfile(10000);
     const Account attacker = login(5);
     const Account other = login(5);
-    for (const Account& account : {attacker, other})
-        ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {attacker, other}));
     const int port = gameServer->port(server::Channel::realTime, 5);
     const auto fights = [&](const Account& account, std::vector<std::string> packets) {
         return packetsOf(
@@ -492,11 +493,9 @@ TEST_F(ServerTest, AnAttackerWhoseHeartStopsBeatingLosesTheFightAsOneWhoWentAway
     server::ServerConfig config;
     config.leagues.heartbeatSilenceSeconds = 15;
     start(config, 200);
-    const Json profile = leagueProfile(10000);
     const Account defender = login(5);
     const Account attacker = login(5);
-    for (const Account& account : {defender, attacker})
-        ASSERT_EQ(request(1900, account, profile).status, 200);
+    ASSERT_NO_FATAL_FAILURE(enterLeague(*this, {defender, attacker}));
     const int port = gameServer->port(server::Channel::realTime, 5);
     std::string defenderPrinted;
     std::thread lingering([&] {

@@ -14,6 +14,9 @@ class Button;
 /// What the guild's list popups share: the close of their set-up and the filling of their rows from the template.
 namespace guildrows {
 
+/// Lets the close button of `frame` remove `screen`, with the button's sound.
+void bindClose(engine::Node* screen, engine::Node* frame);
+
 /// Hides the row template, lets the close button remove `screen`, ties the slider to the list and shows the dim.
 void finishSetUp(engine::Node* screen, engine::Node* scrollNode, engine::Node* container, engine::Node* modalBack,
                  ListSlider& listSlider, engine::ScrollView* scrollView, engine::Slider* slider,
