@@ -142,6 +142,7 @@ void TopMedalInventoryPopup::showEmptyPlaces(bool shown)
                 part->setVisible(part->getName() == "iconEdge");
         }
         static_cast<engine::Widget*>(place.get())->setTouchEnabled(false);
+        place->setName("emptyPlace");
         place->setCascadeOpacityEnabled(true);
         place->setOpacity(emptyPlaceOpacity);
         place->setPosition(grid.at(index));

@@ -3,6 +3,7 @@
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
 #include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterCollectionLayer.h"
 #include "guild/BottomChatPopup.h"
 #include "net/ANetManager.h"
@@ -67,7 +68,14 @@ std::function<void(GameDriver&)> tapping(std::string name)
 static void visitEveryScene(GameDriver::Speaks language, const std::string& tongue)
 {
     const Scene scenes[] = {
-        {"options", tapping("topButton1"), [] { return TopOptionPopup::layer != nullptr; }, {}},
+        {"options", tapping("topButton1"), [] { return TopOptionPopup::layer != nullptr; }, {},
+         [] {
+             // However tall the screen, the panel reaches the tab bar and no row of the tab shows beside it.
+             const engine::Node* panel = TopOptionPopup::layer->findChild("panel");
+             ASSERT_NE(panel, nullptr);
+             EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
+             EXPECT_FALSE(MainBottomGsterELayer::layer->getScrollNode()->isVisible());
+         }},
         {"cloud-save", tapping("optionButton4"), [] { return OptionSavePopup::layer != nullptr; },
          [](GameDriver& game) {
              game.tap(game.find("closeButton", OptionSavePopup::layer));
