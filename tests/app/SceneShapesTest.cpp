@@ -68,7 +68,10 @@ std::function<void(GameDriver&)> tapping(std::string name)
 static void visitEveryScene(GameDriver::Speaks language, const std::string& tongue)
 {
     const Scene scenes[] = {
-        {"options", tapping("topButton1"), [] { return TopOptionPopup::layer != nullptr; }, {},
+        {"options",
+         tapping("topButton1"),
+         [] { return TopOptionPopup::layer != nullptr; },
+         {},
          [] {
              // However tall the screen, the panel reaches the tab bar and no row of the tab shows beside it.
              const engine::Node* panel = TopOptionPopup::layer->findChild("panel");
