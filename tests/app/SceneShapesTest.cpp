@@ -16,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 using test::GameDriver;
 
@@ -55,6 +56,18 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
     EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
 }
 
+/// The first node of that name under `node`, looked for at any depth.
+const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
+{
+    for (const auto& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child.get();
+        if (const engine::Node* found = namedUnder(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 std::function<void(GameDriver&)> tapping(std::string name)
 {
     return [name = std::move(name)](GameDriver& game) { game.tap(name); };
@@ -74,7 +87,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          {},
          [] {
              // However tall the screen, the panel reaches the tab bar and no row of the tab shows beside it.
-             const engine::Node* panel = TopOptionPopup::layer->findChild("panel");
+             const engine::Node* panel = namedUnder(TopOptionPopup::layer, "panel");
              ASSERT_NE(panel, nullptr);
              EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
              EXPECT_FALSE(MainBottomGsterELayer::layer->getScrollNode()->isVisible());
