@@ -23,6 +23,8 @@ constexpr float selectLabelSize = 24;
 constexpr engine::Color white{255, 255, 255, 255};
 constexpr engine::Color grey{greyedTint, greyedTint, greyedTint, 255};
 constexpr engine::Color yellow{255, 255, 0, 255};
+/// How strongly an empty place of the grid shows.
+constexpr int emptyPlaceOpacity = 80;
 
 void playButtonSound()
 {
@@ -104,6 +106,7 @@ void TopMedalInventoryPopup::dataSet()
         return;
     }
     emptyText->setVisible(false);
+    showEmptyPlaces(false);
     makeCells(medals.size());
     for (std::size_t index = 0; index < medals.size(); ++index)
         cells[index]->dataSet(medals[index]);
@@ -112,10 +115,49 @@ void TopMedalInventoryPopup::dataSet()
 
 void TopMedalInventoryPopup::showEmpty()
 {
-    scrollView->setVisible(false);
     emptyText->setVisible(true);
     selectButton->setEnabled(false);
     sortButton->setEnabled(false);
+    showEmptyPlaces(true);
+}
+
+void TopMedalInventoryPopup::showEmptyPlaces(bool shown)
+{
+    if (!shown || !emptyPlaces.empty()) {
+        for (engine::Node* place : emptyPlaces)
+            place->setVisible(shown);
+        return;
+    }
+    // As many whole lines as the window shows; the first holds the message, the rest bare frames.
+    grid.fit(scrollView, 0, containerComputedPos);
+    const float cellHeight = container->getContentSize().height;
+    const int lines = std::max(1, static_cast<int>((grid.first.y - cellHeight) / grid.rowPitch) + 1);
+    for (int index = 0; index < lines * grid.columns; ++index) {
+        engine::Ref<engine::Node> place = engine::clone(container);
+        for (const auto& child : place->getChildren())
+            child->setVisible(child->getName() == "iconButton");
+        if (auto* frame = place->findChild<engine::Widget>("iconButton")) {
+            frame->setTouchEnabled(false);
+            for (const auto& part : frame->getChildren())
+                part->setVisible(part->getName() == "iconEdge");
+        }
+        static_cast<engine::Widget*>(place.get())->setTouchEnabled(false);
+        place->setName("emptyPlace");
+        place->setCascadeOpacityEnabled(true);
+        place->setOpacity(emptyPlaceOpacity);
+        place->setPosition(grid.at(index));
+        place->setVisible(index >= grid.columns);
+        scrollView->addChild(place);
+        emptyPlaces.push_back(place.get());
+    }
+    scrollView->jumpToTop();
+    // The message stands in the first line, across both columns; the tip, while it shows, in the middle of the next.
+    const auto lineMiddle = [this](const engine::Node* place) {
+        return listNode->convertToNodeSpace(place->convertToWorldSpace({0, place->getContentSize().height / 2})).y;
+    };
+    emptyText->setPositionY(lineMiddle(emptyPlaces.front()));
+    if (lines > 1)
+        titlePanel->setPositionY(lineMiddle(emptyPlaces[grid.columns]));
 }
 
 void TopMedalInventoryPopup::touchCollectButton()

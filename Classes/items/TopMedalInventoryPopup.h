@@ -34,8 +34,10 @@ protected:
 
 private:
     void setSelecting(bool on);
-    /// Without a free medal only the close and collection buttons act.
+    /// Without a free medal only the close and collection buttons act; the grid's window shows its empty places.
     void showEmpty();
+    /// Fills the grid's window with empty places under the message that tells how medals are earned.
+    void showEmptyPlaces(bool shown);
     std::vector<const stMedalData*> chosenMedals() const;
 
     engine::Text* medalCount = nullptr;
@@ -44,4 +46,5 @@ private:
     engine::Button* collButton = nullptr;
     bool selecting = false;
     std::vector<Cell*> chosen;
+    std::vector<engine::Node*> emptyPlaces;
 };

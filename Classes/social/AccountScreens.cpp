@@ -20,7 +20,8 @@ float enterTopMenuScreen(float need, engine::Node* modalBack)
     MainScene* main = MainScene::layer;
     if (!main)
         return 0;
-    main->hideCurrentBottomLayer();
+    // Nothing of the tab's list shows beside or under the screen.
+    MainScene::coverCurrentTab();
     const engine::Node* list = main->getListNode();
     const engine::Node* scroll = list->getChildByName("scrollNode");
     const float room = list->getPositionY() + (scroll ? scroll->getPositionY() : 0);
@@ -40,6 +41,5 @@ void leaveTopMenuScreen(float listLift)
         return;
     if (listLift != 0)
         main->setListNodeHeight(-listLift);
-    main->exitPopup();
-    main->activeCurrentBottomLayer();
+    MainScene::uncoverCurrentTab();
 }

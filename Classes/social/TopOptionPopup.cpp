@@ -22,6 +22,7 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 
 namespace {
@@ -38,6 +39,37 @@ constexpr int playLoginDone = 2;
 constexpr float blinkSeconds = 1;
 constexpr int firstServer = 2;
 constexpr int secondServer = 3;
+/// Room kept between the panel and the tab bar when the panel reaches down to it.
+constexpr float tabBarMargin = 8;
+/// The rows spread apart at most this much on a tall screen; what is left stays under them.
+constexpr float largestSpread = 1.6f;
+
+/// On a screen taller than the panel, the panel reaches down to the tab bar, so that no list row shows beneath it,
+/// and its rows spread over the height it gained. The title keeps its place at the top, the version at the bottom.
+void reachDownToTheTabBar(engine::Node* panel)
+{
+    const engine::Size size = panel->getContentSize();
+    const float bottom = panel->convertToNodeSpace({0, MainBottomLayer::bottomBarHeight + tabBarMargin}).y;
+    const float height = size.height - bottom;
+    if (height <= size.height)
+        return;
+    const engine::Node* first = panel->getChildByName("bgm");
+    const engine::Node* last = panel->getChildByName("playButton");
+    if (!first || !last)
+        return;
+    const float firstDrop = size.height - first->getPositionY();
+    const float span = first->getPositionY() - last->getPositionY();
+    const float gained = height - size.height;
+    const float spread = span > 0 ? std::min(largestSpread, 1 + gained / span) : 1;
+    panel->setContentSize({size.width, height});
+    for (const auto& child : panel->getChildren()) {
+        const float drop = size.height - child->getPositionY();
+        if (child->getPositionY() < last->getPositionY() - last->getContentSize().height / 2)
+            continue; // the version and the player's id stay at the bottom
+        const float spreadDrop = drop < firstDrop ? drop : firstDrop + (drop - firstDrop) * spread;
+        child->setPositionY(height - spreadDrop);
+    }
+}
 
 /// Whether a one-time bonus may be offered now.
 bool bonusOffered(int paidValue, int paidMark)
@@ -180,6 +212,16 @@ bool TopOptionPopup::init()
     listLift = enterTopMenuScreen(panel->getContentSize().height, modalBack);
     dataSet();
     return true;
+}
+
+void TopOptionPopup::onEnterFinished()
+{
+    MainBottomLayer::onEnterFinished();
+    // Only on the screen does the panel know where the tab bar lies.
+    if (listLift == 0 && !reachedDown) {
+        reachDownToTheTabBar(panel);
+        reachedDown = true;
+    }
 }
 
 void TopOptionPopup::onExitStarted()

@@ -43,6 +43,7 @@ public:
     TopOptionPopup();
     ~TopOptionPopup() override;
     bool init() override;
+    void onEnterFinished() override;
     void onExitStarted() override;
 
     void dataSet();
@@ -87,6 +88,7 @@ private:
     engine::Button* playButton = nullptr;
     engine::Text* playLabel = nullptr;
     float listLift = 0;
+    bool reachedDown = false;
     bool socialBonusOffered = false;
     bool shareBonusOffered = false;
 };

@@ -3,6 +3,7 @@
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
 #include "gangster/BottomGsterRebirthPopup.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterCollectionLayer.h"
 #include "guild/BottomChatPopup.h"
 #include "net/ANetManager.h"
@@ -15,6 +16,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
+#include <string_view>
 
 using test::GameDriver;
 
@@ -54,6 +56,18 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
     EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
 }
 
+/// The first node of that name under `node`, looked for at any depth.
+const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
+{
+    for (const auto& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child.get();
+        if (const engine::Node* found = namedUnder(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
 std::function<void(GameDriver&)> tapping(std::string name)
 {
     return [name = std::move(name)](GameDriver& game) { game.tap(name); };
@@ -67,7 +81,17 @@ std::function<void(GameDriver&)> tapping(std::string name)
 static void visitEveryScene(GameDriver::Speaks language, const std::string& tongue)
 {
     const Scene scenes[] = {
-        {"options", tapping("topButton1"), [] { return TopOptionPopup::layer != nullptr; }, {}},
+        {"options",
+         tapping("topButton1"),
+         [] { return TopOptionPopup::layer != nullptr; },
+         {},
+         [] {
+             // However tall the screen, the panel reaches the tab bar and no row of the tab shows beside it.
+             const engine::Node* panel = namedUnder(TopOptionPopup::layer, "panel");
+             ASSERT_NE(panel, nullptr);
+             EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
+             EXPECT_FALSE(MainBottomGsterELayer::layer->getScrollNode()->isVisible());
+         }},
         {"cloud-save", tapping("optionButton4"), [] { return OptionSavePopup::layer != nullptr; },
          [](GameDriver& game) {
              game.tap(game.find("closeButton", OptionSavePopup::layer));

@@ -173,6 +173,32 @@ TEST(ScreenShapes, EveryScreenStandsOnEachShapeInRussian)
     visitEveryScreen(GameDriver::Speaks::Russian, "ru");
 }
 
+/// Without a medal the inventory's window still shows its grid down to its last whole line: the message in the
+/// first line, empty places in the others.
+static void expectEmptyPlacesDownTheWindow(GameDriver& game)
+{
+    auto* list = static_cast<engine::ScrollView*>(game.find("scrollView", TopMedalInventoryPopup::layer));
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->isVisible());
+    int places = 0;
+    float lowest = 1e6f;
+    float height = 0;
+    for (const auto& child : list->getInnerContainer()->getChildren()) {
+        if (child->getName() != "emptyPlace")
+            continue;
+        // The first line's places give way to the message.
+        EXPECT_EQ(child->isVisible(), places >= 2);
+        ++places;
+        const engine::Rect box = test::screenBox(child.get());
+        lowest = std::min(lowest, box.bottom());
+        height = box.size.height;
+    }
+    ASSERT_GE(places, 2);
+    const float windowBottom = test::screenBox(list).bottom();
+    EXPECT_GE(lowest, windowBottom);
+    EXPECT_LT(lowest - windowBottom, height);
+}
+
 TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack)
 {
     struct Cover {
@@ -204,6 +230,8 @@ TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack
             const engine::Node* back = cover.shown()->getListNode()->getChildByName(cover.back);
             ASSERT_NE(back, nullptr);
             EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
+            if (cover.shown() == TopMedalInventoryPopup::layer)
+                expectEmptyPlacesDownTheWindow(game);
             game.tap(game.find("closeButton", cover.shown()));
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() == nullptr; }, 5));
             EXPECT_TRUE(roster->isVisible());
