@@ -47,8 +47,7 @@ inline const TrainListDescriptor warRank{TrainListDescriptor::warRank, 7708, "Gu
 inline const TrainListDescriptor warLegend{TrainListDescriptor::warLegend, 7707, "GuildWarLegendPopup.csb", false,
                                            false};
 /// The war arena's players by rank (7711), a twin of the training ranking of players.
-inline const TrainListDescriptor arenaRank{TrainListDescriptor::arenaRank, 7711, "GuildWarSRankPopup.csb", true,
-                                           true};
+inline const TrainListDescriptor arenaRank{TrainListDescriptor::arenaRank, 7711, "GuildWarSRankPopup.csb", true, true};
 /// The request of the war ranking's guilds' tab.
 inline constexpr int warGuildRankRequest = 7709;
 } // namespace trainLists

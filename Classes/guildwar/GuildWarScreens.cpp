@@ -17,9 +17,9 @@
 #include "league/BottomPvPRuleRewardLayer.h"
 #include "league/BottomRealInGameLayer.h"
 #include "league/LeagueDescriptor.h"
-#include "state/StatePorts.h"
-#include "net/wire/Channels.h"
 #include "net/ANetManager.h"
+#include "net/wire/Channels.h"
+#include "state/StatePorts.h"
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainHistoryPopup.h"
+#include "guildwar/GuildTrainListPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "league/BottomRealInGameLayer.h"
 #include "net/ANetManager.h"
@@ -191,6 +193,54 @@ TEST(ArenaJourney, ALonePlayerFightsABuiltInOpponentGivesUpAndGoesHomeOnTheSameC
     EXPECT_TRUE(ANetManager::getInstance()->isConnectedSocketIO());
     EXPECT_EQ(MainScene::layer->guildSummary.warRegion, harbor);
     EXPECT_FALSE(arena->closeWarOnExit) << "the map takes the arena's place on the channel";
+    ANetManager::getInstance()->sioWarClose();
+}
+
+TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
+{
+    GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
+    const Hooks restore;
+    int mapOpened = 0;
+    enterTheMap(game, mapOpened);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    enterTheArena(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    GuildWarSMainPopup* arena = GuildWarSMainPopup::layer;
+
+    // One fight given up ranks the player among the arena's players.
+    fightTheFirst(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    game.tap(game.find("panel/closeButton", BottomRealInGameLayer::layer));
+    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+    game.tap("yesButton");
+    ASSERT_TRUE(game.advanceUntil([] { return logHolds(text("#RankFailTitle")); }, fightLimit));
+    ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+
+    game.tap(game.find("arenaButtons/rankButton", arena));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildTrainListPopup::layer && !GuildTrainListPopup::layer->getRows().empty(); }, replyLimit));
+    game.advance(0.5f);
+    const std::vector<stTrainListRow>& rows = GuildTrainListPopup::layer->getRows();
+    EXPECT_EQ(rows.front().rank, 1);
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
+                               [](const stTrainListRow& a, const stTrainListRow& b) { return a.rank < b.rank; }));
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }))
+        << "the player stands among the ranked";
+    game.savePicture("guildwar-arena-ranking");
+    game.back();
+    ASSERT_TRUE(game.advanceUntil([] { return GuildTrainListPopup::layer == nullptr; }, replyLimit));
+
+    // The arena's region list brings the player to a region of the map on the same channel.
+    const engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
+    game.tap(game.find("arenaButtons/regionButton", arena));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    ASSERT_NE(GuildWarRegionPopup::layer->rowOf(harbor), nullptr);
+    game.tap(GuildWarRegionPopup::layer->rowOf(harbor)->widget);
+    ASSERT_TRUE(game.advanceUntil([&] { return mapOpened == 2; }, replyLimit));
+    EXPECT_EQ(ANetManager::getInstance()->warClient, channel);
+    EXPECT_EQ(MainScene::layer->guildSummary.warRegion, harbor);
     ANetManager::getInstance()->sioWarClose();
 }
 
