@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!parsed || !parsed->is_object())
         return 0;
     const Json& reply = *parsed;
-    const engine::ValueMap map = toValueMap(reply);
+    const engine::ValueMap map = valuejson::toValueMap(reply);
     const std::size_t rows = listed(reply);
     readLeagues(map, rows);
     readSocial(map, rows);
