@@ -3,9 +3,13 @@
 #include "Fuzzer.h"
 
 #include "battle/FightWaves.h"
+#include "guild/BottomChatPopup.h"
+#include "guild/GuildFeedPopup.h"
+#include "guild/GuildUserRankPopup.h"
 #include "guildwar/TrainRecords.h"
 #include "items/TopMedalDropHistoryPopup.h"
 #include "league/LeagueRecords.h"
+#include "net/ANetManager.h"
 #include "net/ValueJson.h"
 #include "social/NoteRecords.h"
 #include "state/GuildState.h"
@@ -61,6 +65,45 @@ void readSocial(const engine::ValueMap& reply, std::size_t rows)
             }
 }
 
+void readGuild(const engine::ValueMap& reply, std::size_t rows)
+{
+    for (const int tab : {GuildUserRankPopup::tabPower, GuildUserRankPopup::tabDonation}) {
+        const std::vector<stGuildUserRank> members = GuildUserRankPopup::ranked(reply, tab);
+        readAtMost(members, rows, "more guild members than listed");
+        for (std::size_t index = 0; index < members.size(); ++index)
+            if (members[index].rank < 0 || members[index].rank > static_cast<int>(index) + 1)
+                fuzz::broken("a member placed before the rows above him");
+    }
+    GuildSummary summary;
+    summary.readEntry(reply);
+    summary.readRefresh(reply);
+    if (summary.info.maxCount < 1)
+        fuzz::broken("a guild that holds nobody");
+    const auto list = reply.find("list");
+    if (list == reply.end() || list->second.getType() != engine::Value::Type::Vector)
+        return;
+    for (const engine::Value& row : list->second.asValueVector())
+        if (row.getType() == engine::Value::Type::Map) {
+            stFeedData::fromReply(row.asValueMap());
+            stGuildInfo guild = guildRowFrom(row.asValueMap());
+            guild.clampEmblem();
+            if (guild.maxCount < 1 || guild.markBack < 0 || guild.markBack >= stGuildInfo::markBacks ||
+                guild.markIcon < 0 || guild.markIcon >= stGuildInfo::markIcons)
+                fuzz::broken("a guild row whose emblem or size the screens cannot show");
+        }
+}
+
+/// The packets that the socket channels push, as the client opens them before a screen takes them.
+void readPushed(const Json& reply)
+{
+    Json packet = reply;
+    const Json opened = ANetManager::decodeEmiteData(packet);
+    if (!opened.is_object())
+        fuzz::broken("a pushed packet that opens to something other than an object");
+    stMessage::fromPacket(opened);
+    // The real-time lobby's and the war map's packet readers belong here, beside the chat's.
+}
+
 void readTraining(const Json& reply, std::size_t rows)
 {
     readAtMost(training::readPlayers(reply), rows, "more training rivals than listed");
@@ -98,6 +141,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t rows = listed(reply);
     readLeagues(map, rows);
     readSocial(map, rows);
+    readGuild(map, rows);
+    readPushed(reply);
     readTraining(reply, rows);
     readFights(reply);
     return 0;
