@@ -44,7 +44,7 @@ struct Served {
             *Json::tryParse(R"({"gster":[{"id":"100010001","r":4}],"elite":[{"id":"100010001","r":4}],"power":9000})"));
         ask(foundRequest, memberSession,
             *Json::tryParse(R"({"gname":"Fuzzers","gdesc":"","joinType":0,"markBack":1,"markIcon":2,"power":9000,)"
-                        R"("gster":3,"tool":1,"maingster":100010001,"maingster_r":4})"));
+                            R"("gster":3,"tool":1,"maingster":100010001,"maingster_r":4})"));
     }
 
 private:
@@ -187,8 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The second byte: even sends the rest as a body; 1 and 5 as the new player, 3 as the guild's master, 7 with a
     // session of the input's own.
     const std::string session = data[1] % 8 == 1 || data[1] % 8 == 5 ? served.session
-                                : data[1] % 8 == 3                    ? served.memberSession
-                                                                      : in.text(in.next() % 40);
+                                : data[1] % 8 == 3                   ? served.memberSession
+                                                                     : in.text(in.next() % 40);
     const auto answer = served.game->answer(world, wire::requestEnvelope(number, session, payload).dump());
     if (answer.status == 500)
         fuzz::broken("a handler failed");
