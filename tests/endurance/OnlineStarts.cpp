@@ -2,6 +2,9 @@
 // player would, naming the player first where the game asks for a name.
 #include "Monkey.h"
 
+#include "../guild/GuildSteps.h"
+#include "../social/EventSettings.h"
+
 #include "app/BottomModalPopupLayer.h"
 #include "app/ScreenTools.h"
 #include "engine/scene/Director.h"
@@ -29,7 +32,6 @@ namespace test {
 namespace {
 
 constexpr float replyLimit = 15;
-constexpr std::int64_t day = 86'400;
 /// The event whose information the run begins on: the one that builds its rows from the reply.
 constexpr int otherEvent = 4;
 
@@ -96,14 +98,9 @@ void openWarLobby(GameDriver& game)
 {
     tapThrough(game, "eventButton", listShown);
     // A guild of his own, founded from the list's first tab.
-    game.tap("inputName");
-    game.type("Night Shift");
-    game.tap("checkButton");
-    ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
-    game.tap("okButton");
-    game.tap("createButton");
-    ASSERT_TRUE(game.advanceUntil(lobbyShown, replyLimit));
-    game.advance(0.5f);
+    guildsteps::foundGuild(game, "Night Shift");
+    if (testing::Test::HasFatalFailure())
+        return;
     game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
     ASSERT_TRUE(game.advanceUntil(
         [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
@@ -128,13 +125,7 @@ void openEvent(GameDriver& game)
 
 server::ServerConfig eventRunning()
 {
-    server::ServerConfig settings;
-    settings.timedEvent.kind = otherEvent;
-    settings.timedEvent.start = GameDriver::defaultClock / 1000 - day;
-    settings.timedEvent.end = GameDriver::defaultClock / 1000 + 2 * day;
-    settings.timedEvent.counts = "marks";
-    settings.timedEvent.rewards = {3000, 2000, 1000, 500, 500, 300, 300};
-    return settings;
+    return eventOf(otherEvent);
 }
 
 std::unique_ptr<GameDriver> startAt(const Start& start, std::uint64_t seed)
