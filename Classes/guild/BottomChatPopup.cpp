@@ -86,7 +86,8 @@ stMessage stMessage::fromPacket(const Json& packet)
     message.date = packet["date"].string_value();
     message.tm = packet["tm"].string_value();
     message.grade = packet["grade"].int_value();
-    message.power = static_cast<std::int64_t>(packet["power"].number_value());
+    // A power past the whole numbers, or not a number, holds at the nearest bound rather than overflowing.
+    message.power = packet["power"].int64_value();
     message.lang = packet["lang"].int_value();
     return message;
 }

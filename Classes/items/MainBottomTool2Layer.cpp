@@ -106,7 +106,7 @@ bool MainBottomTool2Layer::init()
     for (const auto& [name, handler] : buttons) {
         auto* button = main->child<engine::Button>(name);
         button->setZoomScale(pressedZoom);
-        button->onTap([this, handler] { (this->*handler)(); });
+        button->onTap([this, handler = handler] { (this->*handler)(); });
         localFitWidthText(button, "label", minimumLabelSize);
     }
     freeSlot = main->child<engine::Text>("free/freeSlot");

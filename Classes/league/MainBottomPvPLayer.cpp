@@ -210,7 +210,7 @@ void MainBottomPvPLayer::Container::setWidget(engine::Widget* card, int cardMode
         const bool lobby = handler == &Container::touchEnterButton && played;
         button->setEnabled(handler && (lobby || (played && seasons)));
         if (handler)
-            button->onTap([this, handler] {
+            button->onTap([this, handler = handler] {
                 click();
                 (this->*handler)();
             });

@@ -806,7 +806,10 @@ void warTick(ChannelContext& context)
         while (rows->next())
             worlds.emplace_back(static_cast<int>(rows->integer(0)), rows->integer(1) != 0);
     });
-    for (const auto& [world, attacks] : worlds) {
+    for (const auto& [listed, attackDue] : worlds) {
+        // Copies, for the lambda below: every compiler captures a variable, not every one a binding.
+        const int world = listed;
+        const bool attacks = attackDue;
         std::vector<Push> pushes;
         context.db.transaction([&] {
             RequestContext rules = ruleContext(context, 0, world);

@@ -2,6 +2,9 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 namespace server {
@@ -23,11 +26,18 @@ struct Ranked {
 constexpr Ranked byRound{"round", "mr"};
 constexpr Ranked byMarks{"mark_total", "ms"};
 
+/// The figure as a whole number; lifetime marks may pass what one holds even in thousands, and then stand at the most.
 Json figureOf(const Ranked& ranked, double value)
 {
-    if (ranked.column == byRound.column)
-        return Json(static_cast<std::int64_t>(value));
-    return Json(static_cast<std::int64_t>(value / markUnit));
+    using Limits = std::numeric_limits<std::int64_t>;
+    const double figure = ranked.column == byRound.column ? value : value / markUnit;
+    if (std::isnan(figure))
+        return Json(std::int64_t{0});
+    if (figure >= static_cast<double>(Limits::max()))
+        return Json(Limits::max());
+    if (figure <= static_cast<double>(Limits::min()))
+        return Json(Limits::min());
+    return Json(static_cast<std::int64_t>(figure));
 }
 
 Json rankRow(std::int64_t uid, std::int64_t rank, const std::string& name, const Ranked& ranked, double value,

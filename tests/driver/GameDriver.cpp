@@ -112,8 +112,8 @@ GameDriver::GameDriver(const Player& player, Network network, std::int64_t seed)
     startAs(player);
 }
 
-GameDriver::GameDriver(const Player& player, server::ServerConfig settings)
-    : GameDriver({750, 1334}, Speaks::English, Network::LocalServer, 1, std::move(settings))
+GameDriver::GameDriver(const Player& player, server::ServerConfig settings, std::int64_t seed)
+    : GameDriver({750, 1334}, Speaks::English, Network::LocalServer, seed, std::move(settings))
 {
     startAs(player);
 }

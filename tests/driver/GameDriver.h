@@ -48,7 +48,7 @@ public:
     /// Starts the game on the save files of a described player, on its main scene.
     explicit GameDriver(const Player& player, Network network = Network::Down, std::int64_t seed = 1);
     /// The same beside a local server run with `settings`.
-    GameDriver(const Player& player, server::ServerConfig settings);
+    GameDriver(const Player& player, server::ServerConfig settings, std::int64_t seed = 1);
     ~GameDriver();
     GameDriver(const GameDriver&) = delete;
     GameDriver& operator=(const GameDriver&) = delete;

@@ -10,6 +10,7 @@
 using test::FaultyNetwork;
 using test::GameDriver;
 using test::Monkey;
+using test::onlineStarts;
 using test::Start;
 using test::starts;
 
@@ -45,12 +46,17 @@ void playThroughFaults(const Start& start, int moves, std::uint64_t fallbackSeed
 {
     SCOPED_TRACE(fmt::format("the {} player", start.name));
     const std::uint64_t seed = test::runSeed(fallbackSeed);
-    GameDriver game(start.player(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
+    // The way to the start's screen goes through a healthy server; the replies are spoiled from there on.
+    const std::unique_ptr<GameDriver> driven = test::startAt(start, seed);
+    if (!driven)
+        return;
+    GameDriver& game = *driven;
     {
         FaultyNetwork faults(seed, spoiledOneIn);
         Monkey monkey(game, seed);
         EXPECT_TRUE(monkey.play(moves));
         EXPECT_GT(faults.spoiled(), 0) << "no reply was spoiled";
+        test::reportScreens(monkey, start);
     }
     // With the server healthy again, the player quits and comes back to the same gang.
     const Identity kept = Identity::now();
@@ -67,6 +73,12 @@ TEST(FaultyServer, AMonkeyPlaysThroughSpoiledRepliesAndTheGameStartsAgainWithThe
         playThroughFaults(starts[index], 1500, 11 + index);
 }
 
+TEST(FaultyServer, AMonkeyOnTheOnlineScreensPlaysThroughSpoiledRepliesAndKeepsThePlayer)
+{
+    for (std::size_t index = 0; index < std::size(onlineStarts); ++index)
+        playThroughFaults(onlineStarts[index], 400, 31 + index);
+}
+
 class FaultyServerSoak : public test::FromEachStart {};
 
 TEST_P(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer)
@@ -75,3 +87,4 @@ TEST_P(FaultyServerSoak, AHundredThousandMovesThroughSpoiledRepliesKeepThePlayer
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachPlayer, FaultyServerSoak, testing::ValuesIn(starts), test::startName);
+INSTANTIATE_TEST_SUITE_P(FromEachOnlineScreen, FaultyServerSoak, testing::ValuesIn(onlineStarts), test::startName);

@@ -1,5 +1,6 @@
 #include "Monkey.h"
 
+#include "app/BaseLayer.h"
 #include "app/MainScene.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
@@ -10,9 +11,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cxxabi.h>
 #include <functional>
+#include <memory>
+#include <typeinfo>
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" void __sanitizer_print_stack_trace();
@@ -81,6 +86,16 @@ bool popupOpen()
     return false;
 }
 
+/// The class of what a node is, as its source names it.
+std::string classOf(const engine::Node& node)
+{
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    const std::unique_ptr<char, decltype(&std::free)> plain(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                            &std::free);
+    return status == 0 && plain ? plain.get() : mangled;
+}
+
 int failureCount()
 {
     return testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -132,6 +147,7 @@ bool Monkey::play(int count)
     std::printf("monkey seed %llu (run again with CK_SEED=%llu)\n", static_cast<unsigned long long>(seed),
                 static_cast<unsigned long long>(seed));
     std::fflush(stdout);
+    noteScreens();
     for (int made = 0; made < count; ++made) {
         move();
         if (!holds(made))
@@ -255,8 +271,39 @@ void Monkey::jumpTheClock()
     game.advance(GameDriver::frameSeconds);
 }
 
+void Monkey::noteScreens()
+{
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene)
+        return;
+    MainScene* main = MainScene::layer;
+    if (!main || !main->isRunning())
+        ++seen[classOf(*scene)];
+    // Every screen is a layer of the game's own, standing on the scene or inside another screen.
+    const std::function<void(engine::Node&)> walk = [&](engine::Node& node) {
+        if (!node.isVisible())
+            return;
+        if (dynamic_cast<BaseLayer*>(&node) && &node != main)
+            ++seen[classOf(node)];
+        for (const engine::Ref<engine::Node>& child : node.getChildren())
+            walk(*child);
+    };
+    walk(*scene);
+}
+
+std::string Monkey::screensLine() const
+{
+    std::vector<std::pair<std::string, int>> sorted(seen.begin(), seen.end());
+    std::ranges::stable_sort(sorted, [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::string line;
+    for (const auto& [screen, moves] : sorted)
+        line += fmt::format("{}{} {}", line.empty() ? "" : ", ", screen, moves);
+    return line;
+}
+
 bool Monkey::holds(int made)
 {
+    noteScreens();
     const auto fail = [&](const std::string& what) {
         ADD_FAILURE() << what << " after move " << made << "; the last moves:\n" << lastMoves();
         return false;

@@ -6,6 +6,7 @@
 
 using test::GameDriver;
 using test::Monkey;
+using test::onlineStarts;
 using test::Start;
 using test::starts;
 
@@ -13,11 +14,14 @@ namespace {
 
 void playFrom(const Start& start, int moves, std::uint64_t fallbackSeed)
 {
-    SCOPED_TRACE(fmt::format("the {} player", start.name));
+    SCOPED_TRACE(fmt::format("the {} start", start.name));
     const std::uint64_t seed = test::runSeed(fallbackSeed);
-    GameDriver game(start.player(), GameDriver::Network::LocalServer, static_cast<std::int64_t>(seed));
-    Monkey monkey(game, seed);
+    const std::unique_ptr<GameDriver> game = test::startAt(start, seed);
+    if (!game)
+        return;
+    Monkey monkey(*game, seed);
     EXPECT_TRUE(monkey.play(moves));
+    test::reportScreens(monkey, start);
 }
 
 } // namespace
@@ -28,6 +32,12 @@ TEST(Monkey, AFewThousandRandomMovesFromANewAMiddleAndAMaxedPlayerBreakNothing)
         playFrom(starts[index], 1500, 1 + index);
 }
 
+TEST(Monkey, RandomMovesFromTheGuildWarLeagueNotesAndEventScreensBreakNothing)
+{
+    for (std::size_t index = 0; index < std::size(onlineStarts); ++index)
+        playFrom(onlineStarts[index], 400, 21 + index);
+}
+
 class MonkeySoak : public test::FromEachStart {};
 
 TEST_P(MonkeySoak, AHundredThousandRandomMovesBreakNothing)
@@ -36,3 +46,4 @@ TEST_P(MonkeySoak, AHundredThousandRandomMovesBreakNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEachPlayer, MonkeySoak, testing::ValuesIn(starts), test::startName);
+INSTANTIATE_TEST_SUITE_P(FromEachOnlineScreen, MonkeySoak, testing::ValuesIn(onlineStarts), test::startName);

@@ -24,7 +24,10 @@ struct Served {
     std::unique_ptr<server::GameServer> game;
     server::HandlerTable table = server::allHandlers();
     std::vector<server::HandlerTable::Listed> routes = table.all();
+
+    /// A player just logged in, and one named, with a league profile and a guild of its own.
     std::string session;
+    std::string memberSession;
 
     Served()
     {
@@ -32,14 +35,38 @@ struct Served {
         options.dataFolder = folder.path();
         options.clock = [] { return std::int64_t{1'798'761'600}; };
         game = std::make_unique<server::GameServer>(std::move(options));
+        session = login();
+        memberSession = login();
+        Json name;
+        name["name"] = "Fuzzer";
+        ask(nameRequest, memberSession, name);
+        ask(profileRequest, memberSession,
+            *Json::tryParse(R"({"gster":[{"id":"100010001","r":4}],"elite":[{"id":"100010001","r":4}],"power":9000})"));
+        ask(foundRequest, memberSession,
+            *Json::tryParse(R"({"gname":"Fuzzers","gdesc":"","joinType":0,"markBack":1,"markIcon":2,"power":9000,)"
+                            R"("gster":3,"tool":1,"maingster":100010001,"maingster_r":4})"));
+    }
+
+private:
+    static constexpr int nameRequest = 4002;
+    static constexpr int profileRequest = 1900;
+    static constexpr int foundRequest = 7002;
+
+    std::optional<Json> ask(int number, const std::string& key, const Json& payload)
+    {
+        const auto answer = game->answer(5, wire::requestEnvelope(number, key, payload).dump());
+        return wire::openReply(answer.body);
+    }
+
+    std::string login()
+    {
         Json login;
         login["uid"] = 0;
         login["uuid"] = "";
         login["gem"] = 10;
         login["r"] = 1;
-        const auto answer = game->answer(5, wire::requestEnvelope(wire::loginRequest, "", login).dump());
-        if (const auto reply = wire::openReply(answer.body))
-            session = (*reply)["sskey"].string_value();
+        const std::optional<Json> reply = ask(wire::loginRequest, "", login);
+        return reply ? (*reply)["sskey"].string_value() : std::string();
     }
 };
 
@@ -157,7 +184,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             payload[member.key] = valueFor(member, in);
     const int number =
         listed.wireNumber >= wire::requestOffset ? listed.wireNumber - wire::requestOffset : listed.wireNumber;
-    const std::string session = data[1] % 4 == 1 ? served.session : in.text(in.next() % 40);
+    // The second byte: even sends the rest as a body; 1 and 5 as the new player, 3 as the guild's master, 7 with a
+    // session of the input's own.
+    const std::string session = data[1] % 8 == 1 || data[1] % 8 == 5 ? served.session
+                                : data[1] % 8 == 3                   ? served.memberSession
+                                                                     : in.text(in.next() % 40);
     const auto answer = served.game->answer(world, wire::requestEnvelope(number, session, payload).dump());
     if (answer.status == 500)
         fuzz::broken("a handler failed");

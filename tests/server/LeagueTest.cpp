@@ -2,6 +2,7 @@
 
 #include "server/features/Leagues.h"
 
+#include <limits>
 #include <set>
 
 namespace test {
@@ -404,6 +405,22 @@ TEST_F(LeagueTest, TheRoundAndMarkRankingsOrderTheWorldAndHoldTheCallerAroundIt)
             EXPECT_EQ(list[i]["rank"].int_value(), test.ranks[i]) << test.request << " row " << i;
         }
     }
+}
+
+TEST_F(LeagueTest, LifetimeMarksPastWhatTheRankingShowsStandAtItsMost)
+{
+    // A lifetime figure of 1e23 hundreds is 1e25 marks, within the server's bound, and 1e22 thousands in the ranking.
+    const Account rich = player("Rich", 5000);
+    Json body;
+    body["mr"] = 80;
+    body["mark"] = 0;
+    body["ms"] = 1e23;
+    ASSERT_EQ(request(7028, rich, body).reply["ret"].int_value(), 1);
+    Json top;
+    top["top"] = 1;
+    const Json list = request(3002, rich, top).reply["list"];
+    ASSERT_EQ(list.size(), 1U) << list.dump();
+    EXPECT_EQ(list[0]["ms"].int64_value(), std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(LeagueRewards, ARankEarnsItsOwnRowOrItsShareOfTheTop)

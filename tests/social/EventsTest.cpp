@@ -1,3 +1,4 @@
+#include "EventSettings.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
 #include "core/DataLoader.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using test::ChatPeer;
+using test::eventOf;
 using test::GameDriver;
 
 namespace {
@@ -40,18 +42,6 @@ void earnMarks(int port, const std::string& session, double marks)
     body["gem"] = 0;
     body["mark"] = marks;
     ASSERT_EQ(call(port, statusRequest, session, body)["ret"].int_value(), 1);
-}
-
-/// An event of `kind` that began a day before the game's clock and runs two more days, counting marks.
-server::ServerConfig eventOf(int kind)
-{
-    server::ServerConfig settings;
-    settings.timedEvent.kind = kind;
-    settings.timedEvent.start = GameDriver::defaultClock / 1000 - day;
-    settings.timedEvent.end = GameDriver::defaultClock / 1000 + 2 * day;
-    settings.timedEvent.counts = "marks";
-    settings.timedEvent.rewards = {3000, 2000, 1000, 500, 500, 300, 300};
-    return settings;
 }
 
 template <class Popup>
