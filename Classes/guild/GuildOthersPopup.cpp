@@ -66,10 +66,10 @@ bool GuildOthersPopup::init()
     noticsBack = listNode->child("noticsBack");
     introInput = introBack->child<engine::TextField>("introInputPanel/introInput");
     noticsInput = noticsBack->child<engine::TextField>("noticsInputPanel/noticsInput");
-    for (engine::TextField* field : {introInput, noticsInput}) {
+    for (engine::TextField* field : {introInput, noticsInput})
         localFontSystem(field);
-        field->setPlaceholder(DataLoader::getInstance()->getLocalizedString(field->getPlaceholder(), true));
-    }
+    introPanel.bind(this, introBack, introInput);
+    noticsPanel.bind(this, noticsBack, noticsInput);
     auto* introButton = introBack->child<engine::Button>("introButton");
     introButton->setZoomScale(-0.025f);
     localFitWidthText(introButton, "introLabel", minimumLabelSize);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/kit/PostBoard.h"
 #include "guild/GuildPanelLayer.h"
 
 #include <array>
@@ -45,4 +46,6 @@ private:
     engine::Node* noticsBack = nullptr;
     engine::TextField* introInput = nullptr;
     engine::TextField* noticsInput = nullptr;
+    /// Each panel goes as its field's keyboard does.
+    WritePanel introPanel, noticsPanel;
 };

@@ -420,6 +420,15 @@ TEST(GuildJourney, AMasterGivesAGradeRemovesAMemberWithABarHandsTheGuildOverAndL
     game.savePicture("guild-bars-en");
     EXPECT_EQ(otherRequest(game, carla, 7006, join), 0) << "the way back is open again";
     game.tap(game.find("closeButton", GuildBanSettingPopup::layer));
+    // The intro's panel goes with its keyboard, as Return or a tap elsewhere lets the keyboard go.
+    game.tap(game.find("button1", GuildOthersPopup::layer));
+    engine::Node* intro = game.find("introBack", GuildOthersPopup::layer);
+    ASSERT_TRUE(intro && intro->isVisible());
+    auto* field = dynamic_cast<engine::TextField*>(game.find("introInput", intro));
+    ASSERT_TRUE(field && field->hasKeyboard());
+    field->detachKeyboard();
+    game.advance(0.1f);
+    EXPECT_FALSE(intro->isVisible());
     game.tap(game.find("closeButton", GuildOthersPopup::layer));
     game.tap("button1");
     ASSERT_TRUE(game.advanceUntil(
