@@ -78,9 +78,16 @@ void fitListScreen(engine::Node* scrollNode, engine::Node* list, float rowHeight
     engine::Node* frame = scrollNode->getChildByName("panelBack");
     if (!frame)
         frame = scrollNode->getChildByName("popupBack");
+    const float listTop = list->getPositionY() + (1 - list->getAnchorPoint().y) * list->getContentSize().height;
     const float given = fitRoom(scrollNode, frame, {list}, rowHeight);
     if (given <= 0)
         return;
+    // What stands over the list, such as the word that it is empty, comes no lower than its middle.
+    const float middle = listTop - list->getContentSize().height / 2;
+    for (const engine::Ref<engine::Node>& child : scrollNode->getChildren())
+        if (child.get() != frame && child.get() != list && child->getName() != "sliderBack" &&
+            child->getName() != "slider" && child->getPositionY() < listTop)
+            child->setPositionY(std::max(child->getPositionY(), middle));
     if (engine::Node* back = scrollNode->getChildByName("sliderBack"))
         back->setContentSize({back->getContentSize().width, back->getContentSize().height - given});
     // The slider lies on its side: its width is its length.

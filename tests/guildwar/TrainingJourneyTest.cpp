@@ -497,6 +497,15 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.savePicture("training-rules-" + suffix);
         game.tap("closeButton");
         ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
+        game.tap(game.find("menu/button1", GuildTrainPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildTrainListPopup::layer && GuildTrainListPopup::layer->getScrollNode()->isVisible(); },
+            replyLimit));
+        game.advance(0.5f);
+        expectWhole(game.find("panelBack", GuildTrainListPopup::layer));
+        game.savePicture("training-guild-ranking-" + suffix);
+        game.tap(game.find("closeButton", GuildTrainListPopup::layer));
+        ASSERT_EQ(GuildTrainListPopup::layer, nullptr);
         openLadder(game);
         expectWhole(game.find("popupBack", GuildTrainMainPopup::layer));
         game.savePicture("training-ladder-" + suffix);
