@@ -5,7 +5,6 @@
 #include "core/AUtil.h"
 #include "core/plain/Format.h"
 #include "engine/ui/Text.h"
-#include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
 #include "net/ANetManager.h"
@@ -32,12 +31,11 @@ stPvPPlayer shownOpponent(const stTrainPlayer& opponent)
     return shown;
 }
 
+/// The ladder under the panel; the entry under the ladder stands aside while the ladder does.
 void showScreensBelow(bool shown)
 {
     if (GuildTrainMainPopup::layer)
         GuildTrainMainPopup::layer->getScrollNode()->setVisible(shown);
-    if (GuildTrainPopup::layer)
-        GuildTrainPopup::layer->getScrollNode()->setVisible(shown);
 }
 
 } // namespace
@@ -74,19 +72,19 @@ bool GuildTrainInGamePopup::init()
         AUtil::fitTextCustomSizeWidth(gname, nameMinimum);
         unionBacks[static_cast<std::size_t>(side)] = getPanel()->child("unionBack" + number);
     }
-    // The panel hangs from the list line where the leagues' does, below the battle, while the screens under it
-    // step aside.
+    // The screens under the panel step aside while the fight runs.
     showScreensBelow(false);
-    if (GuildLobbyPopup::layer && MainScene::layer) {
-        lowered = GuildLobbyPopup::layer->extraLift();
-        MainScene::layer->setListNodeHeight(-lowered);
-    }
     return true;
 }
 
 void GuildTrainInGamePopup::readyPvP()
 {
     BottomPvPInGameLayer::readyPvP();
+    // Both sides stand: the panel drops a little to show more of the street.
+    if (!dropped && MainScene::layer) {
+        MainScene::layer->setListNodeHeight(-fightDrop);
+        dropped = true;
+    }
     const std::array<int, 2> teams{static_cast<int>(vSupportTrain.size()) + 1, static_cast<int>(vMatchTrain.size())};
     for (std::size_t side = 0; side < 2; ++side) {
         unionBacks[side]
@@ -100,15 +98,21 @@ void GuildTrainInGamePopup::onExit()
 {
     BottomPvPInGameLayer::onExit();
     showScreensBelow(true);
-    if (lowered != 0 && MainScene::layer)
-        MainScene::layer->setListNodeHeight(lowered);
-    lowered = 0;
+    raiseAgain();
     vMatchTrain.clear();
 }
 
 void GuildTrainInGamePopup::report(int result)
 {
     httpPostTrainEnd(result, opponent);
+    raiseAgain();
+}
+
+void GuildTrainInGamePopup::raiseAgain()
+{
+    if (dropped && MainScene::layer)
+        MainScene::layer->setListNodeHeight(fightDrop);
+    dropped = false;
 }
 
 void GuildTrainInGamePopup::httpPostTrainEnd(int result, const stTrainPlayer& opponent)

@@ -12,6 +12,8 @@
 class GuildTrainInGamePopup : public BottomPvPInGameLayer {
 public:
     static constexpr int resultRequest = 7308;
+    /// How far the main scene's list area drops while both sides fight.
+    static constexpr float fightDrop = 30;
 
     /// The supporters beside the player and the opponent's side, the opponent's own team last; the battle reads
     /// them.
@@ -32,6 +34,7 @@ public:
 
 protected:
     void report(int result) override;
+    float readyDrop() const override { return fightDrop; }
 
 private:
     static void onTrainEndReply(bool ok, const Json& reply);
@@ -39,6 +42,8 @@ private:
     /// Kept by value: the main screen's list is refilled by the result's reply.
     stTrainPlayer opponent;
     std::array<engine::Node*, 2> unionBacks{};
-    /// How far the overlay lowered the main scene's list area, which the guild lobby had raised over the battle.
-    float lowered = 0;
+    /// Gives back the fight's drop of the list area, once.
+    void raiseAgain();
+
+    bool dropped = false;
 };

@@ -15,6 +15,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "guildwar/TrainFrame.h"
 #include "guildwar/TrainRecords.h"
 #include "league/LeagueRows.h"
 #include "net/ANetManager.h"
@@ -173,9 +174,10 @@ bool GuildTrainListPopup::init()
 
 void GuildTrainListPopup::resizeScrollView()
 {
-    // The list keeps the height of its layout, which fits the guild screens' frame on every screen.
+    // The list reaches as far down as the room above the tab bar lets the frame reach.
     if (!scrollView)
         return;
+    trainFrame::fitListScreen(scrollNode, scrollView, containerSize.height + 2 * rowGap);
     const float height = std::max(scrollView->getContentSize().height, containerSize.height + 2 * rowGap);
     scrollView->setInnerContainerSize({innerSize.width, height});
     containerComputedPos = {containerPos.x, height - firstRowTop};

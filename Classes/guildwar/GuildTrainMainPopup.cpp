@@ -19,6 +19,7 @@
 #include "guildwar/GuildTrainHistoryPopup.h"
 #include "guildwar/GuildTrainInGamePopup.h"
 #include "guildwar/GuildTrainPopup.h"
+#include "guildwar/TrainFrame.h"
 #include "league/LeagueRows.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
@@ -135,9 +136,10 @@ bool GuildTrainMainPopup::init()
 
 void GuildTrainMainPopup::resizeScrollView()
 {
-    // The list keeps the height of its layout, which fits the guild screens' frame on every screen.
+    // The list reaches as far down as the room above the tab bar lets the frame reach.
     if (!scrollView)
         return;
+    trainFrame::fitListScreen(scrollNode, scrollView, containerSize.height + 2 * rowGap);
     const float height = std::max(scrollView->getContentSize().height, containerSize.height + 2 * rowGap);
     scrollView->setInnerContainerSize({innerSize.width, height});
     containerComputedPos = {containerPos.x, height - firstRowTop};
@@ -146,6 +148,9 @@ void GuildTrainMainPopup::resizeScrollView()
 void GuildTrainMainPopup::onEnterFinished()
 {
     HeartLobby::onEnterFinished();
+    // The entry's frame would show around the ladder's where the ladder stands smaller.
+    if (GuildTrainPopup::layer)
+        GuildTrainPopup::layer->getScrollNode()->setVisible(false);
     if (container)
         container->setVisible(false);
     httpPostPlayers();
@@ -154,6 +159,8 @@ void GuildTrainMainPopup::onEnterFinished()
 void GuildTrainMainPopup::onExit()
 {
     HeartLobby::onExit();
+    if (GuildTrainPopup::layer)
+        GuildTrainPopup::layer->getScrollNode()->setVisible(true);
     if (GuildTrainInGamePopup::layer)
         GuildTrainInGamePopup::layer->removeFromParent();
     if (GuildTrainHistoryPopup::layer)

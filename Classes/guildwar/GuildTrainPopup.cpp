@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
+#include "guildwar/TrainFrame.h"
 #include "guildwar/TrainRecords.h"
 #include "net/ANetManager.h"
 
@@ -27,6 +28,8 @@ constexpr float dataMinimum = 14;
 constexpr float titleMinimum = 12;
 constexpr float menuMinimum = 16;
 constexpr int secondsPerMinute = 60;
+/// A name of the supporters' list stays in view on the shortest screens.
+constexpr float shortestSupporters = 36;
 
 std::vector<int> idsOf(const Json& list)
 {
@@ -120,6 +123,15 @@ bool GuildTrainPopup::init()
     localFitHeightText(tip, "label3", titleMinimum);
     if (modalBack)
         modalBack->setVisible(true);
+    // The lobby raised the list area to fit its own panel; the entry hangs from the list line as it lies below the
+    // battle, and gives the lobby its lift back as it leaves.
+    if (GuildLobbyPopup::layer && MainScene::layer) {
+        lowered = GuildLobbyPopup::layer->extraLift();
+        MainScene::layer->setListNodeHeight(-lowered);
+    }
+    engine::Node* supporters = body->child("list");
+    trainFrame::fitRoom(scrollNode, scrollNode->child("panelBack"), {supporters, listBack, listView},
+                        shortestSupporters);
     return true;
 }
 
@@ -138,6 +150,9 @@ void GuildTrainPopup::onEnterFinished()
 void GuildTrainPopup::onExit()
 {
     MainBottomLayer::onExit();
+    if (lowered != 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(lowered);
+    lowered = 0;
     if (GuildLobbyPopup::layer)
         GuildLobbyPopup::layer->showPanel();
 }

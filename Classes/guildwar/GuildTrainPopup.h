@@ -74,4 +74,6 @@ private:
     engine::ListView* listView = nullptr;
     engine::Text* supporterTemplate = nullptr;
     std::string leagueFormat, guildRankFormat, userRankFormat, remainFormat;
+    /// How far the entry lowered the main scene's list area: the guild lobby's lift.
+    float lowered = 0;
 };

@@ -106,7 +106,7 @@ bool BottomPvPInGameLayer::init()
 
 void BottomPvPInGameLayer::fitPanel(float needed, bool grow)
 {
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
+    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight - readyDrop();
     float height = needed;
     if (available < needed) {
         if (MainScene::layer) {

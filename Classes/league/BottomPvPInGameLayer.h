@@ -56,6 +56,8 @@ public:
     const LeagueDescriptor& getLeague() const { return league; }
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
     bool isReady() const { return ready; }
+    /// How far the list area stands raised to hold the panel on a short screen.
+    float raisedBy() const { return raised; }
     bool isDefence() const;
     /// The marks the defence has earned so far, as shown.
     std::int64_t marksSoFar() const;
@@ -63,6 +65,9 @@ public:
 protected:
     /// Reports the fight's end to the server: the league's result request.
     virtual void report(int result);
+    /// How far below the list line the panel comes to stand once the fight is ready; it is fitted with that room
+    /// less.
+    virtual float readyDrop() const { return 0; }
     engine::Node* getPanel() const { return panel; }
     engine::Node* getMain() const { return main; }
     const stPvPPlayer& getOpponent() const { return opponent; }

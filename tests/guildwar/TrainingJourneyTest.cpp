@@ -1,4 +1,5 @@
 #include "app/BottomModalPopupLayer.h"
+#include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
@@ -8,6 +9,7 @@
 #include "core/plain/Format.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
+#include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -447,21 +449,45 @@ TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
 
 namespace {
 
-/// The entry, its rules, the ladder, the fight and the history on the default shape, a short tablet and a tall phone,
-/// in the device's language.
+/// Where the main scene's list area stands now.
+float listLine()
+{
+    return MainScene::layer->getListNode()->getPositionY();
+}
+
+/// A frame that hangs from the list line stands whole on the screen, clear of the tab bar.
+void expectWhole(const engine::Node* frame)
+{
+    ASSERT_NE(frame, nullptr);
+    const engine::Rect box = test::screenBox(frame);
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    EXPECT_GE(box.bottom(), MainBottomLayer::bottomBarHeight - 0.5f) << frame->getName() << " reaches the tab bar";
+    EXPECT_LE(box.top(), screen.height) << frame->getName();
+    EXPECT_GE(box.left(), -0.5f) << frame->getName();
+    EXPECT_LE(box.right(), screen.width + 0.5f) << frame->getName();
+}
+
+/// The entry, its rules, the ladder, the fight and the history on every shape, in the device's language. The
+/// entry brings the list area down from where the lobby raised it, the fight lowers it a little more while both
+/// sides stand, and each gives its share back.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{750, 1334}, "default"}, std::pair{engine::Size{768, 1024}, "short"},
-          std::pair{engine::Size{1080, 2340}, "tall"}}) {
-        SCOPED_TRACE(shape);
-        GameDriver game(frame, language, weakRivals());
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame, language, weakRivals());
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager::getInstance()->setRebirth(1);
         GameMaster::pvpMedalDropProbtotal.set(0);
         foundGuild(game, "Dock Kings", true);
-        const std::string suffix = std::string(shape) + "-" + tongue;
+        const std::string suffix = std::string(shape.name) + "-" + tongue;
+        const float line = GameMaster::getInstance()->getListPos().y;
+        const float lift = GuildLobbyPopup::layer->extraLift();
+        EXPECT_GT(lift, 0) << "the lobby's panel is taller than the list area";
+        EXPECT_FLOAT_EQ(listLine(), line + lift);
+
         openEntry(game);
+        EXPECT_FLOAT_EQ(listLine(), line) << "the entry hangs below the battle";
+        expectWhole(game.find("panelBack", GuildTrainPopup::layer));
         game.savePicture("training-entry-" + suffix);
         game.tap("main/icon");
         ASSERT_TRUE(game.advanceUntil(
@@ -471,16 +497,39 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.savePicture("training-rules-" + suffix);
         game.tap("closeButton");
         ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));
+        game.tap(game.find("menu/button1", GuildTrainPopup::layer));
+        ASSERT_TRUE(game.advanceUntil(
+            [] { return GuildTrainListPopup::layer && GuildTrainListPopup::layer->getScrollNode()->isVisible(); },
+            replyLimit));
+        game.advance(0.5f);
+        expectWhole(game.find("panelBack", GuildTrainListPopup::layer));
+        game.savePicture("training-guild-ranking-" + suffix);
+        game.tap(game.find("closeButton", GuildTrainListPopup::layer));
+        ASSERT_EQ(GuildTrainListPopup::layer, nullptr);
         openLadder(game);
+        expectWhole(game.find("popupBack", GuildTrainMainPopup::layer));
         game.savePicture("training-ladder-" + suffix);
+
         game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return GuildTrainInGamePopup::layer && GuildTrainInGamePopup::layer->isReady(); }, replyLimit));
         game.advance(0.5f);
+        const float held = GuildTrainInGamePopup::layer->raisedBy();
+        EXPECT_FLOAT_EQ(listLine(), line + held - GuildTrainInGamePopup::fightDrop);
+        expectWhole(game.find("panel", GuildTrainInGamePopup::layer));
         game.savePicture("training-fight-" + suffix);
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer || BottomModalPopup2Layer::layer; },
+                                      fightLimit));
+        EXPECT_FLOAT_EQ(listLine(), line + held) << "raised again as the fight ends, under its result";
         finishFight(game);
+        EXPECT_FLOAT_EQ(listLine(), line);
+
         openHistory(game);
+        expectWhole(game.find("panelBack", GuildTrainHistoryPopup::layer));
         game.savePicture("training-history-" + suffix);
+        GuildTrainPopup::layer->touchCloseButton();
+        game.advance(0.5f);
+        EXPECT_FLOAT_EQ(listLine(), line + lift) << "the lobby stands raised again";
     }
 }
 
