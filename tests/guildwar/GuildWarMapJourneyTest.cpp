@@ -519,7 +519,7 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
     other.send(9010, Json::object{{"league", 2}, {"region", freeRegion}});
     ASSERT_TRUE(waitFor(game, [] { return logHolds(text("IO_War_B_Attack") + " : Sonny"); }));
     EXPECT_TRUE(findNamed(&map, "effectNode")->isVisible()) << "the player's own region is attacked";
-    ASSERT_TRUE(other.heardOf(9010));
+    ASSERT_TRUE(waitFor(game, [&] { return other.heardOf(9010); }));
 
     // A lost attack of sixty: the defenders keep their region, the holder's vital falls by the fallen it reported,
     // and the attacker's best gangster stays captive there.
