@@ -169,6 +169,8 @@ TEST(ArenaJourney, ALonePlayerFightsABuiltInOpponentGivesUpAndGoesHomeOnTheSameC
     EXPECT_EQ(fights[0]["uid2"].int_value(), rival.uid);
     EXPECT_EQ(fights[0]["ret"].int_value(), 0);
     EXPECT_EQ(fights[0]["camp"].int_value(), 1);
+    EXPECT_FALSE(rival.country.empty());
+    EXPECT_EQ(fights[0]["country"].string_value(), rival.country) << "a built-in keeps its flag in the history";
 
     // Home: the guild's region of the map, entered on the same channel.
     const engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
