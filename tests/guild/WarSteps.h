@@ -30,8 +30,7 @@ inline void homeAt(test::GameDriver& game, GuildWarReadyPopup& lobby, int region
                 [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
     ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
     lobby.httpPostWarInfo({});
-    ASSERT_TRUE(
-        game.advanceUntil([&] { return MainScene::layer->guildSummary.warHomeRegion == region; }, replyLimit));
+    ASSERT_TRUE(game.advanceUntil([&] { return MainScene::layer->guildSummary.warHomeRegion == region; }, replyLimit));
     ASSERT_TRUE(game.advanceUntil([&] { return !lobby.getListNode()->getChildByTag(loadingTag); }, replyLimit));
 }
 

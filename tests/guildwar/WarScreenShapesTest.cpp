@@ -16,6 +16,8 @@
 #include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarResultFullPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
+#include "league/BottomPvPRuleRewardLayer.h"
 #include "league/BottomRealInGameLayer.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
@@ -88,6 +90,23 @@ std::vector<WarScreen> warScreens()
          [] { return static_cast<engine::Node*>(GuildWarRegionPopup::layer); }, false, closing<GuildWarRegionPopup>()},
         {"ranking", opening<GuildTrainListPopup>("rankButton"),
          [] { return static_cast<engine::Node*>(GuildTrainListPopup::layer); }, false, closing<GuildTrainListPopup>()},
+        {"shop",
+         [](GameDriver& game) {
+             game.tap("shopButton");
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildWarShopPopup::layer && GuildWarShopPopup::layer->getScrollNode()->isVisible(); },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarShopPopup::layer); }, false, closing<GuildWarShopPopup>()},
+        {"rules",
+         [](GameDriver& game) {
+             game.tap("rewardButton");
+             ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRuleRewardLayer::layer != nullptr; }, replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(BottomPvPRuleRewardLayer::layer); }, false,
+         closing<BottomPvPRuleRewardLayer>()},
         {"map", enterTheMap, [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
         {"regions",
          [](GameDriver& game) {
