@@ -334,6 +334,7 @@ bool GuildWarPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode)
         return false;
+    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);
     close->onTap([this] { touchCloseButton(); });

@@ -174,6 +174,11 @@ void installGuildWarScreens()
         engine::Ref<GuildWarSMainPopup> arena = GuildWarSMainPopup::create();
         if (!arena)
             return;
+        // Entered from the map's region list: the map goes, leaving the channel and its packets to the arena.
+        if (GuildWarPopup* map = GuildWarPopup::layer) {
+            map->closeWarOnExit = false;
+            map->removeFromParent();
+        }
         arena->dataSetEnter(entry);
         if (MainScene::layer)
             MainScene::layer->getPopupNode()->addChild(arena, MainScene::popupZ + 1);

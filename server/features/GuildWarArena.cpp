@@ -240,7 +240,7 @@ Json historyRow(Database& db, const ServerConfig& config, std::int64_t other, st
         row["guid2"] = 0;
         row["gname"] = builtInGuild(config, other);
         row["name"] = builtInName(config.leagues, other);
-        row["country"] = "";
+        row["country"] = builtInCountry(config.leagues, other);
     } else {
         const std::optional<war::Place> place = war::memberOf(db, other);
         row["guid2"] = place ? place->guid : 0;

@@ -638,6 +638,12 @@ std::string builtInName(const LeagueSettings& settings, std::int64_t uid)
     return builtIn ? settings.rivals[builtIn->rival].name : std::string();
 }
 
+std::string builtInCountry(const LeagueSettings& settings, std::int64_t uid)
+{
+    const std::optional<BuiltIn> builtIn = builtInOf(settings, uid);
+    return builtIn ? settings.rivals[builtIn->rival].country : std::string();
+}
+
 bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player& asker, League league,
                      std::int64_t opponent, Json& reply)
 {

@@ -81,6 +81,8 @@ std::int64_t defenceRank(const std::vector<std::int64_t>& defenders, std::int64_
 
 /// A built-in rival's name, a text the game translates; empty for a uid that names none.
 std::string builtInName(const LeagueSettings& settings, std::int64_t uid);
+/// The country whose flag a built-in rival shows; empty for a uid that names none.
+std::string builtInCountry(const LeagueSettings& settings, std::int64_t uid);
 
 /// The built-in rivals online in the real-time war for `asker`, one at each step of strength, their power a share of
 /// the asker's league power.

@@ -4,6 +4,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
@@ -70,6 +71,33 @@ inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, st
         names.push_back(node->getName());
     for (const engine::Ref<engine::Node>& child : node->getChildren())
         buttonsMeeting(child, box, names, clip);
+}
+
+/// The shown buttons and texts under `node` whose visible part leaves the screen, or reaches below `floor`, the top
+/// of what they must not cover; lists cut their rows. A text is named by what it reads.
+inline void standingOut(const engine::Node* node, float floor, std::vector<std::string>& names,
+                        engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
+{
+    if (!node->isVisible() || node->getOpacity() == 0)
+        return;
+    const engine::Rect own = screenBox(node);
+    if (node->isClippingEnabled()) {
+        if (!meet(clip, own))
+            return;
+        clip = common(clip, own);
+    }
+    const auto* label = dynamic_cast<const engine::Text*>(node);
+    const bool counts = dynamic_cast<const engine::Button*>(node) || (label && !label->getString().empty());
+    if (counts && meet(own, clip)) {
+        constexpr float slack = 1;
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        const engine::Rect seen = common(own, clip);
+        if (seen.left() < -slack || seen.right() > screen.width + slack || seen.bottom() < floor - slack ||
+            seen.top() > screen.height + slack)
+            names.push_back(label ? label->getString() : node->getName());
+    }
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        standingOut(child, floor, names, clip);
 }
 
 /// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.

@@ -1,4 +1,5 @@
 #include "GuildSteps.h"
+#include "WarSteps.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
@@ -29,6 +30,7 @@
 #include <tuple>
 
 using namespace guildsteps;
+using namespace warsteps;
 using test::GameDriver;
 
 namespace {
@@ -37,7 +39,6 @@ constexpr int harbor = 1;
 constexpr int chinatown = 2;
 constexpr int downtown = 3;
 constexpr int arena = 9999;
-constexpr int homeRequest = 7700;
 constexpr std::int64_t hourMs = 3600 * 1000;
 
 /// Writes into the local server's own records, as what happens elsewhere in its world would.
@@ -45,18 +46,6 @@ void onTheServer(GameDriver& game, const std::string& statement, const std::vect
 {
     server::Database db(game.folder() / "server" / "server.sqlite");
     db.transaction([&] { db.execute(statement, values); });
-}
-
-/// Makes Harbor the guild's home, as an earlier visit to the home choice would have, and lets the lobby show it.
-void homeAtHarbor(GameDriver& game, GuildWarReadyPopup& lobby)
-{
-    bool homed = false;
-    sendRequest(homeRequest, {{"home", engine::Value(harbor)}},
-                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
-    ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
-    lobby.httpPostWarInfo({});
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.warHomeRegion == harbor; }, replyLimit));
-    ASSERT_TRUE(game.advanceUntil([&] { return !lobby.getListNode()->getChildByTag(loadingTag); }, replyLimit));
 }
 
 GuildWarHomeSelectPopup::Container& homeCell(int region)
@@ -68,29 +57,11 @@ GuildWarHomeSelectPopup::Container& homeCell(int region)
     return *GuildWarHomeSelectPopup::layer->getRows().front();
 }
 
-void openHomeChoice(GameDriver& game)
-{
-    game.tap("homeButton");
-    ASSERT_TRUE(game.advanceUntil([] { return GuildWarHomeSelectPopup::layer != nullptr; }, replyLimit));
-    game.advance(0.5f);
-}
-
 /// Taps a home cell and waits for the question or message it brings.
 void tapHome(GameDriver& game, int region)
 {
     game.tap(homeCell(region).widget);
     ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit)) << region;
-    game.advance(0.3f);
-}
-
-/// Opens a list of the lobby's and waits until its first answer shows it.
-template <class Popup>
-void openList(GameDriver& game, std::string_view button)
-{
-    game.tap(button);
-    ASSERT_TRUE(
-        game.advanceUntil([] { return Popup::layer && Popup::layer->getScrollNode()->isVisible(); }, replyLimit))
-        << button;
     game.advance(0.3f);
 }
 
@@ -192,7 +163,7 @@ TEST(WarListsJourney, TheRegionListsShowTheLeaguesHoldersAndTheMapsListMovesTheP
 {
     GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
     GuildWarReadyPopup& lobby = openWarLobby(game);
-    homeAtHarbor(game, lobby);
+    homeAt(game, lobby, harbor);
 
     // The lobby's list shows every region, the player's own included, and moves nobody.
     std::optional<std::tuple<int, int, int>> moved;
@@ -267,7 +238,7 @@ TEST(WarListsJourney, ARegionsLogPagesThroughItsLinesAndStopsAtTheFirstEmptyPage
 {
     GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
     GuildWarReadyPopup& lobby = openWarLobby(game);
-    homeAtHarbor(game, lobby);
+    homeAt(game, lobby, harbor);
     // Twenty-five attacks on Harbor, the newest last: a page holds twenty.
     for (int i = 1; i <= 25; ++i)
         onTheServer(game,
@@ -311,7 +282,7 @@ TEST(WarListsJourney, RulesRankingsAndLegendsShowTheBuiltInsAndThePlayersOwnLine
 {
     GameDriver game(test::Player().rebirths(1), GameDriver::Network::LocalServer);
     GuildWarReadyPopup& lobby = openWarLobby(game);
-    homeAtHarbor(game, lobby);
+    homeAt(game, lobby, harbor);
 
     // The rules name the device's payout hours, and a reward row pays a player and a guild's members.
     game.tap("rewardButton");
@@ -406,7 +377,7 @@ void openTheListsIn(GameDriver::Speaks language, const std::string& suffix)
     ASSERT_TRUE(game.waitForMainScene());
     UserDataManager::getInstance()->rebirth.set(1);
     GuildWarReadyPopup& lobby = openWarLobby(game);
-    homeAtHarbor(game, lobby);
+    homeAt(game, lobby, harbor);
     openHomeChoice(game);
     // Korean keeps the layout's own text, which names Korea's hours.
     if (language == GameDriver::Speaks::Korean) {

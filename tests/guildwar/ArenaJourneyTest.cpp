@@ -1,4 +1,5 @@
 #include "GuildSteps.h"
+#include "WarSteps.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
@@ -30,12 +31,12 @@
 #include <algorithm>
 
 using namespace guildsteps;
+using namespace warsteps;
 using test::GameDriver;
 
 namespace {
 
 constexpr float fightLimit = 300;
-constexpr int homeRequest = 7700;
 constexpr int historyRequest = 7712;
 constexpr int harbor = 1;
 
@@ -67,22 +68,13 @@ engine::Color lineColour(const std::string& part)
     return {};
 }
 
-/// Founds a guild with the harbor as its home and enters the war map from the lobby; `mapOpened` counts the map's
+/// Founds a guild with the harbor as its home and enters the war from the lobby; `mapOpened` counts the map's
 /// openings, which the map's screen would take.
-void enterTheMap(GameDriver& game, int& mapOpened)
+void enterTheWar(GameDriver& game, int& mapOpened)
 {
-    openTheList(game, "Vito");
-    foundGuild(game, "Family");
-    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
-    ASSERT_TRUE(game.advanceUntil(
-        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
-        replyLimit));
-    bool homed = false;
-    sendRequest(homeRequest, {{"home", engine::Value(harbor)}},
-                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
-    ASSERT_TRUE(game.advanceUntil([&] { return homed; }, replyLimit));
-    GuildWarReadyPopup::layer->httpPostWarInfo({});
-    ASSERT_TRUE(game.advanceUntil([] { return MainScene::layer->guildSummary.warHomeRegion == harbor; }, replyLimit));
+    GuildWarReadyPopup& lobby = openWarLobby(game);
+    homeAt(game, lobby, harbor);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     GuildWarReadyPopup::openWarMap = [&mapOpened](const Json&) { ++mapOpened; };
     game.tap("enterButton");
     ASSERT_TRUE(game.advanceUntil([&] { return mapOpened == 1; }, replyLimit));
@@ -92,14 +84,7 @@ void enterTheMap(GameDriver& game, int& mapOpened)
 void enterTheArena(GameDriver& game)
 {
     GuildWarSMainPopup::open();
-    ASSERT_TRUE(game.advanceUntil(
-        [] {
-            return GuildWarSMainPopup::layer && GuildWarSMainPopup::layer->isRunning() &&
-                   !GuildWarSMainPopup::vContainer.empty() &&
-                   GuildWarSMainPopup::vContainer.front()->widget->isVisible();
-        },
-        replyLimit));
-    game.advance(0.5f);
+    waitForTheArena(game);
 }
 
 /// Fights the first opponent listed until the overlay stands.
@@ -126,7 +111,7 @@ TEST(ArenaJourney, ALonePlayerFightsABuiltInOpponentGivesUpAndGoesHomeOnTheSameC
     GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
     const Hooks restore;
     int mapOpened = 0;
-    enterTheMap(game, mapOpened);
+    enterTheWar(game, mapOpened);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     enterTheArena(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -184,6 +169,8 @@ TEST(ArenaJourney, ALonePlayerFightsABuiltInOpponentGivesUpAndGoesHomeOnTheSameC
     EXPECT_EQ(fights[0]["uid2"].int_value(), rival.uid);
     EXPECT_EQ(fights[0]["ret"].int_value(), 0);
     EXPECT_EQ(fights[0]["camp"].int_value(), 1);
+    EXPECT_FALSE(rival.country.empty());
+    EXPECT_EQ(fights[0]["country"].string_value(), rival.country) << "a built-in keeps its flag in the history";
 
     // Home: the guild's region of the map, entered on the same channel.
     const engine::Ref<engine::net::SocketIoClient> channel = ANetManager::getInstance()->warClient;
@@ -201,7 +188,7 @@ TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
     GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
     const Hooks restore;
     int mapOpened = 0;
-    enterTheMap(game, mapOpened);
+    enterTheWar(game, mapOpened);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     enterTheArena(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -249,7 +236,7 @@ TEST(ArenaJourney, AChannelLostDuringAFightEndsItAsDisconnectedAndTheRoundsComeB
     GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
     const Hooks restore;
     int mapOpened = 0;
-    enterTheMap(game, mapOpened);
+    enterTheWar(game, mapOpened);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     enterTheArena(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -372,7 +359,7 @@ TEST(ArenaJourney, TwoPlayersHearEachOthersAttacksAndARevengeFromTheHistoryCount
     GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
     const Hooks restore;
     int mapOpened = 0;
-    enterTheMap(game, mapOpened);
+    enterTheWar(game, mapOpened);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     enterTheArena(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -483,7 +470,7 @@ TEST(ArenaJourney, PacketsOfOthersOrPastTheirBoundsChangeNothingAndAResetEndsThe
     GameDriver game(arenaPlayer(), GameDriver::Network::LocalServer);
     const Hooks restore;
     int mapOpened = 0;
-    enterTheMap(game, mapOpened);
+    enterTheWar(game, mapOpened);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     enterTheArena(game);
     ASSERT_FALSE(testing::Test::HasFatalFailure());

@@ -1,4 +1,5 @@
-#include "../guild/GuildSteps.h"
+#include "GuildSteps.h"
+#include "WarSteps.h"
 #include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
@@ -35,80 +36,24 @@
 #include <thread>
 
 using namespace guildsteps;
+using namespace warsteps;
 using test::GameDriver;
 
 namespace {
 
-constexpr int homeRequest = 7700;
 /// A region that nobody holds when the world starts.
 constexpr int freeRegion = 2;
 constexpr float fightLimit = 120;
 const engine::Color yellow{255, 255, 0, 255};
 
-/// Plays the game until `done`, for `limit` seconds of its clock and at least twenty of the wall clock: what the war
-/// channel answers travels on a socket, which the game's clock does not wait for, and a loaded machine is slow to
-/// carry it.
-bool playUntil(GameDriver& game, const std::function<bool()>& done, float limit)
-{
-    const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    for (float spent = 0; spent < limit || std::chrono::steady_clock::now() < floor;
-         spent += GameDriver::frameSeconds) {
-        if (done())
-            return true;
-        game.advance(GameDriver::frameSeconds);
-        if (spent >= limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return done();
-}
-
 /// Founds a guild, opens its war lobby, sets the guild's home and waits for the lobby to show it.
 GuildWarReadyPopup& lobbyWithHome(GameDriver& game, int home)
 {
-    openTheList(game, "Vito");
-    foundGuild(game, "Family");
-    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
-    EXPECT_TRUE(playUntil(
-        game, [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
-        replyLimit));
-    bool homed = false;
-    sendRequest(homeRequest, {{"home", engine::Value(home)}},
-                [&homed](int, bool ok, const engine::ValueMap& reply) { homed = ok && intOf(reply, "ret") == 1; });
-    EXPECT_TRUE(playUntil(
-        game, [&] { return homed; }, replyLimit));
-    GuildWarReadyPopup::layer->httpPostWarInfo({});
+    GuildWarReadyPopup& lobby = openWarLobby(game);
+    homeAt(game, lobby, home);
     const std::string name = DataLoader::getInstance()->geWarRegion(home)->name;
-    EXPECT_TRUE(playUntil(
-        game, [&] { return game.text("homeValue", GuildWarReadyPopup::layer) == name; }, replyLimit));
-    return *GuildWarReadyPopup::layer;
-}
-
-/// Whether a text under `node` reads `wanted`.
-bool shows(const engine::Node* node, const std::string& wanted)
-{
-    if (const auto* label = dynamic_cast<const engine::Text*>(node); label && label->getString() == wanted)
-        return true;
-    for (const auto& child : node->getChildren())
-        if (shows(child.get(), wanted))
-            return true;
-    return false;
-}
-
-/// Taps Enter and waits for the map, checking the connecting notice on the way.
-void enterTheMap(GameDriver& game)
-{
-    game.tap(findNamed(GuildWarReadyPopup::layer, "enterButton"));
-    auto* waiting = dynamic_cast<FullLoadingPopup*>(MainScene::layer->getChildByTag(loadingTag));
-    ASSERT_NE(waiting, nullptr) << "the channel connects behind a waiting indicator";
-    EXPECT_TRUE(shows(waiting, text("#ConnectWar")));
-    ASSERT_TRUE(playUntil(
-        game,
-        [] {
-            return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() &&
-                   !MainScene::layer->getChildByTag(loadingTag);
-        },
-        replyLimit));
-    game.advance(0.5f);
+    EXPECT_TRUE(game.advanceUntil([&] { return game.text("homeValue", &lobby) == name; }, replyLimit));
+    return lobby;
 }
 
 std::string mapText(GameDriver& game, std::string_view name)

@@ -1,0 +1,257 @@
+#include "GuildSteps.h"
+#include "WarSteps.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/MainBottomLayer.h"
+#include "app/MainScene.h"
+#include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
+#include "core/DataLoader.h"
+#include "guildwar/GuildTrainHistoryPopup.h"
+#include "guildwar/GuildTrainListPopup.h"
+#include "guildwar/GuildWarHomeSelectPopup.h"
+#include "guildwar/GuildWarInGameLayer.h"
+#include "guildwar/GuildWarPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionHistoryPopup.h"
+#include "guildwar/GuildWarRegionPopup.h"
+#include "guildwar/GuildWarResultFullPopup.h"
+#include "guildwar/GuildWarSMainPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
+#include "league/BottomPvPRuleRewardLayer.h"
+#include "league/BottomRealInGameLayer.h"
+#include "state/UserDataManager.h"
+#include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+
+using namespace guildsteps;
+using namespace warsteps;
+using test::GameDriver;
+
+namespace {
+
+/// A region that nobody holds when the world starts: the guild's home.
+constexpr int freeRegion = 2;
+/// A region that a built-in guild holds, whose defenders fill the fight.
+constexpr int heldRegion = 1;
+constexpr int arenaRegion = 9999;
+constexpr float fightLimit = 300;
+constexpr std::int64_t weekMs = std::int64_t{7} * 24 * 3600 * 1000;
+
+/// One screen of the war on the way through it: what brings it, the node that is the screen once it stands, whether
+/// it may cover the tab bar, and what takes it away again, if anything.
+struct WarScreen {
+    const char* picture;
+    std::function<void(GameDriver&)> open;
+    std::function<engine::Node*()> shown;
+    bool coversTheTabBar;
+    std::function<void(GameDriver&)> close = [](GameDriver&) {};
+};
+
+template <class Popup>
+std::function<void(GameDriver&)> opening(const char* button)
+{
+    return [button](GameDriver& game) { openList<Popup>(game, button); };
+}
+
+template <class Popup>
+std::function<void(GameDriver&)> closing()
+{
+    return [](GameDriver& game) {
+        game.tap(findNamed(Popup::layer, "closeButton"));
+        ASSERT_TRUE(game.advanceUntil([] { return Popup::layer == nullptr; }, replyLimit));
+        game.advance(0.3f);
+    };
+}
+
+/// The map's region list moves the player to the region that a built-in guild holds, up to its holders.
+void moveToTheHeldRegion(GameDriver& game)
+{
+    ASSERT_NE(GuildWarRegionPopup::layer->rowOf(heldRegion), nullptr);
+    game.tap(GuildWarRegionPopup::layer->rowOf(heldRegion)->widget);
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return !GuildWarPopup::layer->getHolders().empty() && !MainScene::layer->getChildByTag(loadingTag); },
+        replyLimit));
+    game.advance(0.5f);
+}
+
+/// Every war screen in the order a player meets them: the lobby's lists, the map and its fight, the arena and its
+/// history, and the legends of a season gone.
+std::vector<WarScreen> warScreens()
+{
+    return {
+        {"lobby", [](GameDriver&) {}, [] { return static_cast<engine::Node*>(GuildWarReadyPopup::layer); }, false},
+        {"home", openHomeChoice, [] { return static_cast<engine::Node*>(GuildWarHomeSelectPopup::layer); }, false,
+         closing<GuildWarHomeSelectPopup>()},
+        {"conquest", opening<GuildWarRegionPopup>("regionButton"),
+         [] { return static_cast<engine::Node*>(GuildWarRegionPopup::layer); }, false, closing<GuildWarRegionPopup>()},
+        {"ranking", opening<GuildTrainListPopup>("rankButton"),
+         [] { return static_cast<engine::Node*>(GuildTrainListPopup::layer); }, false, closing<GuildTrainListPopup>()},
+        {"shop",
+         [](GameDriver& game) {
+             game.tap("shopButton");
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildWarShopPopup::layer && GuildWarShopPopup::layer->getScrollNode()->isVisible(); },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarShopPopup::layer); }, false, closing<GuildWarShopPopup>()},
+        {"rules",
+         [](GameDriver& game) {
+             game.tap("rewardButton");
+             ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRuleRewardLayer::layer != nullptr; }, replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(BottomPvPRuleRewardLayer::layer); }, false,
+         closing<BottomPvPRuleRewardLayer>()},
+        {"map", enterTheMap, [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
+        {"regions",
+         [](GameDriver& game) {
+             game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
+                 replyLimit));
+             game.advance(0.3f);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarRegionPopup::layer); }, false, moveToTheHeldRegion},
+        {"fight",
+         [](GameDriver& game) {
+             game.tap(GuildWarPopup::layer->getAttackButton());
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; },
+                 fightLimit));
+             game.advance(2);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarInGameLayer::layer); }, true},
+        {"result",
+         [](GameDriver& game) {
+             // Undecided when the time is up, the fight counts as lost.
+             ActionLayer::layer->startWarComplete();
+             ASSERT_TRUE(game.advanceUntil([] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
+             game.advance(1);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarResultFullPopup::layer); }, true,
+         [](GameDriver& game) {
+             game.tap(findNamed(GuildWarResultFullPopup::layer, "closeButton"));
+             ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+             game.advance(1);
+         }},
+        {"regionlog",
+         [](GameDriver& game) {
+             game.tap(findNamed(GuildWarPopup::layer, "historyButton"));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] {
+                     return GuildWarRegionHistoryPopup::layer &&
+                            GuildWarRegionHistoryPopup::layer->getScrollNode()->isVisible() &&
+                            !GuildWarRegionHistoryPopup::layer->history.empty();
+                 },
+                 replyLimit));
+             game.advance(0.3f);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarRegionHistoryPopup::layer); }, false,
+         closing<GuildWarRegionHistoryPopup>()},
+        {"arena",
+         [](GameDriver& game) {
+             game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
+                 replyLimit));
+             ASSERT_NE(GuildWarRegionPopup::layer->rowOf(arenaRegion), nullptr);
+             game.tap(GuildWarRegionPopup::layer->rowOf(arenaRegion)->widget);
+             waitForTheArena(game);
+         },
+         [] { return static_cast<engine::Node*>(GuildWarSMainPopup::layer); }, false},
+        {"arena-fight",
+         [](GameDriver& game) {
+             game.tap(GuildWarSMainPopup::vContainer.front()->fightButton);
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+             game.advance(1);
+         },
+         [] { return static_cast<engine::Node*>(BottomRealInGameLayer::layer); }, true,
+         [](GameDriver& game) {
+             // Given up, the fight is one line of the history.
+             game.tap(game.find("panel/closeButton", BottomRealInGameLayer::layer));
+             ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+             game.tap("yesButton");
+             ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, fightLimit));
+             game.advance(1);
+         }},
+        {"arena-history",
+         [](GameDriver& game) {
+             game.tap(game.find("main/historyButton", GuildWarSMainPopup::layer));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildTrainHistoryPopup::layer && !GuildTrainHistoryPopup::layer->getRows().empty(); },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(GuildTrainHistoryPopup::layer); }, false,
+         [](GameDriver& game) {
+             closing<GuildTrainHistoryPopup>()(game);
+             game.tap(findNamed(GuildWarSMainPopup::layer, "closeButton"));
+             ASSERT_TRUE(game.advanceUntil([] { return GuildWarSMainPopup::layer == nullptr; }, replyLimit));
+             game.advance(0.5f);
+         }},
+        {"legends",
+         [](GameDriver& game) {
+             // Sunday ends the season: its best become its legends.
+             game.jumpClock(weekMs);
+             game.advance(0.5f);
+             openList<GuildTrainListPopup>(game, "legendButton");
+             ASSERT_TRUE(game.advanceUntil([] { return !GuildTrainListPopup::layer->getRows().empty(); }, replyLimit));
+         },
+         [] { return static_cast<engine::Node*>(GuildTrainListPopup::layer); }, false},
+    };
+}
+
+/// Walks the war's screens on one shape in the device's language: each stands whole on the screen, and above the
+/// tab bar unless it is a screen of its own, and leaves a picture.
+void walkTheScreens(const test::ScreenShape& shape, GameDriver::Speaks language, const std::string& tongue)
+{
+    GameDriver game(shape.frame, language, GameDriver::Network::LocalServer);
+    ASSERT_TRUE(game.waitForMainScene());
+    UserDataManager::getInstance()->rebirth.set(1);
+    GuildWarReadyPopup& lobby = openWarLobby(game);
+    homeAt(game, lobby, freeRegion);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    for (const WarScreen& screen : warScreens()) {
+        SCOPED_TRACE(screen.picture);
+        screen.open(game);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        engine::Node* shown = screen.shown();
+        ASSERT_NE(shown, nullptr);
+        std::vector<std::string> out;
+        test::standingOut(shown, screen.coversTheTabBar ? 0 : MainBottomLayer::bottomBarHeight, out);
+        EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        game.savePicture("guildwar-" + std::string(screen.picture) + "-" + shape.name + "-" + tongue);
+        screen.close(game);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+    }
+}
+
+/// The war's screens on a short tablet and a tall phone; the phone's pictures are the journeys' own.
+void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
+{
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        if (shape.frame.width == 750)
+            continue;
+        SCOPED_TRACE(shape.name);
+        walkTheScreens(shape, language, tongue);
+    }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(WarScreenShapes, TheWarsScreensStandOnAShortTabletAndATallPhoneInEnglish)
+{
+    standOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(WarScreenShapes, TheWarsScreensStandOnAShortTabletAndATallPhoneInKorean)
+{
+    standOnEveryShape(GameDriver::Speaks::Korean, "ko");
+}
