@@ -4,7 +4,9 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
+#include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -110,6 +112,13 @@ stPvPPlayer fightTheFirst(GameDriver& game)
     EXPECT_TRUE(game.advanceUntil(
         [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
     return rival;
+}
+
+/// The corners of a node's box on the screen, the lower left first.
+std::pair<engine::Vec2, engine::Vec2> worldBox(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({size.width, size.height})};
 }
 
 struct Hooks {
@@ -272,6 +281,19 @@ TEST(ArenaJourney, AChannelLostDuringAFightEndsItAsDisconnectedAndTheRoundsComeB
     game.advance(0.5f);
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(message(game), text("#OnClose"));
+
+    // The guild's screens hold the main scene's list lifted, yet the message stands whole where it stands with the
+    // list down, over a back that dims the whole screen.
+    const BottomModalPopupLayer* closed = BottomModalPopupLayer::layer;
+    EXPECT_GT(MainScene::layer->liftOf(closed), 0) << "the lobby lifts the list";
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    const auto [panelLow, panelHigh] = worldBox(closed->getListNode()->child("popup"));
+    EXPECT_GE(panelLow.y, 0);
+    EXPECT_LE(panelHigh.y, screen.height);
+    EXPECT_NEAR((panelLow.y + panelHigh.y) / 2, GameMaster::getInstance()->getListPos().y, 1);
+    const auto [backLow, backHigh] = worldBox(closed->getListNode()->child("modalBack"));
+    EXPECT_LE(backLow.y, 0);
+    EXPECT_GE(backHigh.y, screen.height);
     game.savePicture("guildwar-arena-channel-lost");
 }
 
