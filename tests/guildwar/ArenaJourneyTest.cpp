@@ -17,6 +17,7 @@
 #include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "league/BottomRealInGameLayer.h"
+#include "league/LeagueCard.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
 #include "net/wire/Channels.h"
@@ -233,9 +234,36 @@ TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
     EXPECT_EQ(rows.front().rank, 1);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [](const stTrainListRow& a, const stTrainListRow& b) { return a.rank < b.rank; }));
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }))
-        << "the player stands among the ranked";
+    const auto vito = std::find_if(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; });
+    ASSERT_NE(vito, rows.end()) << "the player stands among the ranked";
+    // Alone in the arena, the player ranks among its built-in opponents, each of a guild and with a record; the
+    // rank is the one the arena shows.
+    const auto builtIn = [](const stTrainListRow& row) { return row.uid <= stPvPPlayer::lastBuiltIn; };
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), builtIn), static_cast<long>(rows.size()) - 1);
+    EXPECT_TRUE(builtIn(rows.front())) << "a fight lost leaves stronger ones above the player";
+    EXPECT_TRUE(builtIn(rows.back())) << "and weaker ones below";
+    for (const stTrainListRow& row : rows) {
+        if (!builtIn(row))
+            continue;
+        EXPECT_FALSE(row.gname.empty()) << row.name;
+        EXPECT_GT(row.win + row.lose, 0) << row.name;
+    }
+    EXPECT_EQ(game.text("main/backPanel/rankValue", arena), leagueCard::rankText(vito->rank));
     game.savePicture("guildwar-arena-ranking");
+
+    // The own tab shows the built-in opponents around the player as well.
+    game.tap(game.find("scrollNode/topMenu/menu5", GuildTrainListPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const GuildTrainListPopup* ranking = GuildTrainListPopup::layer;
+            return ranking && !ranking->showsTop() && !ranking->getListNode()->getChildByTag(loadingTag);
+        },
+        replyLimit));
+    game.advance(0.5f);
+    const std::vector<stTrainListRow>& around = GuildTrainListPopup::layer->getRows();
+    EXPECT_TRUE(std::any_of(around.begin(), around.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }));
+    EXPECT_TRUE(std::any_of(around.begin(), around.end(), builtIn));
+    game.savePicture("guildwar-arena-ranking-around");
     game.back();
     ASSERT_TRUE(game.advanceUntil([] { return GuildTrainListPopup::layer == nullptr; }, replyLimit));
 
