@@ -668,8 +668,8 @@ std::vector<OnlineRival> onlineRivals(const LeagueSettings& settings)
     std::vector<OnlineRival> online;
     for (std::size_t step = 0; step < settings.steps.size() && !settings.rivals.empty(); ++step) {
         const std::size_t rival = step % settings.rivals.size();
-        online.push_back({static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1),
-                          settings.steps[step].power});
+        online.push_back(
+            {static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1), settings.steps[step].power});
     }
     return online;
 }

@@ -234,7 +234,8 @@ TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
     EXPECT_EQ(rows.front().rank, 1);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [](const stTrainListRow& a, const stTrainListRow& b) { return a.rank < b.rank; }));
-    const auto vito = std::find_if(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; });
+    const auto vito =
+        std::find_if(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; });
     ASSERT_NE(vito, rows.end()) << "the player stands among the ranked";
     // Alone in the arena, the player ranks among its built-in opponents, each of a guild and with a record; the
     // rank is the one the arena shows.
@@ -261,7 +262,8 @@ TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
         replyLimit));
     game.advance(0.5f);
     const std::vector<stTrainListRow>& around = GuildTrainListPopup::layer->getRows();
-    EXPECT_TRUE(std::any_of(around.begin(), around.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }));
+    EXPECT_TRUE(
+        std::any_of(around.begin(), around.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }));
     EXPECT_TRUE(std::any_of(around.begin(), around.end(), builtIn));
     game.savePicture("guildwar-arena-ranking-around");
     game.back();
