@@ -539,10 +539,13 @@ ServerConfig parseConfig(const std::string& text)
         section.get("arenaPlayerRows", target.arenaPlayerRows);
         section.get("arenaHistoryRows", target.arenaHistoryRows);
         section.get("arenaGuilds", target.arenaGuilds);
+        section.get("arenaRivalFights", target.arenaRivalFights);
         section.finish();
         if (target.arenaStartPoints < 0 || target.arenaWinPoints < 0 || target.arenaLosePoints < 0 ||
-            target.arenaPlayerRows < 0 || target.arenaHistoryRows < 1 || target.arenaGuilds.empty())
-            throw std::runtime_error("guildWar.arena: points not negative, a history row and a built-in guild");
+            target.arenaPlayerRows < 0 || target.arenaHistoryRows < 1 || target.arenaGuilds.empty() ||
+            target.arenaRivalFights < 0)
+            throw std::runtime_error("guildWar.arena: points and fights not negative, a history row and a built-in "
+                                     "guild");
         checkGuildWar(target);
     }
     if (const json* shop = top.child("warShop")) {

@@ -492,6 +492,10 @@ struct ServerConfig {
         int arenaPlayerRows = 10;
         int arenaHistoryRows = 30;
         std::vector<std::string> arenaGuilds{"Night Owls", "Dock Rats", "Iron Saints", "Red Lanterns"};
+        /// The fights on each built-in opponent's record in the arena's ranking, won in the share that its strength
+        /// wins against an equal one (strength / (strength + 1)) and counted in points as a player's; 0 leaves them
+        /// unranked.
+        std::int64_t arenaRivalFights = 30;
     } guildWar;
 
     TrainingSettings training;

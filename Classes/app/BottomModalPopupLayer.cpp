@@ -1,5 +1,6 @@
 #include "app/BottomModalPopupLayer.h"
 
+#include "app/MainScene.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -49,11 +50,39 @@ bool QuestionPopup::init()
 
 void QuestionPopup::setFullModal()
 {
+    fullModal = true;
     if (modalBack) {
         modalBack->setContentSize(visibleSize);
-        modalBack->setPositionY(visibleSize.height - listLine());
+        modalBack->setPositionY(visibleSize.height - fullModalLine());
     }
     popup->setPosition(0, 0);
+}
+
+float QuestionPopup::fullModalLine() const
+{
+    return listLine();
+}
+
+void QuestionPopup::onEnter()
+{
+    MainBottomLayer::onEnter();
+    if (!fullModal)
+        return;
+    holdOnScreen();
+    schedule("holdOnScreen", [this](float) { holdOnScreen(); });
+}
+
+void QuestionPopup::holdOnScreen()
+{
+    // The full-screen form is laid out for a host at the list line; a screen too tall for the space under the top
+    // bar lifts the list, popup and modal nodes, and the popup with them, off the top of the screen.
+    const float lift = MainScene::layer ? MainScene::layer->liftOf(this) : 0;
+    if (lift == heldLift)
+        return;
+    engine::Node* holder = listNode->getParent();
+    const engine::Vec2 from = holder->convertToWorldSpace(listNode->getPosition());
+    listNode->setPosition(holder->convertToNodeSpace({from.x, from.y - (lift - heldLift)}));
+    heldLift = lift;
 }
 
 void QuestionPopup::centreOnScreen(bool dimScreen)
@@ -152,11 +181,6 @@ bool BottomModalPopupLayer::init()
     return true;
 }
 
-void BottomModalPopupLayer::setFullModal()
-{
-    QuestionPopup::setFullModal();
-}
-
 void BottomModalPopupLayer::warnOfYes()
 {
     if (yesButton)
@@ -242,13 +266,9 @@ BottomModalPopup2Layer::~BottomModalPopup2Layer()
         layer = nullptr;
 }
 
-void BottomModalPopup2Layer::setFullModal()
+float BottomModalPopup2Layer::fullModalLine() const
 {
-    if (modalBack) {
-        modalBack->setContentSize(visibleSize);
-        modalBack->setPositionY(visibleSize.height - listNodePos.y);
-    }
-    popup->setPosition(0, 0);
+    return listNodePos.y;
 }
 
 BottomModalPopup3Layer* BottomModalPopup3Layer::layer = nullptr;

@@ -14,9 +14,11 @@ public:
     static constexpr float pressedZoom = -0.1f;
 
     bool init() override;
+    void onEnter() override;
     void onKeyReleased(engine::Key key) override;
-    /// Stretches the dim back over the whole screen and centres the panel.
-    virtual void setFullModal();
+    /// Stretches the dim back over the whole screen and centres the panel. The popup keeps that place on the screen
+    /// while the node that holds it stands lifted with the main scene's list.
+    void setFullModal();
     /// Centres the panel on the screen, for a question inside a full-screen popup; with `dimScreen` its dim back
     /// covers the whole screen (the full-screen form), else it has none.
     void centreOnScreen(bool dimScreen = false);
@@ -27,9 +29,19 @@ protected:
     void bindAnswer(engine::Button* button, int code);
     /// Removes the popup, then tells the callback, which may open another popup.
     void answer(int code);
+    /// The height on the screen of the popup's own list node in the full-screen form, from which its dim back reaches
+    /// up to the screen's top.
+    virtual float fullModalLine() const;
 
     engine::Node* popup = nullptr;
     ModalCallback callback;
+
+private:
+    /// Takes back what the main scene's lifted list adds to a full-screen popup's height, as the lift changes.
+    void holdOnScreen();
+
+    bool fullModal = false;
+    float heldLift = 0;
 };
 
 /// The shared message and yes/no question. The dataSet strings are already in the player's language.
@@ -41,7 +53,6 @@ public:
     BottomModalPopupLayer();
     ~BottomModalPopupLayer() override;
     bool init() override;
-    void setFullModal() override;
     /// `type` 2 is a message with OK; `height` is the panel's, in points.
     void dataSet(int type, float height, const std::string& title, ModalCallback callback, const std::string& desc,
                  const std::string& value = {}, const std::string& image = {});
@@ -78,7 +89,9 @@ public:
 
     BottomModalPopup2Layer();
     ~BottomModalPopup2Layer() override;
-    void setFullModal() override;
+
+protected:
+    float fullModalLine() const override;
 };
 
 /// A choice between two named options, or close.

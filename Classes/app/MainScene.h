@@ -231,6 +231,9 @@ public:
     void exitPopup();
     /// Moves the list, popup and modal nodes up by `height`, or back down with its negative.
     void setListNodeHeight(float height);
+    /// How far the nodes that setListNodeHeight moves carry `node` above the place it has with them down; 0 for a
+    /// node that stands on none of them.
+    float liftOf(const engine::Node* node) const;
     void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
     /// Hides or shows the chrome for the fights that fill the whole screen.
     void setGroupExitUI(bool visible) override;

@@ -523,6 +523,14 @@ void MainScene::setListNodeHeight(float height)
     }
 }
 
+float MainScene::liftOf(const engine::Node* node) const
+{
+    for (const engine::Node* up = node; up; up = up->getParent())
+        if (up == listNode || up == popupNode || up == modalNode)
+            return up->getPositionY() - GameMaster::getInstance()->getListPos().y;
+    return 0;
+}
+
 void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
 {
     frame = layoutFrame;

@@ -57,10 +57,42 @@ void storeBody(Database& db, std::int64_t uid, std::string_view kind, const Json
 struct Points {
     std::int64_t uid;
     std::int64_t points;
+    bool builtIn = false;
 };
 
-/// Every arena player of the world with its points, best first; equal points keep the earlier player first.
-std::vector<Points> ladder(Database& db, int world)
+/// A built-in opponent's record in the ranking. It follows from the settings alone, so it stands the same for every
+/// player and never moves: the built-in wins the share of its fights that its strength wins against an equal one,
+/// and its points count that record as a player's would count.
+struct RivalStanding {
+    std::int64_t uid;
+    std::int64_t win;
+    std::int64_t lose;
+    std::int64_t points;
+};
+
+std::vector<RivalStanding> rivalStandings(const ServerConfig& config)
+{
+    const ServerConfig::GuildWar& settings = config.guildWar;
+    std::vector<RivalStanding> standings;
+    if (settings.arenaRivalFights <= 0)
+        return standings;
+    for (const OnlineRival& rival : onlineRivals(config.leagues)) {
+        const double strength = std::max(0.0, rival.power);
+        const double share = strength / (strength + 1);
+        const std::int64_t win = std::clamp<std::int64_t>(
+            std::llround(static_cast<double>(settings.arenaRivalFights) * share), 0, settings.arenaRivalFights);
+        const std::int64_t lose = settings.arenaRivalFights - win;
+        const std::int64_t points = std::max<std::int64_t>(
+            0, settings.arenaStartPoints + win * settings.arenaWinPoints - lose * settings.arenaLosePoints);
+        standings.push_back({rival.uid, win, lose, points});
+    }
+    return standings;
+}
+
+/// Every arena player of the world that has fought, and the built-in opponents, with their points, best first. On
+/// equal points a player stands above a built-in opponent, whose record was there before it, and of two players the
+/// earlier stands first.
+std::vector<Points> ladder(Database& db, const ServerConfig& config, int world)
 {
     std::vector<Points> rows;
     auto found = db.query("SELECT p.uid, p.body FROM profiles p JOIN players u ON u.uid = p.uid "
@@ -71,8 +103,14 @@ std::vector<Points> ladder(Database& db, int world)
         if (body["win"].int64_value() + body["lose"].int64_value() > 0)
             rows.push_back({found->integer(0), body["points"].int64_value()});
     }
+    for (const RivalStanding& rival : rivalStandings(config))
+        rows.push_back({rival.uid, rival.points, true});
     std::sort(rows.begin(), rows.end(), [](const Points& a, const Points& b) {
-        return a.points != b.points ? a.points > b.points : a.uid < b.uid;
+        if (a.points != b.points)
+            return a.points > b.points;
+        if (a.builtIn != b.builtIn)
+            return b.builtIn;
+        return a.uid < b.uid;
     });
     return rows;
 }
@@ -95,14 +133,20 @@ Json record(Database& db, const ServerConfig& config, std::int64_t uid)
     return kept;
 }
 
-/// The ranks of the players that have fought, by uid.
-std::map<std::int64_t, std::int64_t> ranksOf(Database& db, int world)
+/// The ranks of the players that have fought and of the built-in opponents, by uid.
+std::map<std::int64_t, std::int64_t> ranksOf(Database& db, const ServerConfig& config, int world)
 {
     std::map<std::int64_t, std::int64_t> ranks;
     std::int64_t rank = 0;
-    for (const Points& row : ladder(db, world))
+    for (const Points& row : ladder(db, config, world))
         ranks[row.uid] = ++rank;
     return ranks;
+}
+
+std::int64_t rankIn(const std::map<std::int64_t, std::int64_t>& ranks, std::int64_t uid)
+{
+    const auto found = ranks.find(uid);
+    return found == ranks.end() ? 0 : found->second;
 }
 
 std::string guildOf(Database& db, std::int64_t uid)
@@ -124,10 +168,23 @@ Json arenaRow(Database& db, std::int64_t uid, const std::map<std::int64_t, std::
     Json row = leaguePlayerRow(db, uid);
     if (!row.is_object())
         return row;
-    const auto rank = ranks.find(uid);
-    row["rank"] = rank == ranks.end() ? 0 : rank->second;
+    row["rank"] = rankIn(ranks, uid);
     row["gname"] = guildOf(db, uid);
     return row;
+}
+
+/// The built-in opponents as the arena's lists show them to `asker`: their power follows the asker's, their ranks
+/// the ranking's.
+std::vector<Json> builtInRows(Database& db, const ServerConfig& config, std::int64_t asker,
+                              const std::map<std::int64_t, std::int64_t>& ranks)
+{
+    std::vector<Json> rows = builtInOnline(db, config.leagues, asker);
+    for (Json& rival : rows) {
+        const std::int64_t uid = rival["uid"].int64_value();
+        rival["rank"] = rankIn(ranks, uid);
+        rival["gname"] = builtInGuild(config, uid);
+    }
+    return rows;
 }
 
 /// Whom a player meets in the arena: the players of other guilds nearest its power (those that entered it once),
@@ -135,7 +192,7 @@ Json arenaRow(Database& db, std::int64_t uid, const std::map<std::int64_t, std::
 Json opponents(Database& db, const ServerConfig& config, std::int64_t uid)
 {
     const int world = worldOf(db, uid);
-    const std::map<std::int64_t, std::int64_t> ranks = ranksOf(db, world);
+    const std::map<std::int64_t, std::int64_t> ranks = ranksOf(db, config, world);
     const std::optional<war::Place> mine = war::memberOf(db, uid);
     const Json me = leaguePlayerRow(db, uid);
     const double power = me.is_object() ? me["power"].number_value() : 0;
@@ -163,10 +220,8 @@ Json opponents(Database& db, const ServerConfig& config, std::int64_t uid)
                          });
         players.resize(most);
     }
-    for (Json& rival : builtInOnline(db, config.leagues, uid)) {
-        rival["gname"] = builtInGuild(config, rival["uid"].int64_value());
+    for (Json& rival : builtInRows(db, config, uid, ranks))
         players.push_back(std::move(rival));
-    }
     std::stable_sort(players.begin(), players.end(), [](const Json& a, const Json& b) {
         return a["power"].number_value() > b["power"].number_value();
     });
@@ -281,10 +336,10 @@ void fight(ChannelContext& context, SocketPeer& peer, const Json& payload)
         }
         if (!addOpponentTeam(context.db, context.config.leagues, player, pvpLeague, opponent, reply))
             return false;
-        const std::map<std::int64_t, std::int64_t> ranks = ranksOf(context.db, player.world);
+        const std::map<std::int64_t, std::int64_t> ranks = ranksOf(context.db, context.config, player.world);
         if (opponent <= lastBuiltIn) {
             reply["name"] = builtInName(context.config.leagues, opponent);
-            reply["rank"] = 0;
+            reply["rank"] = rankIn(ranks, opponent);
             reply["home"] = war::arena;
         } else {
             const Json row = arenaRow(context.db, opponent, ranks);
@@ -311,10 +366,8 @@ void fight(ChannelContext& context, SocketPeer& peer, const Json& payload)
     if (opponent <= lastBuiltIn)
         return;
     const auto [name, rank] = context.db.transaction([&] {
-        const std::map<std::int64_t, std::int64_t> ranks = ranksOf(context.db, player.world);
-        const auto found = ranks.find(player.uid);
         return std::pair{war::fighterName(context.db, player.uid).first,
-                         found == ranks.end() ? std::int64_t{0} : found->second};
+                         rankIn(ranksOf(context.db, context.config, player.world), player.uid)};
     });
     Json told;
     told["uid"] = player.uid;
@@ -341,7 +394,7 @@ void finish(ChannelContext& context, SocketPeer& peer, const RealTimeRoom::Fight
     std::string myName;
     const Json mine = context.db.transaction([&] {
         Database& db = context.db;
-        before = ranksOf(db, player.world);
+        before = ranksOf(db, context.config, player.world);
         Json me = record(db, context.config, player.uid);
         me[won ? "win" : "lose"] = me[won ? "win" : "lose"].int64_value() + 1;
         me["points"] = std::max<std::int64_t>(0, me["points"].int64_value() +
@@ -361,19 +414,15 @@ void finish(ChannelContext& context, SocketPeer& peer, const RealTimeRoom::Fight
                        historyRow(db, context.config, player.uid, context.now, !won, defended));
             theirs = other;
         }
-        after = ranksOf(db, player.world);
+        after = ranksOf(db, context.config, player.world);
         myName = war::fighterName(db, player.uid).first;
         return me;
     });
-    const auto rankIn = [&after](std::int64_t uid) {
-        const auto found = after.find(uid);
-        return found == after.end() ? std::int64_t{0} : found->second;
-    };
     if (answered) {
         Json reply;
         reply["reset"] = 0;
         reply["ret"] = won ? 1 : 0;
-        reply["rank"] = rankIn(player.uid);
+        reply["rank"] = rankIn(after, player.uid);
         reply["win"] = mine["win"];
         reply["lose"] = mine["lose"];
         send(context, &peer, channel::warSResult, reply);
@@ -384,7 +433,7 @@ void finish(ChannelContext& context, SocketPeer& peer, const RealTimeRoom::Fight
         ended["ret"] = won ? 1 : 0;
         ended["uid"] = player.uid;
         ended["name"] = myName;
-        ended["rank"] = rankIn(fight.opponent);
+        ended["rank"] = rankIn(after, fight.opponent);
         ended["win"] = theirs["win"];
         ended["lose"] = theirs["lose"];
         ended["type"] = type;
@@ -427,12 +476,13 @@ void result(ChannelContext& context, SocketPeer& peer, const Json& payload)
     finish(context, peer, *fight, body.integer("ret") == 1, body.integer("type"), true);
 }
 
-/// Request 7711: the arena's players of the world by rank: a page from the top ("top" 1, "skip" the page), or
-/// those around the asker ("top" 0); without "top", the first page. "myRank" is the asker's rank either way.
+/// Request 7711: the arena's players of the world and its built-in opponents by rank: a page from the top ("top" 1,
+/// "skip" the page), or those around the asker ("top" 0); without "top", the first page. "myRank" is the asker's
+/// rank either way.
 Json ranking(RequestContext& context)
 {
     const int world = worldOf(context.db, context.player.uid);
-    const std::vector<Points> rows = ladder(context.db, world);
+    const std::vector<Points> rows = ladder(context.db, context.config, world);
     const auto size = static_cast<std::int64_t>(rows.size());
     const std::int64_t pageRows = std::max<std::int64_t>(1, context.config.guildWar.rankingRows);
     std::int64_t myRank = 0;
@@ -446,17 +496,31 @@ Json ranking(RequestContext& context)
         first = std::clamp<std::int64_t>(myRank - 1 - pageRows / 2, 0, std::max<std::int64_t>(0, size - pageRows));
     }
     const std::int64_t last = std::min(size, first + pageRows);
+    const std::map<std::int64_t, std::int64_t> none;
+    std::map<std::int64_t, Json> builtIns;
+    for (Json& rival : builtInRows(context.db, context.config, context.player.uid, none))
+        builtIns[rival["uid"].int64_value()] = std::move(rival);
+    std::map<std::int64_t, RivalStanding> builtInRecords;
+    for (const RivalStanding& rival : rivalStandings(context.config))
+        builtInRecords.emplace(rival.uid, rival);
     Json::array list;
-    std::map<std::int64_t, std::int64_t> none;
     for (std::int64_t i = first; i < last; ++i) {
         const Points& row = rows[static_cast<std::size_t>(i)];
-        Json shown = arenaRow(context.db, row.uid, none);
-        if (!shown.is_object())
-            continue;
-        const Json kept = record(context.db, context.config, row.uid);
+        Json shown;
+        if (row.builtIn) {
+            shown = builtIns[row.uid];
+            const RivalStanding& kept = builtInRecords.at(row.uid);
+            shown["win"] = kept.win;
+            shown["lose"] = kept.lose;
+        } else {
+            shown = arenaRow(context.db, row.uid, none);
+            if (!shown.is_object())
+                continue;
+            const Json kept = record(context.db, context.config, row.uid);
+            shown["win"] = kept["win"];
+            shown["lose"] = kept["lose"];
+        }
         shown["rank"] = i + 1;
-        shown["win"] = kept["win"];
-        shown["lose"] = kept["lose"];
         shown["point"] = row.points;
         list.push_back(std::move(shown));
     }
@@ -493,9 +557,7 @@ Json opponentList(RequestContext& context)
 ArenaStanding arenaStanding(Database& db, const ServerConfig& config, std::int64_t uid)
 {
     const Json kept = record(db, config, uid);
-    const std::map<std::int64_t, std::int64_t> ranks = ranksOf(db, worldOf(db, uid));
-    const auto found = ranks.find(uid);
-    return {found == ranks.end() ? 0 : found->second, kept["win"].int64_value(), kept["lose"].int64_value()};
+    return {rankIn(ranksOf(db, config, worldOf(db, uid)), uid), kept["win"].int64_value(), kept["lose"].int64_value()};
 }
 
 void arenaEntered(ChannelContext& context, SocketPeer& peer, Json& reply)

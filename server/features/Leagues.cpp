@@ -669,15 +669,28 @@ bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player&
     return true;
 }
 
+std::vector<OnlineRival> onlineRivals(const LeagueSettings& settings)
+{
+    std::vector<OnlineRival> online;
+    for (std::size_t step = 0; step < settings.steps.size() && !settings.rivals.empty(); ++step) {
+        const std::size_t rival = step % settings.rivals.size();
+        online.push_back(
+            {static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1), settings.steps[step].power});
+    }
+    return online;
+}
+
 std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, std::int64_t asker)
 {
     const std::optional<Json> mine = storedProfile(db, asker);
     const double power = mine ? powerOf(*mine, pvpLeague) : 0;
     std::vector<Json> rows;
-    for (std::size_t step = 0; step < settings.steps.size() && !settings.rivals.empty(); ++step) {
-        const std::size_t rival = step % settings.rivals.size();
-        const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
-        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
+    for (const OnlineRival& online : onlineRivals(settings)) {
+        const std::optional<BuiltIn> builtIn = builtInOf(settings, online.uid);
+        if (!builtIn)
+            continue;
+        const std::size_t rival = builtIn->rival;
+        rows.push_back(opponentRow(online.uid, 0, settings.rivals[rival].name, power * online.power,
                                    mine ? builtInLeader(squadOf(*mine, pvpLeague), rival) : Json(),
                                    settings.rivals[rival].country));
     }

@@ -84,6 +84,15 @@ std::string builtInName(const LeagueSettings& settings, std::int64_t uid);
 /// The country whose flag a built-in rival shows; empty for a uid that names none.
 std::string builtInCountry(const LeagueSettings& settings, std::int64_t uid);
 
+/// A built-in rival online in the real-time war and the arena: its uid and the share of the asker's league power it
+/// fights with.
+struct OnlineRival {
+    std::int64_t uid;
+    double power;
+};
+/// The built-in rivals online, one at each step of strength, weakest first.
+std::vector<OnlineRival> onlineRivals(const LeagueSettings& settings);
+
 /// The built-in rivals online in the real-time war for `asker`, one at each step of strength, their power a share of
 /// the asker's league power.
 std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, std::int64_t asker);

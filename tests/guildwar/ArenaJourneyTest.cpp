@@ -5,7 +5,9 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
+#include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/NotificationCenter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -16,6 +18,7 @@
 #include "guildwar/GuildWarRegionPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "league/BottomRealInGameLayer.h"
+#include "league/LeagueCard.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
 #include "net/wire/Channels.h"
@@ -95,6 +98,13 @@ stPvPPlayer fightTheFirst(GameDriver& game)
     EXPECT_TRUE(game.advanceUntil(
         [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
     return rival;
+}
+
+/// The corners of a node's box on the screen, the lower left first.
+std::pair<engine::Vec2, engine::Vec2> worldBox(const engine::Node* node)
+{
+    const engine::Size size = node->getContentSize();
+    return {node->convertToWorldSpace({0, 0}), node->convertToWorldSpace({size.width, size.height})};
 }
 
 struct Hooks {
@@ -211,9 +221,38 @@ TEST(ArenaJourney, TheArenaRanksItsPlayersAndItsRegionListLeadsBackToTheMap)
     EXPECT_EQ(rows.front().rank, 1);
     EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(),
                                [](const stTrainListRow& a, const stTrainListRow& b) { return a.rank < b.rank; }));
-    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }))
-        << "the player stands among the ranked";
+    const auto vito =
+        std::find_if(rows.begin(), rows.end(), [](const stTrainListRow& row) { return row.name == "Vito"; });
+    ASSERT_NE(vito, rows.end()) << "the player stands among the ranked";
+    // Alone in the arena, the player ranks among its built-in opponents, each of a guild and with a record; the
+    // rank is the one the arena shows.
+    const auto builtIn = [](const stTrainListRow& row) { return row.uid <= stPvPPlayer::lastBuiltIn; };
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(), builtIn), static_cast<long>(rows.size()) - 1);
+    EXPECT_TRUE(builtIn(rows.front())) << "a fight lost leaves stronger ones above the player";
+    EXPECT_TRUE(builtIn(rows.back())) << "and weaker ones below";
+    for (const stTrainListRow& row : rows) {
+        if (!builtIn(row))
+            continue;
+        EXPECT_FALSE(row.gname.empty()) << row.name;
+        EXPECT_GT(row.win + row.lose, 0) << row.name;
+    }
+    EXPECT_EQ(game.text("main/backPanel/rankValue", arena), leagueCard::rankText(vito->rank));
     game.savePicture("guildwar-arena-ranking");
+
+    // The own tab shows the built-in opponents around the player as well.
+    game.tap(game.find("scrollNode/topMenu/menu5", GuildTrainListPopup::layer));
+    ASSERT_TRUE(game.advanceUntil(
+        [] {
+            const GuildTrainListPopup* ranking = GuildTrainListPopup::layer;
+            return ranking && !ranking->showsTop() && !ranking->getListNode()->getChildByTag(loadingTag);
+        },
+        replyLimit));
+    game.advance(0.5f);
+    const std::vector<stTrainListRow>& around = GuildTrainListPopup::layer->getRows();
+    EXPECT_TRUE(
+        std::any_of(around.begin(), around.end(), [](const stTrainListRow& row) { return row.name == "Vito"; }));
+    EXPECT_TRUE(std::any_of(around.begin(), around.end(), builtIn));
+    game.savePicture("guildwar-arena-ranking-around");
     game.back();
     ASSERT_TRUE(game.advanceUntil([] { return GuildTrainListPopup::layer == nullptr; }, replyLimit));
 
@@ -259,6 +298,19 @@ TEST(ArenaJourney, AChannelLostDuringAFightEndsItAsDisconnectedAndTheRoundsComeB
     game.advance(0.5f);
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(message(game), text("#OnClose"));
+
+    // The guild's screens hold the main scene's list lifted, yet the message stands whole where it stands with the
+    // list down, over a back that dims the whole screen.
+    const BottomModalPopupLayer* closed = BottomModalPopupLayer::layer;
+    EXPECT_GT(MainScene::layer->liftOf(closed), 0) << "the lobby lifts the list";
+    const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+    const auto [panelLow, panelHigh] = worldBox(closed->getListNode()->child("popup"));
+    EXPECT_GE(panelLow.y, 0);
+    EXPECT_LE(panelHigh.y, screen.height);
+    EXPECT_NEAR((panelLow.y + panelHigh.y) / 2, GameMaster::getInstance()->getListPos().y, 1);
+    const auto [backLow, backHigh] = worldBox(closed->getListNode()->child("modalBack"));
+    EXPECT_LE(backLow.y, 0);
+    EXPECT_GE(backHigh.y, screen.height);
     game.savePicture("guildwar-arena-channel-lost");
 }
 

@@ -79,6 +79,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.arenaPlayerRows, defaults.guildWar.arenaPlayerRows);
     EXPECT_EQ(war.arenaHistoryRows, defaults.guildWar.arenaHistoryRows);
     EXPECT_EQ(war.arenaGuilds, defaults.guildWar.arenaGuilds);
+    EXPECT_EQ(war.arenaRivalFights, defaults.guildWar.arenaRivalFights);
     ASSERT_EQ(shipped.guilds.builtIn.size(), defaults.guilds.builtIn.size());
     for (std::size_t i = 0; i < defaults.guilds.builtIn.size(); ++i) {
         EXPECT_EQ(shipped.guilds.builtIn[i].name, defaults.guilds.builtIn[i].name);
@@ -100,6 +101,7 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"notes": {"maxFavourites": 0}})",
         R"({"guildWar": {"arenaGuilds": []}})",
         R"({"guildWar": {"arenaLosePoints": -5}})",
+        R"({"guildWar": {"arenaRivalFights": -1}})",
         R"({"notes": {"pageSize": -10}})",
         R"({"timedEvent": {"counts": "kills"}})",
         R"({"timedEvent": {"start": "tomorrow"}})",

@@ -670,6 +670,10 @@ TEST_F(GuildWarTest, EachLeagueFightsOnItsOwnMapAndBuiltInGuildsAttackOnTheServe
 
 TEST_F(GuildWarTest, TheArenaKeepsItsOwnRoomRanksByPointsAndFillsItsListWithBuiltInOpponents)
 {
+    // The players' own standing: the built-in opponents stay out of the ranking here.
+    server::ServerConfig config;
+    config.guildWar.arenaRivalFights = 0;
+    start(config);
     Fighter alpha = fighter("Alpha", "Owls", 1);
     Fighter onMap = fighter("Delta", "Rats", 2);
     const Account beta = player("Beta");
@@ -730,6 +734,108 @@ TEST_F(GuildWarTest, TheArenaKeepsItsOwnRoomRanksByPointsAndFillsItsListWithBuil
     for (const Json& row : mateList["list"].array_items())
         EXPECT_NE(row["uid"].int64_value(), alpha.account.uid);
     EXPECT_EQ(mateClient.ask(9302, Json::object{{"uid2", Json(alpha.account.uid)}})["ret"].int_value(), 0);
+}
+
+namespace {
+
+/// A ranking's rows by uid.
+std::map<std::int64_t, Json> byUid(const Json& list)
+{
+    std::map<std::int64_t, Json> rows;
+    for (const Json& row : list.array_items())
+        rows[row["uid"].int64_value()] = row;
+    return rows;
+}
+
+} // namespace
+
+TEST_F(GuildWarTest, TheArenaRanksItsBuiltInOpponentsAmongThePlayersWithRecordsThatStay)
+{
+    constexpr int rankingRequest = 7711;
+    server::ServerConfig config;
+    config.guildWar.arenaRivalFights = 30;
+    start(config);
+    const server::ServerConfig::GuildWar& rule = config.guildWar;
+    const Account beta = player("Beta");
+    WarClient arena(warPort(), beta);
+    ASSERT_EQ(arena.enterArena()["rank"].int_value(), 0) << "unranked before a fight";
+    const Json listed = arena.waitFor(9304)["list"];
+
+    // A lone player's ranking holds the built-in opponents, each of a guild, with a record of the settings' fights
+    // in points as the arena counts a player's: the stronger ranks higher, and they straddle the starting points.
+    const Json alone = request(rankingRequest, beta, Json::object()).reply;
+    EXPECT_EQ(alone["myRank"].int_value(), 0);
+    const Json::array& rivals = alone["list"].array_items();
+    ASSERT_EQ(rivals.size(), listed.array_items().size());
+    for (std::size_t i = 0; i < rivals.size(); ++i) {
+        const Json& row = rivals[i];
+        SCOPED_TRACE(row["name"].string_value());
+        EXPECT_EQ(row["rank"].int_value(), static_cast<int>(i + 1));
+        EXPECT_LE(row["uid"].int_value(), 1000);
+        EXPECT_FALSE(row["gname"].string_value().empty());
+        const std::int64_t win = row["win"].int64_value();
+        const std::int64_t lose = row["lose"].int64_value();
+        EXPECT_EQ(win + lose, rule.arenaRivalFights);
+        EXPECT_EQ(row["point"].int64_value(),
+                  rule.arenaStartPoints + win * rule.arenaWinPoints - lose * rule.arenaLosePoints);
+        if (i > 0) {
+            EXPECT_LT(row["point"].int64_value(), rivals[i - 1]["point"].int64_value());
+        }
+    }
+    EXPECT_GT(rivals.front()["point"].int64_value(), rule.arenaStartPoints);
+    EXPECT_LT(rivals.back()["point"].int64_value(), rule.arenaStartPoints);
+    // The opponents' list, strongest first, shows the ranking's ranks.
+    const std::map<std::int64_t, Json> ranked = byUid(alone["list"]);
+    for (std::size_t i = 0; i < listed.array_items().size(); ++i) {
+        const Json& row = listed[i];
+        EXPECT_EQ(row["rank"].int_value(), static_cast<int>(i + 1)) << row["name"].string_value();
+        EXPECT_EQ(row["rank"], ranked.at(row["uid"].int64_value())["rank"]);
+    }
+
+    // A win over the weakest puts the player among them, above every one with fewer points; the ranks below move
+    // and the arena hears it.
+    const Json weakest = rivals.back();
+    const std::int64_t points = rule.arenaStartPoints + rule.arenaWinPoints;
+    const int expected = 1 + static_cast<int>(std::count_if(rivals.begin(), rivals.end(), [&](const Json& row) {
+                             return row["point"].int64_value() > points;
+                         }));
+    ASSERT_GT(expected, 1);
+    ASSERT_LE(expected, static_cast<int>(rivals.size()));
+    const std::size_t from = arena.heard.size();
+    ASSERT_EQ(arena.ask(9302, Json::object{{"uid2", weakest["uid"]}})["rank"], weakest["rank"]);
+    const Json won = arena.ask(9303, Json::object{{"ret", 1}, {"type", 0}, {"death", 0}, {"total", 5}});
+    EXPECT_EQ(won["rank"].int_value(), expected);
+    const std::map<std::int64_t, Json> moved = byUid(arena.waitFor(9305, from)["list"]);
+    ASSERT_TRUE(moved.contains(beta.uid));
+    EXPECT_EQ(moved.at(beta.uid)["rank"].int_value(), expected);
+    for (const Json& row : rivals) {
+        const bool below = row["point"].int64_value() <= points;
+        EXPECT_EQ(moved.contains(row["uid"].int64_value()), below) << row["name"].string_value();
+    }
+
+    // The ranking, the around-me tab and the war's figures agree; the beaten opponent's record stands as it was.
+    const Json after = request(rankingRequest, beta, Json::object()).reply;
+    ASSERT_EQ(after["list"].array_items().size(), rivals.size() + 1);
+    EXPECT_EQ(after["myRank"].int_value(), expected);
+    EXPECT_EQ(after["list"][static_cast<std::size_t>(expected - 1)]["uid"].int64_value(), beta.uid);
+    const Json beaten = byUid(after["list"]).at(weakest["uid"].int64_value());
+    EXPECT_EQ(beaten["win"], weakest["win"]);
+    EXPECT_EQ(beaten["lose"], weakest["lose"]);
+    EXPECT_EQ(beaten["rank"].int_value(), weakest["rank"].int_value() + 1);
+    const Json around = request(rankingRequest, beta, Json::object{{"top", 0}}).reply;
+    EXPECT_EQ(around["myRank"].int_value(), expected);
+    EXPECT_TRUE(byUid(around["list"]).contains(beta.uid));
+    EXPECT_GT(around["list"].array_items().size(), 1U);
+    EXPECT_EQ(info(beta)["rank"].int_value(), expected);
+
+    // Settings under which two opponents hold exactly the player's points: the player stands above both.
+    config.guildWar.arenaRivalFights = 1;
+    start(config);
+    const Json tied = request(rankingRequest, beta, Json::object()).reply;
+    EXPECT_EQ(tied["myRank"].int_value(), 1);
+    ASSERT_GE(tied["list"].array_items().size(), 3U);
+    EXPECT_EQ(tied["list"][1]["point"].int64_value(), points);
+    EXPECT_EQ(tied["list"][2]["point"].int64_value(), points);
 }
 
 } // namespace test
