@@ -13,6 +13,10 @@
 #include <csignal>
 #include <cstdio>
 #include <set>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -98,6 +102,61 @@ void killWhileSaving(int kills, std::uint64_t seed)
     }
 }
 
+/// Reads the line the child writes before it closes its end; empty when it ends first.
+std::string readLine(int from)
+{
+    std::string line;
+    char letter = 0;
+    while (read(from, &letter, 1) == 1 && letter != '\n')
+        line += letter;
+    return line;
+}
+
+/// Plays the real game from an online screen beside its local server, with the monkey's random moves, in a process
+/// of its own, and kills that process with SIGKILL at a random moment of the play: in the middle of requests, their
+/// replies and the saves they bring. After each kill the saves must read, the last version or the one before it, and
+/// still hold a gang.
+void killOnAnOnlineScreen(const test::Start& start, int kills, std::uint64_t seed)
+{
+    SCOPED_TRACE(fmt::format("the {} start, kill seed {} (run again with CK_SEED={})", start.name, seed, seed));
+    std::mt19937_64 random(seed);
+    for (int made = 1; made <= kills; ++made) {
+        SCOPED_TRACE(fmt::format("kill {}", made));
+        const std::uint64_t playSeed = random();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            const std::unique_ptr<test::GameDriver> game = test::startAt(start, playSeed);
+            if (!game)
+                _exit(3);
+            const std::string folder = game->folder().string() + "\n";
+            if (write(ready[1], folder.data(), folder.size()) != static_cast<ssize_t>(folder.size()))
+                _exit(4);
+            test::Monkey monkey(*game, playSeed);
+            // Plays until it is killed; a fault the monkey finds ends the play first.
+            _exit(monkey.play(1'000'000) ? 0 : 1);
+        }
+        close(ready[1]);
+        const fs::path folder = readLine(ready[0]);
+        close(ready[0]);
+        if (!folder.empty())
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 6'000'000));
+        const bool killed = kill(child, SIGKILL) == 0;
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_FALSE(folder.empty()) << "the game never stood on its start's screen; exit " << status;
+        EXPECT_TRUE(killed && WIFSIGNALED(status)) << "the play ended before the kill: exit " << WEXITSTATUS(status);
+        EXPECT_FALSE(readSaves(folder).empty()) << "the saves hold no gang";
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
 } // namespace
 
 TEST(Kill, TheRealGameKilledWhileItSavesKeepsItsLastSaveOrTheOneBefore)
@@ -109,3 +168,18 @@ TEST(KillSoak, TwoHundredKillsWhileTheRealGameSavesLoseNoSave)
 {
     killWhileSaving(200, test::runSeed(0));
 }
+
+TEST(Kill, TheRealGameKilledAsItPlaysOnTheOnlineScreensKeepsItsSaves)
+{
+    for (std::size_t index = 0; index < std::size(test::onlineStarts); ++index)
+        killOnAnOnlineScreen(test::onlineStarts[index], 1, test::runSeed(41 + index));
+}
+
+class OnlineKillSoak : public test::FromEachStart {};
+
+TEST_P(OnlineKillSoak, FortyKillsAsTheRealGamePlaysOnAnOnlineScreenLoseNoSave)
+{
+    killOnAnOnlineScreen(GetParam(), 40, test::runSeed(0));
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEachOnlineScreen, OnlineKillSoak, testing::ValuesIn(test::onlineStarts), test::startName);
