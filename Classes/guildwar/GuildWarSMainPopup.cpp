@@ -516,9 +516,6 @@ void GuildWarSMainPopup::onWarClose(bool lost)
     // Giving up after a failed reconnect leaves no reconnect under way.
     ANetManager::getInstance()->warReconnecting = false;
     if (lost) {
-        if (MainScene* scene = MainScene::layer)
-            while (scene->getChildByTag(loadingTag))
-                scene->removeChildByTag(loadingTag);
         if (BottomRealInGameLayer::layer)
             BottomRealInGameLayer::layer->setDisconnected();
         else if (MainScene::layer)

@@ -3,7 +3,6 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
-#include "app/kit/TabArea.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -11,6 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "guildwar/WarPayoutText.h"
 #include "league/LeagueRows.h"
@@ -26,6 +26,9 @@ constexpr float rewardsMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr int columnTitles = 6;
 
+/// The slider's track keeps this far inside either end of the list.
+constexpr float sliderInset = 5;
+
 /// How far a screen below stands the main scene's list area raised, in points: the guild lobby raises it under
 /// guild training's screens, and this screen then reaches as much further down.
 float raisedList()
@@ -33,6 +36,12 @@ float raisedList()
     if (!MainScene::layer)
         return 0;
     return std::max(0.0f, MainScene::layer->getListNode()->getPositionY() - GameMaster::getInstance()->getListPos().y);
+}
+
+/// The screen's room on the screen, from the list line down to the tab bar.
+float room()
+{
+    return GameMaster::getInstance()->getListPos().y + raisedList() - MainBottomLayer::bottomBarHeight;
 }
 
 } // namespace
@@ -71,9 +80,7 @@ bool BottomPvPRuleRewardLayer::init()
     close->onTap([this] { touchCloseButton(); });
     if (modalBack)
         modalBack->setVisible(true);
-    engine::Node* back = listNode->child("popupBack");
-    panels::fitTabArea(back);
-    back->setContentSize({back->getContentSize().width, back->getContentSize().height + raisedList()});
+    fitFrame();
 
     engine::Node* top = listNode->child("topPanel");
     auto* ruleDesc = top->child<engine::Text>("ruleDesc");
@@ -129,17 +136,50 @@ void BottomPvPRuleRewardLayer::onExit()
     hiddenBelow = nullptr;
 }
 
+float BottomPvPRuleRewardLayer::listTop() const
+{
+    return -(scrollNodePos.y + (scrollView ? scrollView->getPositionY() : 0));
+}
+
+void BottomPvPRuleRewardLayer::fitFrame()
+{
+    // The shortest list holds one whole row, as far from the list's foot as the first row stands from its top.
+    const ListLayout lines;
+    const float shortest = 2 * lines.firstRowInset + containerSize.height;
+    frameScale = std::min(1.0f, room() / (listTop() + shortest));
+    if (frameScale < 1)
+        for (const engine::Ref<engine::Node>& child : listNode->getChildren())
+            if (child.get() != modalBack) {
+                child->setPosition(child->getPosition() * frameScale);
+                child->setScale(child->getScaleX() * frameScale, child->getScaleY() * frameScale);
+            }
+    engine::Node* back = listNode->child("popupBack");
+    back->setContentSize({back->getContentSize().width, room() / frameScale});
+    resizeScrollView();
+    resizeSlider();
+}
+
 void BottomPvPRuleRewardLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    containerComputedPos = {containerPos.x,
-                            ListLayout{}.resize(*scrollView, innerSize.width, listHeight() + raisedList())};
+    // In the frame's own points, which the frame's scale makes smaller on the screen.
+    const float height = room() / frameScale - listTop();
+    containerComputedPos = {containerPos.x, ListLayout{}.resize(*scrollView, innerSize.width, height)};
 }
 
 void BottomPvPRuleRewardLayer::resizeSlider()
 {
-    listSlider.placeBeside();
+    if (!scrollView || !slider)
+        return;
+    // The track and the slider, lying on its side with its width as its length, reach from the list's top to its foot.
+    const float height = scrollView->getContentSize().height;
+    if (sliderBack) {
+        sliderBack->setPositionY(scrollView->getPositionY() - sliderInset);
+        sliderBack->setContentSize({sliderBack->getContentSize().width, height - 2 * sliderInset});
+    }
+    slider->setPositionY(scrollView->getPositionY() - 2 * sliderInset);
+    slider->setContentSize({height - 4 * sliderInset, slider->getContentSize().height});
 }
 
 void BottomPvPRuleRewardLayer::dataSet()

@@ -55,7 +55,15 @@ public:
     const LeagueDescriptor& getLeague() const { return league; }
 
 private:
+    /// How far below the list line the list's top stands, in the layout's points.
+    float listTop() const;
+    /// Sizes the frame and its list to the room down to the tab bar; where that is too short for one whole row, the
+    /// frame, all but the dim back, shrinks about the list line until it holds one.
+    void fitFrame();
+
     const LeagueDescriptor& league;
+    /// The frame's scale, below 1 where the room is short.
+    float frameScale = 1;
     ListSlider listSlider;
     /// The body of the screen this one was opened over, hidden while this one stands; weak.
     engine::Node* hiddenBelow = nullptr;

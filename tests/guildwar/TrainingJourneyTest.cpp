@@ -467,6 +467,21 @@ void expectWhole(const engine::Node* frame)
     EXPECT_LE(box.right(), screen.width + 0.5f) << frame->getName();
 }
 
+/// The rules stand whole above the tab bar, and their reward list, inside the frame, shows its first row whole.
+void expectRulesWhole(GameDriver& game)
+{
+    BottomPvPRuleRewardLayer* rules = BottomPvPRuleRewardLayer::layer;
+    ASSERT_NE(rules, nullptr);
+    engine::Node* frame = game.find("popupBack", rules);
+    expectWhole(frame);
+    ASSERT_FALSE(BottomPvPRuleRewardLayer::vContainer.empty());
+    const engine::Rect list = test::screenBox(game.find("scrollView", rules));
+    const engine::Rect row = test::screenBox(BottomPvPRuleRewardLayer::vContainer.front()->widget);
+    EXPECT_GE(list.bottom(), test::screenBox(frame).bottom() - 0.5f) << "the list reaches below its frame";
+    EXPECT_LE(row.top(), list.top() + 0.5f);
+    EXPECT_GE(row.bottom(), list.bottom() - 0.5f) << "the first reward row is cut off";
+}
+
 /// The entry, its rules, the ladder, the fight and the history on every shape, in the device's language. The
 /// entry brings the list area down from where the lobby raised it, the fight lowers it a little more while both
 /// sides stand, and each gives its share back.
@@ -494,6 +509,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
             [] { return BottomPvPRuleRewardLayer::layer && BottomPvPRuleRewardLayer::layer->isRunning(); },
             replyLimit));
         game.advance(0.5f);
+        expectRulesWhole(game);
         game.savePicture("training-rules-" + suffix);
         game.tap("closeButton");
         ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPRuleRewardLayer::layer; }, replyLimit));

@@ -1,3 +1,4 @@
+#include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
@@ -444,6 +445,8 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
     game.advance(0.5f);
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#OnClose"));
+    // Nothing is waited for any more: no waiting indicator stands over the message's button.
+    EXPECT_EQ(MainScene::layer->getChildByTag(loadingTag), nullptr);
     game.savePicture("realtime-channel-lost");
 }
 

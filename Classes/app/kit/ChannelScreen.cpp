@@ -108,6 +108,8 @@ void FightChannel::channelClosed()
     }
     const engine::Ref<engine::Node> keep(screen);
     stop();
+    // Whatever was asked of the channel will not be answered: the player is told so instead.
+    hideLoading();
     if (onClose)
         onClose(true);
 }
@@ -299,6 +301,13 @@ void showLoading(bool clearBack)
             indicator->setOpacity(0);
         scene->addChildBase(indicator, FullLoadingPopup::sceneZ);
     }
+}
+
+void hideLoading()
+{
+    if (MainScene* scene = MainScene::layer)
+        while (scene->getChildByTag(loadingTag))
+            scene->removeChildByTag(loadingTag);
 }
 
 std::string nameIn(const Json& packet, const char* uidKey, const char* nameKey)

@@ -126,6 +126,8 @@ std::pair<std::string, engine::Color> endedLine(const Json& packet, const std::s
 Json fightEndBody(int ret, int death, int total, int death2, int total2, bool gaveUp);
 /// Puts the waiting indicator of a fight request over the main scene, with a clear back when asked.
 void showLoading(bool clearBack);
+/// Takes down every waiting indicator over the main scene, once nothing on the channel is waited for any more.
+void hideLoading();
 /// A name a packet carries: a built-in opponent's (uid up to 1000) is a text to put into the player's language.
 std::string nameIn(const Json& packet, const char* uidKey = "uid", const char* nameKey = "name");
 /// A status text of the channel, whose keys have no "#".

@@ -1,10 +1,10 @@
 #include "app/kit/FightOverlay.h"
 
 #include "app/BaseLayer.h"
-#include "app/BottomLoadingPopup.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "app/kit/ChannelScreen.h"
 #include "app/kit/PortraitCell.h"
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
@@ -314,10 +314,8 @@ void ChannelFight::bind(engine::Node* owner, engine::Button* button, engine::Nod
 
 void ChannelFight::stand()
 {
+    channelScreen::hideLoading();
     MainScene* scene = MainScene::layer;
-    if (scene)
-        while (scene->getChildByTag(loadingTag))
-            scene->removeChildByTag(loadingTag);
     // The fight's street fills the whole screen.
     if (!ready && scene)
         scene->setGroupExitUI(false);
