@@ -34,6 +34,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <map>
 
 GuildWarPopup* GuildWarPopup::layer = nullptr;
@@ -119,9 +120,10 @@ std::string shownName(const Json& row, const char* uidKey = "uid", const char* n
     return name;
 }
 
+/// A figure truncated to 64 bits; one past their range stands at their end.
 std::int64_t powerIn(const Json& row, const char* key = "power")
 {
-    return static_cast<std::int64_t>(row[key].number_value());
+    return row[key].int64_value();
 }
 
 double heldVital(double value)
@@ -154,16 +156,23 @@ void tellOnScene(std::string_view key)
         MainScene::layer->tellMessage(textOf(key), messageHeight);
 }
 
+/// A figure as a float, held to the floats' range so that it stays a number.
+float floatOf(double value)
+{
+    constexpr double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(value, -most, most));
+}
+
 float number(const Json& row, const char* key, float fallback)
 {
     const Json& value = row[key];
-    return value.is_number() ? static_cast<float>(value.number_value()) : fallback;
+    return value.is_number() ? floatOf(value.number_value()) : fallback;
 }
 
 int whole(const Json& row, const char* key, int fallback = 0)
 {
     const Json& value = row[key];
-    return value.is_number() ? static_cast<int>(value.number_value()) : fallback;
+    return value.is_number() ? value.int_value() : fallback;
 }
 
 } // namespace
@@ -607,17 +616,27 @@ void GuildWarPopup::showSlot(std::size_t slot, const stConqureInfo& holder)
         showFlag(slotFlags[slot], holder.country);
 }
 
+GuildWarPopup::HolderSums GuildWarPopup::sumOf(const std::vector<stConqureInfo>& holders, int uid)
+{
+    HolderSums sums;
+    for (const stConqureInfo& holder : holders) {
+        // Powers past the 64 bits' range stand at its end.
+        if (__builtin_add_overflow(sums.power, holder.power, &sums.power))
+            sums.power =
+                holder.power < 0 ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        sums.vital = static_cast<int>(sums.vital + holder.vital);
+        if (holder.uid == uid)
+            sums.holds = true;
+    }
+    return sums;
+}
+
 void GuildWarPopup::sumHolders()
 {
-    powerSum = 0;
-    vitalSum = 0;
-    iAmHolder = false;
-    for (const stConqureInfo& holder : holders) {
-        powerSum += holder.power;
-        vitalSum = static_cast<int>(vitalSum + holder.vital);
-        if (holder.uid == myUid())
-            iAmHolder = true;
-    }
+    const HolderSums sums = sumOf(holders, myUid());
+    powerSum = sums.power;
+    vitalSum = sums.vital;
+    iAmHolder = sums.holds;
 }
 
 void GuildWarPopup::showPowerText()
@@ -1112,11 +1131,7 @@ void GuildWarPopup::attackEnded(const Json& packet, bool replay)
         addStatusText(line, WAR_C(lostLine));
     }
     for (const Json& row : packet["vitalList"].array_items())
-        addStatusText(statusText("IO_War_B_Vital") +
-                          fmt::format(" : {} [ {:.1f}% ]", shownName(row, "uidx"),
-                                      std::min(static_cast<double>(static_cast<float>(row["vitalD"].number_value())),
-                                               shownVitalCap)),
-                      WAR_C(vitalLine));
+        addStatusText(vitalLossLine(row), WAR_C(vitalLine));
     if (replay)
         return;
     const bool mine = attacker == myUid();
@@ -1157,7 +1172,7 @@ void GuildWarPopup::captivesFreed(const Json& packet, bool replay)
     }
 }
 
-void GuildWarPopup::captiveTaken(const Json& packet, bool replay)
+stCaptive GuildWarPopup::readCaptive(const Json& packet)
 {
     stCaptive captive;
     captive.key = packet["key"].string_value();
@@ -1167,6 +1182,23 @@ void GuildWarPopup::captiveTaken(const Json& packet, bool replay)
     captive.e = packet["e"].int_value();
     captive.name = shownName(packet);
     captive.gname = packet["gname"].string_value();
+    return captive;
+}
+
+double GuildWarPopup::shownVitalLoss(double told)
+{
+    return std::min(static_cast<double>(floatOf(told)), shownVitalCap);
+}
+
+std::string GuildWarPopup::vitalLossLine(const Json& row)
+{
+    return statusText("IO_War_B_Vital") +
+           fmt::format(" : {} [ {:.1f}% ]", shownName(row, "uidx"), shownVitalLoss(row["vitalD"].number_value()));
+}
+
+void GuildWarPopup::captiveTaken(const Json& packet, bool replay)
+{
+    const stCaptive captive = readCaptive(packet);
     if (std::any_of(captives.begin(), captives.end(),
                     [&](const stCaptive& c) { return c.uid == captive.uid && c.key == captive.key; }))
         return;

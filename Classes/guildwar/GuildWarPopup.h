@@ -60,6 +60,19 @@ public:
     static stWarWave setWarWaveElement(const Json& defender);
     /// One holder of a list; `withMain` reads its main gangster where the list carries it.
     static stConqureInfo readHolder(const Json& row, bool withMain);
+    /// The holders' power and vital summed, and whether the player `uid` is one of them.
+    struct HolderSums {
+        std::int64_t power = 0;
+        int vital = 0;
+        bool holds = false;
+    };
+    static HolderSums sumOf(const std::vector<stConqureInfo>& holders, int uid);
+    /// The gangster that a 9105 broadcast says was taken captive, with its owner.
+    static stCaptive readCaptive(const Json& packet);
+    /// A vital loss as the log and the result show it: at most 99, to a float's precision.
+    static double shownVitalLoss(double told);
+    /// The log's line for one element of a fight's "vitalList".
+    static std::string vitalLossLine(const Json& row);
     /// The defender of a step of the attack, or null past the last.
     static const stWarWave* getWarWave(int step);
     /// The attacker's vital rate in a fight: its vital held to 1..100 as a share, twice that in the guild's home.

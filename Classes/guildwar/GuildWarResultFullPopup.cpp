@@ -11,6 +11,7 @@
 #include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/Text.h"
+#include "guildwar/GuildWarPopup.h"
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr float pressedZoom = -0.1f;
 constexpr float labelMinimum = 12;
 constexpr float nameMinimum = 14;
-constexpr double shownVitalCap = 99;
 constexpr engine::Color red{255, 0, 0, 255};
 
 } // namespace
@@ -91,8 +91,7 @@ void GuildWarResultFullPopup::dataSet(const Json& answer)
     for (const Json& line : answer["vitalList"].array_items()) {
         if (row == vitalRows)
             break;
-        const double lost =
-            std::min(static_cast<double>(static_cast<float>(line["vitalD"].number_value())), shownVitalCap);
+        const double lost = GuildWarPopup::shownVitalLoss(line["vitalD"].number_value());
         engine::Text* name = names[row++];
         name->setString(line["name"].string_value());
         name->setVisible(true);

@@ -74,7 +74,9 @@ std::int64_t wallNow()
     return TimeManager::getInstance()->getUtcTime();
 }
 
-stPvPPlayer onlinePlayer(const Json& row)
+} // namespace
+
+stPvPPlayer BottomRealMainLayer::readOpponent(const Json& row)
 {
     stPvPPlayer player;
     player.uid = row["uid"].int_value();
@@ -86,8 +88,6 @@ stPvPPlayer onlinePlayer(const Json& row)
     player.country = row["country"].string_value();
     return player;
 }
-
-} // namespace
 
 engine::Ref<BottomRealMainLayer> BottomRealMainLayer::create()
 {
@@ -397,7 +397,7 @@ void BottomRealMainLayer::jsonParse(const Json& packet)
     case channel::realTimeList: {
         std::vector<stPvPPlayer> players;
         for (const Json& row : packet["list"].array_items())
-            players.push_back(onlinePlayer(row));
+            players.push_back(readOpponent(row));
         LeagueLists::vPvPPlayer.fill(leagueMode::realTime, std::move(players));
         dataSet();
         break;
@@ -484,7 +484,7 @@ void BottomRealMainLayer::recoverAnswered(const Json& packet)
         return;
     }
     if (scene)
-        scene->dataSetSkull(static_cast<std::int64_t>(packet["skull"].number_value()));
+        scene->dataSetSkull(packet["skull"].int64_value());
     setVital(fullVital);
     addStatusText(statusText("IO_War_Recover") + " : 100%", plainColour);
 }

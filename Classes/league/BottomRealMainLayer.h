@@ -53,6 +53,8 @@ public:
     /// One vital step: the whole minutes since the last step, a clock gone back counting as none. Returns the vital and
     /// the new time of the last step.
     static std::pair<double, std::int64_t> vitalStep(double vital, std::int64_t lastStep, std::int64_t now);
+    /// One opponent of the channel's 9206 list.
+    static stPvPPlayer readOpponent(const Json& row);
 
     BottomRealMainLayer();
     ~BottomRealMainLayer() override;

@@ -18,9 +18,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 using test::GameDriver;
@@ -28,15 +31,26 @@ using test::GameDriver;
 namespace {
 
 namespace channel = wire::channel;
+namespace warPacket = wire::channel::warPacket;
 using Clock = std::chrono::steady_clock;
 
 constexpr int crowdSize = 50;
-constexpr int guilds = 3;
+/// Two guilds to each war league, so that each has a rival to take regions from.
+constexpr int warLeagues = 3;
+constexpr int guilds = 2 * warLeagues;
+/// The homes that the two guilds of a league choose.
+constexpr int homes[] = {2, 4};
+/// The war map's regions; the arena has a key of its own.
+constexpr int firstRegion = 1;
+constexpr int lastRegion = 8;
+constexpr int arenaRegion = 9999;
 constexpr std::int64_t builtInRival = 1;
 /// Game seconds that pass between two turns of the crowd.
 constexpr float turnSeconds = 0.5f;
 /// How many of the crowd act in one turn.
 constexpr int actsPerTurn = 5;
+/// Turns that a fight lasts, its heart beating each turn.
+constexpr int fightTurns = 2;
 
 constexpr int leagueProfileRequest = 1900;
 constexpr int pvpLobbyRequest = 2002;
@@ -48,9 +62,6 @@ constexpr int joinGuildRequest = 7006;
 constexpr int writePostRequest = 7031;
 constexpr int sendNoteRequest = 7605;
 constexpr int warHomeRequest = 7700;
-/// The guild war's attack and result, on its own channel.
-constexpr int warAttack = 9010;
-constexpr int warResult = 9011;
 constexpr int warLeagueRequest = 7710;
 
 Json members(std::initializer_list<std::pair<const char*, Json>> list)
@@ -72,14 +83,18 @@ struct FightClient : engine::net::SocketIoDelegate {
     explicit FightClient(std::vector<int> awaited) : awaited(std::move(awaited)) {}
     ~FightClient() override { leave(); }
 
-    void enter(const std::string& address, int entry, const std::string& session, const Json& payload)
+    void enter(const std::string& address, int entry, const std::string& bound, const Json& payload)
     {
+        session = bound;
         client = engine::net::SocketIoClient::connect(address, this);
-        client->on("connect", [entry, session, payload](engine::net::SocketIoClient& c, const std::string&) {
-            c.emit("handler", wire::fightPacket(entry, session, payload).dump());
+        client->on("connect", [this, entry, payload](engine::net::SocketIoClient&, const std::string&) {
+            reenter(entry, payload);
         });
         client->on("handler", [this](engine::net::SocketIoClient&, const std::string& text) {
-            entered = wire::openPacket(text).value_or(Json())["ret"].int_value() == 1;
+            Json answer = wire::openPacket(text).value_or(Json());
+            if (answer["ret"].int_value() == 1)
+                entered = true;
+            entries.push_back(std::move(answer));
         });
         client->on("packet", [this](engine::net::SocketIoClient&, const std::string& text) {
             Json packet = wire::openPacket(text).value_or(Json());
@@ -91,6 +106,13 @@ struct FightClient : engine::net::SocketIoDelegate {
     void send(int number, const Json& payload)
     {
         client->emit("packet", wire::fightPacket(number, "", payload).dump());
+    }
+
+    /// An entry packet on the open channel, with the session as every entry carries it: the war channel's client
+    /// walks between the map and the arena so.
+    void reenter(int entry, const Json& payload)
+    {
+        client->emit("handler", wire::fightPacket(entry, session, payload).dump());
     }
 
     /// The heartbeat of a fight under way, in clear as the game sends it.
@@ -113,6 +135,9 @@ struct FightClient : engine::net::SocketIoDelegate {
         return found;
     }
 
+    /// Takes everything heard, oldest first.
+    std::vector<Json> takeAll() { return std::exchange(heard, {}); }
+
     void leave()
     {
         if (client) {
@@ -123,9 +148,18 @@ struct FightClient : engine::net::SocketIoDelegate {
     }
 
     engine::Ref<engine::net::SocketIoClient> client;
+    std::string session;
     std::vector<int> awaited;
     bool entered = false;
+    /// The answers to the entry packets, oldest first.
+    std::vector<Json> entries;
     std::vector<Json> heard;
+};
+
+/// An arena fight that the server booked: whom the player attacked, and whether it won.
+struct ArenaFight {
+    std::int64_t opponent = 0;
+    bool won = false;
 };
 
 /// What the server acknowledged to one scripted player, to be found in its database afterwards.
@@ -134,8 +168,11 @@ struct Acknowledged {
     int posts = 0;
     /// PvP fights counted, over HTTP and in the real-time war.
     int fights = 0;
-    /// Guild-war attacks let begin, whose results were sent.
+    /// Guild-war attacks whose results the server answered.
     int warFights = 0;
+    /// The guild war's refused attacks, by the server's reason.
+    std::map<int, int> warRefusals;
+    std::vector<ArenaFight> arenaFights;
 };
 
 /// One scripted player of the game's world: an account with a league profile and a guild, on the main channel,
@@ -153,11 +190,11 @@ public:
             .value_or(Json());
     }
 
-    /// Founds a guild in a war league of its own, with its home region.
-    std::int64_t found(int league)
+    /// Founds a guild in a war league, with its home region.
+    std::int64_t found(int number, int league, int homeRegion)
     {
         Json create = members({{"power", 1000.0}, {"maingster", 100010001}, {"maingster_r", 3}});
-        create["gname"] = fmt::format("Crowd Crew {}", league);
+        create["gname"] = fmt::format("Crowd Crew {}", number);
         create["gdesc"] = "";
         create["joinType"] = 0;
         create["markBack"] = 0;
@@ -165,25 +202,32 @@ public:
         ask(createGuildRequest, create);
         guid = ask(guildRequest, members({{"power", 1000.0}}))["guid"].int64_value();
         ask(warLeagueRequest, members({{"league", league}}));
-        ask(warHomeRequest, members({{"home", 2}}));
+        ask(warHomeRequest, members({{"home", homeRegion}}));
         warLeague = league;
+        home = homeRegion;
         return guid;
     }
 
-    void join(std::int64_t guild, int league)
+    void join(std::int64_t guild, int league, int homeRegion)
     {
         ask(joinGuildRequest,
             members({{"guid", guild}, {"power", 1000.0}, {"maingster", 100010001}, {"maingster_r", 3}}));
         guid = guild;
         warLeague = league;
+        home = homeRegion;
     }
 
     void connect(const std::string& mainAddress, const std::string& realTimeAddress, const std::string& warAddress)
     {
         chat.join(mainAddress);
         realTime.enter(realTimeAddress, channel::realTimeEntry, chat.session, Json(Json::object()));
-        war.enter(warAddress, channel::warEntry, chat.session,
-                  members({{"gster", squad()}, {"power", 1000.0}, {"region", 2}}));
+        war.enter(warAddress, channel::warEntry, chat.session, homeEntry());
+    }
+
+    /// The war entry into the guild's home region of the map.
+    Json homeEntry() const
+    {
+        return members({{"gster", squad()}, {"power", 1000.0}, {"region", home}, {"league", warLeague}});
     }
 
     /// One thing a player does, chosen by the crowd's dice.
@@ -212,29 +256,42 @@ public:
                 realTimeFight = true;
             }
             break;
-        case 5:
-            if (war.entered && !warFight) {
-                war.send(warAttack,
-                         members({{"league", warLeague}, {"region", std::uniform_int_distribution<int>(1, 8)(dice)}}));
-                warFight = true;
-            }
-            break;
+        case 5: lookForARegion(dice); break;
         case 6:
-            // The second guild war's fights take this turn once its channel serves them.
+            if (war.entered && step == WarStep::idle) {
+                war.reenter(channel::warSEntry, members({{"region", arenaRegion}, {"league", warLeague}}));
+                step = WarStep::enteringTheArena;
+            }
             break;
         }
     }
 
-    bool fighting() const { return realTimeFight || warFight; }
+    bool fighting() const { return realTimeFight || step != WarStep::idle; }
+
+    /// As a member on the war map does: looks at a region that its guild does not hold and that nobody is
+    /// attacking, as far as the league's news tell, to attack it if the region's own answer agrees.
+    void lookForARegion(std::mt19937& dice)
+    {
+        if (!war.entered || step != WarStep::idle)
+            return;
+        std::vector<int> open;
+        for (int region = firstRegion; region <= lastRegion; ++region)
+            if (held[region] != guid && !attacked.contains(region))
+                open.push_back(region);
+        if (open.empty())
+            return;
+        target = open[std::uniform_int_distribution<std::size_t>(0, open.size() - 1)(dice)];
+        war.send(warPacket::changeRegion, members({{"league", warLeague}, {"region", target}}));
+        step = WarStep::looking;
+    }
 
     /// Sends the heartbeats of its fights under way, and the results of those whose start was answered; counts
     /// those that the server counted.
-    void finishFights()
+    void finishFights(std::mt19937& dice)
     {
         if (realTimeFight)
             realTime.beat();
-        if (warFight)
-            war.beat();
+        playTheWar(dice);
         const Json won = members({{"ret", 1}, {"death", 0}, {"total", 1}, {"death2", 1}, {"total2", 1}, {"type", 0}});
         for (const Json& answer : realTime.take(channel::realTimeAttack)) {
             if (answer["ret"].int_value() == 1)
@@ -246,13 +303,104 @@ public:
             acknowledged.fights += result["reset"].int_value() == 0 ? 1 : 0;
             realTimeFight = false;
         }
-        for (const Json& answer : war.take(warAttack)) {
-            if (answer["ret"].int_value() == 1) {
-                war.send(warResult, members({{"ret", 1}, {"death", 0}, {"total", 1}, {"type", 0}, {"v2", 1}}));
-                ++acknowledged.warFights;
+    }
+
+    /// Takes the next step on the war channel from what it heard: the league's news of the map, the answers to its
+    /// region, its attack and its result, and in the arena the opponents, the fight and its booking.
+    void playTheWar(std::mt19937& dice)
+    {
+        for (const Json& entry : std::exchange(war.entries, {})) {
+            const int number = entry["p"].int_value();
+            if (number == channel::warSEntry && step == WarStep::enteringTheArena)
+                step = entry["ret"].int_value() == 1 ? WarStep::choosing : WarStep::idle;
+            if (number == channel::warEntry && step == WarStep::goingHome) {
+                held[home] = entry["guid"].int64_value();
+                step = WarStep::idle;
             }
-            warFight = false;
         }
+        for (const Json& packet : war.takeAll())
+            hear(packet, dice);
+        if (step == WarStep::fighting || step == WarStep::fightingInTheArena) {
+            war.beat();
+            if (--turnsLeft > 0)
+                return;
+            fightWon = dice() % 2 == 0;
+            const int won = fightWon ? 1 : 0;
+            if (step == WarStep::fighting) {
+                war.send(warPacket::result,
+                         members({{"ret", won}, {"death", 1 - won}, {"total", 1}, {"type", 0}, {"v2", 1}}));
+                step = WarStep::reporting;
+            } else {
+                war.send(
+                    channel::warSResult,
+                    members(
+                        {{"ret", won}, {"death", 1 - won}, {"total", 1}, {"death2", won}, {"total2", 1}, {"type", 0}}));
+                step = WarStep::reportingInTheArena;
+            }
+        }
+    }
+
+    void hear(const Json& packet, std::mt19937& dice)
+    {
+        const int number = packet["p"].int_value();
+        // The map's news name their league and region; the arena's packets of the same numbers do not.
+        if (packet.has("region") && packet["league"].int_value() == warLeague) {
+            const int region = packet["region"].int_value();
+            if (number == warPacket::attackStarted)
+                attacked.insert(region);
+            if (number == warPacket::attackEnded)
+                attacked.erase(region);
+            if (number == warPacket::conquered)
+                held[region] = packet["guid"].int64_value();
+        }
+        if (number == warPacket::changeRegion && step == WarStep::looking) {
+            held[target] = packet["guid"].int64_value();
+            if (held[target] != guid && !attacked.contains(target)) {
+                war.send(warPacket::attack, members({{"league", warLeague}, {"region", target}}));
+                step = WarStep::attacking;
+            } else {
+                step = WarStep::idle;
+            }
+        } else if (number == warPacket::attack && step == WarStep::attacking) {
+            if (packet["ret"].int_value() == 1) {
+                step = WarStep::fighting;
+                turnsLeft = fightTurns;
+            } else {
+                ++acknowledged.warRefusals[packet["err_code"].int_value()];
+                step = WarStep::idle;
+            }
+        } else if (number == warPacket::result && step == WarStep::reporting) {
+            if (packet["ret"].int_value() == 1)
+                ++acknowledged.warFights;
+            step = WarStep::idle;
+        } else if (number == channel::warSList && step == WarStep::choosing) {
+            const auto& list = packet["list"].array_items();
+            if (list.empty()) {
+                goHome();
+                return;
+            }
+            opponent = list[std::uniform_int_distribution<std::size_t>(0, list.size() - 1)(dice)]["uid"].int64_value();
+            war.send(channel::warSFight, members({{"uid2", opponent}}));
+            step = WarStep::askingInTheArena;
+        } else if (number == channel::warSFight && step == WarStep::askingInTheArena) {
+            if (packet["ret"].int_value() == 1) {
+                step = WarStep::fightingInTheArena;
+                turnsLeft = fightTurns;
+            } else {
+                goHome();
+            }
+        } else if (number == channel::warSResult && step == WarStep::reportingInTheArena) {
+            if (packet["reset"].int_value() == 0)
+                acknowledged.arenaFights.push_back({opponent, fightWon});
+            goHome();
+        }
+    }
+
+    /// Back from the arena to the guild's home on the map, on the same channel.
+    void goHome()
+    {
+        war.reenter(channel::warEntry, homeEntry());
+        step = WarStep::goingHome;
     }
 
     void fightTheLeague(std::mt19937& dice)
@@ -285,16 +433,42 @@ public:
     test::ChatPeer chat;
     test::HttpPeer http;
     FightClient realTime{{channel::realTimeAttack, channel::realTimeResult}};
-    FightClient war{{warAttack}};
+    FightClient war{{warPacket::changeRegion, warPacket::attack, warPacket::result, warPacket::attackStarted,
+                     warPacket::attackEnded, warPacket::conquered, channel::warSList, channel::warSFight,
+                     channel::warSResult}};
     std::int64_t guid = 0;
     int warLeague = 1;
+    int home = homes[0];
     Acknowledged acknowledged;
 
 private:
+    /// Where the player stands on the war channel: each step waits for the server's answer to the last.
+    enum class WarStep {
+        idle,
+        looking,
+        attacking,
+        fighting,
+        reporting,
+        enteringTheArena,
+        choosing,
+        askingInTheArena,
+        fightingInTheArena,
+        reportingInTheArena,
+        goingHome
+    };
+
     int said = 0;
     int pvpCounting = 0;
     bool realTimeFight = false;
-    bool warFight = false;
+    WarStep step = WarStep::idle;
+    int turnsLeft = 0;
+    bool fightWon = false;
+    /// The region looked at or attacked, and the arena's opponent.
+    int target = 0;
+    std::int64_t opponent = 0;
+    /// What the league's news told of the map: the guild holding each region (0 for none), those under attack.
+    std::map<int, std::int64_t> held;
+    std::set<int> attacked;
 };
 
 /// Steps the game until `done`, for at most `limit` of real time: the crowd's sockets answer in real time, whatever
@@ -365,11 +539,13 @@ void playWithACrowd(std::chrono::seconds wall, std::chrono::seconds settled, std
         uids.push_back(crowd.back()->chat.uid);
     }
     std::vector<std::int64_t> guids;
-    for (int league = 1; league <= guilds; ++league)
-        guids.push_back(crowd[static_cast<std::size_t>(league - 1)]->found(league));
+    const auto leagueOf = [](int guild) { return guild % warLeagues + 1; };
+    const auto homeOf = [](int guild) { return homes[guild / warLeagues]; };
+    for (int guild = 0; guild < guilds; ++guild)
+        guids.push_back(crowd[static_cast<std::size_t>(guild)]->found(guild + 1, leagueOf(guild), homeOf(guild)));
     for (int index = guilds; index < crowdSize; ++index)
         crowd[static_cast<std::size_t>(index)]->join(guids[static_cast<std::size_t>(index % guilds)],
-                                                     index % guilds + 1);
+                                                     leagueOf(index % guilds), homeOf(index % guilds));
     for (const auto& player : crowd)
         player->connect(address(ANetManager::mainAddresses), address(ANetManager::realTimeAddresses),
                         address(ANetManager::warAddresses));
@@ -398,7 +574,7 @@ void playWithACrowd(std::chrono::seconds wall, std::chrono::seconds settled, std
             crowd[std::uniform_int_distribution<std::size_t>(0, crowd.size() - 1)(dice)]->act(dice, uids);
         game.advance(turnSeconds);
         for (const auto& player : crowd)
-            player->finishFights();
+            player->finishFights(dice);
         if (Clock::now() >= nextSample) {
             nextSample += sample;
             // Only the chat's messages are kept by the crowd's clients.
@@ -416,7 +592,7 @@ void playWithACrowd(std::chrono::seconds wall, std::chrono::seconds settled, std
         game,
         [&] {
             for (const auto& player : crowd)
-                player->finishFights();
+                player->finishFights(dice);
             return std::none_of(crowd.begin(), crowd.end(), [](const auto& player) { return player->fighting(); });
         },
         std::chrono::seconds(30)));
@@ -428,15 +604,33 @@ void playWithACrowd(std::chrono::seconds wall, std::chrono::seconds settled, std
         EXPECT_LE(heap[index], heap.front() + margin) << "the heap grew by sample " << index + 1;
 
     Acknowledged all;
+    // The arena's record that each player's booked fights make, as attacker and as the attacked.
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> arenaRecords;
     for (const auto& player : crowd) {
         all.notes += player->acknowledged.notes;
         all.posts += player->acknowledged.posts;
         all.fights += player->acknowledged.fights;
         all.warFights += player->acknowledged.warFights;
+        for (const auto& [reason, count] : player->acknowledged.warRefusals)
+            all.warRefusals[reason] += count;
+        for (const ArenaFight& fight : player->acknowledged.arenaFights) {
+            all.arenaFights.push_back(fight);
+            auto& [win, lose] = arenaRecords[player->chat.uid];
+            ++(fight.won ? win : lose);
+            if (std::find(uids.begin(), uids.end(), fight.opponent) != uids.end()) {
+                auto& [theirWin, theirLose] = arenaRecords[fight.opponent];
+                ++(fight.won ? theirLose : theirWin);
+            }
+        }
     }
-    std::printf("%d notes, %d posts, %d league fights, %d guild-war fights\n", all.notes, all.posts, all.fights,
-                all.warFights);
-    EXPECT_TRUE(all.notes > 0 && all.posts > 0 && all.fights > 0 && all.warFights > 0) << "the crowd was refused";
+    std::string refusals;
+    for (const auto& [reason, count] : all.warRefusals)
+        refusals += fmt::format(" {} for reason {},", count, reason);
+    std::printf("%d notes, %d posts, %d league fights, %d guild-war fights (refused:%s), %zu arena fights\n", all.notes,
+                all.posts, all.fights, all.warFights, refusals.empty() ? " none," : refusals.c_str(),
+                all.arenaFights.size());
+    EXPECT_TRUE(all.notes > 0 && all.posts > 0 && all.fights > 0 && all.warFights > 0 && !all.arenaFights.empty())
+        << "the crowd was refused";
 
     // What the server acknowledged stands in its database.
     {
@@ -452,6 +646,11 @@ void playWithACrowd(std::chrono::seconds wall, std::chrono::seconds settled, std
                     db.integer("SELECT COALESCE(SUM(win + lose), 0) FROM league_standings WHERE uid = ? AND league = 0",
                                {who}),
                     player->acknowledged.fights);
+                const auto kept = db.query("SELECT body FROM profiles WHERE uid = ? AND kind = 'arena'", {who});
+                const Json arena = kept->next() ? Json::tryParse(kept->text(0)).value_or(Json()) : Json();
+                const auto [win, lose] = arenaRecords[who];
+                EXPECT_EQ(arena["win"].int64_value(), win) << "arena wins";
+                EXPECT_EQ(arena["lose"].int64_value(), lose) << "arena losses";
             }
         });
     }

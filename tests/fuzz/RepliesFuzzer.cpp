@@ -2,17 +2,25 @@
 // goes through every reader, whose rows must come out whole whatever the members hold.
 #include "Fuzzer.h"
 
+#include "app/MainScene.h"
+#include "app/kit/ChannelScreen.h"
+#include "battle/FightTeams.h"
 #include "battle/FightWaves.h"
 #include "guild/BottomChatPopup.h"
 #include "guild/GuildFeedPopup.h"
 #include "guild/GuildUserRankPopup.h"
+#include "guildwar/GuildWarPopup.h"
+#include "guildwar/GuildWarSMainPopup.h"
 #include "guildwar/TrainRecords.h"
 #include "items/TopMedalDropHistoryPopup.h"
+#include "league/BottomRealMainLayer.h"
 #include "league/LeagueRecords.h"
 #include "net/ANetManager.h"
 #include "net/ValueJson.h"
 #include "social/NoteRecords.h"
 #include "state/GuildState.h"
+
+#include <cmath>
 
 namespace {
 
@@ -93,6 +101,57 @@ void readGuild(const engine::ValueMap& reply, std::size_t rows)
         }
 }
 
+void holdsVital(double vital)
+{
+    if (!(vital >= 1 && vital <= GuildWarPopup::fullVital))
+        fuzz::broken("a vital outside 1 to 100");
+}
+
+/// What the real-time lobby and the arena read of their channel's packets: the opponents of a list, the
+/// opponent's tools of a granted fight and the log's line of a fight's end.
+void readLeagueChannels(const Json& packet)
+{
+    for (const Json& row : packet["list"].array_items()) {
+        if (BottomRealMainLayer::readOpponent(row).power < 0)
+            fuzz::broken("a real-time opponent of negative power");
+        const stPvPPlayer rival = GuildWarSMainPopup::readOpponent(row);
+        if (rival.power < 0 || rival.mainRarity < 0 || rival.mainRarity > GuildWarSMainPopup::mostRarity)
+            fuzz::broken("an arena opponent whose power or frame the rows cannot show");
+    }
+    MainScene::setPvpTool(valuejson::toValueMap(packet));
+    channelScreen::endedLine(packet, " >> ");
+    channelScreen::nameIn(packet, "uid2");
+}
+
+/// What the war map and its result read: the defenders of an attack, the holders of a region and their sums, the
+/// captives and the vital lines of a fight's end.
+void readWarMap(const Json& packet)
+{
+    std::vector<stConqureInfo> holders;
+    for (const Json& row : packet["conqure"].array_items()) {
+        const stWarWave wave = GuildWarPopup::setWarWaveElement(row);
+        holdsVital(wave.vital);
+        if (wave.gster.size() > row["gster"].array_items().size())
+            fuzz::broken("a defender with more gangsters than listed");
+        for (const float figure : {wave.figures.ta, wave.figures.tcd, wave.figures.acd, wave.figures.knockR})
+            if (!std::isfinite(figure))
+                fuzz::broken("a defender's figure that is no number");
+        if (holders.size() < GuildWarPopup::mostHolders)
+            holders.push_back(GuildWarPopup::readHolder(row, true));
+        holdsVital(holders.back().vital);
+    }
+    holders.push_back(GuildWarPopup::readHolder(packet, false));
+    const GuildWarPopup::HolderSums sums = GuildWarPopup::sumOf(holders, packet["uid"].int_value());
+    if (sums.vital < 0 || sums.vital > static_cast<int>(holders.size()) * GuildWarPopup::fullVital)
+        fuzz::broken("holders whose vital sums to more than their vitals");
+    GuildWarPopup::readCaptive(packet);
+    for (const Json& row : packet["vitalList"].array_items()) {
+        if (!(GuildWarPopup::shownVitalLoss(row["vitalD"].number_value()) <= 99))
+            fuzz::broken("a vital loss shown above 99");
+        GuildWarPopup::vitalLossLine(row);
+    }
+}
+
 /// The packets that the socket channels push, as the client opens them before a screen takes them.
 void readPushed(const Json& reply)
 {
@@ -101,7 +160,8 @@ void readPushed(const Json& reply)
     if (!opened.is_object())
         fuzz::broken("a pushed packet that opens to something other than an object");
     stMessage::fromPacket(opened);
-    // The real-time lobby's and the war map's packet readers belong here, beside the chat's.
+    readLeagueChannels(opened);
+    readWarMap(opened);
 }
 
 void readTraining(const Json& reply, std::size_t rows)

@@ -32,7 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace guildsteps;
@@ -648,6 +650,45 @@ TEST(GuildWarMapJourney, TheMapReadsTheChannelsPacketsAndKeepsTheCaptivesByTheir
     EXPECT_TRUE(ANetManager::getInstance()->warPackets.empty());
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(message(game), text("#ResultError"));
+}
+
+TEST(GuildWarMapJourney, FiguresPastTheirRangeStandAtItsEnds)
+{
+    GameDriver game(test::Player().rebirths(1), GameDriver::Network::Down);
+    ASSERT_TRUE(game.waitForMainScene());
+    constexpr float mostFloat = std::numeric_limits<float>::max();
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const Json defender = Json::object{{"uid", 44},
+                                       {"ta", 1e300},
+                                       {"th", -1e300},
+                                       {"tcp", 1e12},
+                                       {"tcpd", -1e12},
+                                       {"ext1", Json::object{{"acp", 1e15}, {"acd", 1e300}}},
+                                       {"gster", Json::array()}};
+    const stWarWave wave = GuildWarPopup::setWarWaveElement(defender);
+    EXPECT_EQ(wave.figures.ta, mostFloat);
+    EXPECT_EQ(wave.figures.th, -mostFloat);
+    EXPECT_EQ(wave.figures.acd, mostFloat);
+    EXPECT_EQ(wave.figures.tcp, std::numeric_limits<int>::max());
+    EXPECT_EQ(wave.figures.tcpd, std::numeric_limits<int>::min());
+    EXPECT_EQ(wave.figures.acp, std::numeric_limits<int>::max());
+
+    const stConqureInfo rich = GuildWarPopup::readHolder(Json::object{{"uid", 7}, {"power", 1e30}}, false);
+    const stConqureInfo poor = GuildWarPopup::readHolder(Json::object{{"uid", 8}, {"power", -1e30}}, false);
+    EXPECT_EQ(rich.power, most);
+    EXPECT_EQ(poor.power, std::numeric_limits<std::int64_t>::min());
+    const GuildWarPopup::HolderSums sums = GuildWarPopup::sumOf({rich, rich, rich}, 8);
+    EXPECT_EQ(sums.power, most) << "three of the largest power sum to the largest";
+    EXPECT_EQ(sums.vital, 300);
+    EXPECT_FALSE(sums.holds);
+    EXPECT_TRUE(GuildWarPopup::sumOf({rich, poor}, 8).holds);
+
+    for (const double told : {1e300, -1e300, 250.0})
+        EXPECT_TRUE(std::isfinite(GuildWarPopup::shownVitalLoss(told)) && GuildWarPopup::shownVitalLoss(told) <= 99)
+            << told;
+    EXPECT_NE(
+        GuildWarPopup::vitalLossLine(Json::object{{"uidx", 9}, {"name", "Sal"}, {"vitalD", 1e300}}).find("[ 99.0% ]"),
+        std::string::npos);
 }
 
 TEST(GuildWarMapJourney, DefendersAndTheFightsReportAreReadAndWrittenWithinTheirBounds)

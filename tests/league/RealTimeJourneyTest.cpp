@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 using test::GameDriver;
 
@@ -340,6 +341,21 @@ TEST(RealTimeJourney, AResetMidQueueClosesTheLobbyOnceAndDropsTheRestOfTheWalk)
     game.advance(0.5f);
     ASSERT_NE(BottomModalPopupLayer::layer, nullptr);
     EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#ResultError"));
+}
+
+TEST(RealTimeJourney, ARecoveryAnswerWithSkullsPastTheirRangeShowsTheLargestCount)
+{
+    GameDriver game(reborn(), liveWarAllDay());
+    UserDataManager::getInstance()->setRenameCount(1);
+    enterTheLiveWar(game);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    Json recovered;
+    recovered["ret"] = 1;
+    recovered["skull"] = 1e300;
+    hear({packet(wire::channel::realTimeRecover, recovered)});
+    ASSERT_NE(BottomRealMainLayer::layer, nullptr);
+    EXPECT_EQ(MainScene::layer->guildSummary.skull.get(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(BottomRealMainLayer::layer->getVital(), BottomRealMainLayer::fullVital);
 }
 
 TEST(RealTimeJourney, TheLogResolvesEveryRankAndKeepsItsLastHundredLines)
