@@ -496,6 +496,9 @@ public:
     bool isTopMenuLabel = true;
     /// The lowest point of the top bar's labels, in world points, under which the street's talk bubbles keep.
     float topBarLowest = std::numeric_limits<float>::max();
+    /// The foot of the top menu's lowest button, label and all, in world points: a screen that lifts the list over
+    /// the street keeps under it.
+    float topMenuFloor() const;
     engine::Node* currentScrollNode = nullptr;
 
 private:
