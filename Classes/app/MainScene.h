@@ -415,6 +415,7 @@ public:
     void touchSupportButton();
     void resetSupportPanel() override;
     void hideSupportPanel() override;
+    /// Shows the support call, or, while the list stands raised, lets it wait hidden until the list is down.
     void showSupportPanel();
     void enableBackButton(bool enabled) override;
     void showRewardStrongBox(int kind, std::uint64_t amount) override;
