@@ -191,3 +191,8 @@ TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInKorean)
 {
     visitEveryScene(GameDriver::Speaks::Korean, "ko");
 }
+
+TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInRussian)
+{
+    visitEveryScene(GameDriver::Speaks::Russian, "ru");
+}
