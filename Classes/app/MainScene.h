@@ -415,6 +415,7 @@ public:
     void touchSupportButton();
     void resetSupportPanel() override;
     void hideSupportPanel() override;
+    /// Shows the support call, or, while the list stands raised, lets it wait hidden until the list is down.
     void showSupportPanel();
     void enableBackButton(bool enabled) override;
     void showRewardStrongBox(int kind, std::uint64_t amount) override;
@@ -496,6 +497,9 @@ public:
     bool isTopMenuLabel = true;
     /// The lowest point of the top bar's labels, in world points, under which the street's talk bubbles keep.
     float topBarLowest = std::numeric_limits<float>::max();
+    /// The foot of the top menu's lowest button, label and all, in world points: a screen that lifts the list over
+    /// the street keeps under it.
+    float topMenuFloor() const;
     engine::Node* currentScrollNode = nullptr;
 
 private:

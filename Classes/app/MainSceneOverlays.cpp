@@ -285,14 +285,12 @@ void MainScene::startRound()
 {
     dataSetRound();
     showStartRoundEffect(battleMode::rounds, {}, 0);
-    if (supportPanel)
-        supportPanel->setVisible(true);
+    showSupportPanel();
 }
 
 void MainScene::startRoundComplete()
 {
-    if (supportPanel)
-        supportPanel->setVisible(false);
+    hideSupportPanel();
     if (!isInfoBoxOpen || !infoBox)
         return;
     infoBox->stopAllActions();
@@ -384,14 +382,25 @@ void MainScene::resetSupportPanel()
 
 void MainScene::hideSupportPanel()
 {
-    if (supportPanel)
-        supportPanel->setVisible(false);
+    if (!supportPanel)
+        return;
+    supportPanel->setVisible(false);
+    std::erase_if(hiddenOverList, [this](const engine::Ref<engine::Node>& icon) { return icon.get() == supportPanel; });
 }
 
 void MainScene::showSupportPanel()
 {
-    if (supportPanel)
-        supportPanel->setVisible(true);
+    if (!supportPanel)
+        return;
+    // Raised, the list would carry the call up into the top bar.
+    if (listNode->getPositionY() > GameMaster::getInstance()->getListPos().y) {
+        supportPanel->setVisible(false);
+        if (std::ranges::none_of(hiddenOverList,
+                                 [this](const engine::Ref<engine::Node>& icon) { return icon.get() == supportPanel; }))
+            hiddenOverList.emplace_back(supportPanel);
+        return;
+    }
+    supportPanel->setVisible(true);
 }
 
 void MainScene::enableBackButton(bool enabled)

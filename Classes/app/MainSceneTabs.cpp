@@ -786,10 +786,15 @@ void MainScene::hideTopMenu()
         icon->setEnabled(false);
     if (infoBox)
         infoBox->setTouchEnabled(false);
+    // A fight's panel comes down over the tip bar's upper edge; the tip would show cut.
+    if (tipLabel)
+        tipLabel->setVisible(false);
 }
 
 void MainScene::showTopMenu()
 {
+    if (tipLabel)
+        tipLabel->setVisible(true);
     for (int index = 1; index <= 6; ++index)
         if (engine::Node* button = topRNode->getChildByName("topButton" + std::to_string(index)))
             button->setVisible(true);

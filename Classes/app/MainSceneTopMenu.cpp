@@ -285,6 +285,16 @@ void MainScene::chooseTopMenuForm()
     TalkBubbles::ceiling = lowest;
 }
 
+float MainScene::topMenuFloor() const
+{
+    const engine::Node* button = topRNode ? topRNode->getChildByName("medalButton") : nullptr;
+    if (!button || !button->isVisible())
+        return visibleSize.height;
+    const engine::Node* label = button->getChildByName("label");
+    const engine::Node* lowest = label && label->isVisible() ? label : button;
+    return (lowest->getTransformToWorld() * engine::Rect{{0, 0}, lowest->getContentSize()}).bottom();
+}
+
 void MainScene::nudgeLabelledTopMenu()
 {
     const int language = DataLoader::getInstance()->language;

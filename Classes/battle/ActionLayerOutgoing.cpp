@@ -31,8 +31,6 @@ constexpr float wavePauseSeconds = 2;
 constexpr float bossPauseSeconds = 3;
 constexpr int mapStreets = 9;
 constexpr int clubStreets = 5;
-/// The club ground stands this much lower, with the bottom panel, so that its floor shows whole.
-constexpr float clubLowering = 30;
 
 /// A light of the club ground: where it hangs on a ground tile and which way it turns.
 struct ClubLight {
@@ -77,7 +75,7 @@ void ActionLayer::startOutgoing(const stOutgoing* campaign)
     outgoingEnded = false;
     if (!outgoingOnMap) {
         host.lowerBottomPanel(true);
-        backLayer->setPosition(0, groundOffsetY + clubLowering);
+        backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
     }
     setUpOutgoing();
     engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
@@ -286,7 +284,7 @@ void ActionLayer::returnToRounds(float fadeSeconds, int endMode)
                          [this, endMode] {
                              if (isOutgoing() || gameMode == battleMode::practice)
                                  host.showTopMenu();
-                             if (gameMode == battleMode::outgoingClub) {
+                             if (gameMode == battleMode::outgoingClub || gameMode == battleMode::practice) {
                                  host.lowerBottomPanel(false);
                                  backLayer->setPosition(0, groundOffsetY);
                              }

@@ -57,6 +57,8 @@ void ActionLayer::startSimul()
     gameMode = battleMode::practice;
     outgoingEnded = false;
     host.hideTopMenu();
+    host.lowerBottomPanel(true);
+    backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
     FightFigures::current = stFightFigures{};
     dataSetSimul();
     engine::ColorLayer* black = addFadeLayer(1.0f);

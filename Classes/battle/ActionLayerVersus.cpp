@@ -29,8 +29,6 @@ using fight::walkSpeed;
 
 constexpr float versusFade = 1.0f;
 constexpr float versusScrollThreshold = 300;
-/// The training band stands this much lower, over the bottom panel.
-constexpr float loweredBand = 30;
 /// The training background starts drifting by this many points a frame.
 constexpr float trainDriftStart = 0.5f;
 /// Guild training takes at most this many entries of each member list.
@@ -126,7 +124,7 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
         host.setGroupExitUI(false);
     if (mode.lowered) {
         host.lowerBottomPanel(true);
-        backLayer->setPosition(0, groundOffsetY + loweredBand);
+        backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
     }
     resetActionLayer();
     dataSetVersus(mode);

@@ -7,6 +7,9 @@ namespace fight {
 inline constexpr float walkSpeed = 150;
 /// The black fade into and out of a fight.
 inline constexpr float fadeSeconds = 1.0f;
+/// The practice, club and training grounds stand this much lower, with the bottom panel, so that their floor shows
+/// whole.
+inline constexpr float loweredGround = 30;
 /// The streets of the ordinary rounds.
 inline constexpr int roundStreets = 3;
 inline constexpr const char* roundsMusic = "bgm_ingame_normal";

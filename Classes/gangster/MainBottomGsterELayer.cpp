@@ -114,6 +114,7 @@ void MainBottomGsterELayer::Container::setWidget(engine::Widget* newWidget, bool
     enhanceLabel = part<engine::Text>(root, "iconButton/enhanceLabel");
     levelLabel = part<engine::Text>(root, "levelLabel");
     nameBack = root->getChildByName("nameBack");
+    emptyMark = root->getChildByName("emptyMark");
     gsterName = part<engine::Text>(root, "nameBack/gsterName");
     constexpr std::array<std::string_view, 3> panels{"atk", "hp", "skill"};
     constexpr std::array<std::string_view, 3> values{"atk/atkValue", "hp/hpValue", "skill/skillValue"};
@@ -194,6 +195,7 @@ engine::Widget* MainBottomGsterELayer::Container::takeWidget()
     levelLabel = nullptr;
     gsterName = nullptr;
     nameBack = nullptr;
+    emptyMark = nullptr;
     statPanels.fill(nullptr);
     statValues.fill(nullptr);
     levelupButton = nullptr;
@@ -217,9 +219,9 @@ engine::Widget* MainBottomGsterELayer::Container::takeWidget()
 
 void MainBottomGsterELayer::Container::hideAllGangsterWidgets()
 {
-    for (engine::Node* node :
-         std::initializer_list<engine::Node*>{slotAddLabel, slotAddButton, iconButton, levelLabel, gsterName, nameBack,
-                                              enhanceLabel, levelupButton, portraitButton, partButton, levelMenu})
+    for (engine::Node* node : std::initializer_list<engine::Node*>{slotAddLabel, slotAddButton, iconButton, levelLabel,
+                                                                   gsterName, nameBack, enhanceLabel, levelupButton,
+                                                                   portraitButton, partButton, levelMenu, emptyMark})
         show(node, false);
     for (engine::Node* panel : statPanels)
         show(panel, false);
@@ -239,6 +241,7 @@ void MainBottomGsterELayer::Container::setEmptySlot()
         return;
     widget->setVisible(true);
     hideAllGangsterWidgets();
+    show(emptyMark, true);
     cachedPart = -1;
 }
 
@@ -362,6 +365,7 @@ void MainBottomGsterELayer::Container::dataSet(stGangsterData* g)
     widget->setVisible(true);
     show(slotAddLabel, false);
     show(slotAddButton, false);
+    show(emptyMark, false);
     for (engine::Node* node : std::initializer_list<engine::Node*>{iconButton, levelLabel, gsterName, nameBack,
                                                                    levelupButton, portraitButton})
         show(node, true);

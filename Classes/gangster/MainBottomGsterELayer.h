@@ -130,6 +130,8 @@ public:
         engine::Text* levelLabel = nullptr;
         engine::Text* gsterName = nullptr;
         engine::Node* nameBack = nullptr;
+        /// An empty slot's faint place.
+        engine::Node* emptyMark = nullptr;
         std::array<engine::Node*, 3> statPanels{};
         std::array<engine::Text*, 3> statValues{};
         engine::Button* levelupButton = nullptr;

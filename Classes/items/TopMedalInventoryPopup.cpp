@@ -78,6 +78,7 @@ bool TopMedalInventoryPopup::init()
     collButton->onTap([this] { touchCollectButton(); });
     sellButton->onTap([this] { touchSellButton(); });
     sellButton->setVisible(false);
+    placeMould = makePlaceMould();
     MainScene::coverCurrentTab();
     return true;
 }
@@ -106,11 +107,11 @@ void TopMedalInventoryPopup::dataSet()
         return;
     }
     emptyText->setVisible(false);
-    showEmptyPlaces(false);
     makeCells(medals.size());
     for (std::size_t index = 0; index < medals.size(); ++index)
         cells[index]->dataSet(medals[index]);
     placeCells();
+    showEmptyPlaces(owned);
 }
 
 void TopMedalInventoryPopup::showEmpty()
@@ -118,46 +119,55 @@ void TopMedalInventoryPopup::showEmpty()
     emptyText->setVisible(true);
     selectButton->setEnabled(false);
     sortButton->setEnabled(false);
-    showEmptyPlaces(true);
-}
-
-void TopMedalInventoryPopup::showEmptyPlaces(bool shown)
-{
-    if (!shown || !emptyPlaces.empty()) {
-        for (engine::Node* place : emptyPlaces)
-            place->setVisible(shown);
-        return;
-    }
-    // As many whole lines as the window shows; the first holds the message, the rest bare frames.
     grid.fit(scrollView, 0, containerComputedPos);
-    const float cellHeight = container->getContentSize().height;
-    const int lines = std::max(1, static_cast<int>((grid.first.y - cellHeight) / grid.rowPitch) + 1);
-    for (int index = 0; index < lines * grid.columns; ++index) {
-        engine::Ref<engine::Node> place = engine::clone(container);
-        for (const auto& child : place->getChildren())
-            child->setVisible(child->getName() == "iconButton");
-        if (auto* frame = place->findChild<engine::Widget>("iconButton")) {
-            frame->setTouchEnabled(false);
-            for (const auto& part : frame->getChildren())
-                part->setVisible(part->getName() == "iconEdge");
-        }
-        static_cast<engine::Widget*>(place.get())->setTouchEnabled(false);
-        place->setName("emptyPlace");
-        place->setCascadeOpacityEnabled(true);
-        place->setOpacity(emptyPlaceOpacity);
-        place->setPosition(grid.at(index));
-        place->setVisible(index >= grid.columns);
-        scrollView->addChild(place);
-        emptyPlaces.push_back(place.get());
-    }
+    showEmptyPlaces(0);
     scrollView->jumpToTop();
     // The message stands in the first line, across both columns; the tip, while it shows, in the middle of the next.
     const auto lineMiddle = [this](const engine::Node* place) {
         return listNode->convertToNodeSpace(place->convertToWorldSpace({0, place->getContentSize().height / 2})).y;
     };
     emptyText->setPositionY(lineMiddle(emptyPlaces.front()));
-    if (lines > 1)
-        titlePanel->setPositionY(lineMiddle(emptyPlaces[grid.columns]));
+    if (static_cast<int>(emptyPlaces.size()) > grid.columns)
+        titlePanel->setPositionY(lineMiddle(emptyPlaces[static_cast<std::size_t>(grid.columns)]));
+}
+
+engine::Ref<engine::Node> TopMedalInventoryPopup::makePlaceMould() const
+{
+    engine::Ref<engine::Node> mould = engine::clone(container);
+    for (const auto& child : mould->getChildren())
+        child->setVisible(child->getName() == "iconButton");
+    if (auto* frame = mould->findChild<engine::Widget>("iconButton")) {
+        frame->setTouchEnabled(false);
+        // Named apart from a medal's own frame, which the player taps.
+        frame->setName("placeFrame");
+        for (const auto& part : frame->getChildren())
+            part->setVisible(part->getName() == "iconEdge");
+    }
+    static_cast<engine::Widget*>(mould.get())->setTouchEnabled(false);
+    mould->setName("emptyPlace");
+    mould->setCascadeOpacityEnabled(true);
+    mould->setOpacity(emptyPlaceOpacity);
+    return mould;
+}
+
+void TopMedalInventoryPopup::showEmptyPlaces(int owned)
+{
+    for (engine::Node* place : emptyPlaces)
+        place->removeFromParent();
+    emptyPlaces.clear();
+    // The places after the last medal, down to the window's last whole line or to the end of the medals' last line.
+    const float cellHeight = container->getContentSize().height;
+    const int windowLines = std::max(1, static_cast<int>((grid.first.y - cellHeight) / grid.rowPitch) + 1);
+    const int medalLines = (owned + grid.columns - 1) / grid.columns;
+    const int places = std::max(windowLines, medalLines) * grid.columns;
+    for (int index = owned; index < places; ++index) {
+        engine::Ref<engine::Node> place = engine::clone(placeMould.get());
+        place->setPosition(grid.at(index));
+        // An empty grid's first line holds the message.
+        place->setVisible(owned > 0 || index >= grid.columns);
+        scrollView->addChild(place);
+        emptyPlaces.push_back(place.get());
+    }
 }
 
 void TopMedalInventoryPopup::touchCollectButton()

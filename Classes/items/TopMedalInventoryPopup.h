@@ -36,8 +36,11 @@ private:
     void setSelecting(bool on);
     /// Without a free medal only the close and collection buttons act; the grid's window shows its empty places.
     void showEmpty();
-    /// Fills the grid's window with empty places under the message that tells how medals are earned.
-    void showEmptyPlaces(bool shown);
+    /// Fills the grid's window with empty places after the `owned` medals; without a medal the first line holds the
+    /// message that tells how medals are earned.
+    void showEmptyPlaces(int owned);
+    /// An empty place of the grid: the cell's bare frame, faint and untouchable.
+    engine::Ref<engine::Node> makePlaceMould() const;
     std::vector<const stMedalData*> chosenMedals() const;
 
     engine::Text* medalCount = nullptr;
@@ -47,4 +50,5 @@ private:
     bool selecting = false;
     std::vector<Cell*> chosen;
     std::vector<engine::Node*> emptyPlaces;
+    engine::Ref<engine::Node> placeMould;
 };

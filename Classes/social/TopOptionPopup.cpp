@@ -41,6 +41,11 @@ constexpr int firstServer = 2;
 constexpr int secondServer = 3;
 /// Room kept between the panel and the tab bar when the panel reaches down to it.
 constexpr float tabBarMargin = 8;
+/// Room kept between the panel and the top bar's labels when the list lifts for it.
+constexpr float topBarMargin = 4;
+/// The panel shrinks at most this much to stand between the top bar and the tab bar: its buttons stay large enough to
+/// touch.
+constexpr float smallestPanelScale = 0.9f;
 /// The rows spread apart at most this much on a tall screen; what is left stays under them.
 constexpr float largestSpread = 1.6f;
 
@@ -217,10 +222,32 @@ bool TopOptionPopup::init()
 void TopOptionPopup::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
-    // Only on the screen does the panel know where the tab bar lies.
-    if (listLift == 0 && !reachedDown) {
-        reachDownToTheTabBar(panel);
-        reachedDown = true;
+    // Only on the screen does the panel know where the tab bar lies. Where the room under the list line is short
+    // of the panel, the list lifts further, so that the panel stands whole above the tab bar; where the top bar's
+    // labels leave too little room for that, the panel shrinks a little as well.
+    if (reachedDown)
+        return;
+    reachedDown = true;
+    MainScene* main = MainScene::layer;
+    const float height = panel->getContentSize().height;
+    const float shortfall = MainBottomLayer::bottomBarHeight + tabBarMargin - panel->convertToWorldSpace({0, 0}).y;
+    if (shortfall <= 0 || !main) {
+        if (listLift == 0)
+            reachDownToTheTabBar(panel);
+        return;
+    }
+    const float headroom = main->topMenuFloor() - topBarMargin - panel->convertToWorldSpace({0, height}).y;
+    const float lift = std::clamp(headroom, 0.0f, shortfall);
+    if (lift > 0) {
+        main->setListNodeHeight(lift);
+        listLift += lift;
+        if (modalBack)
+            modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + lift});
+    }
+    if (const float shrink = std::max(smallestPanelScale, 1 - (shortfall - lift) / height); shrink < 1) {
+        // The panel keeps its top and stays in the middle of the screen.
+        scrollNode->setScale(shrink);
+        scrollNode->setPositionX(scrollNode->getPositionX() * shrink);
     }
 }
 

@@ -499,6 +499,27 @@ TEST(Tutorial, AHintStandsOverTheScreenOfItsTargetAndUnderWhateverOpensAfterIt)
     }
 }
 
+TEST(TopBar, TheSupportCallWaitsUnderARaisedListAndComesBackOnlyIfTheRoundsWantIt)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    MainScene* main = MainScene::layer;
+    const engine::Node* support = game.find("supportPanel");
+    ASSERT_NE(support, nullptr);
+    constexpr float lift = 200;
+    // A fight's end brings the rounds back while a screen still holds the list up: the call waits for the list.
+    main->setListNodeHeight(lift);
+    main->startRound();
+    EXPECT_FALSE(support->isVisible()) << "the call rides up into the top bar";
+    main->setListNodeHeight(-lift);
+    EXPECT_TRUE(support->isVisible());
+    // A fight begun while the list is up keeps the call away when the list comes down.
+    main->setListNodeHeight(lift);
+    main->hideSupportPanel();
+    main->setListNodeHeight(-lift);
+    EXPECT_FALSE(support->isVisible());
+}
+
 TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
 {
     GameDriver game({768, 1024});

@@ -57,6 +57,31 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
 }
 
 /// The first node of that name under `node`, looked for at any depth.
+const engine::Node* namedUnder(const engine::Node* node, std::string_view name);
+
+/// The practice fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the
+/// side heads nor under the give-up button is a slot's height left bare, on a tall screen either.
+void expectThePracticeToFillItsBand()
+{
+    const engine::Node* overlay = TopGsterSimulIngamePopup::layer;
+    const engine::Node* panel = namedUnder(overlay, "panel");
+    const engine::Node* head = namedUnder(overlay, "sideBack1");
+    const engine::Node* slot = namedUnder(overlay, "team1_5");
+    const engine::Node* giveUp = namedUnder(overlay, "closeButton");
+    ASSERT_TRUE(panel && head && slot && giveUp);
+    const engine::Rect band = test::screenBox(panel);
+    EXPECT_NEAR(band.top(), ActionLayer::layer->convertToWorldSpace({}).y, 1) << "a strip is left under the street";
+    EXPECT_NEAR(band.bottom(), MainBottomLayer::bottomBarHeight, 1);
+    const float slotHeight = test::screenBox(slot).size.height;
+    EXPECT_LT(band.top() - test::screenBox(head).top(), slotHeight);
+    EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
+    EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
+    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight);
+    // What the practice screen lists waits hidden under the fight.
+    EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
+}
+
+/// The first node of that name under `node`, looked for at any depth.
 const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
 {
     for (const auto& child : node->getChildren()) {
@@ -86,10 +111,12 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] { return TopOptionPopup::layer != nullptr; },
          {},
          [] {
-             // However tall the screen, the panel reaches the tab bar and no row of the tab shows beside it.
+             // However tall the screen, the panel reaches down to the tab bar, and never over it, and no row of
+             // the tab shows beside it.
              const engine::Node* panel = namedUnder(TopOptionPopup::layer, "panel");
              ASSERT_NE(panel, nullptr);
              EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
+             EXPECT_GE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight);
              EXPECT_FALSE(MainBottomGsterELayer::layer->getScrollNode()->isVisible());
          }},
         {"cloud-save", tapping("optionButton4"), [] { return OptionSavePopup::layer != nullptr; },
@@ -120,7 +147,8 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
         {"practice-fight",
          tapping("startButton"),
          [] { return TopGsterSimulIngamePopup::layer && TopGsterSimulIngamePopup::layer->isVisible(); },
-         {}},
+         {},
+         expectThePracticeToFillItsBand},
     };
     for (const test::ScreenShape& shape : test::screenShapes) {
         SCOPED_TRACE(shape.name);
@@ -162,4 +190,9 @@ TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInEnglish)
 TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInKorean)
 {
     visitEveryScene(GameDriver::Speaks::Korean, "ko");
+}
+
+TEST(SceneShapes, TheMainScenesScreensStandOnEachShapeInRussian)
+{
+    visitEveryScene(GameDriver::Speaks::Russian, "ru");
 }

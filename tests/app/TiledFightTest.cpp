@@ -96,6 +96,9 @@ TEST(TiledFights, TheGroupWarAndRealTimeFightsFillTheScreenAndEveryStreetRunsOnG
         FightTeams::vWarWave = {defender};
         ASSERT_NE(game.find("quickButton"), nullptr);
         EXPECT_NE(game.find("tutorial1"), nullptr) << "a new player's first hint stands over the rounds";
+        const engine::Node* support = game.find("supportPanel");
+        ASSERT_NE(support, nullptr);
+        const engine::Rect supportHome = test::screenBox(support);
         for (const Fight& fight : fights) {
             SCOPED_TRACE(fight.name);
             fight.start();
@@ -128,6 +131,8 @@ TEST(TiledFights, TheGroupWarAndRealTimeFightsFillTheScreenAndEveryStreetRunsOnG
             EXPECT_EQ(ActionLayer::gameMode, battleMode::rounds);
             EXPECT_FLOAT_EQ(ActionLayer::layer->convertToWorldSpace({}).y, listTop) << "the rounds stand in their band";
             EXPECT_NE(game.find("quickButton"), nullptr) << "the quick button is back with the rounds";
+            EXPECT_EQ(test::screenBox(support), supportHome) << "the support call is back in its place on the street";
+            game.savePicture(std::string("battle-tiled-") + fight.name + "-" + shape.name + "-after");
         }
     }
 }

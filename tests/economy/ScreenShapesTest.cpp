@@ -1,5 +1,6 @@
 #include "tests/driver/ScreenShapes.h"
 #include "app/MainScene.h"
+#include "core/GameMaster.h"
 #include "economy/MainBottomBussLayer.h"
 #include "economy/MainBottomNawabariLayer.h"
 #include "economy/TopMissionBookLayer.h"
@@ -173,30 +174,60 @@ TEST(ScreenShapes, EveryScreenStandsOnEachShapeInRussian)
     visitEveryScreen(GameDriver::Speaks::Russian, "ru");
 }
 
-/// Without a medal the inventory's window still shows its grid down to its last whole line: the message in the
-/// first line, empty places in the others.
-static void expectEmptyPlacesDownTheWindow(GameDriver& game)
+/// The inventory's window shows its grid down to its last whole line, or to the end of the medals' last line where
+/// they overflow it: after the `owned` medals come empty places; without a medal the first line holds the message.
+static void expectEmptyPlacesDownTheWindow(GameDriver& game, int owned)
 {
     auto* list = static_cast<engine::ScrollView*>(game.find("scrollView", TopMedalInventoryPopup::layer));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->isVisible());
     int places = 0;
+    int shown = 0;
     float lowest = 1e6f;
     float height = 0;
     for (const auto& child : list->getInnerContainer()->getChildren()) {
         if (child->getName() != "emptyPlace")
             continue;
         // The first line's places give way to the message.
-        EXPECT_EQ(child->isVisible(), places >= 2);
+        EXPECT_EQ(child->isVisible(), owned > 0 || places >= 2);
         ++places;
+        shown += child->isVisible();
         const engine::Rect box = test::screenBox(child.get());
         lowest = std::min(lowest, box.bottom());
         height = box.size.height;
     }
-    ASSERT_GE(places, 2);
-    const float windowBottom = test::screenBox(list).bottom();
-    EXPECT_GE(lowest, windowBottom);
-    EXPECT_LT(lowest - windowBottom, height);
+    ASSERT_GE(places, owned > 0 ? 1 : 2);
+    EXPECT_EQ((owned + places) % 2, 0) << "the places fill the medals' last line";
+    // The grid's area is the window, or more where the medals overflow it.
+    const float gridBottom = test::screenBox(list->getInnerContainer()).bottom();
+    EXPECT_GE(lowest, gridBottom);
+    EXPECT_LT(lowest - gridBottom, height);
+    int cells = 0;
+    for (const auto& cell : TopMedalInventoryPopup::vContainer)
+        cells += cell->medal != nullptr && cell->widget->isVisible();
+    EXPECT_EQ(cells, owned);
+}
+
+TEST(ScreenShapes, TheMedalInventoryShowsItsEmptyPlacesDownTheWindowUnderAFewMedals)
+{
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame);
+        ASSERT_TRUE(game.waitForMainScene());
+        for (const int owned : {0, 3}) {
+            SCOPED_TRACE(owned);
+            while (TopMedalInventoryPopup::freeMedalCount() < owned)
+                ASSERT_NE(GameMaster::genMedalRarity(2, true, false), nullptr);
+            game.tap("medalButton");
+            ASSERT_TRUE(game.advanceUntil([] { return TopMedalInventoryPopup::layer != nullptr; }, 5));
+            game.advance(settle);
+            expectEmptyPlacesDownTheWindow(game, owned);
+            if (owned > 0)
+                game.savePicture(std::string("medal-inventory-few-") + shape.name);
+            game.tap(game.find("closeButton", TopMedalInventoryPopup::layer));
+            ASSERT_TRUE(game.advanceUntil([] { return TopMedalInventoryPopup::layer == nullptr; }, 5));
+        }
+    }
 }
 
 TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack)
@@ -231,7 +262,7 @@ TEST(ScreenShapes, TopMenuScreensCoverTheTabAreaDownToTheTabBarAndGiveTheTabBack
             ASSERT_NE(back, nullptr);
             EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
             if (cover.shown() == TopMedalInventoryPopup::layer)
-                expectEmptyPlacesDownTheWindow(game);
+                expectEmptyPlacesDownTheWindow(game, 0);
             game.tap(game.find("closeButton", cover.shown()));
             ASSERT_TRUE(game.advanceUntil([&cover] { return cover.shown() == nullptr; }, 5));
             EXPECT_TRUE(roster->isVisible());

@@ -77,6 +77,25 @@ TEST_F(OnRoster, ANewPlayerSeesSevenGangstersThenEmptySlotsThenThePurchaseRow)
     game.savePicture("roster");
 }
 
+TEST_F(OnRoster, OnlyAnEmptySlotRowShowsTheFaintPlaceAndAHireInItTakesThePlaceAway)
+{
+    const auto marked = [](const MainBottomGsterELayer::Container& row) {
+        const engine::Node* mark = row.widget ? row.widget->getChildByName("emptyMark") : nullptr;
+        return mark && mark->isVisible();
+    };
+    for (const auto& row : roster()->getRows()) {
+        SCOPED_TRACE(row->index);
+        EXPECT_EQ(marked(*row), row->kind == MainBottomGsterELayer::kindEmptySlot);
+    }
+    const auto firstEmpty = std::ranges::find(roster()->getRows(), MainBottomGsterELayer::kindEmptySlot,
+                                              [](const auto& row) { return row->kind; });
+    ASSERT_NE(firstEmpty, roster()->getRows().end());
+    MainBottomGsterELayer::Container* row = firstEmpty->get();
+    roster()->addGster(&tables::gangsters().begin()->second, false, false, false);
+    EXPECT_EQ(row->kind, MainBottomGsterELayer::kindGangster);
+    EXPECT_FALSE(marked(*row));
+}
+
 TEST_F(OnRoster, GoldThatFliesInFromTheStreetLightsTheLevelUpButtons)
 {
     setGold(0);
