@@ -567,8 +567,9 @@ private:
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
-    /// The buff icons and the support call, hidden while the list is raised.
-    std::vector<engine::Ref<engine::Node>> hiddenOverList;
+    /// The buff icons, the support call and the offline mark, by the list line; hidden as a whole while the list is
+    /// raised into the top bar, so that what shows itself meanwhile waits for the list to come down.
+    engine::Node* overLineNode = nullptr;
     engine::Node* popupNode = nullptr;
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;

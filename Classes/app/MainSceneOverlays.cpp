@@ -121,7 +121,7 @@ void MainScene::bindOverlays()
     // and thinner.
     const engine::Node* lowestButton = topRNode->getChildByName("medalButton");
     const engine::Node* lowestLabel = lowestButton ? lowestButton->findChild<engine::Text>("label") : nullptr;
-    const engine::Node* support = listNode->getChildByName("supportPanel");
+    const engine::Node* support = overLineNode->getChildByName("supportPanel");
     if (lowestLabel && support) {
         const float height = startBackImage->getContentSize().height;
         const float ceiling =
@@ -153,7 +153,7 @@ void MainScene::bindOverlays()
         killValue->setScale(0.5f);
     }
 
-    supportPanel = listNode->getChildByName("supportPanel");
+    supportPanel = overLineNode->getChildByName("supportPanel");
     if (supportPanel) {
         supportButton = supportPanel->child<engine::Button>("supportButton");
         supportButton->setZoomScale(-0.1f);
