@@ -435,8 +435,6 @@ public:
     /// The defence overlay hears every thousandth kill, and when its pull-back buttons may be used; it sets these.
     static std::function<void(int kills)> defenceKillsReported;
     static std::function<void(bool enabled)> defenceBackEnabled;
-    /// The battle fires the support volley; it sets this.
-    static std::function<void()> supportCalled;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }

@@ -105,7 +105,6 @@ bool triples(int reward)
 std::function<int()> MainScene::maxSelectOutgoingWave;
 std::function<void(int)> MainScene::defenceKillsReported;
 std::function<void(bool)> MainScene::defenceBackEnabled;
-std::function<void()> MainScene::supportCalled;
 
 void MainScene::bindOverlays()
 {
@@ -368,8 +367,8 @@ void MainScene::touchSupportButton()
             supportPanel->unschedule(supportSchedule);
         },
         1, supportCooldownSeconds);
-    if (supportCalled)
-        supportCalled();
+    if (ActionLayer::layer)
+        ActionLayer::layer->onActionSupport();
 }
 
 void MainScene::resetSupportPanel()

@@ -2,6 +2,7 @@
 #include "app/BottomModalPopupLayer.h"
 #include "app/CenterIdlePopup.h"
 #include "app/MainScene.h"
+#include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "battle/TalkBubbles.h"
 #include "core/DataLoader.h"
@@ -193,15 +194,25 @@ TEST(Overlays, TheSupportCallCoolsDownForAMinute)
     ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->startRound();
     game.advance(0.2f);
+    const auto charges = [] {
+        return std::ranges::count_if(ABullet::bullets, [](const auto& shot) {
+            return shot->getKind() == bulletKind::support && shot->getParent();
+        });
+    };
+    ASSERT_EQ(charges(), 0);
     game.tap("supportButton");
+    EXPECT_EQ(charges(), 10) << "the call sends its charges down the street";
     EXPECT_EQ(game.text("supportRemain"), "01:00");
     EXPECT_EQ(game.find("supportLabel"), nullptr);
-    game.savePicture("support-cooling");
     game.advance(1.05f);
     EXPECT_EQ(game.text("supportRemain"), "00:59");
     EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("supportButton"))->isEnabled());
+    game.savePicture("support-cooling");
     game.advance(59.5f);
     EXPECT_EQ(MainScene::layer->getSupportRemainSecs(), 0);
+    // The charges may have ended the round meanwhile: the next one shows the call ready.
+    MainScene::layer->startRound();
+    game.advance(0.2f);
     EXPECT_NE(game.find("supportLabel"), nullptr);
     game.tap("supportButton");
     EXPECT_EQ(game.text("supportRemain"), "01:00");
