@@ -191,7 +191,10 @@ void BaseLayer::showPanelWhole(engine::Node* panel, engine::Node* dim) const
     const engine::Vec2 centre{visibleOrigin.x + visibleSize.width / 2, visibleOrigin.y + visibleSize.height / 2};
     panel->setPosition(panel->getParent()->convertToNodeSpace(convertToWorldSpace(centre)));
     if (dim) {
+        // Wherever the dim hangs from, it lies over the visible area from corner to corner.
+        const engine::Vec2 hook = dim->getAnchorPoint();
         dim->setContentSize(visibleSize);
-        dim->setPosition(dim->getParent()->convertToNodeSpace(convertToWorldSpace(visibleOrigin)));
+        dim->setPosition(dim->getParent()->convertToNodeSpace(convertToWorldSpace(
+            visibleOrigin + engine::Vec2{hook.x * visibleSize.width, hook.y * visibleSize.height})));
     }
 }

@@ -57,6 +57,7 @@ bool CenterIdlePopup::init()
         return false;
     setKeypadEnabled(true);
     popup = centerNode->child("popup");
+    showPanelWhole(popup, centerNode->child("dim"));
     roundValue = popup->child<engine::Text>("round/roundValue");
     engine::Node* titleBack = popup->child("titleBack");
     title = titleBack->child<engine::Text>("title");

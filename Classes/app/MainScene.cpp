@@ -94,6 +94,7 @@ bool MainScene::init()
     BackKey::mainSceneLive = true;
     actionNode = rootNode->child("actionNode");
     listNode = rootNode->child("listNode");
+    overLineNode = listNode->child("overLine");
     popupNode = rootNode->child("popupNode");
     modalNode = rootNode->child("modalNode");
     menuBack = bottomCNode->child("menuBack");
@@ -112,7 +113,7 @@ bool MainScene::init()
     localiseLabels();
     chooseTopMenuForm();
     showEventButtons();
-    if (engine::Node* offline = listNode->getChildByName("noNetwork"))
+    if (engine::Node* offline = overLineNode->getChildByName("noNetwork"))
         offline->setVisible(false);
     return true;
 }
@@ -180,7 +181,7 @@ void MainScene::localiseLabels()
     for (const char* back : {"goldBack", "gemBack", "markBack", "skullBack"})
         if (engine::Node* holder = listNode->getChildByName(back))
             localFontTTF(holder, "value");
-    localText(listNode, "noNetwork");
+    localText(overLineNode, "noNetwork");
 }
 
 void MainScene::initStep(int step)
@@ -400,7 +401,7 @@ void MainScene::showOffline()
         network->setFrame("network_off.png");
         network->setVisible(true);
     }
-    if (engine::Node* offline = listNode->getChildByName("noNetwork"))
+    if (engine::Node* offline = overLineNode->getChildByName("noNetwork"))
         offline->setVisible(true);
 }
 

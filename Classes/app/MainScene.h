@@ -415,7 +415,6 @@ public:
     void touchSupportButton();
     void resetSupportPanel() override;
     void hideSupportPanel() override;
-    /// Shows the support call, or, while the list stands raised, lets it wait hidden until the list is down.
     void showSupportPanel();
     void enableBackButton(bool enabled) override;
     void showRewardStrongBox(int kind, std::uint64_t amount) override;
@@ -436,8 +435,6 @@ public:
     /// The defence overlay hears every thousandth kill, and when its pull-back buttons may be used; it sets these.
     static std::function<void(int kills)> defenceKillsReported;
     static std::function<void(bool enabled)> defenceBackEnabled;
-    /// The battle fires the support volley; it sets this.
-    static std::function<void()> supportCalled;
 
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getPopupNode() const { return popupNode; }
@@ -571,8 +568,9 @@ private:
 
     engine::Node* actionNode = nullptr;
     engine::Node* listNode = nullptr;
-    /// The buff icons and the support call, hidden while the list is raised.
-    std::vector<engine::Ref<engine::Node>> hiddenOverList;
+    /// The buff icons, the support call and the offline mark, by the list line; hidden as a whole while the list is
+    /// raised into the top bar, so that what shows itself meanwhile waits for the list to come down.
+    engine::Node* overLineNode = nullptr;
     engine::Node* popupNode = nullptr;
     engine::Node* modalNode = nullptr;
     engine::Node* menuBack = nullptr;

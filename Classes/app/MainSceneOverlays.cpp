@@ -105,7 +105,6 @@ bool triples(int reward)
 std::function<int()> MainScene::maxSelectOutgoingWave;
 std::function<void(int)> MainScene::defenceKillsReported;
 std::function<void(bool)> MainScene::defenceBackEnabled;
-std::function<void()> MainScene::supportCalled;
 
 void MainScene::bindOverlays()
 {
@@ -121,7 +120,7 @@ void MainScene::bindOverlays()
     // and thinner.
     const engine::Node* lowestButton = topRNode->getChildByName("medalButton");
     const engine::Node* lowestLabel = lowestButton ? lowestButton->findChild<engine::Text>("label") : nullptr;
-    const engine::Node* support = listNode->getChildByName("supportPanel");
+    const engine::Node* support = overLineNode->getChildByName("supportPanel");
     if (lowestLabel && support) {
         const float height = startBackImage->getContentSize().height;
         const float ceiling =
@@ -153,7 +152,7 @@ void MainScene::bindOverlays()
         killValue->setScale(0.5f);
     }
 
-    supportPanel = listNode->getChildByName("supportPanel");
+    supportPanel = overLineNode->getChildByName("supportPanel");
     if (supportPanel) {
         supportButton = supportPanel->child<engine::Button>("supportButton");
         supportButton->setZoomScale(-0.1f);
@@ -366,8 +365,8 @@ void MainScene::touchSupportButton()
             supportPanel->unschedule(supportSchedule);
         },
         1, supportCooldownSeconds);
-    if (supportCalled)
-        supportCalled();
+    if (ActionLayer::layer)
+        ActionLayer::layer->onActionSupport();
 }
 
 void MainScene::resetSupportPanel()
@@ -382,25 +381,14 @@ void MainScene::resetSupportPanel()
 
 void MainScene::hideSupportPanel()
 {
-    if (!supportPanel)
-        return;
-    supportPanel->setVisible(false);
-    std::erase_if(hiddenOverList, [this](const engine::Ref<engine::Node>& icon) { return icon.get() == supportPanel; });
+    if (supportPanel)
+        supportPanel->setVisible(false);
 }
 
 void MainScene::showSupportPanel()
 {
-    if (!supportPanel)
-        return;
-    // Raised, the list would carry the call up into the top bar.
-    if (listNode->getPositionY() > GameMaster::getInstance()->getListPos().y) {
-        supportPanel->setVisible(false);
-        if (std::ranges::none_of(hiddenOverList,
-                                 [this](const engine::Ref<engine::Node>& icon) { return icon.get() == supportPanel; }))
-            hiddenOverList.emplace_back(supportPanel);
-        return;
-    }
-    supportPanel->setVisible(true);
+    if (supportPanel)
+        supportPanel->setVisible(true);
 }
 
 void MainScene::enableBackButton(bool enabled)

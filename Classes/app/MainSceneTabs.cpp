@@ -68,9 +68,6 @@ constexpr float coveredTextCost = 0.25f;
 constexpr float offScreenCost = 10;
 /// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
 constexpr float smallWidget = 160;
-/// What the list keeps over its line, which would climb into the top bar with a raised list.
-constexpr const char* overListLine[] = {"buffGold2X",    "buffAbility2X", "buffLevelup", "buffAutoOpen",
-                                        "buffGameSpeed", "supportPanel",  "noNetwork"};
 
 bool tabHasQuickMenu(int tab)
 {
@@ -508,19 +505,9 @@ void MainScene::setListNodeHeight(float height)
     const float y = listNode->getPositionY() + height;
     for (engine::Node* node : {listNode, popupNode, modalNode})
         node->setPositionY(y);
-    // Raised, the list would carry what stands over its line into the top bar: that waits hidden until it is down.
-    const bool raised = y > GameMaster::getInstance()->getListPos().y;
-    if (raised && hiddenOverList.empty()) {
-        for (const char* name : overListLine)
-            if (engine::Node* icon = listNode->getChildByName(name); icon && icon->isVisible()) {
-                icon->setVisible(false);
-                hiddenOverList.emplace_back(icon);
-            }
-    } else if (!raised) {
-        for (const engine::Ref<engine::Node>& icon : hiddenOverList)
-            icon->setVisible(true);
-        hiddenOverList.clear();
-    }
+    // Raised far, the list would carry what stands by its line into the top bar: that waits hidden until it is lower.
+    overLineNode->setVisible(std::ranges::all_of(
+        overLineNode->getChildren(), [this](const auto& piece) { return worldBox(piece).top() <= topBarLowest; }));
 }
 
 float MainScene::liftOf(const engine::Node* node) const

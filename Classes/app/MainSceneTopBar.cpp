@@ -97,7 +97,7 @@ std::string MainScene::buffTimeText(std::int64_t seconds)
 void MainScene::showBuffTime(GlobalBuff buff, std::int64_t seconds)
 {
     const BuffWidgets* widgets = widgetsOf(buff);
-    engine::Node* icon = widgets ? listNode->getChildByName(widgets->icon) : nullptr;
+    engine::Node* icon = widgets ? overLineNode->getChildByName(widgets->icon) : nullptr;
     if (!icon)
         return;
     const std::int64_t minutes = (seconds + 59) / 60;
@@ -119,7 +119,7 @@ void MainScene::showBuffTime(GlobalBuff buff, std::int64_t seconds)
 void MainScene::greyBuff(GlobalBuff buff)
 {
     const BuffWidgets* widgets = widgetsOf(buff);
-    engine::Node* icon = widgets ? listNode->getChildByName(widgets->icon) : nullptr;
+    engine::Node* icon = widgets ? overLineNode->getChildByName(widgets->icon) : nullptr;
     if (!icon)
         return;
     buffMinutesShown[static_cast<std::size_t>(buff)] = 0;

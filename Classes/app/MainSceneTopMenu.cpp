@@ -267,14 +267,15 @@ void MainScene::chooseTopMenuForm()
             if (corner)
                 corner->setScale(shortTopBarScale);
     fitBottomMenuLabels();
-    // The street's talk bubbles keep below the bar's lowest label.
+    // The street's talk bubbles keep below the bar's lowest label; the strong-box offer, parked off the screen's
+    // edge between its turns, counts for nothing.
     float lowest = visibleSize.height;
     const std::function<void(const engine::Node*)> reach = [&](const engine::Node* node) {
         if (!node->isVisible())
             return;
-        if (dynamic_cast<const engine::Text*>(node))
-            lowest =
-                std::min(lowest, (node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()}).bottom());
+        const engine::Rect box = node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+        if (dynamic_cast<const engine::Text*>(node) && box.left() < visibleSize.width && box.right() > 0)
+            lowest = std::min(lowest, box.bottom());
         for (const engine::Ref<engine::Node>& child : node->getChildren())
             reach(child);
     };
@@ -472,7 +473,7 @@ void MainScene::fitBottomMenuLabels()
     if (speaks({Language::Indonesian, Language::Russian}, language))
         for (const char* buff : {"buffGold2X/buffGoldTime", "buffAbility2X/buffAbilityTime",
                                  "buffLevelup/buffLevelupTime", "buffAutoOpen/buffAutoOpenTime"})
-            if (auto* time = dynamic_cast<engine::Text*>(listNode->getChildByPath(buff)))
+            if (auto* time = dynamic_cast<engine::Text*>(overLineNode->getChildByPath(buff)))
                 time->setFontSize(14);
 }
 

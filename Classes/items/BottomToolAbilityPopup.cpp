@@ -34,6 +34,7 @@ bool BottomToolAbilityPopup::init()
         return false;
     setKeypadEnabled(true);
     popup = centerNode->child("popup");
+    showPanelWhole(popup, centerNode->child("dim"));
     auto* ok = popup->child<engine::Button>("okButton");
     ok->setZoomScale(pressedZoom);
     ok->onTap([this] { touchCloseButton(); });

@@ -1,17 +1,26 @@
 #include "StandInHost.h"
+#include "app/BottomModalPopupLayer.h"
+#include "app/CenterIdlePopup.h"
 #include "app/MainScene.h"
+#include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
 #include "battle/TalkBubbles.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "core/plain/GameTypes.h"
 #include "economy/TopGsterSimulationPopup.h"
+#include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Text.h"
+#include "gangster/BottomGsterRebirthPopup.h"
+#include "items/BottomToolAbilityPopup.h"
 #include "net/ANative.h"
 #include "net/FightFigures.h"
+#include "social/NoticePopups.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -52,21 +61,79 @@ bool inside(const engine::Node* node, const engine::Node* holder)
     return false;
 }
 
+engine::Rect screenBox(const engine::Node* node)
+{
+    return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+}
+
+/// Whether something of `over`, drawn after `node`, lies on the middle of its box; a node not drawn counts.
+bool drawnOver(const engine::Node* over, const engine::Node* node, const std::vector<const engine::Node*>& order)
+{
+    const engine::Vec2 middle = screenBox(node).center();
+    const auto after = std::ranges::find(order, node);
+    if (after == order.end())
+        return true;
+    return std::any_of(after, order.end(), [&](const engine::Node* drawn) {
+        return drawn != node && inside(drawn, over) && screenBox(drawn).contains(middle);
+    });
+}
+
 /// Whether something of `over`, drawn after the hint's box, lies on the middle of that box; a hint put away counts.
 bool drawnOverTheHint(const engine::Node* over, const MainScene::Tutorial& hint)
 {
     std::vector<const engine::Node*> order;
     drawOrder(engine::Director::getInstance()->getRunningScene(), order);
-    const auto box = [](const engine::Node* node) {
-        return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+    return drawnOver(over, hint.talkBox, order);
+}
+
+/// A dialog's dim back: the largest thing of it that is drawn.
+const engine::Node* backOf(const engine::Node* dialog, const std::vector<const engine::Node*>& order)
+{
+    const auto area = [](const engine::Node* node) {
+        const engine::Rect box = screenBox(node);
+        return box.size.width * box.size.height;
     };
-    const engine::Vec2 middle = box(hint.talkBox).center();
-    const auto after = std::ranges::find(order, hint.talkBox);
-    if (after == order.end())
-        return true;
-    return std::any_of(after, order.end(), [&](const engine::Node* node) {
-        return node != hint.talkBox && inside(node, over) && box(node).contains(middle);
-    });
+    const engine::Node* back = nullptr;
+    for (const engine::Node* node : order)
+        if (inside(node, dialog) &&
+            (dynamic_cast<const engine::Panel*>(node) || dynamic_cast<const engine::ImageView*>(node) ||
+             dynamic_cast<const engine::Sprite*>(node)) &&
+            (!back || area(node) > area(back)))
+            back = node;
+    return back;
+}
+
+/// The names of the shown pieces of the main screen (the street, what the fight and its overlays put over it, the
+/// top bar, the list and the tab bar) that lie under the dim back of `dialog` uncovered by it.
+std::vector<std::string> screenOverTheDialog(const engine::Node* dialog)
+{
+    std::vector<const engine::Node*> order;
+    drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+    const engine::Node* back = backOf(dialog, order);
+    if (!back)
+        return {"nothing of the dialog is shown"};
+    const engine::Rect dim = screenBox(back);
+    const engine::Node* screen = MainScene::layer->getListNode()->getParent();
+    std::vector<std::string> uncovered;
+    for (const engine::Node* node : order) {
+        const engine::Size size = node->getContentSize();
+        if (inside(node, screen) && !inside(node, dialog) && size.width > 0 && size.height > 0 &&
+            dim.contains(screenBox(node).center()) && !drawnOver(dialog, node, order))
+            uncovered.push_back(node->getName());
+    }
+    return uncovered;
+}
+
+/// Whether the dim back of `dialog` lies over the whole visible area.
+bool dimsTheWholeScreen(const engine::Node* dialog)
+{
+    std::vector<const engine::Node*> order;
+    drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+    const engine::Node* back = backOf(dialog, order);
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    const engine::Rect dim = back ? screenBox(back) : engine::Rect{};
+    return back && dim.left() <= 0.5f && dim.bottom() <= 0.5f && dim.right() >= size.width - 0.5f &&
+           dim.top() >= size.height - 0.5f;
 }
 
 } // namespace
@@ -127,15 +194,25 @@ TEST(Overlays, TheSupportCallCoolsDownForAMinute)
     ASSERT_TRUE(game.waitForMainScene());
     MainScene::layer->startRound();
     game.advance(0.2f);
+    const auto charges = [] {
+        return std::ranges::count_if(ABullet::bullets, [](const auto& shot) {
+            return shot->getKind() == bulletKind::support && shot->getParent();
+        });
+    };
+    ASSERT_EQ(charges(), 0);
     game.tap("supportButton");
+    EXPECT_EQ(charges(), 10) << "the call sends its charges down the street";
     EXPECT_EQ(game.text("supportRemain"), "01:00");
     EXPECT_EQ(game.find("supportLabel"), nullptr);
-    game.savePicture("support-cooling");
     game.advance(1.05f);
     EXPECT_EQ(game.text("supportRemain"), "00:59");
     EXPECT_FALSE(dynamic_cast<engine::Button*>(game.find("supportButton"))->isEnabled());
+    game.savePicture("support-cooling");
     game.advance(59.5f);
     EXPECT_EQ(MainScene::layer->getSupportRemainSecs(), 0);
+    // The charges may have ended the round meanwhile: the next one shows the call ready.
+    MainScene::layer->startRound();
+    game.advance(0.2f);
     EXPECT_NE(game.find("supportLabel"), nullptr);
     game.tap("supportButton");
     EXPECT_EQ(game.text("supportRemain"), "01:00");
@@ -506,18 +583,154 @@ TEST(TopBar, TheSupportCallWaitsUnderARaisedListAndComesBackOnlyIfTheRoundsWantI
     MainScene* main = MainScene::layer;
     const engine::Node* support = game.find("supportPanel");
     ASSERT_NE(support, nullptr);
+    // Shown on screen: itself and everything it stands in.
+    const auto shown = [](const engine::Node* node) {
+        for (; node; node = node->getParent())
+            if (!node->isVisible())
+                return false;
+        return true;
+    };
     constexpr float lift = 200;
     // A fight's end brings the rounds back while a screen still holds the list up: the call waits for the list.
     main->setListNodeHeight(lift);
     main->startRound();
-    EXPECT_FALSE(support->isVisible()) << "the call rides up into the top bar";
+    EXPECT_FALSE(shown(support)) << "the call rides up into the top bar";
     main->setListNodeHeight(-lift);
-    EXPECT_TRUE(support->isVisible());
+    EXPECT_TRUE(shown(support));
     // A fight begun while the list is up keeps the call away when the list comes down.
     main->setListNodeHeight(lift);
     main->hideSupportPanel();
     main->setListNodeHeight(-lift);
-    EXPECT_FALSE(support->isVisible());
+    EXPECT_FALSE(shown(support));
+}
+
+TEST(Overlays, ADialogCoversTheRoundBannerAndTheFightWhetherItOpensBeforeOrAfterThem)
+{
+    const auto newestQuestion = [] { return MainScene::layer->getModalNode()->getChildren().back().get(); };
+    const struct {
+        const char* what;
+        std::function<engine::Node*(GameDriver&)> open;
+        /// Whether it dims the whole screen, rather than the list alone.
+        bool wholeScreen;
+        const char* picture = nullptr;
+    } dialogs[] = {
+        {"a message over the whole screen",
+         [](GameDriver&) -> engine::Node* {
+             return MainScene::layer->popupFullModal(modalMessage, 300, "!", {}, {}, {}, {});
+         },
+         true, "message"},
+        {"the exit question",
+         [&](GameDriver& game) {
+             game.back();
+             return newestQuestion();
+         },
+         false},
+        {"the options",
+         [](GameDriver& game) {
+             game.tap("topButton1");
+             return MainScene::layer->getPopupNode()->getChildByTag(MainScene::popupTag);
+         },
+         false},
+        // On a short screen it lifts the list.
+        {"the rebirth",
+         [](GameDriver& game) -> engine::Node* {
+             game.tap("rebirthButton");
+             return BottomGsterRebirthPopup::layer;
+         },
+         false, "rebirth"},
+        {"the idle earnings",
+         [](GameDriver&) -> engine::Node* {
+             MainScene::layer->showIdleTimeGoldPopup();
+             return CenterIdlePopup::layer;
+         },
+         true, "idle"},
+        {"the tools' summary",
+         [](GameDriver&) -> engine::Node* {
+             MainScene::layer->popupBottomToolAbility();
+             return BottomToolAbilityPopup::layer;
+         },
+         true},
+        {"the server's notice",
+         [](GameDriver&) -> engine::Node* {
+             MainScene::layer->showNoticsPopup();
+             return FullNoticsPopup::layer;
+         },
+         true},
+    };
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame);
+        ASSERT_TRUE(game.waitForMainScene());
+        UserDataManager::getInstance()->setRoundValue(80);
+        TalkBubbles bubbles;
+        // The banner, the kill counter, the support call and a fighter's line.
+        const auto startTheRound = [&] {
+            MainScene::layer->startRound();
+            MainScene::layer->showKillLabel();
+            engine::Node* street = game.find("actionNode");
+            ASSERT_NE(street, nullptr);
+            const float streetLine = GameMaster::getInstance()->getListPos().y + 150;
+            bubbles.show(street, TalkBubbles::Tail::left, "Walls are suggestions.",
+                         street->convertToNodeSpace({300, streetLine}), 3, 1, 1);
+            game.advance(0.5f);
+        };
+        for (const auto& dialog : dialogs)
+            for (const bool bannerFirst : {true, false}) {
+                SCOPED_TRACE(dialog.what);
+                SCOPED_TRACE(bannerFirst ? "opened over a standing banner" : "standing as the round starts");
+                if (bannerFirst)
+                    startTheRound();
+                engine::Node* over = dialog.open(game);
+                ASSERT_NE(over, nullptr);
+                game.advance(0.3f);
+                if (!bannerFirst)
+                    startTheRound();
+                ASSERT_NE(game.find("startLabel"), nullptr);
+                EXPECT_EQ(screenOverTheDialog(over), std::vector<std::string>{});
+                if (dialog.wholeScreen) {
+                    EXPECT_TRUE(dimsTheWholeScreen(over)) << "the dim leaves an edge of the screen bright";
+                }
+                if (bannerFirst && dialog.picture)
+                    game.savePicture(std::string("banner-under-") + dialog.picture + "-" + shape.name);
+                over->removeFromParent();
+                bubbles.take(game.find("actionNode"), 1);
+                MainScene::layer->hideKillLabel();
+                game.advance(2);
+            }
+    }
+}
+
+TEST(Overlays, WhatStandsByTheListLineWaitsOutAListRaisedIntoTheTopBar)
+{
+    GameDriver game;
+    ASSERT_TRUE(game.waitForMainScene());
+    MainScene& scene = *MainScene::layer;
+    // A tall screen lifts the list this far; a round that starts meanwhile brings no support call into the top bar.
+    constexpr float tallLift = 300;
+    scene.startRound();
+    game.advance(0.2f);
+    ASSERT_NE(game.find("supportPanel"), nullptr);
+    scene.setListNodeHeight(tallLift);
+    EXPECT_EQ(game.find("supportPanel"), nullptr);
+    scene.startRound();
+    game.advance(0.2f);
+    EXPECT_EQ(game.find("supportPanel"), nullptr);
+    EXPECT_EQ(game.find("buffGold2X"), nullptr);
+    scene.setListNodeHeight(-tallLift);
+    EXPECT_NE(game.find("supportPanel"), nullptr);
+    EXPECT_NE(game.find("buffGold2X"), nullptr);
+    // Nor does the list, come down, bring back a support call that the end of the round put away.
+    scene.setListNodeHeight(tallLift);
+    scene.startRoundComplete();
+    scene.setListNodeHeight(-tallLift);
+    EXPECT_EQ(game.find("supportPanel"), nullptr);
+    // A fight's panel that lifts the list a little keeps its support call in the street.
+    constexpr float fightLift = 40;
+    scene.setListNodeHeight(fightLift);
+    scene.startRound();
+    game.advance(0.2f);
+    EXPECT_NE(game.find("supportPanel"), nullptr);
+    scene.setListNodeHeight(-fightLift);
 }
 
 TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
