@@ -19,6 +19,13 @@ extern "C" const char* __lsan_default_options() // NOLINT(bugprone-reserved-iden
     return "print_suppressions=0";
 }
 
+/// Dynamic TLS is not followed: after the GL driver's libraries unload, the leak checker would read their threads'
+/// stale TLS entries and crash on its way out, although nothing leaked.
+extern "C" const char* __asan_default_options() // NOLINT(bugprone-reserved-identifier)
+{
+    return "intercept_tls_get_addr=0";
+}
+
 extern "C" const char* __ubsan_default_options() // NOLINT(bugprone-reserved-identifier)
 {
     return "print_stacktrace=1";
