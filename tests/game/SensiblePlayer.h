@@ -3,8 +3,11 @@
 #include "tests/driver/GameDriver.h"
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
+#include <array>
 #include <optional>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +15,7 @@
 namespace engine {
 class Node;
 }
+struct LeagueDescriptor;
 
 namespace balance {
 
@@ -36,6 +40,37 @@ struct Return {
     std::int64_t goldOfTenMinutes = 0;
 };
 
+/// Whether the node's centre lies inside every list that holds it, where a finger can reach it.
+bool withinLists(engine::Node* node);
+
+/// The fights of the online half, in the order the player takes them.
+enum class Mode { PvP, Elite, Group, Defence, Training, count };
+inline constexpr std::size_t modeCount = static_cast<std::size_t>(Mode::count);
+
+/// One fight of the online half.
+struct Fight {
+    Mode mode = Mode::PvP;
+    double minute = 0;
+    bool won = false;
+    /// The defence's kills; 0 elsewhere.
+    int kills = 0;
+};
+
+/// What the online half gave and took.
+struct Online {
+    /// The minute the player first stood in each mode's lobby.
+    std::array<std::optional<double>, modeCount> opened{};
+    std::optional<double> named;
+    std::optional<double> joined;
+    std::vector<Fight> fights;
+    /// Hearts that fights took, and refills of five bought with gems.
+    int heartsSpent = 0;
+    int refills = 0;
+    std::int64_t gemsOnHearts = 0;
+    /// Gems the fights paid.
+    std::int64_t gemsEarned = 0;
+};
+
 /// Plays a new player's game through taps alone, on the real game and the local server, as a sensible person would:
 /// levels the gang, hires, puts gangsters to work at the business and on the turf, buys tools, claims posts and
 /// missions and takes the rebirth once the rounds stop coming. It notes the round against the minutes of game time.
@@ -47,6 +82,9 @@ public:
         bool levels = true;
         /// Takes the rebirth when the best round has not risen for this long, from the first round it is allowed.
         double rebirthAfterStallMinutes = 3;
+        /// Past the first rebirth, names himself, joins a built-in guild and fights the leagues, the defence and
+        /// guild training whenever he has hearts.
+        bool online = false;
     };
 
     explicit SensiblePlayer(Habits habits);
@@ -81,6 +119,7 @@ public:
     double runStart(int run) const;
     /// The taps that something else took, each with its minute.
     const std::vector<std::string>& missedTaps() const { return missed; }
+    const Online& online() const { return played; }
 
 private:
     /// Seconds of game time between two looks at the screen.
@@ -112,6 +151,24 @@ private:
     void considerRebirth();
     void waitForMainScene();
 
+    // The online half, each visit a round of the modes that have hearts.
+    void playOnline();
+    void nameAndJoin();
+    /// Opens the league tab and enters a mode's lobby by its card; whether the lobby stands.
+    bool enterLeague(const LeagueDescriptor& league);
+    void fightLeague(const LeagueDescriptor& league, Mode mode);
+    void fightDefence();
+    void fightTraining();
+    /// Whether a fight of that heart pool is worth a tap: a heart is left, or the gems pay a refill with plenty to
+    /// spare.
+    bool canFight(const LeagueDescriptor& league) const;
+    /// Taps a fight button, buying the refill that a pool out of hearts asks for; whether the fight began.
+    bool startFight(engine::Node* button, const LeagueDescriptor& league, const std::function<bool()>& fighting);
+    /// Picks one of `count` rivals as a player who takes them as they come.
+    std::size_t pick(std::size_t count);
+    void noteFight(Mode mode, bool won, int gemsBefore, int kills = 0);
+    void backToTheStreet();
+
     Habits habits;
     test::GameDriver game;
     double elapsed = 0;
@@ -126,6 +183,8 @@ private:
     std::int64_t awayMilliseconds = 0;
     std::int64_t earned = 0;
     std::int64_t lastGold = 0;
+    Online played;
+    std::mt19937 luck;
 };
 
 } // namespace balance
