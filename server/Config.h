@@ -73,7 +73,7 @@ struct LeagueSettings {
     int opponents = 5;
     int realOpponents = 2;
     /// The built-in opponents: every rival at every step, weakest step first.
-    std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.7, 0.6, -8}, {0.9, 1, -2}, {1.1, 1, 2}, {1.4, 1, 10}};
+    std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 0.6, -8}, {0.9, 0.8, -4}, {1.2, 1, 4}};
     std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
                                     {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
                                     {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},
@@ -111,7 +111,7 @@ struct TrainingSettings {
     int realOpponents = 2;
     /// Guild mates whose stored teams stand beside an opponent, and supporters that stand beside the player; the
     /// fight takes sixteen teams a side at most.
-    int opponentMates = 4;
+    int opponentMates = 12;
     int supporters = 16;
     /// The score a won and a lost fight adds to the attacker's standing.
     std::int64_t winScore = 30;

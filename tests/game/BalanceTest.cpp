@@ -221,9 +221,13 @@ TEST_P(BalanceSoak, TheOnlineHalfAfterTheFirstRebirth)
     }
     EXPECT_TRUE(online.joined.has_value()) << "the player joined no guild";
     std::string kills;
-    for (const balance::Fight& fight : online.fights)
+    out << "\nminute\tmode\tplace\tpower\tkills\twon\n";
+    for (const balance::Fight& fight : online.fights) {
         if (fight.mode == balance::Mode::Defence)
             kills += " " + std::to_string(fight.kills);
+        out << fmt::format("{:.1f}\t{}\t{}\t{}\t{}\t{}\n", fight.minute, modeNames[static_cast<std::size_t>(fight.mode)],
+                           fight.place, fight.power, fight.kills, fight.won ? 1 : 0);
+    }
     out << "named\t" << minuteOf(online.named) << "\njoined\t" << minuteOf(online.joined) << "\nhearts spent\t"
         << online.heartsSpent << "\nrefills\t" << online.refills << "\ngems on hearts\t" << online.gemsOnHearts
         << "\ngems earned\t" << online.gemsEarned << "\nrounds after " << runsCompared << " min\t"

@@ -54,6 +54,9 @@ struct Fight {
     bool won = false;
     /// The defence's kills; 0 elsewhere.
     int kills = 0;
+    /// The rival's place in its list, 0 the strongest, and the power the list showed.
+    std::size_t place = 0;
+    std::int64_t power = 0;
 };
 
 /// What the online half gave and took.
@@ -166,7 +169,7 @@ private:
     bool startFight(engine::Node* button, const LeagueDescriptor& league, const std::function<bool()>& fighting);
     /// Picks one of `count` rivals as a player who takes them as they come.
     std::size_t pick(std::size_t count);
-    void noteFight(Mode mode, bool won, int gemsBefore, int kills = 0);
+    void noteFight(Fight fight, int gemsBefore);
     void backToTheStreet();
 
     Habits habits;

@@ -182,9 +182,10 @@ bool SensiblePlayer::startFight(engine::Node* button, const LeagueDescriptor& le
     return true;
 }
 
-void SensiblePlayer::noteFight(Mode mode, bool won, int gemsBefore, int kills)
+void SensiblePlayer::noteFight(Fight fight, int gemsBefore)
 {
-    played.fights.push_back({mode, elapsed, won, kills});
+    fight.minute = elapsed;
+    played.fights.push_back(fight);
     played.gemsEarned += std::max(0, user()->getGem() - gemsBefore);
 }
 
@@ -198,7 +199,9 @@ void SensiblePlayer::fightLeague(const LeagueDescriptor& league, Mode mode)
         played.opened[index(mode)] = elapsed;
     const std::size_t count = std::min(LeagueLists::vPvPPlayer.of(league.mode).size(),
                                        BottomPvPMainLayer::vContainer.size());
-    BottomPvPMainLayer::Container& row = *BottomPvPMainLayer::vContainer.at(pick(count));
+    const std::size_t place = pick(count);
+    BottomPvPMainLayer::Container& row = *BottomPvPMainLayer::vContainer.at(place);
+    const std::int64_t power = row.player.power;
     engine::Node* fight = row.fightButton;
     if (!withinLists(fight)) {
         game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, rivalScroll}, 0.5f);
@@ -216,7 +219,7 @@ void SensiblePlayer::fightLeague(const LeagueDescriptor& league, Mode mode)
             return league.standing().win + league.standing().lose > before.win + before.lose;
         };
         if (game.advanceUntil(decided, fightLimit))
-            noteFight(mode, league.standing().win > before.win, gems);
+            noteFight({.mode = mode, .won = league.standing().win > before.win, .place = place, .power = power}, gems);
         else
             ADD_FAILURE() << "a fight of mode " << index(mode) << " was never decided";
         game.advance(1);
@@ -250,7 +253,7 @@ void SensiblePlayer::fightDefence()
             press("popup/okButton");
         }
         game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit);
-        noteFight(Mode::Defence, kills > defenceScore::mostGivenUp, gems, kills);
+        noteFight({.mode = Mode::Defence, .won = kills > defenceScore::mostGivenUp, .kills = kills}, gems);
     }
     backToTheStreet();
 }
@@ -282,7 +285,9 @@ void SensiblePlayer::fightTraining()
     if (!played.opened[index(Mode::Training)])
         played.opened[index(Mode::Training)] = elapsed;
     const std::size_t count = std::min(GuildTrainMainPopup::opponents.size(), GuildTrainMainPopup::vContainer.size());
-    GuildTrainMainPopup::Container& row = *GuildTrainMainPopup::vContainer.at(pick(count));
+    const std::size_t place = pick(count);
+    GuildTrainMainPopup::Container& row = *GuildTrainMainPopup::vContainer.at(place);
+    const std::int64_t power = row.player.power;
     if (!withinLists(row.fightButton)) {
         game.drag(GuildTrainMainPopup::vContainer.front()->widget->getParent(), {0, rivalScroll}, 0.5f);
         game.advance(1);
@@ -296,7 +301,11 @@ void SensiblePlayer::fightTraining()
             return GuildTrainPopup::layer && GuildTrainPopup::layer->win + GuildTrainPopup::layer->lose > before;
         };
         if (game.advanceUntil(decided, fightLimit))
-            noteFight(Mode::Training, GuildTrainPopup::layer->win > winsBefore, gems);
+            noteFight({.mode = Mode::Training,
+                       .won = GuildTrainPopup::layer->win > winsBefore,
+                       .place = place,
+                       .power = power},
+                      gems);
         else
             ADD_FAILURE() << "a training fight was never decided";
         game.advance(1);
