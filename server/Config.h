@@ -478,11 +478,11 @@ struct ServerConfig {
         std::int64_t builtInAttackMinutes = 60;
         /// A built-in member's war power is the players' average times a share from the weakest built-in guild's
         /// to the strongest's.
-        double builtInPowerLeast = 0.5;
+        double builtInPowerLeast = 0.2;
         double builtInPowerMost = 1.5;
         /// A built-in defender fields the attacker's squad with this many enhance levels more for each whole share
         /// of power it has above the attacker's (fewer below, down to three times as many fewer).
-        double builtInEnhancePerShare = 10;
+        double builtInEnhancePerShare = 30;
         /// The arena: the points every player starts from, those a win earns and a loss costs (never below 0),
         /// how many other players its list shows beside the built-in opponents, the fights its history keeps for
         /// each player, and the guilds the built-in opponents fight for, one after another.

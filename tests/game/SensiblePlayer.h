@@ -44,7 +44,7 @@ struct Return {
 bool withinLists(engine::Node* node);
 
 /// The fights of the online half, in the order the player takes them.
-enum class Mode { PvP, Elite, Group, Defence, Training, count };
+enum class Mode { PvP, Elite, Group, Defence, Training, War, count };
 inline constexpr std::size_t modeCount = static_cast<std::size_t>(Mode::count);
 
 /// One fight of the online half.
@@ -85,8 +85,8 @@ public:
         bool levels = true;
         /// Takes the rebirth when the best round has not risen for this long, from the first round it is allowed.
         double rebirthAfterStallMinutes = 3;
-        /// Past the first rebirth, names himself, joins a built-in guild and fights the leagues, the defence and
-        /// guild training whenever he has hearts.
+        /// Past the first rebirth, names himself, joins a built-in guild and fights the leagues, the defence,
+        /// guild training and the guild war whenever he has hearts.
         bool online = false;
     };
 
@@ -162,6 +162,10 @@ private:
     void fightLeague(const LeagueDescriptor& league, Mode mode);
     void fightDefence();
     void fightTraining();
+    /// Attacks a region of the war map that another guild holds.
+    void fightWar();
+    /// Opens the guild's lobby from the guild button; whether it stands.
+    bool openGuildLobby();
     /// Whether a fight of that heart pool is worth a tap: a heart is left, or the gems pay a refill with plenty to
     /// spare.
     bool canFight(const LeagueDescriptor& league) const;

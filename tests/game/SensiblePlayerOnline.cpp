@@ -11,6 +11,11 @@
 #include "guildwar/GuildTrainInGamePopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
+#include "guildwar/GuildWarInGameLayer.h"
+#include "guildwar/GuildWarPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionPopup.h"
+#include "guildwar/GuildWarResultFullPopup.h"
 #include "league/BottomDefMainLayer.h"
 #include "league/BottomDefResultPopup.h"
 #include "league/BottomGroupInGameLayer.h"
@@ -23,6 +28,7 @@
 #include "state/UserDataManager.h"
 #include "tests/driver/Naming.h"
 #include "GuildSteps.h"
+#include "WarSteps.h"
 
 #include <algorithm>
 
@@ -65,7 +71,11 @@ engine::Node* card(int mode)
 
 HeartStock stockOf(const LeagueDescriptor& league)
 {
-    return HeartStock(league.hearts, league.mode == leagues::training.mode ? heartRules::training : heartRules::leagues);
+    if (league.mode == leagues::training.mode)
+        return HeartStock(league.hearts, heartRules::training);
+    if (league.mode == leagues::guildWar.mode)
+        return HeartStock(league.hearts, heartRules::wars);
+    return HeartStock(league.hearts, heartRules::leagues);
 }
 
 std::size_t index(Mode mode)
@@ -83,8 +93,10 @@ void SensiblePlayer::playOnline()
     fightLeague(leagues::elite, Mode::Elite);
     fightLeague(leagues::group, Mode::Group);
     fightDefence();
-    if (inGuild())
+    if (inGuild()) {
         fightTraining();
+        fightWar();
+    }
     keepTime();
 }
 
@@ -174,7 +186,8 @@ bool SensiblePlayer::startFight(engine::Node* button, const LeagueDescriptor& le
         if (!press(button))
             return false;
     }
-    if (!game.advanceUntil(fighting, replyLimit)) {
+    // A war's fight stands once the channel answers, which the game's clock does not wait for.
+    if (!warsteps::playUntil(game, fighting, replyLimit)) {
         clearWay();
         return false;
     }
@@ -260,14 +273,10 @@ void SensiblePlayer::fightDefence()
 
 void SensiblePlayer::fightTraining()
 {
-    if (!canFight(leagues::training) || !press("eventButton"))
-        return;
-    if (!game.advanceUntil([] { return GuildLobbyPopup::layer && GuildLobbyPopup::layer->isRunning(); },
-                           replyLimit)) {
+    if (!canFight(leagues::training) || !openGuildLobby()) {
         backToTheStreet();
         return;
     }
-    game.advance(openSettle);
     if (!press("button13") ||
         !game.advanceUntil(
             [] { return GuildTrainPopup::layer && GuildTrainPopup::layer->getScrollNode()->isVisible(); }, replyLimit)) {
@@ -315,11 +324,94 @@ void SensiblePlayer::fightTraining()
     backToTheStreet();
 }
 
+bool SensiblePlayer::openGuildLobby()
+{
+    if (!press("eventButton") ||
+        !game.advanceUntil([] { return GuildLobbyPopup::layer && GuildLobbyPopup::layer->isRunning(); }, replyLimit))
+        return false;
+    game.advance(openSettle);
+    return true;
+}
+
+void SensiblePlayer::fightWar()
+{
+    if (!canFight(leagues::guildWar) || !openGuildLobby()) {
+        backToTheStreet();
+        return;
+    }
+    const auto lobbyStands = [] {
+        return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible();
+    };
+    if (!press("button9") || !game.advanceUntil(lobbyStands, replyLimit)) {
+        backToTheStreet();
+        return;
+    }
+    game.advance(openSettle);
+    const auto mapStands = [] {
+        return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() && !MainScene::layer->getChildByTag(loadingTag);
+    };
+    if (!press(game.find("enterButton", GuildWarReadyPopup::layer)) || !warsteps::playUntil(game, mapStands, replyLimit)) {
+        backToTheStreet();
+        return;
+    }
+    game.advance(openSettle);
+    if (!played.opened[index(Mode::War)])
+        played.opened[index(Mode::War)] = elapsed;
+
+    // Over to a region that another guild holds, by the map's region list.
+    const auto listStands = [] {
+        return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible();
+    };
+    if (!press(game.find("regionButton", GuildWarPopup::layer)) || !warsteps::playUntil(game, listStands, replyLimit)) {
+        backToTheStreet();
+        return;
+    }
+    game.advance(openSettle);
+    const int own = MainScene::layer->guildSummary.guid;
+    std::vector<GuildWarRegionPopup::Container*> held;
+    for (const auto& row : GuildWarRegionPopup::layer->getRows())
+        if (row->region && row->region->key != GuildWarReadyPopup::arenaRegion && row->guid != own &&
+            !row->holders.empty() && row->widget->isVisible() && withinLists(row->widget))
+            held.push_back(row.get());
+    if (held.empty()) {
+        backToTheStreet();
+        return;
+    }
+    GuildWarRegionPopup::Container& chosen = *held[pick(held.size())];
+    const std::string name = chosen.region->name;
+    const auto arrived = [this, &name] {
+        return GuildWarPopup::layer && game.text("regionName", GuildWarPopup::layer) == name &&
+               !MainScene::layer->getChildByTag(loadingTag) && !GuildWarPopup::layer->getHolders().empty();
+    };
+    if (!press(chosen.widget) || !warsteps::playUntil(game, arrived, replyLimit)) {
+        backToTheStreet();
+        return;
+    }
+    game.advance(openSettle);
+    engine::Button* attack = GuildWarPopup::layer->getAttackButton();
+    const auto fighting = [] { return GuildWarInGameLayer::layer || GuildWarResultFullPopup::layer; };
+    if (attack->isEnabled() && startFight(attack, leagues::guildWar, fighting)) {
+        const int gems = user()->getGem();
+        if (warsteps::playUntil(game, [] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit)) {
+            game.advance(1);
+            const bool won = game.text("title", GuildWarResultFullPopup::layer) == guildsteps::text("#Succ");
+            noteFight({.mode = Mode::War, .won = won}, gems);
+            press(game.find("closeButton", GuildWarResultFullPopup::layer));
+        } else {
+            ADD_FAILURE() << "a war fight was never decided";
+        }
+        warsteps::playUntil(game, [] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit);
+    }
+    backToTheStreet();
+}
+
 void SensiblePlayer::backToTheStreet()
 {
     // The screens the online half opens, the innermost first.
-    const std::array<std::function<engine::Node*()>, 6> screens{
-        [] { return GuildTrainMainPopup::layer; }, [] { return GuildTrainPopup::layer; },
+    const std::array<std::function<engine::Node*()>, 10> screens{
+        [] { return GuildWarResultFullPopup::layer; }, [] { return GuildWarRegionPopup::layer; },
+        [] { return GuildWarPopup::layer; },           [] { return GuildWarReadyPopup::layer; },
+        [] { return GuildTrainMainPopup::layer; },     [] { return GuildTrainPopup::layer; },
         [] { return GuildLobbyPopup::layer; },     [] { return GuildListPopup::layer; },
         [] { return BottomDefMainLayer::layer; },  [] { return BottomPvPMainLayer::layer; },
     };
