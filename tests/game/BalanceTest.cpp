@@ -216,8 +216,9 @@ TEST_P(BalanceSoak, TheOnlineHalfAfterTheFirstRebirth)
         // The group league opens to a gang of fifty, which a first hour after the rebirth does not reach; the
         // defence has no opponent to win against: it pays past a number of kills, which the tables set.
         const bool contest = mode != static_cast<std::size_t>(balance::Mode::Defence);
-        if (mode != static_cast<std::size_t>(balance::Mode::Group))
+        if (mode != static_cast<std::size_t>(balance::Mode::Group)) {
             EXPECT_TRUE(online.opened[mode].has_value()) << modeNames[mode] << " never opened";
+        }
         // A handful of fights a mode: one either way is luck.
         if (contest && fights >= fightsJudged) {
             EXPECT_GE(wins + 1, fewestWins * fights) << modeNames[mode] << " won " << wins << " of " << fights;
