@@ -171,8 +171,13 @@ private:
     bool canFight(const LeagueDescriptor& league) const;
     /// Taps a fight button, buying the refill that a pool out of hearts asks for; whether the fight began.
     bool startFight(engine::Node* button, const LeagueDescriptor& league, const std::function<bool()>& fighting);
-    /// Picks one of `count` rivals as a player who takes them as they come.
+    /// Drags the lists that hold the node until it stands within them.
+    void reach(engine::Node* node);
+    /// Picks one of `count` choices, as a player who takes them as they come.
     std::size_t pick(std::size_t count);
+    /// The place in a list of `count` rivals of the next one to fight: a player tries each place in turn, from one
+    /// of his own.
+    std::size_t nextRival(Mode mode, std::size_t count) const;
     void noteFight(Fight fight, int gemsBefore);
     void backToTheStreet();
 

@@ -6,6 +6,7 @@
 #include "app/kit/RivalRow.h"
 #include "battle/ActionLayer.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainInGamePopup.h"
@@ -46,8 +47,6 @@ constexpr float defenceLimit = 900;
 constexpr std::string_view builtInGuild = "Harbor Rats";
 /// Where on screen, above the tab bar, a league card's buttons are in reach.
 constexpr float cardsMiddle = 450;
-/// How far the player drags a lobby's list up to reach the rivals below the fold.
-constexpr float rivalScroll = 500;
 /// A refill of hearts is bought only from gems that pay it this many times over.
 constexpr std::int64_t refillSpare = 3;
 
@@ -131,6 +130,32 @@ std::size_t SensiblePlayer::pick(std::size_t count)
     return std::uniform_int_distribution<std::size_t>(0, count - 1)(luck);
 }
 
+std::size_t SensiblePlayer::nextRival(Mode mode, std::size_t count) const
+{
+    const auto fought = std::ranges::count_if(played.fights, [mode](const Fight& fight) { return fight.mode == mode; });
+    return (static_cast<std::size_t>(fought) + static_cast<std::size_t>(habits.seed)) % count;
+}
+
+void SensiblePlayer::reach(engine::Node* node)
+{
+    for (int tries = 0; tries < 4 && !withinLists(node); ++tries) {
+        const engine::Size size = node->getContentSize();
+        const engine::Vec2 centre = node->convertToWorldSpace({size.width / 2, size.height / 2});
+        for (engine::Node* holder = node->getParent(); holder; holder = holder->getParent()) {
+            auto* list = dynamic_cast<engine::ScrollView*>(holder);
+            if (!list)
+                continue;
+            const engine::Vec2 inList = list->convertToNodeSpace(centre);
+            const engine::Size view = list->getContentSize();
+            if (inList.y >= 0 && inList.y <= view.height)
+                continue;
+            game.drag(list, {0, view.height / 2 - inList.y}, 0.5f);
+            game.advance(1);
+            break;
+        }
+    }
+}
+
 bool SensiblePlayer::enterLeague(const LeagueDescriptor& league)
 {
     openTab(MainScene::tabLeague);
@@ -212,14 +237,11 @@ void SensiblePlayer::fightLeague(const LeagueDescriptor& league, Mode mode)
         played.opened[index(mode)] = elapsed;
     const std::size_t count = std::min(LeagueLists::vPvPPlayer.of(league.mode).size(),
                                        BottomPvPMainLayer::vContainer.size());
-    const std::size_t place = pick(count);
+    const std::size_t place = nextRival(mode, count);
     BottomPvPMainLayer::Container& row = *BottomPvPMainLayer::vContainer.at(place);
     const std::int64_t power = row.player.power;
     engine::Node* fight = row.fightButton;
-    if (!withinLists(fight)) {
-        game.drag(BottomPvPMainLayer::vContainer.front()->widget->getParent(), {0, rivalScroll}, 0.5f);
-        game.advance(1);
-    }
+    reach(fight);
     const LeagueStanding before = league.standing();
     const bool group = mode == Mode::Group;
     const auto fighting = [group] {
@@ -294,13 +316,10 @@ void SensiblePlayer::fightTraining()
     if (!played.opened[index(Mode::Training)])
         played.opened[index(Mode::Training)] = elapsed;
     const std::size_t count = std::min(GuildTrainMainPopup::opponents.size(), GuildTrainMainPopup::vContainer.size());
-    const std::size_t place = pick(count);
+    const std::size_t place = nextRival(Mode::Training, count);
     GuildTrainMainPopup::Container& row = *GuildTrainMainPopup::vContainer.at(place);
     const std::int64_t power = row.player.power;
-    if (!withinLists(row.fightButton)) {
-        game.drag(GuildTrainMainPopup::vContainer.front()->widget->getParent(), {0, rivalScroll}, 0.5f);
-        game.advance(1);
-    }
+    reach(row.fightButton);
     const int before = GuildTrainPopup::layer->win + GuildTrainPopup::layer->lose;
     const int winsBefore = GuildTrainPopup::layer->win;
     const auto fighting = [] { return GuildTrainInGamePopup::layer && GuildTrainInGamePopup::layer->isReady(); };
@@ -371,13 +390,14 @@ void SensiblePlayer::fightWar()
     std::vector<GuildWarRegionPopup::Container*> held;
     for (const auto& row : GuildWarRegionPopup::layer->getRows())
         if (row->region && row->region->key != GuildWarReadyPopup::arenaRegion && row->guid != own &&
-            !row->holders.empty() && row->widget->isVisible() && withinLists(row->widget))
+            !row->holders.empty() && row->widget->isVisible())
             held.push_back(row.get());
     if (held.empty()) {
         backToTheStreet();
         return;
     }
     GuildWarRegionPopup::Container& chosen = *held[pick(held.size())];
+    reach(chosen.widget);
     const std::string name = chosen.region->name;
     const auto arrived = [this, &name] {
         return GuildWarPopup::layer && game.text("regionName", GuildWarPopup::layer) == name &&
