@@ -111,7 +111,7 @@ struct TrainingSettings {
     int realOpponents = 2;
     /// Guild mates whose stored teams stand beside an opponent, and supporters that stand beside the player; the
     /// fight takes sixteen teams a side at most.
-    int opponentMates = 12;
+    int opponentMates = 15;
     int supporters = 16;
     /// The score a won and a lost fight adds to the attacker's standing.
     std::int64_t winScore = 30;
