@@ -119,7 +119,7 @@ struct TrainingSettings {
     /// Minutes within which a lost or won defence may be answered with a revenge.
     std::int64_t revengeMinutes = 1440;
     /// The built-in members of built-in guilds meet each player at these strengths, by their place in the guild.
-    std::vector<LeagueStep> steps{{0.6, 0.6, -8}, {0.85, 1, -2}, {1, 1, 0}, {1.15, 1, 5}, {1.35, 1, 12}};
+    std::vector<LeagueStep> steps{{0.6, 0.6, -2}, {0.85, 1, 4}, {1, 1, 8}, {1.15, 1, 12}, {1.35, 1, 18}};
     /// Players on one page of the ranking, guilds of the top ranking, ranks on each side of the caller's, the
     /// history and the legends.
     int pageRows = 20;

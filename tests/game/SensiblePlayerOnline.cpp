@@ -43,6 +43,8 @@ constexpr float openSettle = 0.8f;
 /// The longest fight of a league or of training, and of the defence, in game seconds.
 constexpr float fightLimit = 300;
 constexpr float defenceLimit = 900;
+/// A war's attack meets its holders one after another.
+constexpr float warFightLimit = 600;
 /// An open built-in guild of the new players' strength.
 constexpr std::string_view builtInGuild = "Harbor Rats";
 /// Where on screen, above the tab bar, a league card's buttons are in reach.
@@ -412,7 +414,7 @@ void SensiblePlayer::fightWar()
     const auto fighting = [] { return GuildWarInGameLayer::layer || GuildWarResultFullPopup::layer; };
     if (attack->isEnabled() && startFight(attack, leagues::guildWar, fighting)) {
         const int gems = user()->getGem();
-        if (warsteps::playUntil(game, [] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit)) {
+        if (warsteps::playUntil(game, [] { return GuildWarResultFullPopup::layer != nullptr; }, warFightLimit)) {
             game.advance(1);
             const bool won = game.text("title", GuildWarResultFullPopup::layer) == guildsteps::text("#Succ");
             noteFight({.mode = Mode::War, .won = won}, gems);
