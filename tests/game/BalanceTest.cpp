@@ -118,7 +118,7 @@ TEST_P(BalanceSoak, AGangGrowsAsAnIdleGameShould)
 {
     SensiblePlayer player({.seed = GetParam()});
     Campaigns campaign(player);
-    const int (&opened)[campaigns] = campaign.opened;
+    const int(&opened)[campaigns] = campaign.opened;
     const std::optional<double>& firstCampaignWin = campaign.firstWin;
     const auto fightCampaigns = [&] { campaign.fight(); };
     const auto playUntil = [&](auto done, double limit) { return campaign.playUntil(done, limit); };
@@ -169,7 +169,6 @@ TEST_P(BalanceSoak, AGangThatIsNeverLevelledStalls)
                 static_cast<long long>(player.bestRound()));
 }
 
-
 namespace {
 
 /// The online half is measured over its first hour after the first rebirth.
@@ -212,7 +211,8 @@ TEST_P(BalanceSoak, TheOnlineHalfAfterTheFirstRebirth)
                 wins += fight.won ? 1 : 0;
             }
         out << modeNames[mode] << '\t' << minuteOf(online.opened[mode]) << '\t' << fights << '\t' << wins << '\n';
-        summary += fmt::format(" {} opened {} won {}/{};", modeNames[mode], minuteOf(online.opened[mode]), wins, fights);
+        summary +=
+            fmt::format(" {} opened {} won {}/{};", modeNames[mode], minuteOf(online.opened[mode]), wins, fights);
         // The group league opens to a gang of fifty, which a first hour after the rebirth does not reach; the
         // defence has no opponent to win against: it pays past a number of kills, which the tables set.
         const bool contest = mode != static_cast<std::size_t>(balance::Mode::Defence);
@@ -231,20 +231,22 @@ TEST_P(BalanceSoak, TheOnlineHalfAfterTheFirstRebirth)
     for (const balance::Fight& fight : online.fights) {
         if (fight.mode == balance::Mode::Defence)
             kills += " " + std::to_string(fight.kills);
-        out << fmt::format("{:.1f}\t{}\t{}\t{}\t{}\t{}\n", fight.minute, modeNames[static_cast<std::size_t>(fight.mode)],
-                           fight.place, fight.power, fight.kills, fight.won ? 1 : 0);
+        out << fmt::format("{:.1f}\t{}\t{}\t{}\t{}\t{}\n", fight.minute,
+                           modeNames[static_cast<std::size_t>(fight.mode)], fight.place, fight.power, fight.kills,
+                           fight.won ? 1 : 0);
     }
     out << "named\t" << minuteOf(online.named) << "\njoined\t" << minuteOf(online.joined) << "\nhearts spent\t"
         << online.heartsSpent << "\nrefills\t" << online.refills << "\ngems on hearts\t" << online.gemsOnHearts
         << "\ngems earned\t" << online.gemsEarned << "\nrounds after " << runsCompared << " min\t"
         << bestAfter(player, 0, runsCompared) << '\t' << bestAfter(player, 1, runsCompared) << '\n';
     EXPECT_THAT(player.missedTaps(), testing::IsEmpty());
-    std::printf("seed %lld online: rebirth %.1f, named %s, joined %s, gang of %d;%s hearts %d, refills %d for %lld gems, earned "
+    std::printf("seed %lld online: rebirth %.1f, named %s, joined %s, gang of %d;%s hearts %d, refills %d for %lld "
+                "gems, earned "
                 "%lld gems, defence kills%s, runs after %.0f min %lld and %lld\n",
                 static_cast<long long>(GetParam()), rebirth, minuteOf(online.named).c_str(),
-                minuteOf(online.joined).c_str(), player.log().back().gangsters, summary.c_str(), online.heartsSpent, online.refills,
-                static_cast<long long>(online.gemsOnHearts), static_cast<long long>(online.gemsEarned), kills.c_str(),
-                runsCompared, static_cast<long long>(bestAfter(player, 0, runsCompared)),
+                minuteOf(online.joined).c_str(), player.log().back().gangsters, summary.c_str(), online.heartsSpent,
+                online.refills, static_cast<long long>(online.gemsOnHearts), static_cast<long long>(online.gemsEarned),
+                kills.c_str(), runsCompared, static_cast<long long>(bestAfter(player, 0, runsCompared)),
                 static_cast<long long>(bestAfter(player, 1, runsCompared)));
 }
 

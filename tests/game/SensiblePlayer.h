@@ -2,10 +2,10 @@
 
 #include "tests/driver/GameDriver.h"
 
-#include <chrono>
-#include <functional>
-#include <cstdint>
 #include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>

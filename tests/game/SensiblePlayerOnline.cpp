@@ -1,5 +1,7 @@
 #include "SensiblePlayer.h"
 
+#include "GuildSteps.h"
+#include "WarSteps.h"
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
 #include "app/kit/HeartStock.h"
@@ -28,8 +30,6 @@
 #include "social/RenamePopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/Naming.h"
-#include "GuildSteps.h"
-#include "WarSteps.h"
 
 #include <algorithm>
 
@@ -123,8 +123,7 @@ void SensiblePlayer::nameAndJoin()
 bool SensiblePlayer::canFight(const LeagueDescriptor& league) const
 {
     HeartStock stock = stockOf(league);
-    return stock.open().hearts > 0 ||
-           user()->getGem() >= refillSpare * stock.refillPrice(HeartStock::gemRefillBase());
+    return stock.open().hearts > 0 || user()->getGem() >= refillSpare * stock.refillPrice(HeartStock::gemRefillBase());
 }
 
 std::size_t SensiblePlayer::pick(std::size_t count)
@@ -237,8 +236,8 @@ void SensiblePlayer::fightLeague(const LeagueDescriptor& league, Mode mode)
     }
     if (!played.opened[index(mode)])
         played.opened[index(mode)] = elapsed;
-    const std::size_t count = std::min(LeagueLists::vPvPPlayer.of(league.mode).size(),
-                                       BottomPvPMainLayer::vContainer.size());
+    const std::size_t count =
+        std::min(LeagueLists::vPvPPlayer.of(league.mode).size(), BottomPvPMainLayer::vContainer.size());
     const std::size_t place = nextRival(mode, count);
     BottomPvPMainLayer::Container& row = *BottomPvPMainLayer::vContainer.at(place);
     const std::int64_t power = row.player.power;
@@ -303,7 +302,8 @@ void SensiblePlayer::fightTraining()
     }
     if (!press("button13") ||
         !game.advanceUntil(
-            [] { return GuildTrainPopup::layer && GuildTrainPopup::layer->getScrollNode()->isVisible(); }, replyLimit)) {
+            [] { return GuildTrainPopup::layer && GuildTrainPopup::layer->getScrollNode()->isVisible(); },
+            replyLimit)) {
         backToTheStreet();
         return;
     }
@@ -369,9 +369,11 @@ void SensiblePlayer::fightWar()
     }
     game.advance(openSettle);
     const auto mapStands = [] {
-        return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() && !MainScene::layer->getChildByTag(loadingTag);
+        return GuildWarPopup::layer && GuildWarPopup::layer->isRunning() &&
+               !MainScene::layer->getChildByTag(loadingTag);
     };
-    if (!press(game.find("enterButton", GuildWarReadyPopup::layer)) || !warsteps::playUntil(game, mapStands, replyLimit)) {
+    if (!press(game.find("enterButton", GuildWarReadyPopup::layer)) ||
+        !warsteps::playUntil(game, mapStands, replyLimit)) {
         backToTheStreet();
         return;
     }
@@ -414,7 +416,8 @@ void SensiblePlayer::fightWar()
     const auto fighting = [] { return GuildWarInGameLayer::layer || GuildWarResultFullPopup::layer; };
     if (attack->isEnabled() && startFight(attack, leagues::guildWar, fighting)) {
         const int gems = user()->getGem();
-        if (warsteps::playUntil(game, [] { return GuildWarResultFullPopup::layer != nullptr; }, warFightLimit)) {
+        if (warsteps::playUntil(
+                game, [] { return GuildWarResultFullPopup::layer != nullptr; }, warFightLimit)) {
             game.advance(1);
             const bool won = game.text("title", GuildWarResultFullPopup::layer) == guildsteps::text("#Succ");
             noteFight({.mode = Mode::War, .won = won}, gems);
@@ -422,7 +425,8 @@ void SensiblePlayer::fightWar()
         } else {
             ADD_FAILURE() << "a war fight was never decided";
         }
-        warsteps::playUntil(game, [] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit);
+        warsteps::playUntil(
+            game, [] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit);
     }
     backToTheStreet();
 }
@@ -434,8 +438,8 @@ void SensiblePlayer::backToTheStreet()
         [] { return GuildWarResultFullPopup::layer; }, [] { return GuildWarRegionPopup::layer; },
         [] { return GuildWarPopup::layer; },           [] { return GuildWarReadyPopup::layer; },
         [] { return GuildTrainMainPopup::layer; },     [] { return GuildTrainPopup::layer; },
-        [] { return GuildLobbyPopup::layer; },     [] { return GuildListPopup::layer; },
-        [] { return BottomDefMainLayer::layer; },  [] { return BottomPvPMainLayer::layer; },
+        [] { return GuildLobbyPopup::layer; },         [] { return GuildListPopup::layer; },
+        [] { return BottomDefMainLayer::layer; },      [] { return BottomPvPMainLayer::layer; },
     };
     for (const auto& screen : screens)
         for (int tries = 0; tries < 2 && screen(); ++tries) {

@@ -51,7 +51,8 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.training.loseScore, defaults.training.loseScore);
     EXPECT_EQ(shipped.training.opponentMates, defaults.training.opponentMates);
     // The built-in rivals' strength steps, which the balance of the leagues and of training stands on.
-    const auto sameSteps = [](const std::vector<server::LeagueStep>& kept, const std::vector<server::LeagueStep>& meant) {
+    const auto sameSteps = [](const std::vector<server::LeagueStep>& kept,
+                              const std::vector<server::LeagueStep>& meant) {
         ASSERT_EQ(kept.size(), meant.size());
         for (std::size_t i = 0; i < meant.size(); ++i)
             EXPECT_EQ(std::tie(kept[i].power, kept[i].fighters, kept[i].enhance),
