@@ -35,10 +35,6 @@ namespace balance {
 namespace {
 
 constexpr float startLimit = 60;
-constexpr float replyLimit = 20;
-constexpr float settle = 0.3f;
-/// A screen that opens takes this long to come in and listen.
-constexpr float openSettle = 0.8f;
 /// The first round from which the server allows a rebirth.
 constexpr int firstRebirthRound = 50;
 /// Gangsters a player keeps free to level before he puts any to work.

@@ -127,6 +127,10 @@ public:
 private:
     /// Seconds of game time between two looks at the screen.
     static constexpr float turnSeconds = 5;
+    /// Game seconds that a reply, a tap's effect and an opening screen take at most.
+    static constexpr float replyLimit = 20;
+    static constexpr float settle = 0.3f;
+    static constexpr float openSettle = 0.8f;
 
     void turn();
     /// Brings the minutes played and the gold earned up to date.

@@ -37,9 +37,6 @@ namespace balance {
 
 namespace {
 
-constexpr float replyLimit = 20;
-constexpr float settle = 0.3f;
-constexpr float openSettle = 0.8f;
 /// The longest fight of a league or of training, and of the defence, in game seconds.
 constexpr float fightLimit = 300;
 constexpr float defenceLimit = 900;
