@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -110,6 +111,32 @@ TEST(Balance, TheFirstTenMinutesOfANewGang)
     EXPECT_LE(player.firstPurchase().value_or(99), firstBuyBy) << "something is worth buying early";
     EXPECT_LE(player.reached(10).value_or(99), round10By) << "round 10 at " << at(player.reached(10));
     EXPECT_THAT(player.missedTaps(), testing::IsEmpty()) << "the player tapped what something else covered";
+}
+
+TEST(Balance, AGangJustPastARebirthPlaysEveryOnlineModeItCan)
+{
+    test::Player reborn;
+    reborn.rebirths(1).gems(0).round(40);
+    for (int id = 100010001; id <= 100010005; ++id)
+        reborn.gangster(id, 30, 3);
+    SensiblePlayer player({.seed = 1, .online = true, .start = reborn});
+    // One round of the online modes, which comes after two minutes of play.
+    player.play(3);
+    const balance::Online& online = player.online();
+    EXPECT_TRUE(online.named.has_value()) << "the guild button asked for a name first";
+    EXPECT_TRUE(online.joined.has_value()) << "the player joined no guild";
+    for (const balance::Mode mode : {balance::Mode::PvP, balance::Mode::Elite, balance::Mode::Defence,
+                                     balance::Mode::Training, balance::Mode::War}) {
+        const auto index = static_cast<std::size_t>(mode);
+        EXPECT_TRUE(online.opened[index].has_value()) << "mode " << index << " never opened";
+        EXPECT_TRUE(
+            std::ranges::any_of(online.fights, [mode](const balance::Fight& fight) { return fight.mode == mode; }))
+            << "mode " << index << " was never fought";
+    }
+    EXPECT_FALSE(online.opened[static_cast<std::size_t>(balance::Mode::Group)].has_value())
+        << "the group league asks for fifty gangsters";
+    EXPECT_EQ(online.heartsSpent, static_cast<int>(online.fights.size()));
+    EXPECT_THAT(player.missedTaps(), testing::IsEmpty());
 }
 
 class BalanceSoak : public testing::TestWithParam<std::int64_t> {};

@@ -107,13 +107,19 @@ bool withinLists(engine::Node* node)
     return true;
 }
 
+test::GameDriver SensiblePlayer::startGame(const Habits& chosen)
+{
+    if (chosen.start)
+        return test::GameDriver(*chosen.start, test::GameDriver::Network::LocalServer, chosen.seed);
+    return test::GameDriver({750, 1334}, test::GameDriver::Speaks::English, test::GameDriver::Network::LocalServer,
+                            chosen.seed);
+}
+
 SensiblePlayer::SensiblePlayer(Habits chosen)
-    : habits(chosen),
-      game({750, 1334}, test::GameDriver::Speaks::English, test::GameDriver::Network::LocalServer, chosen.seed),
-      luck(static_cast<std::uint32_t>(chosen.seed))
+    : habits(chosen), game(startGame(habits)), luck(static_cast<std::uint32_t>(chosen.seed))
 {
     waitForMainScene();
-    // The game draws its luck from the clock it starts at: each seed starts the new player's game at its own hour.
+    // The game draws its luck from the clock it starts at: each seed starts the player's game at its own hour.
     game.passTime(std::chrono::hours(habits.seed));
     game.restart();
     waitForMainScene();

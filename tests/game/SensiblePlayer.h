@@ -88,6 +88,8 @@ public:
         /// Past the first rebirth, names himself, joins a built-in guild and fights the leagues, the defence,
         /// guild training and the guild war whenever he has hearts.
         bool online = false;
+        /// A prepared player to start from; a new one when none.
+        std::optional<test::Player> start;
     };
 
     explicit SensiblePlayer(Habits habits);
@@ -132,6 +134,7 @@ private:
     static constexpr float settle = 0.3f;
     static constexpr float openSettle = 0.8f;
 
+    static test::GameDriver startGame(const Habits& chosen);
     void turn();
     /// Brings the minutes played and the gold earned up to date.
     void keepTime();
