@@ -73,7 +73,7 @@ struct LeagueSettings {
     int opponents = 5;
     int realOpponents = 2;
     /// The built-in opponents: every rival at every step, weakest step first.
-    std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.7, 0.6, -8}, {0.9, 1, -2}, {1.1, 1, 2}, {1.4, 1, 10}};
+    std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 0.6, -8}, {0.9, 1, 7}, {1.2, 1, 20}};
     std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
                                     {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
                                     {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},
@@ -111,7 +111,7 @@ struct TrainingSettings {
     int realOpponents = 2;
     /// Guild mates whose stored teams stand beside an opponent, and supporters that stand beside the player; the
     /// fight takes sixteen teams a side at most.
-    int opponentMates = 4;
+    int opponentMates = 15;
     int supporters = 16;
     /// The score a won and a lost fight adds to the attacker's standing.
     std::int64_t winScore = 30;
@@ -119,7 +119,7 @@ struct TrainingSettings {
     /// Minutes within which a lost or won defence may be answered with a revenge.
     std::int64_t revengeMinutes = 1440;
     /// The built-in members of built-in guilds meet each player at these strengths, by their place in the guild.
-    std::vector<LeagueStep> steps{{0.6, 0.6, -8}, {0.85, 1, -2}, {1, 1, 0}, {1.15, 1, 3}, {1.35, 1, 8}};
+    std::vector<LeagueStep> steps{{0.6, 0.6, -2}, {0.85, 1, 4}, {1, 1, 8}, {1.15, 1, 12}, {1.35, 1, 18}};
     /// Players on one page of the ranking, guilds of the top ranking, ranks on each side of the caller's, the
     /// history and the legends.
     int pageRows = 20;
@@ -478,11 +478,11 @@ struct ServerConfig {
         std::int64_t builtInAttackMinutes = 60;
         /// A built-in member's war power is the players' average times a share from the weakest built-in guild's
         /// to the strongest's.
-        double builtInPowerLeast = 0.5;
-        double builtInPowerMost = 1.5;
+        double builtInPowerLeast = 0.2;
+        double builtInPowerMost = 0.8;
         /// A built-in defender fields the attacker's squad with this many enhance levels more for each whole share
         /// of power it has above the attacker's (fewer below, down to three times as many fewer).
-        double builtInEnhancePerShare = 10;
+        double builtInEnhancePerShare = 30;
         /// The arena: the points every player starts from, those a win earns and a loss costs (never below 0),
         /// how many other players its list shows beside the built-in opponents, the fights its history keeps for
         /// each player, and the guilds the built-in opponents fight for, one after another.

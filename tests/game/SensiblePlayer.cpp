@@ -35,10 +35,6 @@ namespace balance {
 namespace {
 
 constexpr float startLimit = 60;
-constexpr float replyLimit = 20;
-constexpr float settle = 0.3f;
-/// A screen that opens takes this long to come in and listen.
-constexpr float openSettle = 0.8f;
 /// The first round from which the server allows a rebirth.
 constexpr int firstRebirthRound = 50;
 /// Gangsters a player keeps free to level before he puts any to work.
@@ -50,6 +46,8 @@ constexpr int hireTurns = 12;
 constexpr int missionTurns = 24;
 constexpr int postTurns = 60;
 constexpr int turfTurns = 4;
+/// The online half comes round every two minutes.
+constexpr int onlineTurns = 24;
 /// The longest fight of a campaign level, in game seconds.
 constexpr float campaignFightLimit = 900;
 /// How far the player drags the campaign list up to see the second campaign.
@@ -86,7 +84,14 @@ std::int64_t cheapestLevelup()
     return cheapest;
 }
 
-/// Whether the node's centre lies inside every list that holds it, where a finger can reach it.
+int freeGangsters()
+{
+    return static_cast<int>(std::ranges::count_if(
+        UserDataManager::mapGangsterData, [](const auto& entry) { return entry.second->part == assignment::none; }));
+}
+
+} // namespace
+
 bool withinLists(engine::Node* node)
 {
     const engine::Size size = node->getContentSize();
@@ -102,20 +107,19 @@ bool withinLists(engine::Node* node)
     return true;
 }
 
-int freeGangsters()
+test::GameDriver SensiblePlayer::startGame(const Habits& chosen)
 {
-    return static_cast<int>(std::ranges::count_if(
-        UserDataManager::mapGangsterData, [](const auto& entry) { return entry.second->part == assignment::none; }));
+    if (chosen.start)
+        return test::GameDriver(*chosen.start, test::GameDriver::Network::LocalServer, chosen.seed);
+    return test::GameDriver({750, 1334}, test::GameDriver::Speaks::English, test::GameDriver::Network::LocalServer,
+                            chosen.seed);
 }
 
-} // namespace
-
 SensiblePlayer::SensiblePlayer(Habits chosen)
-    : habits(chosen),
-      game({750, 1334}, test::GameDriver::Speaks::English, test::GameDriver::Network::LocalServer, chosen.seed)
+    : habits(chosen), game(startGame(habits)), luck(static_cast<std::uint32_t>(chosen.seed))
 {
     waitForMainScene();
-    // The game draws its luck from the clock it starts at: each seed starts the new player's game at its own hour.
+    // The game draws its luck from the clock it starts at: each seed starts the player's game at its own hour.
     game.passTime(std::chrono::hours(habits.seed));
     game.restart();
     waitForMainScene();
@@ -254,6 +258,8 @@ void SensiblePlayer::turn()
         claimMissions();
     if (turns % postTurns == 0)
         claimPosts();
+    if (habits.online && rebirths() > 0 && turns % onlineTurns == 0)
+        playOnline();
     if (habits.levels)
         considerRebirth();
     if (rebirths() != rebirthsBefore) {
@@ -493,6 +499,8 @@ bool SensiblePlayer::fightCampaign(int campaign, int level)
             press("okButton");
             press("renameButton");
             game.advanceUntil([] { return CommonRenamePopup::layer == nullptr; }, replyLimit);
+            if (!played.named)
+                played.named = elapsed;
         }
         if (!press("outgoingButton"))
             return false;

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace test {
 namespace {
 
@@ -46,9 +49,18 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(shipped.training.supporters, defaults.training.supporters);
     EXPECT_EQ(shipped.training.winScore, defaults.training.winScore);
     EXPECT_EQ(shipped.training.loseScore, defaults.training.loseScore);
-    ASSERT_EQ(shipped.training.steps.size(), defaults.training.steps.size());
-    for (std::size_t i = 0; i < defaults.training.steps.size(); ++i)
-        EXPECT_EQ(shipped.training.steps[i].power, defaults.training.steps[i].power);
+    EXPECT_EQ(shipped.training.opponentMates, defaults.training.opponentMates);
+    // The built-in rivals' strength steps, which the balance of the leagues and of training stands on.
+    const auto sameSteps = [](const std::vector<server::LeagueStep>& kept,
+                              const std::vector<server::LeagueStep>& meant) {
+        ASSERT_EQ(kept.size(), meant.size());
+        for (std::size_t i = 0; i < meant.size(); ++i)
+            EXPECT_EQ(std::tie(kept[i].power, kept[i].fighters, kept[i].enhance),
+                      std::tie(meant[i].power, meant[i].fighters, meant[i].enhance))
+                << i;
+    };
+    sameSteps(shipped.leagues.steps, defaults.leagues.steps);
+    sameSteps(shipped.training.steps, defaults.training.steps);
     EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
     EXPECT_EQ(shipped.guilds.rejoinBarSeconds, defaults.guilds.rejoinBarSeconds);
@@ -73,6 +85,8 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
     EXPECT_EQ(war.heartbeatTimeoutSeconds, defaults.guildWar.heartbeatTimeoutSeconds);
     EXPECT_EQ(war.builtInAttackMinutes, defaults.guildWar.builtInAttackMinutes);
     EXPECT_EQ(war.builtInEnhancePerShare, defaults.guildWar.builtInEnhancePerShare);
+    EXPECT_EQ(war.builtInPowerLeast, defaults.guildWar.builtInPowerLeast);
+    EXPECT_EQ(war.builtInPowerMost, defaults.guildWar.builtInPowerMost);
     EXPECT_EQ(war.arenaStartPoints, defaults.guildWar.arenaStartPoints);
     EXPECT_EQ(war.arenaWinPoints, defaults.guildWar.arenaWinPoints);
     EXPECT_EQ(war.arenaLosePoints, defaults.guildWar.arenaLosePoints);

@@ -828,8 +828,10 @@ TEST_F(GuildWarTest, TheArenaRanksItsBuiltInOpponentsAmongThePlayersWithRecordsT
     EXPECT_GT(around["list"].array_items().size(), 1U);
     EXPECT_EQ(info(beta)["rank"].int_value(), expected);
 
-    // Settings under which two opponents hold exactly the player's points: the player stands above both.
+    // Settings under which two opponents hold exactly the player's points: a record of one fight, which the two
+    // strongest steps win. The player stands above both.
     config.guildWar.arenaRivalFights = 1;
+    config.leagues.steps = {{0.3, 0.2, -30}, {0.7, 0.6, -8}, {0.9, 1, -2}, {1.1, 1, 2}, {1.4, 1, 10}};
     start(config);
     const Json tied = request(rankingRequest, beta, Json::object()).reply;
     EXPECT_EQ(tied["myRank"].int_value(), 1);

@@ -274,7 +274,10 @@ TEST_F(ServerTest, ALonePlayerEntersTheRealTimeWarAndMeetsBuiltInRivalsOnline)
         EXPECT_EQ(row["main"]["r"].int_value(), 4);
         powers.push_back(row["power"].number_value());
     }
-    EXPECT_EQ(powers, (std::vector<double>{14000, 11000, 9000, 7000, 3000})) << "one per step, strongest first";
+    std::vector<double> steps;
+    for (const server::LeagueStep& step : server::ServerConfig().leagues.steps)
+        steps.insert(steps.begin(), 10000 * step.power);
+    EXPECT_EQ(powers, steps) << "one per step, strongest first";
 }
 
 TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfThem)

@@ -191,7 +191,7 @@ TEST_F(TrainingTest, ALonePlayerFindsSupportersRivalsAndASeasonInABuiltInGuild)
     EXPECT_EQ(match["name"].string_value(), rival["name"].string_value());
     EXPECT_GE(match["gster"].size(), 1U);
     EXPECT_GE(match["elites"].size(), 1U);
-    EXPECT_LE(match["elites"].size(), 4U);
+    EXPECT_LE(match["elites"].size(), static_cast<std::size_t>(server::ServerConfig().training.opponentMates));
     EXPECT_TRUE(match.has("ta") && match.has("acd"));
     const Json won = report(lone, rival["guid"].int64_value(), rival["uid"].int64_value(), 1);
     EXPECT_EQ(won["ret"].int_value(), 1);
