@@ -105,7 +105,7 @@ inline void standingOut(const engine::Node* node, float floor, std::vector<std::
 /// One screen on a walk through a feature: what brings it, the node that is the screen once it stands, whether it
 /// may cover the tab bar, and what takes it away again, if anything.
 struct ShapedScreen {
-    const char* picture;
+    std::string picture;
     std::function<void(GameDriver&)> open;
     std::function<engine::Node*()> shown;
     bool coversTheTabBar;

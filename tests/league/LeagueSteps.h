@@ -2,7 +2,9 @@
 
 #include "league/LeagueRecords.h"
 #include "league/MainBottomPvPLayer.h"
+#include "engine/ui/ScrollView.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 #include <string_view>
@@ -11,8 +13,6 @@
 namespace leaguesteps {
 
 inline constexpr float tabLimit = 15;
-/// Where on the screen a card's buttons are dragged to before a tap, clear of the tab bar on every shape.
-inline constexpr float cardsMiddle = 450;
 
 /// The shown card of a league mode, or null.
 inline engine::Node* card(int mode)
@@ -32,14 +32,24 @@ inline void openLeagueTab(test::GameDriver& game)
     game.advance(0.5f);
 }
 
-/// Taps a button of a mode's card, scrolling the cards up first when the card stands below the fold.
+/// Taps a button of a mode's card, scrolling the cards first while the button stands outside the list's view.
 inline void tapOnCard(test::GameDriver& game, int mode, std::string_view path)
 {
     ASSERT_NE(card(mode), nullptr) << "no card of mode " << mode;
     engine::Node* button = card(mode)->child(path);
     ASSERT_NE(button, nullptr) << path;
-    if (const float below = cardsMiddle - button->convertToWorldSpace({}).y; below > 0) {
-        game.drag(card(leagueMode::pvp), {0, below}, 0.5f);
+    engine::Node* view = card(mode);
+    while (view && !dynamic_cast<engine::ScrollView*>(view))
+        view = view->getParent();
+    ASSERT_NE(view, nullptr) << "the cards lie in no list";
+    const engine::Rect seen = test::screenBox(view);
+    constexpr int tries = 4;
+    for (int i = 0; i < tries; ++i) {
+        const engine::Rect box = test::screenBox(button);
+        if (box.bottom() >= seen.bottom() && box.top() <= seen.top())
+            break;
+        const float middle = (seen.bottom() + seen.top()) / 2;
+        game.drag(view, {0, middle - (box.bottom() + box.top()) / 2}, 0.5f);
         game.advance(1);
     }
     game.tap(button);

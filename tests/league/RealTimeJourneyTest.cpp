@@ -447,15 +447,18 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
     game.savePicture("realtime-channel-lost");
 }
 
-// The device's language is read once a process: the shapes are tried in Korean, whose texts run longest here.
-TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
+namespace {
+
+/// The live war's lobby with a line in its log, and its fight, on a short tablet and a tall phone in the device's
+/// language.
+void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     for (const auto& [frame, shape] :
          {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
         SCOPED_TRACE(shape);
         server::ServerConfig settings;
         settings.leagues.eventRP = 1;
-        GameDriver game(frame, GameDriver::Speaks::Korean, settings);
+        GameDriver game(frame, language, settings);
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager* user = UserDataManager::getInstance();
         user->setRebirth(1);
@@ -469,11 +472,24 @@ TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
         attacked["rank"] = 12;
         hear({packet(wire::channel::realTimeAttacked, attacked)});
         game.advance(0.6f);
-        game.savePicture("realtime-lobby-" + std::string(shape) + "-ko");
+        game.savePicture("realtime-lobby-" + std::string(shape) + "-" + tongue);
         game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
         game.advance(2);
-        game.savePicture("realtime-fight-" + std::string(shape) + "-ko");
+        game.savePicture("realtime-fight-" + std::string(shape) + "-" + tongue);
     }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInEnglish)
+{
+    liveWarOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
+{
+    liveWarOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }
