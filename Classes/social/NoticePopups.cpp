@@ -54,6 +54,7 @@ bool FullNoticsPopup::init()
         return false;
     setKeypadEnabled(true);
     popup = rootNode->child("popup");
+    showPanelWhole(popup, rootNode->child("dimmer"));
     localText(popup->child("titleBack"), "title");
     listView = popup->child<engine::ListView>("listView");
     listView->setClippingEnabled(true);

@@ -46,6 +46,7 @@ bool TopUserInfoCountryPopup::init()
         return false;
     setKeypadEnabled(true);
     popup = rootNode->child("popup");
+    showPanelWhole(popup, rootNode->child("dimmer"));
     scrollView = popup->child<engine::ScrollView>("scrollView");
     scrollView->setScrollBarEnabled(true);
     auto* selectButton = popup->child<engine::Button>("selectButton");
