@@ -114,6 +114,24 @@ struct ShapedScreen {
     bool fillsAShortScreen = false;
 };
 
+/// The node that is the screen `Layer` while it stands.
+template <class Layer>
+engine::Node* shownLayer()
+{
+    return Layer::layer;
+}
+
+/// Taps the close button of `Layer` and waits until it is gone.
+template <class Layer>
+std::function<void(GameDriver&)> closing(float limit = 10)
+{
+    return [limit](GameDriver& game) {
+        game.tap(game.find("closeButton", Layer::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return Layer::layer == nullptr; }, limit));
+        game.advance(0.3f);
+    };
+}
+
 /// Whether a screen is shorter for its width than the layouts' own 750 x 1334.
 inline bool isShort(const ScreenShape& shape)
 {

@@ -27,8 +27,10 @@
 #include <vector>
 
 using namespace guildsteps;
+using test::closing;
 using test::GameDriver;
 using test::ShapedScreen;
+using test::shownLayer;
 
 namespace {
 
@@ -40,22 +42,6 @@ bool settled(GameDriver& game)
     const bool done = game.advanceUntil([] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit);
     game.advance(0.5f);
     return done;
-}
-
-template <class Popup>
-engine::Node* shownLayer()
-{
-    return Popup::layer;
-}
-
-template <class Popup>
-std::function<void(GameDriver&)> closing()
-{
-    return [](GameDriver& game) {
-        game.tap(game.find("closeButton", Popup::layer));
-        ASSERT_TRUE(game.advanceUntil([] { return Popup::layer == nullptr; }, replyLimit));
-        game.advance(0.3f);
-    };
 }
 
 /// A lobby button that opens `Popup`, up to its first answer.
@@ -156,12 +142,12 @@ std::vector<ShapedScreen> lobbyScreens()
              closing<GuildBanSettingPopup>()(game);
              closing<GuildOthersPopup>()(game);
          }},
-        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false,
-         closing<GuildFeedPopup>(), true},
+        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false, closing<GuildFeedPopup>(),
+         true},
         {"missions", fromTheLobby<GuildMissionPopup>("button4"), shownLayer<GuildMissionPopup>, false,
          closing<GuildMissionPopup>(), true},
-        {"shop", fromTheLobby<GuildShopPopup>("button5"), shownLayer<GuildShopPopup>, false,
-         closing<GuildShopPopup>(), true},
+        {"shop", fromTheLobby<GuildShopPopup>("button5"), shownLayer<GuildShopPopup>, false, closing<GuildShopPopup>(),
+         true},
         {"giftbox", fromTheLobby<GuildGiftboxPopup>("button6"), shownLayer<GuildGiftboxPopup>, false,
          closing<GuildGiftboxPopup>()},
         {"history", fromTheLobby<GuildHistoryPopup>("button7"), shownLayer<GuildHistoryPopup>, false,
@@ -175,8 +161,8 @@ std::vector<ShapedScreen> lobbyScreens()
         {"chat",
          [](GameDriver& game) {
              game.tap("chatButton");
-             ASSERT_TRUE(game.advanceUntil(
-                 [] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); }, replyLimit));
+             ASSERT_TRUE(game.advanceUntil([] { return BottomChatPopup::layer && BottomChatPopup::layer->isShown(); },
+                                           replyLimit));
              game.tap("menu2");
              game.advance(1);
          },

@@ -18,29 +18,15 @@
 #include <vector>
 
 using leaguesteps::tapOnCard;
+using test::closing;
 using test::GameDriver;
 using test::ShapedScreen;
+using test::shownLayer;
 
 namespace {
 
 constexpr float startLimit = 60;
 constexpr float replyLimit = 15;
-
-template <class Layer>
-engine::Node* shownLayer()
-{
-    return Layer::layer;
-}
-
-template <class Layer>
-std::function<void(GameDriver&)> closing()
-{
-    return [](GameDriver& game) {
-        game.tap(game.find("closeButton", Layer::layer));
-        ASSERT_TRUE(game.advanceUntil([] { return Layer::layer == nullptr; }, replyLimit));
-        game.advance(0.3f);
-    };
-}
 
 /// A button of a mode's card that opens `Layer`, up to where it runs.
 template <class Layer>
@@ -62,7 +48,7 @@ void addTheCardsLists(std::vector<ShapedScreen>& screens)
         const char* name;
     };
     for (const auto& [mode, name] : {Mode{leagueMode::pvp, "league"}, Mode{leagueMode::elite, "elite"},
-                                      Mode{leagueMode::group, "group"}, Mode{leagueMode::defence, "defence"}}) {
+                                     Mode{leagueMode::group, "group"}, Mode{leagueMode::defence, "defence"}}) {
         const std::string prefix = name;
         screens.push_back({prefix + "-rules", fromTheCard<BottomPvPRuleRewardLayer>(mode, "main/icon"),
                            shownLayer<BottomPvPRuleRewardLayer>, false, closing<BottomPvPRuleRewardLayer>()});
@@ -84,38 +70,37 @@ std::vector<ShapedScreen> leagueScreens()
         {"league-tab", leaguesteps::openLeagueTab, shownLayer<MainBottomPvPLayer>, false},
     };
     addTheCardsLists(screens);
-    screens.push_back(
-        {"elite-lobby",
-         [](GameDriver& game) {
-             tapOnCard(game, leagueMode::elite, "descPlace/enterButton");
-             ASSERT_FALSE(testing::Test::HasFatalFailure());
-             ASSERT_TRUE(game.advanceUntil(
-                 [] {
-                     return BottomPvPMainLayer::of(leagues::elite) &&
-                            !LeagueLists::vPvPPlayer.of(leagueMode::elite).empty();
-                 },
-                 replyLimit));
-             game.advance(0.5f);
-         },
-         [] { return static_cast<engine::Node*>(BottomPvPMainLayer::of(leagues::elite)); }, false});
-    screens.push_back({"elite-history",
+    screens.push_back({"elite-lobby",
                        [](GameDriver& game) {
-                           game.tap(game.find("main/historyButton", BottomPvPMainLayer::of(leagues::elite)));
+                           tapOnCard(game, leagueMode::elite, "descPlace/enterButton");
+                           ASSERT_FALSE(testing::Test::HasFatalFailure());
                            ASSERT_TRUE(game.advanceUntil(
-                               [] { return BottomPvPHistoryLayer::layer && BottomPvPHistoryLayer::layer->isRunning(); },
+                               [] {
+                                   return BottomPvPMainLayer::of(leagues::elite) &&
+                                          !LeagueLists::vPvPPlayer.of(leagueMode::elite).empty();
+                               },
                                replyLimit));
                            game.advance(0.5f);
                        },
-                       shownLayer<BottomPvPHistoryLayer>, false, closing<BottomPvPHistoryLayer>()});
-    screens.push_back({"elite-fight",
-                       [](GameDriver& game) {
-                           game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
-                           ASSERT_TRUE(game.advanceUntil(
-                               [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); },
-                               replyLimit));
-                           game.advance(2);
-                       },
-                       shownLayer<BottomPvPInGameLayer>, false});
+                       [] { return static_cast<engine::Node*>(BottomPvPMainLayer::of(leagues::elite)); }, false});
+    screens.push_back(
+        {"elite-history",
+         [](GameDriver& game) {
+             game.tap(game.find("main/historyButton", BottomPvPMainLayer::of(leagues::elite)));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return BottomPvPHistoryLayer::layer && BottomPvPHistoryLayer::layer->isRunning(); }, replyLimit));
+             game.advance(0.5f);
+         },
+         shownLayer<BottomPvPHistoryLayer>, false, closing<BottomPvPHistoryLayer>()});
+    screens.push_back(
+        {"elite-fight",
+         [](GameDriver& game) {
+             game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+             game.advance(2);
+         },
+         shownLayer<BottomPvPInGameLayer>, false});
     return screens;
 }
 

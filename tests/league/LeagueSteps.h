@@ -1,8 +1,8 @@
 #pragma once
 
+#include "engine/ui/ScrollView.h"
 #include "league/LeagueRecords.h"
 #include "league/MainBottomPvPLayer.h"
-#include "engine/ui/ScrollView.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/ScreenShapes.h"
 

@@ -20,6 +20,7 @@
 
 using test::GameDriver;
 using test::ShapedScreen;
+using test::shownLayer;
 
 namespace {
 
@@ -28,12 +29,6 @@ constexpr float replyLimit = 10;
 /// The coupon that the local server gives gems for.
 constexpr const char* coupon = "##CORNERKINGS";
 
-template <class Layer>
-engine::Node* shownLayer()
-{
-    return Layer::layer;
-}
-
 /// A tap that opens `Layer`, up to its first answer.
 template <class Layer>
 std::function<void(GameDriver&)> opening(const char* button)
@@ -41,8 +36,10 @@ std::function<void(GameDriver&)> opening(const char* button)
     return [button](GameDriver& game) {
         game.tap(button);
         ASSERT_TRUE(game.advanceUntil(
-            [] { return Layer::layer && !Layer::layer->getChildByTag(loadingTag) &&
-                        !MainScene::layer->getChildByTag(loadingTag); },
+            [] {
+                return Layer::layer && !Layer::layer->getChildByTag(loadingTag) &&
+                       !MainScene::layer->getChildByTag(loadingTag);
+            },
             replyLimit))
             << button;
         game.advance(0.5f);
@@ -149,7 +146,8 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
             standAtTheEvent(game);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             test::walkTheScreens(game, accountScreens(), "", shape, tongue);
-            test::walkTheScreens(game, eventScreens<FullEventChusukPopup, FullEventChusukRankPopup>("event-holiday", true),
+            test::walkTheScreens(game,
+                                 eventScreens<FullEventChusukPopup, FullEventChusukRankPopup>("event-holiday", true),
                                  "", shape, tongue);
         }
         {
@@ -161,7 +159,8 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         {
             GameDriver game(shape.frame, language, test::eventOf(4));
             standAtTheEvent(game);
-            test::walkTheScreens(game, eventScreens<FullEventOtherInfoPopup, FullEventOtherRankPopup>("event-other", false),
+            test::walkTheScreens(game,
+                                 eventScreens<FullEventOtherInfoPopup, FullEventOtherRankPopup>("event-other", false),
                                  "", shape, tongue);
         }
     }

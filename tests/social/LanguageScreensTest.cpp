@@ -3,7 +3,14 @@
 #include "GuildSteps.h"
 #include "LeagueSteps.h"
 #include "app/BottomLoadingPopup.h"
+#include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "core/DataLoader.h"
+#include "engine/text/TextLayout.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "gangster/BottomGsterInfoELayer.h"
+#include "gangster/MainBottomGsterELayer.h"
 #include "guild/GuildListPopup.h"
 #include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainPopup.h"
@@ -12,19 +19,12 @@
 #include "league/LeagueRecords.h"
 #include "social/EventInfoPopups.h"
 #include "social/FullNotePopup.h"
-#include "social/TopUserInfoPopup.h"
-#include "state/UserDataManager.h"
-#include "tests/driver/ScreenShapes.h"
-#include "app/MainScene.h"
-#include "core/DataLoader.h"
-#include "engine/text/TextLayout.h"
-#include "engine/ui/Button.h"
-#include "engine/ui/Text.h"
-#include "gangster/BottomGsterInfoELayer.h"
-#include "gangster/MainBottomGsterELayer.h"
 #include "social/OptionLanguageSetPopup.h"
 #include "social/TopOptionPopup.h"
+#include "social/TopUserInfoPopup.h"
+#include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,8 @@ TEST_P(InEachLanguage, TheOnlineScreensSpeakItInAFaceThatHasItsLetters)
     pictureOf(game, prefix + "league");
     expectApart(game, {"titlePlace/title", "titlePlace/league"});
     expectApart(game, {"descPlace/rankValue", "descPlace/remainTime"});
-    expectApart(game, {"enterButton/enterLabel", "rankButton/rankLabel", "legendButton/legendLabel", "myButton/myLabel"});
+    expectApart(game,
+                {"enterButton/enterLabel", "rankButton/rankLabel", "legendButton/legendLabel", "myButton/myLabel"});
     leaguesteps::tapOnCard(game, leagueMode::pvp, "descPlace/enterButton");
     ASSERT_TRUE(game.advanceUntil(
         [] { return BottomPvPMainLayer::layer && !LeagueLists::vPvPPlayer.of(leagueMode::pvp).empty(); }, replyLimit));
@@ -217,7 +218,8 @@ TEST_P(InEachLanguage, TheOnlineScreensSpeakItInAFaceThatHasItsLetters)
     game.advance(0.5f);
 
     game.tap("noteButton");
-    ASSERT_TRUE(game.advanceUntil([] { return FullNotePopup::layer && FullNotePopup::layer->isRunning(); }, replyLimit));
+    ASSERT_TRUE(
+        game.advanceUntil([] { return FullNotePopup::layer && FullNotePopup::layer->isRunning(); }, replyLimit));
     pictureOf(game, prefix + "notes");
     expectApart(game, {"menu1/label", "menu2/label", "menu3/label"});
     game.tap("titleBack/closeButton");
