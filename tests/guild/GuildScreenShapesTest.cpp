@@ -13,10 +13,14 @@
 #include "guild/GuildMarkSelectPopup.h"
 #include "guild/GuildMissionPopup.h"
 #include "guild/GuildOthersPopup.h"
+#include "guild/GuildRankPopup.h"
+#include "guild/GuildReorganizationPopup.h"
 #include "guild/GuildReqListPopup.h"
 #include "guild/GuildSettingPopup.h"
 #include "guild/GuildShopPopup.h"
 #include "guild/GuildUserListPopup.h"
+#include "guild/GuildUserRankPopup.h"
+#include "guildwar/GuildWarShopPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
 #include "tests/driver/ScreenShapes.h"
@@ -137,6 +141,25 @@ std::vector<ShapedScreen> lobbyScreens()
          shownLayer<GuildOthersPopup>, false},
         {"settings", fromTheMenu<GuildSettingPopup>("button4"), shownLayer<GuildSettingPopup>, false,
          closing<GuildSettingPopup>()},
+        {"ranking",
+         [](GameDriver& game) {
+             game.tap(game.find("button3", GuildOthersPopup::layer));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildRankPopup::layer && !GuildRankPopup::layer->getRows().empty(); }, replyLimit));
+             game.advance(0.5f);
+         },
+         shownLayer<GuildRankPopup>, false, closing<GuildRankPopup>()},
+        {"reorganization",
+         [](GameDriver& game) {
+             game.tap(game.find("button6", GuildOthersPopup::layer));
+             ASSERT_TRUE(game.advanceUntil(
+                 [&game] {
+                     return GuildReorganizationPopup::layer && game.find("countValue", GuildReorganizationPopup::layer);
+                 },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         shownLayer<GuildReorganizationPopup>, false, closing<GuildReorganizationPopup>()},
         {"bans", fromTheMenu<GuildBanSettingPopup>("button7"), shownLayer<GuildBanSettingPopup>, false,
          [](GameDriver& game) {
              closing<GuildBanSettingPopup>()(game);
@@ -152,6 +175,17 @@ std::vector<ShapedScreen> lobbyScreens()
          closing<GuildGiftboxPopup>()},
         {"history", fromTheLobby<GuildHistoryPopup>("button7"), shownLayer<GuildHistoryPopup>, false,
          closing<GuildHistoryPopup>()},
+        {"member-ranking",
+         [](GameDriver& game) {
+             game.tap(findNamed(GuildLobbyPopup::layer, "button8"));
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return GuildUserRankPopup::layer && !GuildUserRankPopup::layer->getRows().empty(); },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         shownLayer<GuildUserRankPopup>, false, closing<GuildUserRankPopup>()},
+        {"warshop", fromTheLobby<GuildWarShopPopup>("button11"), shownLayer<GuildWarShopPopup>, false,
+         closing<GuildWarShopPopup>(), true},
         {"buildings", fromTheLobby<GuildBuildingPopup>("button12"), shownLayer<GuildBuildingPopup>, false,
          [](GameDriver& game) {
              closing<GuildBuildingPopup>()(game);
