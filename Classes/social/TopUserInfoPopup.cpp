@@ -171,7 +171,8 @@ void TopUserInfoPopup::onEnterFinished()
         MainScene::layer->setListNodeHeight(shortfall);
         listLift += shortfall;
         if (modalBack)
-            modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + shortfall});
+            modalBack->setContentSize(
+                {modalBack->getContentSize().width, modalBack->getContentSize().height + shortfall});
     }
     const auto [data, row] = mainGangster();
     dataSet(data, row);
