@@ -6,6 +6,7 @@
 #include "social/EventGiftPopups.h"
 #include "social/EventInfoPopups.h"
 #include "social/EventRankPopups.h"
+#include "social/FullNotePopup.h"
 #include "social/NoticePopups.h"
 #include "social/RenamePopup.h"
 #include "social/TopOptionPopup.h"
@@ -96,6 +97,32 @@ std::vector<ShapedScreen> accountScreens()
     };
 }
 
+/// The notes' tabs past the inbox, whose pictures the notes' own walk leaves: the sent notes, the search and the
+/// two lists of contacts.
+std::vector<ShapedScreen> noteScreens()
+{
+    std::vector<ShapedScreen> screens{
+        {"notes-inbox", opening<FullNotePopup>("noteButton"), shownLayer<FullNotePopup>, false}};
+    for (const auto& [tab, name] : {std::pair{"menu2", "notes-sent"}, std::pair{"menu3", "notes-search"},
+                                    std::pair{"menu4", "notes-favourites"}, std::pair{"menu5", "notes-blocked"}})
+        screens.push_back({name,
+                           [tab](GameDriver& game) {
+                               game.tap(game.find(tab, FullNotePopup::layer));
+                               ASSERT_TRUE(game.advanceUntil(
+                                   [] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit));
+                               game.advance(0.5f);
+                           },
+                           shownLayer<FullNotePopup>, false});
+    // Too tall for the list area of a short screen, the notes take all of it there.
+    for (ShapedScreen& screen : screens)
+        screen.fillsAShortScreen = true;
+    screens.back().close = [](GameDriver& game) {
+        game.tap("titleBack/closeButton");
+        game.advance(0.5f);
+    };
+    return screens;
+}
+
 /// An event's information and its ranking, then the gifts on offer beside it.
 template <class Info, class Rank>
 std::vector<ShapedScreen> eventScreens(const std::string& name, bool gifts)
@@ -136,7 +163,7 @@ void standAtTheEvent(GameDriver& game)
     game.advance(1);
 }
 
-/// The account's screens and every kind of event on every shape, in the device's language.
+/// The account's screens, the notes' tabs and every kind of event on every shape, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     for (const test::ScreenShape& shape : test::screenShapes) {
@@ -146,6 +173,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
             standAtTheEvent(game);
             ASSERT_FALSE(testing::Test::HasFatalFailure());
             test::walkTheScreens(game, accountScreens(), "", shape, tongue);
+            test::walkTheScreens(game, noteScreens(), "", shape, tongue);
             test::walkTheScreens(game,
                                  eventScreens<FullEventChusukPopup, FullEventChusukRankPopup>("event-holiday", true),
                                  "", shape, tongue);
