@@ -449,12 +449,11 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
 
 namespace {
 
-/// The live war's lobby with a line in its log, and its fight, on a short tablet and a tall phone in the device's
-/// language.
+/// The live war's lobby with a line in its log, and its fight, on every shape in the device's language.
 void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+    for (const auto& [name, frame] : test::screenShapes) {
+        const std::string shape = name;
         SCOPED_TRACE(shape);
         server::ServerConfig settings;
         settings.leagues.eventRP = 1;
@@ -472,12 +471,12 @@ void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         attacked["rank"] = 12;
         hear({packet(wire::channel::realTimeAttacked, attacked)});
         game.advance(0.6f);
-        game.savePicture("realtime-lobby-" + std::string(shape) + "-" + tongue);
+        game.savePicture("realtime-lobby-" + shape + "-" + tongue);
         game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
         game.advance(2);
-        game.savePicture("realtime-fight-" + std::string(shape) + "-" + tongue);
+        game.savePicture("realtime-fight-" + shape + "-" + tongue);
     }
 }
 
