@@ -197,8 +197,9 @@ void BottomModalPopupLayer::dataSet(int newType, float height, const std::string
         title->setPositionY(height - titleTop);
     if (desc)
         desc->setPositionY(height - descTop);
+    // Without a description the amount takes its place, clear of the buttons beneath.
     if (value)
-        value->setPositionY(height - valueTop);
+        value->setPositionY(height - (desc && descText.empty() ? descTop : valueTop));
 
     const bool message = type == modalMessage;
     for (engine::Button* button : {okButton})

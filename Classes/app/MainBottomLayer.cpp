@@ -145,7 +145,8 @@ void MainBottomLayer::resizeScrollView()
 
 void MainBottomLayer::resizeSlider()
 {
-    if (!slider || (listAsLaidOut && !sliderToTabBar))
+    // A list kept as laid out keeps its slider as laid out beside it, from end to end.
+    if (!slider || listAsLaidOut)
         return;
     const float height = listHeight();
     float oldBackHeight = height;

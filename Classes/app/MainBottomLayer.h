@@ -99,8 +99,6 @@ protected:
     /// The list keeps the size and place its layout gives it, as a list inside a popup's panel does, rather than
     /// reaching down to the tab bar.
     bool listAsLaidOut = false;
-    /// With the list as laid out, the slider still reaches down to the tab bar.
-    bool sliderToTabBar = false;
 };
 
 /// The one press of the back key: the first screen that takes it sets the main scene's latch, and the main scene,

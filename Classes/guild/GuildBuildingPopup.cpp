@@ -74,7 +74,6 @@ engine::Ref<GuildBuildingPopup> GuildBuildingPopup::create()
 GuildBuildingPopup::GuildBuildingPopup()
 {
     listAsLaidOut = true;
-    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

@@ -101,7 +101,6 @@ engine::Ref<GuildFeedPopup> GuildFeedPopup::create()
 GuildFeedPopup::GuildFeedPopup()
 {
     listAsLaidOut = true;
-    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

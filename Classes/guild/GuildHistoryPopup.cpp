@@ -29,7 +29,6 @@ engine::Ref<GuildHistoryPopup> GuildHistoryPopup::create()
 GuildHistoryPopup::GuildHistoryPopup()
 {
     listAsLaidOut = true;
-    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

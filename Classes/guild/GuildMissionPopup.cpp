@@ -60,7 +60,6 @@ engine::Ref<GuildMissionPopup> GuildMissionPopup::create()
 GuildMissionPopup::GuildMissionPopup()
 {
     listAsLaidOut = true;
-    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

@@ -43,7 +43,6 @@ engine::Ref<GuildShopPopup> GuildShopPopup::create()
 GuildShopPopup::GuildShopPopup()
 {
     listAsLaidOut = true;
-    sliderToTabBar = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }

@@ -58,6 +58,8 @@ engine::Ref<GuildWarShopPopup> GuildWarShopPopup::create()
 
 GuildWarShopPopup::GuildWarShopPopup()
 {
+    // The list fills the panel as laid out, and its slider runs beside it from end to end.
+    listAsLaidOut = true;
     layer = this;
     rootNode = engine::loadLayout(layoutFile);
 }
@@ -91,14 +93,6 @@ bool GuildWarShopPopup::init()
     guildrows::finishSetUp(this, scrollNode, container, modalBack, listSlider, scrollView, slider, sliderBack);
     dataSet();
     return true;
-}
-
-void GuildWarShopPopup::resizeScrollView()
-{
-    if (!scrollView)
-        return;
-    listSize = scrollView->getContentSize();
-    containerComputedPos = containerPos;
 }
 
 void GuildWarShopPopup::dataSet()

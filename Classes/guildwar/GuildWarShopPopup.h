@@ -49,7 +49,6 @@ public:
     GuildWarShopPopup();
     ~GuildWarShopPopup() override;
     bool init() override;
-    void resizeScrollView() override;
 
     /// Builds and fills a row for each good of the table.
     void dataSet();

@@ -29,6 +29,8 @@
 #include "state/PlayerRecords.h"
 #include "state/UserDataManager.h"
 
+#include <algorithm>
+
 BottomPvPMainLayer* BottomPvPMainLayer::layer = nullptr;
 std::vector<std::unique_ptr<BottomPvPMainLayer::Container>> BottomPvPMainLayer::vContainer;
 
@@ -37,6 +39,8 @@ namespace {
 constexpr float dataMinimum = 14;
 constexpr float labelMinimum = 12;
 constexpr float ownRankSize = 28;
+/// The least room between the record and the history button.
+constexpr float valueGap = 6;
 
 void click()
 {
@@ -165,8 +169,12 @@ void BottomPvPMainLayer::showRankAndRecord()
     rankValue->setString(leagueCard::rankText(standing.rank));
     AUtil::fitTextCustomSizeWidth(rankValue, dataMinimum);
     leagueValue->setString(formatText(textOf("#RankValue"), {standing.win, standing.lose}));
-    AUtil::fitTextCustomSizeWidth(leagueValue, dataMinimum);
     placeRight(leagueLabel, leagueValue);
+    // Placed after its label, the record keeps clear of the history button, however long the words.
+    const engine::Node* history = listNode->child("main/historyButton");
+    const float room = history->getPositionX() - history->getContentSize().width * history->getAnchorPoint().x -
+                       leagueValue->getPositionX() - valueGap;
+    AUtil::fitTextCustomSizeWidth(leagueValue, std::min(leagueValue->getContentSize().width, room), dataMinimum);
 }
 
 void BottomPvPMainLayer::dataReset()

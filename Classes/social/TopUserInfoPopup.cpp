@@ -165,6 +165,15 @@ bool TopUserInfoPopup::init()
 void TopUserInfoPopup::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
+    // Only on the screen does the panel know where the tab bar lies: it rises until it ends above the bar.
+    const float shortfall = MainBottomLayer::bottomBarHeight + tabBarGap - panel->convertToWorldSpace({0, 0}).y;
+    if (shortfall > 0 && MainScene::layer) {
+        MainScene::layer->setListNodeHeight(shortfall);
+        listLift += shortfall;
+        if (modalBack)
+            modalBack->setContentSize(
+                {modalBack->getContentSize().width, modalBack->getContentSize().height + shortfall});
+    }
     const auto [data, row] = mainGangster();
     dataSet(data, row);
 }

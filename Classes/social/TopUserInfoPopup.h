@@ -30,6 +30,8 @@ public:
     static constexpr float questionHeight = 350;
     /// The panel keeps this much room below the battle.
     static constexpr float roomMargin = 50;
+    /// The least room between the panel and the tab bar.
+    static constexpr float tabBarGap = 8;
 
     static TopUserInfoPopup* layer;
     static engine::Ref<TopUserInfoPopup> create();

@@ -13,6 +13,7 @@
 #include "engine/files/Files.h"
 #include "engine/net/HttpClient.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/Widget.h"
 #include "net/ANetManager.h"
 #include "server/GameServer.h"
@@ -48,12 +49,14 @@ engine::Node* findShown(engine::Node* node, std::string_view name)
     return nullptr;
 }
 
-/// A text key shown as it stands is a text that was never looked up.
+/// A text key shown as it stands is a text that was never looked up. What a player types, such as a coupon, is
+/// no key.
 void failOnRawKeys(const engine::Node* node)
 {
     if (!node || !node->isVisible())
         return;
-    if (const auto* text = dynamic_cast<const engine::Text*>(node); text && text->getString().starts_with('#'))
+    if (const auto* text = dynamic_cast<const engine::Text*>(node);
+        text && !dynamic_cast<const engine::TextField*>(node) && text->getString().starts_with('#'))
         ADD_FAILURE() << node->getName() << " shows the raw key " << text->getString();
     for (const engine::Ref<engine::Node>& child : node->getChildren())
         failOnRawKeys(child);

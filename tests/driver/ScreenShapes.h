@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -98,6 +100,63 @@ inline void standingOut(const engine::Node* node, float floor, std::vector<std::
     }
     for (const engine::Ref<engine::Node>& child : node->getChildren())
         standingOut(child, floor, names, clip);
+}
+
+/// One screen on a walk through a feature: what brings it, the node that is the screen once it stands, whether it
+/// may cover the tab bar, and what takes it away again, if anything.
+struct ShapedScreen {
+    std::string picture;
+    std::function<void(GameDriver&)> open;
+    std::function<engine::Node*()> shown;
+    bool coversTheTabBar;
+    std::function<void(GameDriver&)> close = [](GameDriver&) {};
+    /// Whether, too tall for the list area of a screen shorter than the layouts' own, it takes the whole screen there.
+    bool fillsAShortScreen = false;
+};
+
+/// The node that is the screen `Layer` while it stands.
+template <class Layer>
+engine::Node* shownLayer()
+{
+    return Layer::layer;
+}
+
+/// Taps the close button of `Layer` and waits until it is gone.
+template <class Layer>
+std::function<void(GameDriver&)> closing(float limit = 10)
+{
+    return [limit](GameDriver& game) {
+        game.tap(game.find("closeButton", Layer::layer));
+        ASSERT_TRUE(game.advanceUntil([] { return Layer::layer == nullptr; }, limit));
+        game.advance(0.3f);
+    };
+}
+
+/// Whether a screen is shorter for its width than the layouts' own 750 x 1334.
+inline bool isShort(const ScreenShape& shape)
+{
+    return shape.frame.height * 750 < shape.frame.width * 1334;
+}
+
+/// Opens the screens in turn on one shape: each stands whole on the screen, and above the tab bar unless it is a
+/// screen of its own, and leaves the picture `<prefix><picture>-<shape>-<tongue>`.
+inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& screens, const std::string& prefix,
+                           const ScreenShape& shape, const std::string& tongue)
+{
+    for (const ShapedScreen& screen : screens) {
+        SCOPED_TRACE(screen.picture);
+        screen.open(game);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+        engine::Node* shown = screen.shown();
+        ASSERT_NE(shown, nullptr);
+        std::vector<std::string> out;
+        const bool mayCover = screen.coversTheTabBar || (screen.fillsAShortScreen && isShort(shape));
+        standingOut(shown, mayCover ? 0 : MainBottomLayer::bottomBarHeight, out);
+        EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        game.savePicture(prefix + screen.picture + "-" + shape.name + "-" + tongue);
+        screen.close(game);
+        ASSERT_FALSE(testing::Test::HasFatalFailure());
+    }
 }
 
 /// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.

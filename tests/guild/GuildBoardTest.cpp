@@ -20,7 +20,6 @@ using test::GameDriver;
 namespace {
 
 constexpr int createRequest = 7002;
-constexpr int writeRequest = 7031;
 constexpr int deleteRequest = 7033;
 constexpr int rebirthRequest = 7028;
 constexpr int leaveRequest = 7009;
@@ -36,17 +35,6 @@ int foundOver(const GameDriver& game, const test::ChatPeer& founder, const std::
     create["markBack"] = 0;
     create["markIcon"] = 0;
     return otherReply(game, founder, createRequest, create)["guid"].int_value();
-}
-
-/// Another member writes a post.
-int writeOver(const GameDriver& game, const test::ChatPeer& author, const std::string& text)
-{
-    Json post = profileBody();
-    post["text"] = text;
-    post["name"] = "";
-    post["grade"] = 1;
-    post["langCode"] = "en";
-    return otherRequest(game, author, writeRequest, post);
 }
 
 bool shown(GameDriver& game, std::string_view name, engine::Node* within)

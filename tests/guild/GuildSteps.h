@@ -117,6 +117,19 @@ inline int joinOver(const test::GameDriver& game, const test::ChatPeer& other, i
     return otherRequest(game, other, 7006, join);
 }
 
+inline constexpr int writeRequest = 7031;
+
+/// Another member writes a post on the guild's board.
+inline int writeOver(const test::GameDriver& game, const test::ChatPeer& author, const std::string& text)
+{
+    Json post = profileBody();
+    post["text"] = text;
+    post["name"] = "";
+    post["grade"] = 1;
+    post["langCode"] = "en";
+    return otherRequest(game, author, writeRequest, post);
+}
+
 /// Founds a guild and opens the war lobby from the guild lobby's Guild War button, up to its first figures.
 inline GuildWarReadyPopup& openWarLobby(test::GameDriver& game)
 {

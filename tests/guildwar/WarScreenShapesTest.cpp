@@ -41,15 +41,7 @@ constexpr int arenaRegion = 9999;
 constexpr float fightLimit = 300;
 constexpr std::int64_t weekMs = std::int64_t{7} * 24 * 3600 * 1000;
 
-/// One screen of the war on the way through it: what brings it, the node that is the screen once it stands, whether
-/// it may cover the tab bar, and what takes it away again, if anything.
-struct WarScreen {
-    const char* picture;
-    std::function<void(GameDriver&)> open;
-    std::function<engine::Node*()> shown;
-    bool coversTheTabBar;
-    std::function<void(GameDriver&)> close = [](GameDriver&) {};
-};
+using WarScreen = test::ShapedScreen;
 
 template <class Popup>
 std::function<void(GameDriver&)> opening(const char* button)
@@ -207,8 +199,7 @@ std::vector<WarScreen> warScreens()
     };
 }
 
-/// Walks the war's screens on one shape in the device's language: each stands whole on the screen, and above the
-/// tab bar unless it is a screen of its own, and leaves a picture.
+/// Walks the war's screens on one shape in the device's language, from the lobby of a guild with a home.
 void walkTheScreens(const test::ScreenShape& shape, GameDriver::Speaks language, const std::string& tongue)
 {
     GameDriver game(shape.frame, language, GameDriver::Network::LocalServer);
@@ -217,19 +208,7 @@ void walkTheScreens(const test::ScreenShape& shape, GameDriver::Speaks language,
     GuildWarReadyPopup& lobby = openWarLobby(game);
     homeAt(game, lobby, freeRegion);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    for (const WarScreen& screen : warScreens()) {
-        SCOPED_TRACE(screen.picture);
-        screen.open(game);
-        ASSERT_FALSE(testing::Test::HasFatalFailure());
-        engine::Node* shown = screen.shown();
-        ASSERT_NE(shown, nullptr);
-        std::vector<std::string> out;
-        test::standingOut(shown, screen.coversTheTabBar ? 0 : MainBottomLayer::bottomBarHeight, out);
-        EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
-        game.savePicture("guildwar-" + std::string(screen.picture) + "-" + shape.name + "-" + tongue);
-        screen.close(game);
-        ASSERT_FALSE(testing::Test::HasFatalFailure());
-    }
+    test::walkTheScreens(game, warScreens(), "guildwar-", shape, tongue);
 }
 
 /// The war's screens on a short tablet and a tall phone; the phone's pictures are the journeys' own.

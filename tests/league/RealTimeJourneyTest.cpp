@@ -466,15 +466,17 @@ TEST(RealTimeJourney, AChannelLostDuringTheStartFadeStillEndsTheFightAndPaysNoth
     game.savePicture("realtime-channel-lost");
 }
 
-// The device's language is read once a process: the shapes are tried in Korean, whose texts run longest here.
-TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
+namespace {
+
+/// The live war's lobby with a line in its log, and its fight, on every shape in the device's language.
+void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+    for (const auto& [name, frame] : test::screenShapes) {
+        const std::string shape = name;
         SCOPED_TRACE(shape);
         server::ServerConfig settings;
         settings.leagues.eventRP = 1;
-        GameDriver game(frame, GameDriver::Speaks::Korean, settings);
+        GameDriver game(frame, language, settings);
         test::standNamedOnTheServer(game, replyLimit * 4);
         UserDataManager* user = UserDataManager::getInstance();
         user->setRebirth(1);
@@ -488,11 +490,24 @@ TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
         attacked["rank"] = 12;
         hear({packet(wire::channel::realTimeAttacked, attacked)});
         game.advance(0.6f);
-        game.savePicture("realtime-lobby-" + std::string(shape) + "-ko");
+        game.savePicture("realtime-lobby-" + shape + "-" + tongue);
         game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
         game.advance(2);
-        game.savePicture("realtime-fight-" + std::string(shape) + "-ko");
+        game.savePicture("realtime-fight-" + shape + "-" + tongue);
     }
+}
+
+} // namespace
+
+// The device's language is read once a process: each language is a test of its own.
+TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInEnglish)
+{
+    liveWarOnEveryShape(GameDriver::Speaks::English, "en");
+}
+
+TEST(RealTimeJourney, TheLobbyItsLogAndTheFightStandOnEveryShapeInKorean)
+{
+    liveWarOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }

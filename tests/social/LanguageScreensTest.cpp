@@ -1,14 +1,30 @@
 #include "AccountScreensTest.h"
+#include "EventSettings.h"
+#include "GuildSteps.h"
+#include "LeagueSteps.h"
+#include "app/BottomLoadingPopup.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "engine/text/TextLayout.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "gangster/BottomGsterInfoELayer.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "guild/GuildListPopup.h"
+#include "guild/GuildLobbyPopup.h"
+#include "guildwar/GuildTrainPopup.h"
+#include "guildwar/GuildWarReadyPopup.h"
+#include "league/BottomPvPMainLayer.h"
+#include "league/LeagueRecords.h"
+#include "social/EventInfoPopups.h"
+#include "social/FullNotePopup.h"
 #include "social/OptionLanguageSetPopup.h"
 #include "social/TopOptionPopup.h"
+#include "social/TopUserInfoPopup.h"
+#include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +37,11 @@ using test::openOptions;
 using test::waitForRestart;
 
 namespace {
+
+constexpr float startLimit = 60;
+constexpr float replyLimit = 15;
+/// The holiday event, whose button shows on the main screen while it runs.
+constexpr int holidayEvent = 1;
 
 /// Walks the shown tree and collects, for every shown text, what its face cannot draw and what cannot fit its box.
 void checkShownTexts(const engine::Node* node, std::vector<std::string>& faults)
@@ -76,7 +97,9 @@ void expectApart(GameDriver& game, std::initializer_list<const char*> row)
     std::ranges::sort(spans);
     const float screen = engine::Director::getInstance()->getVisibleSize().width;
     const std::string what = std::string("the row of ") + *row.begin();
-    ASSERT_EQ(spans.size(), row.size()) << what << ": not all shown";
+    EXPECT_EQ(spans.size(), row.size()) << what << ": not all shown";
+    if (spans.size() != row.size())
+        return;
     for (std::size_t i = 0; i < spans.size(); ++i) {
         EXPECT_GE(spans[i].first, 0) << what << ": off the left";
         EXPECT_LE(spans[i].second, screen) << what << ": off the right";
@@ -101,13 +124,10 @@ void PrintTo(const Tongue& tongue, std::ostream* out)
 /// Each language starts a fresh game in a process of its own, so nothing of another language stays behind.
 class InEachLanguage : public testing::TestWithParam<Tongue> {};
 
-} // namespace
-
-TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
+/// Picks the language in the options, as a player does, and waits for the game to start again in it.
+void chooseLanguage(GameDriver& game, const Tongue& tongue)
 {
-    const Tongue& tongue = GetParam();
     const auto& codes = OptionLanguageSetPopup::languageCodes;
-    GameDriver game;
     openOptions(game);
     game.tap("langButton");
     game.advance(0.5f);
@@ -116,6 +136,16 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     game.tap("langButton" + std::to_string(at - codes.begin() + 1));
     waitForRestart(game);
     ASSERT_EQ(DataLoader::getInstance()->language, tongue.code);
+}
+
+} // namespace
+
+TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
+{
+    const Tongue& tongue = GetParam();
+    GameDriver game;
+    chooseLanguage(game, tongue);
+    ASSERT_FALSE(HasFatalFailure());
     const std::string prefix = std::string("lang-") + tongue.folder + "-";
 
     game.tap("bottomMenu1");
@@ -146,6 +176,93 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     ASSERT_NE(TopOptionPopup::layer, nullptr);
     EXPECT_NE(game.text("optionButton1/label"), "Notice");
     pictureOf(game, prefix + "options");
+}
+
+TEST_P(InEachLanguage, TheOnlineScreensSpeakItInAFaceThatHasItsLetters)
+{
+    const Tongue& tongue = GetParam();
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, test::eventOf(holidayEvent));
+    chooseLanguage(game, tongue);
+    ASSERT_FALSE(HasFatalFailure());
+    test::standNamedOnTheServer(game, startLimit);
+    ASSERT_FALSE(HasFatalFailure());
+    UserDataManager::getInstance()->setRebirth(1);
+    const std::string prefix = std::string("lang-") + tongue.folder + "-";
+
+    leaguesteps::openLeagueTab(game);
+    ASSERT_FALSE(HasFatalFailure());
+    pictureOf(game, prefix + "league");
+    expectApart(game, {"titlePlace/title", "titlePlace/league"});
+    expectApart(game, {"descPlace/rankValue", "descPlace/remainTime"});
+    expectApart(game,
+                {"enterButton/enterLabel", "rankButton/rankLabel", "legendButton/legendLabel", "myButton/myLabel"});
+    leaguesteps::tapOnCard(game, leagueMode::pvp, "descPlace/enterButton");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return BottomPvPMainLayer::layer && !LeagueLists::vPvPPlayer.of(leagueMode::pvp).empty(); }, replyLimit));
+    pictureOf(game, prefix + "league-lobby");
+    expectApart(game, {"main/powerLabel", "main/powerValue", "main/backPanel"});
+    expectApart(game, {"main/leagueLabel", "main/leagueValue", "main/historyButton"});
+    game.tap(game.find("closeButton", BottomPvPMainLayer::layer));
+    game.advance(0.5f);
+    game.tap("bottomMenu1");
+    game.advance(0.5f);
+
+    game.tap("topLNode/iconButton");
+    ASSERT_TRUE(game.advanceUntil([] { return TopUserInfoPopup::layer != nullptr; }, replyLimit));
+    pictureOf(game, prefix + "profile");
+    expectApart(game, {"nickButton/nickLabel", "gsterButton/gsterLabel"});
+    expectApart(game, {"desc1", "descValue1"});
+    expectApart(game, {"desc2", "descValue2"});
+    expectApart(game, {"server1/serverName", "server1/curName", "server1/moveLabel"});
+    game.tap(game.find("closeButton", TopUserInfoPopup::layer));
+    game.advance(0.5f);
+
+    game.tap("noteButton");
+    ASSERT_TRUE(
+        game.advanceUntil([] { return FullNotePopup::layer && FullNotePopup::layer->isRunning(); }, replyLimit));
+    pictureOf(game, prefix + "notes");
+    expectApart(game, {"menu1/label", "menu2/label", "menu3/label"});
+    game.tap("titleBack/closeButton");
+    game.advance(0.5f);
+
+    game.tap("chusukButton");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return FullEventChusukPopup::layer && !FullEventChusukPopup::layer->getChildByTag(loadingTag); },
+        replyLimit));
+    pictureOf(game, prefix + "event");
+    game.tap("okButton");
+    game.advance(0.5f);
+
+    game.tap("eventButton");
+    ASSERT_TRUE(game.advanceUntil([] { return GuildListPopup::layer != nullptr; }, replyLimit));
+    pictureOf(game, prefix + "guild-list");
+    expectApart(game, {"topMenu/menu1", "topMenu/menu2", "topMenu/menu3"});
+    guildsteps::foundGuild(game, "Dock Kings");
+    ASSERT_FALSE(HasFatalFailure());
+    pictureOf(game, prefix + "guild-lobby");
+    expectApart(game, {"button1/label", "button2/label", "button3/label", "button4/label"});
+    expectApart(game, {"button5/label", "button6/label", "button7/label", "button8/label"});
+    expectApart(game, {"main/power", "main/power_avg"});
+    expectApart(game, {"main/level", "main/stock"});
+    expectApart(game, {"myinfo/nick", "myinfo/intro"});
+
+    game.tap("button13");
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildTrainPopup::layer && GuildTrainPopup::layer->getScrollNode()->isVisible(); }, replyLimit));
+    pictureOf(game, prefix + "training");
+    expectApart(game, {"menu/button1/label", "menu/button2/label", "menu/button3/label", "menu/button4/label",
+                       "menu/button5/label", "menu/button6/label"});
+    game.tap(game.find("closeButton", GuildTrainPopup::layer));
+    game.advance(0.5f);
+
+    game.tap(findNamed(GuildLobbyPopup::layer, "button9"));
+    ASSERT_TRUE(game.advanceUntil(
+        [] { return GuildWarReadyPopup::layer && GuildWarReadyPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
+    pictureOf(game, prefix + "war-lobby");
+    expectApart(game, {"infoBack/rankButton/label", "infoBack/legendButton/label", "infoBack/regionButton/label",
+                       "infoBack/homeHistoryButton/label"});
+    expectApart(game, {"homePanel/homeLabel", "homePanel/homeValue"});
 }
 
 INSTANTIATE_TEST_SUITE_P(Language, InEachLanguage,
