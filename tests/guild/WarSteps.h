@@ -70,7 +70,10 @@ inline bool shows(const engine::Node* node, const std::string& wanted)
 /// Plays the game until `done`, for `limit` seconds of its clock and at least twenty of the wall clock: what the war
 /// channel answers travels on a socket, which the game's clock does not wait for, and a loaded machine is slow to
 /// carry it.
-inline bool playUntil(test::GameDriver& game, const std::function<bool()>& done, float limit)
+/// `pace` holds each frame back that long, for a wait whose game clock must not run out before the socket answers,
+/// such as a fight's that ends on its own.
+inline bool playUntil(test::GameDriver& game, const std::function<bool()>& done, float limit,
+                      std::chrono::milliseconds pace = std::chrono::milliseconds(0))
 {
     const auto floor = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     for (float spent = 0; spent < limit || std::chrono::steady_clock::now() < floor;
@@ -80,6 +83,8 @@ inline bool playUntil(test::GameDriver& game, const std::function<bool()>& done,
         game.advance(test::GameDriver::frameSeconds);
         if (spent >= limit)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        else if (pace.count() > 0)
+            std::this_thread::sleep_for(pace);
     }
     return done();
 }

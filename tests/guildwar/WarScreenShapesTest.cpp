@@ -54,7 +54,8 @@ std::function<void(GameDriver&)> closing()
 {
     return [](GameDriver& game) {
         game.tap(findNamed(Popup::layer, "closeButton"));
-        ASSERT_TRUE(game.advanceUntil([] { return Popup::layer == nullptr; }, replyLimit));
+        ASSERT_TRUE(playUntil(
+            game, [] { return Popup::layer == nullptr; }, replyLimit));
         game.advance(0.3f);
     };
 }
@@ -64,7 +65,8 @@ void moveToTheHeldRegion(GameDriver& game)
 {
     ASSERT_NE(GuildWarRegionPopup::layer->rowOf(heldRegion), nullptr);
     game.tap(GuildWarRegionPopup::layer->rowOf(heldRegion)->widget);
-    ASSERT_TRUE(game.advanceUntil(
+    ASSERT_TRUE(playUntil(
+        game,
         [] { return !GuildWarPopup::layer->getHolders().empty() && !MainScene::layer->getChildByTag(loadingTag); },
         replyLimit));
     game.advance(0.5f);
@@ -85,7 +87,8 @@ std::vector<WarScreen> warScreens()
         {"shop",
          [](GameDriver& game) {
              game.tap("shopButton");
-             ASSERT_TRUE(game.advanceUntil(
+             ASSERT_TRUE(playUntil(
+                 game,
                  [] { return GuildWarShopPopup::layer && GuildWarShopPopup::layer->getScrollNode()->isVisible(); },
                  replyLimit));
              game.advance(0.5f);
@@ -94,7 +97,8 @@ std::vector<WarScreen> warScreens()
         {"rules",
          [](GameDriver& game) {
              game.tap("rewardButton");
-             ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRuleRewardLayer::layer != nullptr; }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return BottomPvPRuleRewardLayer::layer != nullptr; }, replyLimit));
              game.advance(0.5f);
          },
          [] { return static_cast<engine::Node*>(BottomPvPRuleRewardLayer::layer); }, false,
@@ -103,7 +107,8 @@ std::vector<WarScreen> warScreens()
         {"regions",
          [](GameDriver& game) {
              game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
-             ASSERT_TRUE(game.advanceUntil(
+             ASSERT_TRUE(playUntil(
+                 game,
                  [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
                  replyLimit));
              game.advance(0.3f);
@@ -112,9 +117,9 @@ std::vector<WarScreen> warScreens()
         {"fight",
          [](GameDriver& game) {
              game.tap(GuildWarPopup::layer->getAttackButton());
-             ASSERT_TRUE(game.advanceUntil(
-                 [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; },
-                 fightLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; },
+                 fightLimit, std::chrono::milliseconds(4)));
              game.advance(2);
          },
          [] { return static_cast<engine::Node*>(GuildWarInGameLayer::layer); }, true},
@@ -122,19 +127,22 @@ std::vector<WarScreen> warScreens()
          [](GameDriver& game) {
              // Undecided when the time is up, the fight counts as lost.
              ActionLayer::layer->startWarComplete();
-             ASSERT_TRUE(game.advanceUntil([] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
              game.advance(1);
          },
          [] { return static_cast<engine::Node*>(GuildWarResultFullPopup::layer); }, true,
          [](GameDriver& game) {
              game.tap(findNamed(GuildWarResultFullPopup::layer, "closeButton"));
-             ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return ActionLayer::gameMode == battleMode::rounds; }, replyLimit));
              game.advance(1);
          }},
         {"regionlog",
          [](GameDriver& game) {
              game.tap(findNamed(GuildWarPopup::layer, "historyButton"));
-             ASSERT_TRUE(game.advanceUntil(
+             ASSERT_TRUE(playUntil(
+                 game,
                  [] {
                      return GuildWarRegionHistoryPopup::layer &&
                             GuildWarRegionHistoryPopup::layer->getScrollNode()->isVisible() &&
@@ -148,7 +156,8 @@ std::vector<WarScreen> warScreens()
         {"arena",
          [](GameDriver& game) {
              game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
-             ASSERT_TRUE(game.advanceUntil(
+             ASSERT_TRUE(playUntil(
+                 game,
                  [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
                  replyLimit));
              ASSERT_NE(GuildWarRegionPopup::layer->rowOf(arenaRegion), nullptr);
@@ -159,23 +168,30 @@ std::vector<WarScreen> warScreens()
         {"arena-fight",
          [](GameDriver& game) {
              game.tap(GuildWarSMainPopup::vContainer.front()->fightButton);
-             ASSERT_TRUE(game.advanceUntil(
-                 [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return BottomRealInGameLayer::layer && BottomRealInGameLayer::layer->isVisible(); },
+                 replyLimit));
              game.advance(1);
          },
          [] { return static_cast<engine::Node*>(BottomRealInGameLayer::layer); }, true,
          [](GameDriver& game) {
              // Given up, the fight is one line of the history.
              game.tap(game.find("panel/closeButton", BottomRealInGameLayer::layer));
-             ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
              game.tap("yesButton");
-             ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::rounds; }, fightLimit));
-             game.advance(1);
+             ASSERT_TRUE(playUntil(
+                 game, [] { return ActionLayer::gameMode == battleMode::rounds; }, fightLimit));
+             // Back in the arena, its opponents come again over the channel before its buttons are free.
+             waitForTheArena(game);
+             ASSERT_TRUE(playUntil(
+                 game, [] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit));
          }},
         {"arena-history",
          [](GameDriver& game) {
              game.tap(game.find("main/historyButton", GuildWarSMainPopup::layer));
-             ASSERT_TRUE(game.advanceUntil(
+             ASSERT_TRUE(playUntil(
+                 game,
                  [] { return GuildTrainHistoryPopup::layer && !GuildTrainHistoryPopup::layer->getRows().empty(); },
                  replyLimit));
              game.advance(0.5f);
@@ -184,7 +200,8 @@ std::vector<WarScreen> warScreens()
          [](GameDriver& game) {
              closing<GuildTrainHistoryPopup>()(game);
              game.tap(findNamed(GuildWarSMainPopup::layer, "closeButton"));
-             ASSERT_TRUE(game.advanceUntil([] { return GuildWarSMainPopup::layer == nullptr; }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return GuildWarSMainPopup::layer == nullptr; }, replyLimit));
              game.advance(0.5f);
          }},
         {"legends",
@@ -193,7 +210,8 @@ std::vector<WarScreen> warScreens()
              game.jumpClock(weekMs);
              game.advance(0.5f);
              openList<GuildTrainListPopup>(game, "legendButton");
-             ASSERT_TRUE(game.advanceUntil([] { return !GuildTrainListPopup::layer->getRows().empty(); }, replyLimit));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return !GuildTrainListPopup::layer->getRows().empty(); }, replyLimit));
          },
          [] { return static_cast<engine::Node*>(GuildTrainListPopup::layer); }, false},
     };
