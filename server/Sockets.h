@@ -28,6 +28,8 @@ public:
     const int portWorld;
     /// Set once a packet with a valid session has bound the client; only the socket's own thread touches it.
     std::optional<Player> player;
+    /// The hash of the session that bound it: a login elsewhere ends that session, and the client with it.
+    std::string sessionHash;
     /// Seconds since 1970 of the last heartbeat, and the death count it reported.
     std::int64_t lastHeartbeat = 0;
     std::int64_t deathCount = 0;

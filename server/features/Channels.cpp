@@ -2,6 +2,7 @@
 
 #include "net/wire/Channels.h"
 #include "net/wire/Envelope.h"
+#include "server/Secrets.h"
 #include "server/features/Shared.h"
 
 namespace server {
@@ -51,6 +52,7 @@ void presence(ChannelContext& context, SocketPeer& peer, const Json& packet)
         return;
     }
     peer.player = player;
+    peer.sessionHash = secretHash(body.text("s"));
     context.presence.add(&peer, player->world, guild);
     reply["ret"] = 1;
     reply["count"] = context.presence.count(player->world);
@@ -105,8 +107,10 @@ void fightEntry(ChannelContext& context, SocketPeer& peer, const wire::Request& 
             addRealTimeStanding(context, *found, inner);
         return found;
     });
-    if (player)
+    if (player) {
         peer.player = player;
+        peer.sessionHash = secretHash(request.session);
+    }
     inner["ret"] = player ? 1 : 0;
     if (player && war && request.number == channel::warEntry) {
         // Walking back from the arena to the map leaves the arena.
@@ -160,8 +164,10 @@ void onCheckedEvent(ChannelContext& context, SocketPeer& peer, std::string_view 
                 std::optional<Player> found = bindable(context, peer, request->session);
                 return found && !isBanned(context.db, found->uid) ? found : std::nullopt;
             });
-            if (player)
+            if (player) {
                 peer.player = player;
+                peer.sessionHash = secretHash(request->session);
+            }
             // A player who was in the arena stands in it again.
             if (player && request->payload["region"].int64_value() == arenaRegion) {
                 Json ignored;
@@ -198,11 +204,21 @@ void onSocketEvent(ChannelContext& context, SocketPeer& peer, std::string_view e
     const std::optional<Json> packet = Json::tryParse(text);
     if (!packet || !packet->is_object())
         return;
-    // A ban holds from the next packet on: the client leaves its rooms and speaks for nobody.
-    if (peer.player && context.db.transaction([&] { return isBanned(context.db, peer.player->uid); })) {
-        onSocketClosed(context, peer);
-        peer.player.reset();
-        return;
+    // A ban holds from the next packet on: the client leaves its rooms and speaks for nobody. So does a client whose
+    // session a login elsewhere has ended; its packet may bind it again with the new session.
+    if (peer.player) {
+        const std::optional<std::int64_t> ban = context.db.transaction([&] {
+            return context.db.integer("SELECT players.ban FROM sessions JOIN players USING (uid) "
+                                      "WHERE sessions.key_hash = ? AND sessions.uid = ?",
+                                      {peer.sessionHash, peer.player->uid});
+        });
+        if (!ban || *ban == 1) {
+            onSocketClosed(context, peer);
+            peer.player.reset();
+            peer.sessionHash.clear();
+            if (ban)
+                return;
+        }
     }
     try {
         onCheckedEvent(context, peer, event, *packet, text);

@@ -404,6 +404,26 @@ TEST_F(HostileClient, ABanHoldsForEveryRequestAndPacket)
     EXPECT_EQ(heardInRoom(late.presence(third.session), "still here"), 0u);
 }
 
+TEST_F(HostileClient, ALoginElsewhereEndsTheSocketsOfTheSessionItReplaces)
+{
+    const Account player = named("Moved");
+    RawSocket old(gameServer->port(server::Channel::main));
+    ASSERT_EQ(old.presence(player.session)["ret"].int_value(), 1);
+    const Account elsewhere = relogin(player);
+    ASSERT_NE(elsewhere.session, player.session);
+
+    // The old socket's session is gone: even with the new one in hand it speaks for nobody until it binds again.
+    old.say(elsewhere.session, "from the old phone");
+    RawSocket late(gameServer->port(server::Channel::main));
+    const Account other = login();
+    EXPECT_EQ(heardInRoom(late.presence(other.session), "from the old phone"), 0u);
+    EXPECT_EQ(old.presence(player.session)["ret"].int_value(), 0) << "the ended session binds nothing";
+    ASSERT_EQ(old.presence(elsewhere.session)["ret"].int_value(), 1);
+    old.say(elsewhere.session, "bound again");
+    RawSocket later(gameServer->port(server::Channel::main));
+    EXPECT_EQ(heardInRoom(later.presence(other.session), "bound again"), 1u);
+}
+
 TEST_F(HostileClient, OnlyTheAccountThatMadeASocialSaveReplacesIt)
 {
     server::ServerConfig config;
