@@ -702,11 +702,19 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
         const std::size_t room = maxBatchQuads - state->quadCount();
         const std::size_t count = std::min(room, quads.size() - done);
         const auto unitValue = static_cast<float>(unit);
-        const PixelBox scissor = state->scissor();
+        const State::Layer& layer = state->layers.back();
+        const PixelBox scissor = layer.visible();
         for (const Quad& quad : quads.subspan(done, count)) {
             for (const Vertex& corner : quad)
                 state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
                                            corner.color, unitValue});
+            // Parts of pictures that reach the target or the clip only in their bounds are left out at once.
+            if (outerBox(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels)
+                    .intersect(scissor)
+                    .isEmpty()) {
+                state->vertices.resize(state->vertices.size() - 4);
+                continue;
+            }
             // Looked at while its corners are at hand, so that holding the batch back reads them no more.
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
