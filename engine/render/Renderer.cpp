@@ -162,8 +162,9 @@ struct Renderer::State {
         ProgramState* program = nullptr;
         PixelBox scissor;
         bool clipped = false;
-        /// Whether any of its quads is opaque and large enough to hide what is beneath it.
-        bool hides = false;
+        /// One past the last of its quads that is opaque and large enough to hide what is beneath it; 0 if none is.
+        /// Nothing after it can be hidden, as nothing opaque is drawn over it in this stretch.
+        std::size_t hidersEnd = 0;
     };
     std::vector<HeldBatch> held;
     /// Scratch of `drawHeld`: which quads are hidden, the cells wholly covered, the large opaque boxes, and the
@@ -173,6 +174,10 @@ struct Renderer::State {
     std::vector<PixelBox> occluders;
     std::vector<GpuVertex> shown;
 
+    /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
+    bool mayHide = false;
+    std::size_t hidersEnd = 0;
+
     std::size_t quadCount() const { return (vertices.size() - batchStart) / 4; }
     PixelBox scissor() const { return layers.back().visible(); }
     void sortIntoRuns(std::span<const GpuVertex> batch);
@@ -180,8 +185,7 @@ struct Renderer::State {
     void showBatch(std::span<const GpuVertex> batch, const PixelBox& box);
     /// Whether this quad of the batch being gathered, or of a held one, replaces `occluderPixels` or more of what
     /// lies beneath it; the pixels it replaces are then in `inner`.
-    bool hidesBeneath(const GpuVertex* corners, const std::array<Texture*, maxBatchTextures>& batchTextures,
-                      const PixelBox& scissor, PixelBox& inner) const;
+    bool hidesBeneath(const GpuVertex* corners, Texture* texture, const PixelBox& scissor, PixelBox& inner) const;
     /// Marks the held quads that later opaque ones hide wholly; none after the last batch that may hide any can be.
     /// False when none is hidden.
     bool findHidden();
@@ -189,16 +193,43 @@ struct Renderer::State {
 
 namespace {
 
-/// The pixels a quad's corners reach: the smallest whole-pixel box around them.
-PixelBox outerBox(const GpuVertex* corners, const Transform& toPixels)
+/// The lowest and the highest pixel coordinates of a quad's corners.
+void pixelExtent(const GpuVertex* corners, const Transform& toPixels, Vec2& low, Vec2& high)
 {
-    Vec2 low = toPixels * Vec2(corners[0].x, corners[0].y);
-    Vec2 high = low;
+    if (toPixels.b == 0 && toPixels.c == 0) {
+        // An upright mapping keeps the order of coordinates, so only the extremes need mapping: the same figures
+        // as mapping every corner, as rounding keeps that order too.
+        float left = corners[0].x;
+        float right = left;
+        float bottom = corners[0].y;
+        float top = bottom;
+        for (int i = 1; i < 4; ++i) {
+            left = std::min(left, corners[i].x);
+            right = std::max(right, corners[i].x);
+            bottom = std::min(bottom, corners[i].y);
+            top = std::max(top, corners[i].y);
+        }
+        const Vec2 first = toPixels * Vec2(left, bottom);
+        const Vec2 second = toPixels * Vec2(right, top);
+        low = {std::min(first.x, second.x), std::min(first.y, second.y)};
+        high = {std::max(first.x, second.x), std::max(first.y, second.y)};
+        return;
+    }
+    low = toPixels * Vec2(corners[0].x, corners[0].y);
+    high = low;
     for (int i = 1; i < 4; ++i) {
         const Vec2 p = toPixels * Vec2(corners[i].x, corners[i].y);
         low = {std::min(low.x, p.x), std::min(low.y, p.y)};
         high = {std::max(high.x, p.x), std::max(high.y, p.y)};
     }
+}
+
+/// The pixels a quad's corners reach: the smallest whole-pixel box around them.
+PixelBox outerBox(const GpuVertex* corners, const Transform& toPixels)
+{
+    Vec2 low;
+    Vec2 high;
+    pixelExtent(corners, toPixels, low, high);
     return toPixelBox({low, {high.x - low.x, high.y - low.y}});
 }
 
@@ -239,23 +270,30 @@ bool coversWhatIsBeneath(const GpuVertex* corners, Texture* texture)
 
 } // namespace
 
-bool Renderer::State::hidesBeneath(const GpuVertex* corners,
-                                   const std::array<Texture*, maxBatchTextures>& batchTextures, const PixelBox& scissor,
+bool Renderer::State::hidesBeneath(const GpuVertex* corners, Texture* texture, const PixelBox& scissor,
                                    PixelBox& inner) const
 {
     for (int i = 0; i < 4; ++i)
         if (corners[i].color.a != 255)
             return false;
-    inner = innerBox(corners, layers.back().target.worldToPixels).intersect(scissor);
+    const Transform& toPixels = layers.back().target.worldToPixels;
+    // Most quads are far too small to be looked at further. Pixels counted by their centres may exceed the area a
+    // little, so only those under half the size asked are left at once.
+    const float across = (corners[1].x - corners[0].x) * (corners[3].y - corners[0].y) -
+                         (corners[1].y - corners[0].y) * (corners[3].x - corners[0].x);
+    if (std::abs(across * (toPixels.a * toPixels.d - toPixels.b * toPixels.c)) < occluderPixels / 2)
+        return false;
+    inner = innerBox(corners, toPixels).intersect(scissor);
     const int width = inner.right - inner.left;
     const int height = inner.top - inner.bottom;
     return width >= cellSide && height >= cellSide && width * height >= occluderPixels &&
-           coversWhatIsBeneath(corners, batchTextures[static_cast<std::size_t>(corners[0].unit)]);
+           coversWhatIsBeneath(corners, texture);
 }
 
 bool Renderer::State::findHidden()
 {
-    const auto last = std::find_if(held.rbegin(), held.rend(), [](const HeldBatch& batch) { return batch.hides; });
+    const auto last =
+        std::find_if(held.rbegin(), held.rend(), [](const HeldBatch& batch) { return batch.hidersEnd > 0; });
     if (last == held.rend())
         return false;
     const RenderTarget& target = layers.back().target;
@@ -270,7 +308,8 @@ bool Renderer::State::findHidden()
     // From the last quad that may hide others to the first: a quad is hidden if opaque ones drawn after it cover all
     // it reaches.
     for (auto batch = last; batch != held.rend(); ++batch) {
-        for (std::size_t quad = batch->firstQuad + batch->quads; quad-- > batch->firstQuad;) {
+        const std::size_t end = batch->firstQuad + (batch == last ? batch->hidersEnd : batch->quads);
+        for (std::size_t quad = end; quad-- > batch->firstQuad;) {
             const GpuVertex* corners = &vertices[quad * 4];
             const PixelBox box = outerBox(corners, toPixels).intersect(batch->scissor);
             if (box.isEmpty()) {
@@ -299,7 +338,9 @@ bool Renderer::State::findHidden()
                 }
             }
             PixelBox inner;
-            if (!batch->hides || !hidesBeneath(corners, batch->textures, batch->scissor, inner))
+            if (quad >= batch->firstQuad + batch->hidersEnd ||
+                !hidesBeneath(corners, batch->textures[static_cast<std::size_t>(corners[0].unit)], batch->scissor,
+                              inner))
                 continue;
             for (int row = (inner.bottom + cellSide - 1) / cellSide; row < inner.top / cellSide; ++row)
                 for (int column = (inner.left + cellSide - 1) / cellSide; column < inner.right / cellSide; ++column)
@@ -330,13 +371,9 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     };
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const GpuVertex* corners = &batch[quad * 4];
-        Vec2 low = toPixels * Vec2(corners[0].x, corners[0].y);
-        Vec2 high = low;
-        for (int i = 1; i < 4; ++i) {
-            const Vec2 p = toPixels * Vec2(corners[i].x, corners[i].y);
-            low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-        }
+        Vec2 low;
+        Vec2 high;
+        pixelExtent(corners, toPixels, low, high);
         const int left = cell(low.x, columns);
         const int right = cell(high.x, columns);
         const int bottom = cell(low.y, rows);
@@ -655,14 +692,35 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             state->textures[0] = texture;
             state->textureCount = 1;
             unit = 0;
+            // Only the standard program, drawing over, replaces what lies beneath an opaque picture; a batch that
+            // goes to the GPU at once, in a turned clip or into the stencil, is not held back to be looked over.
+            const State::Layer& layer = state->layers.back();
+            state->mayHide =
+                !material.program && !state->writingStencil && layer.stencilDepth == 0 &&
+                (material.blend == blends::normal || material.blend == Blend{BlendFactor::One, BlendFactor::Zero});
         }
         const std::size_t room = maxBatchQuads - state->quadCount();
         const std::size_t count = std::min(room, quads.size() - done);
         const auto unitValue = static_cast<float>(unit);
-        for (const Quad& quad : quads.subspan(done, count))
+        const State::Layer& layer = state->layers.back();
+        const PixelBox scissor = layer.visible();
+        for (const Quad& quad : quads.subspan(done, count)) {
             for (const Vertex& corner : quad)
                 state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
                                            corner.color, unitValue});
+            // Parts of pictures that reach the target or the clip only in their bounds are left out at once.
+            if (outerBox(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels)
+                    .intersect(scissor)
+                    .isEmpty()) {
+                state->vertices.resize(state->vertices.size() - 4);
+                continue;
+            }
+            // Looked at while its corners are at hand, so that holding the batch back reads them no more.
+            PixelBox inner;
+            if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
+                state->hidesBeneath(&state->vertices[state->vertices.size() - 4], texture, scissor, inner))
+                state->hidersEnd = state->quadCount();
+        }
         done += count;
     }
 }
@@ -675,25 +733,17 @@ void Renderer::flush()
     const State::Layer& layer = state->layers.back();
     if (!state->writingStencil && layer.stencilDepth == 0) {
         const PixelBox box = layer.visible();
-        // Only the standard program, drawing over, replaces what lies beneath an opaque picture.
-        bool hides = !state->program &&
-                     (state->blend == blends::normal || state->blend == Blend{BlendFactor::One, BlendFactor::Zero});
-        if (hides) {
-            hides = false;
-            PixelBox inner;
-            for (std::size_t quad = 0; quad < quads && !hides; ++quad)
-                hides =
-                    state->hidesBeneath(&state->vertices[state->batchStart + quad * 4], state->textures, box, inner);
-        }
         state->held.push_back({state->batchStart / 4, quads, state->textures, state->textureCount, state->blend,
-                               state->program, box, !layer.clips.empty(), hides});
+                               state->program, box, !layer.clips.empty(), state->hidersEnd});
         state->batchStart = state->vertices.size();
         state->textureCount = 0;
+        state->hidersEnd = 0;
         return;
     }
     drawBatch({state->vertices.data() + state->batchStart, quads * 4}, layer.visible());
     state->vertices.resize(state->batchStart);
     state->textureCount = 0;
+    state->hidersEnd = 0;
 }
 
 void Renderer::drawHeld()

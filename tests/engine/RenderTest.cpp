@@ -130,6 +130,15 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
              sprite(textures[1], {100, 100}, layer)->setScale(20);
          },
          1, 1},
+        {"an opaque one hides what came before it, not what comes after it in the batch or in later ones",
+         [&](Node* layer) {
+             sprite(textures[0], {100, 100}, layer)->setScale(5);
+             sprite(textures[1], {100, 100}, layer)->setScale(20);
+             sprite(textures[2], {100, 100}, layer)->setScale(5);
+             sprite(textures[0], {110, 100}, layer)->setBlend(blends::additive);
+             sprite(textures[3], {90, 100}, layer)->setScale(5);
+         },
+         4, 4},
         {"but not beneath a see-through one, nor where they reach beyond it",
          [&](Node* layer) {
              sprite(textures[0], {100, 100}, layer)->setScale(5);
