@@ -22,6 +22,9 @@ public:
     float raisedHeight() const { return raised; }
 
 private:
+    /// Limits the raise so that the panel stays under the top menu, shrinking it to fit; returns the raise.
+    float keepUnderTopMenu(const class MainScene& scene, engine::Node* panel, float scale);
+
     float raised = 0;
     float spare = 0;
 };
