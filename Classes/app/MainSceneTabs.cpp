@@ -72,6 +72,8 @@ constexpr float liftCost = 0.02f;
 constexpr float coveredButtonCost = 1;
 constexpr float outsideListCost = 0.1f;
 constexpr float coveredTextCost = 0.25f;
+/// A bar under counters or texts costs less than they do: its edge may hide, not what it holds.
+constexpr float coveredBackCost = 0.1f;
 constexpr float offScreenCost = 10;
 /// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
 constexpr float smallWidget = 160;
@@ -148,6 +150,8 @@ engine::Rect lettersOf(const engine::Text& text)
 struct CoverableBoxes {
     std::vector<engine::Rect> buttons;
     std::vector<engine::Rect> texts;
+    /// The bars that hold counters and texts.
+    std::vector<engine::Rect> backs;
 
     void collect(const engine::Node* node, engine::Rect clip, std::span<const engine::Node* const> skipped,
                  const engine::Node* target)
@@ -170,18 +174,20 @@ struct CoverableBoxes {
             else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty()) {
                 if (const engine::Rect letters = common(lettersOf(*text), clip); area(letters) > 0)
                     texts.push_back(letters);
-            } else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target) &&
-                       !holdsShown(*node))
-                texts.push_back(box);
+            } else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
+                (holdsShown(*node) ? backs : texts).push_back(box);
         }
         for (const engine::Ref<engine::Node>& child : node->getChildren())
             collect(child, clip, skipped, target);
     }
 
-    /// What a box would hide of them.
-    float cost(const engine::Rect& box) const
+    /// What a box would hide of them; a thin stem leaves the backs readable.
+    float cost(const engine::Rect& box, bool stem = false) const
     {
         float total = 0;
+        if (!stem)
+            for (const engine::Rect& back : backs)
+                total += coveredBackCost * area(common(box, back));
         for (const engine::Rect& button : buttons)
             total += coveredButtonCost * area(common(box, button));
         for (const engine::Rect& text : texts)
@@ -190,8 +196,7 @@ struct CoverableBoxes {
     }
 
 private:
-    /// A bar that holds shown pictures or texts, such as a counter's, is their back: what it holds counts, not the
-    /// back itself.
+    /// A bar that holds shown pictures or texts, such as a counter's, is their back.
     static bool holdsShown(const engine::Node& node)
     {
         const engine::Size size = node.getContentSize();
@@ -736,7 +741,7 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
                                                      {2 * stemHalfWidth, lift + gap}};
                         float cost =
                             coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
-                            liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace) : 0);
+                            liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace, true) : 0);
                         if (list)
                             cost += outsideListCost * (area(place) - area(common(place, *list)));
                         // A tail beside the frame points at something else.
