@@ -32,7 +32,7 @@ engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
     return panel;
 }
 
-bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
+bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack, bool underTopMenu)
 {
     if (modalBack)
         modalBack->setVisible(true);
@@ -48,7 +48,7 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
         return false;
     raised = -spare;
     spare = 0;
-    if (scene)
+    if (scene && underTopMenu)
         raised = keepUnderTopMenu(*scene, panel, scale);
     if (scene)
         scene->setListNodeHeight(raised);
