@@ -473,8 +473,8 @@ public:
         /// Stands the frame just over the screen or question that holds its target, or, for a target of the main
         /// screen, in the layout root under every screen and question: whatever opens later covers it.
         void rehost(const engine::Node* target);
-        /// Puts the talk box beside the frame where it hides least.
-        void placeTalkBox(const engine::Node* target);
+        /// Puts the talk box, its text `textWidth` wide on one line, beside the frame where it hides least.
+        void placeTalkBox(const engine::Node* target, float textWidth);
         /// Whether the frame stands on the main screen while a screen or a question is open over it.
         bool underAScreen() const;
         /// Keeps the frame round its target, or hides it once the target is gone from view.

@@ -47,10 +47,17 @@ constexpr float tutorialScreenMargin = 6;
 constexpr float widestTutorialText = 420;
 constexpr float tutorialTextSlack = 8;
 constexpr float tutorialTextStretch = 1.05f;
-/// Where the tail's tip lies along the talk box, as a share of its width.
+/// Where the tail's tip lies along the talk box's picture, as a share of its width.
 constexpr float talkTailShare = 0.6f;
+/// What a place costs whose tail would point beside the frame, so that it is taken only when no other is left.
+constexpr float strayTailCost = 1e9f;
+/// A hint folded onto two lines takes this share of its one-line width, and no less than this many points.
+constexpr float foldedTextShare = 0.6f;
+constexpr float smallestFoldedText = 140;
 /// The tail points this far inside the frame's sides at the most.
 constexpr float talkTailInset = 16;
+/// Between those, the tail may point at steps of this many points.
+constexpr float talkTailStep = 6;
 /// A box that would hide something stands off from its frame in steps of this many points, along a stem that reaches
 /// this far under the tail's tip; each point of the way costs as much as hiding this share of a text the box's width.
 constexpr float talkLiftStep = 12;
@@ -65,13 +72,32 @@ constexpr float liftCost = 0.02f;
 constexpr float coveredButtonCost = 1;
 constexpr float outsideListCost = 0.1f;
 constexpr float coveredTextCost = 0.25f;
+/// A bar under counters or texts costs less than they do: its edge may hide, not what it holds.
+constexpr float coveredBackCost = 0.1f;
 constexpr float offScreenCost = 10;
 /// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
 constexpr float smallWidget = 160;
+/// A picture this many times wider than it is tall is a bar.
+constexpr float barShape = 2;
 
 bool tabHasQuickMenu(int tab)
 {
     return tab != MainScene::tabLeague && tab != MainScene::tabShop;
+}
+
+/// How far from its left edge the tail's tip of a talk box `width` wide lies, or from its right edge when the box
+/// is `mirrored`: the picture's ends keep their size and its middle, which holds the tail, stretches.
+float tailTip(const engine::ImageView* box, float width, bool mirrored)
+{
+    float tip = talkTailShare * width;
+    if (const engine::SpriteFrame* picture =
+            box ? engine::SpriteFrameCache::getInstance()->findFrame(box->getTextureName()) : nullptr) {
+        const float drawn = picture->getSize().width;
+        const float ends = picture->slice.left + picture->slice.right;
+        if (drawn > ends && width > ends)
+            tip = picture->slice.left + (talkTailShare * drawn - picture->slice.left) * (width - ends) / (drawn - ends);
+    }
+    return mirrored ? width - tip : tip;
 }
 
 /// A node's box in world space.
@@ -97,12 +123,32 @@ float area(const engine::Rect& box)
     return box.size.width * box.size.height;
 }
 
+/// Where a text's letters stand, in world space: a box wider or taller than they need is mostly empty.
+engine::Rect lettersOf(const engine::Text& text)
+{
+    const engine::Size box = text.getContentSize();
+    if (!text.hasBox())
+        return worldBox(&text);
+    const engine::Size needed = text.getNeededSize();
+    const engine::Size drawn{std::min(box.width, needed.width), std::min(box.height, needed.height)};
+    const engine::TextStyle& style = text.getStyle();
+    const float left = style.horizontal == engine::HorizontalAlignment::Center  ? (box.width - drawn.width) / 2
+                       : style.horizontal == engine::HorizontalAlignment::Right ? box.width - drawn.width
+                                                                                : 0;
+    const float bottom = style.vertical == engine::VerticalAlignment::Center ? (box.height - drawn.height) / 2
+                         : style.vertical == engine::VerticalAlignment::Top  ? box.height - drawn.height
+                                                                             : 0;
+    return text.getTransformToWorld() * engine::Rect{{left, bottom}, drawn};
+}
+
 /// The shown buttons and texts a hint could hide, in world space and cut to the lists that hold them. What is
 /// `skipped` (the hint itself, the street fight) is left out with its children, as is what a hint points at; the
 /// buttons that hold it are not counted.
 struct CoverableBoxes {
     std::vector<engine::Rect> buttons;
     std::vector<engine::Rect> texts;
+    /// The bars that hold counters and texts.
+    std::vector<engine::Rect> backs;
 
     void collect(const engine::Node* node, engine::Rect clip, std::span<const engine::Node* const> skipped,
                  const engine::Node* target)
@@ -122,19 +168,23 @@ struct CoverableBoxes {
             const bool touched = dynamic_cast<const engine::Widget*>(node) && node->isTouchEnabled() && small;
             if ((dynamic_cast<const engine::Button*>(node) || touched) && !holds(node, target))
                 buttons.push_back(box);
-            else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty())
-                texts.push_back(box);
-            else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
-                texts.push_back(box);
+            else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty()) {
+                if (const engine::Rect letters = common(lettersOf(*text), clip); area(letters) > 0)
+                    texts.push_back(letters);
+            } else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
+                (holdsShown(*node) ? backs : texts).push_back(box);
         }
         for (const engine::Ref<engine::Node>& child : node->getChildren())
             collect(child, clip, skipped, target);
     }
 
-    /// What a box would hide of them.
-    float cost(const engine::Rect& box) const
+    /// What a box would hide of them; a thin stem leaves the backs readable.
+    float cost(const engine::Rect& box, bool stem = false) const
     {
         float total = 0;
+        if (!stem)
+            for (const engine::Rect& back : backs)
+                total += coveredBackCost * area(common(box, back));
         for (const engine::Rect& button : buttons)
             total += coveredButtonCost * area(common(box, button));
         for (const engine::Rect& text : texts)
@@ -143,6 +193,17 @@ struct CoverableBoxes {
     }
 
 private:
+    /// A bar that holds shown pictures or texts, such as a counter's, is their back.
+    static bool holdsShown(const engine::Node& node)
+    {
+        const engine::Size size = node.getContentSize();
+        return size.width > barShape * size.height &&
+               std::ranges::any_of(node.getChildren(), [](const engine::Ref<engine::Node>& child) {
+                   return child->isVisible() && (dynamic_cast<const engine::Text*>(child.get()) ||
+                                                 dynamic_cast<const engine::ImageView*>(child.get()));
+               });
+    }
+
     static bool holds(const engine::Node* node, const engine::Node* inner)
     {
         for (const engine::Node* up = inner; up; up = up->getParent())
@@ -565,10 +626,7 @@ void MainScene::Tutorial::dataSet(engine::Node* node, std::string_view textKey, 
     text->setString(textOf(textKey));
     const float textWidth = std::clamp(text->getNeededSize().width * tutorialTextStretch + tutorialTextSlack,
                                        textSize.width, widestTutorialText);
-    text->setContentSize({textWidth, textSize.height});
-    talkBox->setContentSize({boxSize.width + textWidth - textSize.width, boxSize.height});
-    text->setPositionX(talkBox->getContentSize().width / 2);
-    placeTalkBox(node);
+    placeTalkBox(node, textWidth);
     AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
     // The frame goes along with its target as a list scrolls.
     frame->schedule(followKey, [this, followed = engine::Weak<engine::Node>(node)](float) { follow(followed.get()); });
@@ -599,16 +657,17 @@ void MainScene::Tutorial::rehost(const engine::Node* target)
     host->addChild(frame, z);
 }
 
-void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
+void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWidth)
 {
     // The box stands above its target, or hangs below it with its tail upwards, sliding along it, wherever it hides
-    // the least of what the player may want to tap or read, and never leaves the screen.
+    // the least of what the player may want to tap or read, and never leaves the screen. Its tail always points into
+    // the frame: near a side of the screen the box may turn its tail the other way or fold its text into two lines.
     const engine::Size framed = frame->getContentSize();
     const float gap = tutorialMargin - boxDrop;
-    const engine::Size box = talkBox->getContentSize();
     const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
     const engine::Rect screenBox{{0, 0}, screen};
     const engine::Rect frameBox = worldBox(frame);
+    auto* picture = dynamic_cast<engine::ImageView*>(talkBox);
 
     CoverableBoxes coverable;
     std::vector<const engine::Node*> skipped{frame};
@@ -621,63 +680,93 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target)
         if (dynamic_cast<const engine::ScrollView*>(up))
             list = worldBox(up);
 
-    // Box lefts in world space: as laid out, then with the tail at the frame's middle and near each of its sides.
-    const float laidOutLeft = frameBox.left() + (side == 1 ? framed.width - box.width : 0);
     const float inset = std::min(talkTailInset, framed.width / 2);
-    const float tail = talkTailShare * box.width;
-    const std::array lefts{laidOutLeft, frameBox.center().x - tail, frameBox.left() + inset - tail,
-                           frameBox.right() - inset - tail};
-    const float lowest = tutorialScreenMargin;
-    const float highest = std::max(lowest, screen.width - tutorialScreenMargin - box.width);
-
+    const float nearest = frameBox.left() + inset;
+    const float farthest = frameBox.right() - inset;
+    // The box with its text on one line; only where no place of it can point into the frame, a narrower one with
+    // the text on two lines of about even length.
+    const float foldedText = std::min(textWidth, std::max(textWidth * foldedTextShare, smallestFoldedText));
+    std::vector<float> widths{boxSize.width + textWidth - textSize.width};
+    if (foldedText < textWidth)
+        widths.push_back(boxSize.width + foldedText - textSize.width);
+    struct Place {
+        float width = 0;
+        bool mirrored = false;
+        float left = 0;
+        bool below = false;
+        float lift = 0;
+    };
+    Place best{widths.front(), false, frameBox.left() + (side == 1 ? framed.width - widths.front() : 0), false, 0};
     float bestCost = std::numeric_limits<float>::max();
-    float bestLeft = laidOutLeft;
-    bool bestBelow = false;
-    float bestLift = 0;
-    for (const bool below : {false, true})
-        for (float lift = 0; lift <= screen.height; lift += talkLiftStep) {
-            const float bottom = below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
-            if (bottom + box.height < 0 || bottom > screen.height)
-                break;
-            for (const float wanted : lefts) {
-                const float left = std::clamp(wanted, lowest, highest);
-                const engine::Rect place{{left, bottom}, box};
-                // The stem of a box that stands off hides what it crosses too.
-                const float tip =
-                    std::clamp(left + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
-                const engine::Rect stemPlace{{tip - stemHalfWidth, below ? bottom + box.height : frameBox.top()},
-                                             {2 * stemHalfWidth, lift + gap}};
-                float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
-                             liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace) : 0);
-                if (list)
-                    cost += outsideListCost * (area(place) - area(common(place, *list)));
-                // On a tie the earlier place stays: close above the target, as laid out, first.
-                if (cost + 1 < bestCost) {
-                    bestCost = cost;
-                    bestLeft = left;
-                    bestBelow = below;
-                    bestLift = lift;
+    for (const float width : widths) {
+        if (bestCost < strayTailCost)
+            break;
+        for (const bool mirrored : {false, true}) {
+            const engine::Size box{width, boxSize.height};
+            const float tail = tailTip(picture, width, mirrored);
+            // Box lefts in world space: as laid out, then with the tail at the frame's middle and near each of its
+            // sides, then at steps along it, where a stem may find a way between buttons.
+            const float laidOutLeft = frameBox.left() + (side == 1 ? framed.width - box.width : 0);
+            std::vector<float> lefts{laidOutLeft, frameBox.center().x - tail, nearest - tail, farthest - tail};
+            for (float tip = nearest + talkTailStep; tip < farthest; tip += talkTailStep)
+                lefts.push_back(tip - tail);
+            const float lowest = tutorialScreenMargin;
+            const float highest = std::max(lowest, screen.width - tutorialScreenMargin - box.width);
+            for (const bool below : {false, true})
+                for (float lift = 0; lift <= screen.height; lift += talkLiftStep) {
+                    const float bottom =
+                        below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
+                    if (bottom + box.height < 0 || bottom > screen.height)
+                        break;
+                    for (const float wanted : lefts) {
+                        const float left = std::clamp(wanted, lowest, highest);
+                        const engine::Rect place{{left, bottom}, box};
+                        const float tip = left + tail;
+                        // The stem of a box that stands off hides what it crosses too.
+                        const engine::Rect stemPlace{{std::clamp(tip, nearest, farthest) - stemHalfWidth,
+                                                      below ? bottom + box.height : frameBox.top()},
+                                                     {2 * stemHalfWidth, lift + gap}};
+                        float cost =
+                            coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
+                            liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace, true) : 0);
+                        if (list)
+                            cost += outsideListCost * (area(place) - area(common(place, *list)));
+                        // A tail beside the frame points at something else.
+                        if (tip < nearest - 1 || tip > farthest + 1)
+                            cost += strayTailCost;
+                        // On a tie the earlier place stays: close above the target, as laid out, first.
+                        if (cost + 1 < bestCost) {
+                            bestCost = cost;
+                            best = {width, mirrored, left, below, lift};
+                        }
+                    }
                 }
-            }
         }
-    talkBox->setScaleY(bestBelow ? -1.0f : 1.0f);
-    text->setScaleY(bestBelow ? -1.0f : 1.0f);
-    const float anchorX = talkBox->getAnchorPoint().x * box.width;
-    const float edge = bestBelow ? frameBox.bottom() - gap - bestLift : frameBox.top() + gap + bestLift;
-    talkBox->setPosition(frame->convertToNodeSpace({bestLeft + anchorX, edge}));
+    }
+
+    const bool folded = best.width < widths.front();
+    talkBox->setContentSize({best.width, boxSize.height});
+    text->setContentSize({folded ? foldedText : textWidth, textSize.height});
+    text->setWrapping(folded);
+    text->setPositionX(best.width / 2);
+    if (picture)
+        picture->setFlippedX(best.mirrored);
+    talkBox->setScaleY(best.below ? -1.0f : 1.0f);
+    text->setScaleY(best.below ? -1.0f : 1.0f);
+    const float anchorX = talkBox->getAnchorPoint().x * best.width;
+    const float edge = best.below ? frameBox.bottom() - gap - best.lift : frameBox.top() + gap + best.lift;
+    talkBox->setPosition(frame->convertToNodeSpace({best.left + anchorX, edge}));
 
     // A box that stands off keeps a stem from its tail's tip to the frame.
     if (!stem || !stemCore)
         return;
-    stem->setVisible(bestLift > 0);
-    if (bestLift <= 0)
+    stem->setVisible(best.lift > 0);
+    if (best.lift <= 0)
         return;
-    // A box held on the screen may have slid its tail past the frame; the stem still meets the frame.
-    const float tip =
-        std::clamp(bestLeft + talkTailShare * box.width, frameBox.left() + inset, frameBox.right() - inset);
+    const float tip = std::clamp(best.left + tailTip(picture, best.width, best.mirrored), nearest, farthest);
     // From just inside the frame's edge to the inside of the box, which is drawn over the stem's end.
-    const float length = bestLift + gap + talkTailDepth + stemOverlap;
-    const float from = bestBelow ? frameBox.bottom() + stemOverlap - length : frameBox.top() - stemOverlap;
+    const float length = best.lift + gap + talkTailDepth + stemOverlap;
+    const float from = best.below ? frameBox.bottom() + stemOverlap - length : frameBox.top() - stemOverlap;
     stem->setPosition(frame->convertToNodeSpace({tip, from}));
     stem->setContentSize({stem->getContentSize().width, length});
     stemCore->setContentSize({stemCore->getContentSize().width, length});

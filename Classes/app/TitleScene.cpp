@@ -38,9 +38,9 @@ constexpr engine::Color fadeColor{48, 48, 48, 255};
 constexpr int platformNumber = 3;
 constexpr std::string_view playLoginedNotice = "onPlayLogined";
 constexpr int blinkTag = 1;
-/// The loading mark turns this high above the screen's bottom, between the girl's feet and the login text, so that
-/// a short screen keeps it clear of the title.
-constexpr float loadingMarkHeight = 235;
+/// The loading mark turns this high above the screen's bottom, between the girl's feet and the login text (at 110
+/// in the layout), so that a short screen keeps it clear of the title.
+constexpr float loadingMarkHeight = 205;
 
 void blinkForever(engine::Node* node)
 {

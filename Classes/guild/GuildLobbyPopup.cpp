@@ -117,7 +117,7 @@ bool GuildLobbyPopup::init()
     boardMark = panel->child("button2/pmark");
     panel->child("button" + std::to_string(hiddenButton + 1))->setVisible(false);
     fitBetweenTabBarAndTop(panel);
-    frame.enter(panel, modalBack);
+    frame.enter(panel, modalBack, false);
     if (BottomChatPopup::layer && BottomChatPopup::layer->isVisible())
         BottomChatPopup::layer->setVisible(false);
     return true;

@@ -10,6 +10,17 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+/// Points kept between a raised panel and the top menu's lowest label above it.
+constexpr float topMenuMargin = 4;
+/// Points kept between a panel reaching down over the tip line and the tab buttons.
+constexpr float tabBarMargin = 6;
+/// A panel short of room shrinks no further than this; below it, it rises over the top menu instead.
+constexpr float smallestPanelScale = 0.8f;
+
+} // namespace
+
 engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
 {
     listNode->child<engine::Button>("closeButton")->onTap([screen] {
@@ -21,7 +32,7 @@ engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
     return panel;
 }
 
-bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
+bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack, bool underTopMenu)
 {
     if (modalBack)
         modalBack->setVisible(true);
@@ -37,6 +48,8 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
         return false;
     raised = -spare;
     spare = 0;
+    if (scene && underTopMenu)
+        raised = keepUnderTopMenu(*scene, panel, scale);
     if (scene)
         scene->setListNodeHeight(raised);
     if (modalBack) {
@@ -50,6 +63,30 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack)
         modalBack->setContentSize({size.width, size.height + raised + above});
     }
     return true;
+}
+
+float TopMenuFrame::keepUnderTopMenu(const MainScene& scene, engine::Node* panel, float scale)
+{
+    // Raised by all it lacks, the panel would rise over the name plate and the top menu and cut through them. It
+    // rises only as far as the top menu's lowest label, reaches down over the tip line to the tab buttons, and
+    // shrinks from its top by what is still missing.
+    const float line = GameMaster::getInstance()->getListPos().y;
+    const float gap = std::abs(panel->getPositionY()) * scale;
+    const float headroom = std::max(0.0f, scene.topMenuFloor() - topMenuMargin - (line - gap));
+    if (raised <= headroom)
+        return raised;
+    const float floor = MainBottomLayer::bottomBarHeight - MainBottomLayer::tipBarHeight + tabBarMargin;
+    const float height = panel->getContentSize().height * scale;
+    const float shrink = std::clamp((line + headroom - gap - floor) / height, smallestPanelScale, 1.0f);
+    panel->setScale(panel->getScale() * shrink);
+    // The close button keeps its place on the panel's corner.
+    if (engine::Node* holder = panel->getParent())
+        if (engine::Node* close = holder->getChildByName("closeButton")) {
+            const engine::Vec2 top = panel->getPosition();
+            close->setPosition(top + (close->getPosition() - top) * shrink);
+            close->setScale(close->getScale() * shrink);
+        }
+    return std::max(headroom, floor + height * shrink + gap - line);
 }
 
 void TopMenuFrame::leave(std::string_view newMark, bool spent)

@@ -13,7 +13,9 @@ public:
     static engine::Node* bind(engine::Node* screen, engine::Node* listNode);
     /// Hides the current tab and raises the list area when `panel` (hanging from the list line) does not fit;
     /// the dim back grows with it. Returns whether the panel needed the raise.
-    bool enter(engine::Node* panel, engine::Node* modalBack);
+    /// With `underTopMenu`, a raised panel keeps below the top menu and shrinks to fit; a screen that sizes its own
+    /// panel to the whole screen passes false.
+    bool enter(engine::Node* panel, engine::Node* modalBack, bool underTopMenu = true);
     /// Lowers the area again and gives the tab back; hides the main scene's `newMark` when `spent`.
     void leave(std::string_view newMark, bool spent);
     /// The space the panel has left below it, in points, once raised or not.
@@ -22,6 +24,9 @@ public:
     float raisedHeight() const { return raised; }
 
 private:
+    /// Limits the raise so that the panel stays under the top menu, shrinking it to fit; returns the raise.
+    float keepUnderTopMenu(const class MainScene& scene, engine::Node* panel, float scale);
+
     float raised = 0;
     float spare = 0;
 };
