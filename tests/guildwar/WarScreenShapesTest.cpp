@@ -187,6 +187,16 @@ std::vector<WarScreen> warScreens()
              ASSERT_TRUE(playUntil(
                  game, [] { return !MainScene::layer->getChildByTag(loadingTag); }, replyLimit));
          }},
+        {"arena-ranking",
+         [](GameDriver& game) {
+             // The fight given up has ranked the player among the arena's players.
+             game.tap(game.find("arenaButtons/rankButton", GuildWarSMainPopup::layer));
+             ASSERT_TRUE(playUntil(
+                 game, [] { return GuildTrainListPopup::layer && !GuildTrainListPopup::layer->getRows().empty(); },
+                 replyLimit));
+             game.advance(0.5f);
+         },
+         [] { return static_cast<engine::Node*>(GuildTrainListPopup::layer); }, false, closing<GuildTrainListPopup>()},
         {"arena-history",
          [](GameDriver& game) {
              game.tap(game.find("main/historyButton", GuildWarSMainPopup::layer));
@@ -229,12 +239,10 @@ void walkTheScreens(const test::ScreenShape& shape, GameDriver::Speaks language,
     test::walkTheScreens(game, warScreens(), "guildwar-", shape, tongue);
 }
 
-/// The war's screens on a short tablet and a tall phone; the phone's pictures are the journeys' own.
+/// The war's screens on every shape.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
     for (const test::ScreenShape& shape : test::screenShapes) {
-        if (shape.frame.width == 750)
-            continue;
         SCOPED_TRACE(shape.name);
         walkTheScreens(shape, language, tongue);
     }
@@ -243,12 +251,12 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 } // namespace
 
 // The device's language is read once a process: each language is a test of its own.
-TEST(WarScreenShapes, TheWarsScreensStandOnAShortTabletAndATallPhoneInEnglish)
+TEST(WarScreenShapes, TheWarsScreensStandOnEveryShapeInEnglish)
 {
     standOnEveryShape(GameDriver::Speaks::English, "en");
 }
 
-TEST(WarScreenShapes, TheWarsScreensStandOnAShortTabletAndATallPhoneInKorean)
+TEST(WarScreenShapes, TheWarsScreensStandOnEveryShapeInKorean)
 {
     standOnEveryShape(GameDriver::Speaks::Korean, "ko");
 }

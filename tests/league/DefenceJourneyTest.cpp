@@ -381,11 +381,11 @@ TEST(DefenceJourney, EveryModesRulesListTheSeasonRewardsInItsOwnColumns)
 
 namespace {
 
-/// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
+/// The lobby, the fight's panel and a stopped fight's result on every shape, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+    for (const auto& [name, frame] : test::screenShapes) {
+        const std::string shape = name;
         SCOPED_TRACE(shape);
         GameDriver game(frame, language, GameDriver::Network::LocalServer);
         test::standNamedOnTheServer(game, replyLimit * 4);
@@ -398,7 +398,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomDefMainLayer::layer && BottomDefMainLayer::layer->isRunning(); }, replyLimit));
         game.advance(0.5f);
-        game.savePicture("defence-lobby-" + std::string(shape) + "-" + tongue);
+        game.savePicture("defence-lobby-" + shape + "-" + tongue);
         game.tap("main/backPanel/tryButton");
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
@@ -408,7 +408,21 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.advance(0.5f);
         game.tap("closeButton");
         game.advance(0.5f);
-        game.savePicture("defence-fight-" + std::string(shape) + "-" + tongue);
+        game.savePicture("defence-fight-" + shape + "-" + tongue);
+        // Past 2,000 kills a stopped fight pays, and its result shows what.
+        for (const int kills : {1000, 2000, 2100}) {
+            killUpTo(kills);
+            game.advance(0.5f);
+        }
+        game.tap("panel/closeButton");
+        game.advance(0.5f);
+        game.tap("yesButton");
+        ASSERT_TRUE(game.advanceUntil([] { return BottomDefResultPopup::layer != nullptr; }, replyLimit));
+        game.advance(1.5f);
+        std::vector<std::string> out;
+        test::standingOut(BottomDefResultPopup::layer, MainBottomLayer::bottomBarHeight, out);
+        EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        game.savePicture("defence-result-" + shape + "-" + tongue);
     }
 }
 

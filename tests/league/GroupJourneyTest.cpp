@@ -167,11 +167,11 @@ TEST(GroupJourney, CatchingUpPaysGemsAndALostFightCountsOnWithoutTouchingThePvPH
 
 namespace {
 
-/// The group lobby and its full-screen fight on a short tablet and a tall phone, in the device's language.
+/// The group lobby, its full-screen fight and the lost fight's result on every shape, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+    for (const auto& [name, frame] : test::screenShapes) {
+        const std::string shape = name;
         SCOPED_TRACE(shape);
         GameDriver game(frame, language, GameDriver::Network::LocalServer);
         test::standNamedOnTheServer(game, replyLimit * 4);
@@ -196,12 +196,21 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
             },
             replyLimit));
         game.advance(0.5f);
-        game.savePicture("league-group-lobby-" + std::string(shape) + "-" + tongue);
+        game.savePicture("league-group-lobby-" + shape + "-" + tongue);
         game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomGroupInGameLayer::layer && BottomGroupInGameLayer::layer->isVisible(); }, replyLimit));
         game.advance(2);
-        game.savePicture("league-group-fight-" + std::string(shape) + "-" + tongue);
+        game.savePicture("league-group-fight-" + shape + "-" + tongue);
+        // The built-in group outfights a fresh gang: the result covers the whole screen.
+        ASSERT_TRUE(game.advanceUntil([] { return !BottomGroupInGameLayer::layer; }, fightLimit));
+        ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer != nullptr; }, replyLimit));
+        game.advance(0.5f);
+        EXPECT_EQ(game.text("title", BottomModalPopupLayer::layer), textOf("#RankFailTitle"));
+        std::vector<std::string> out;
+        test::standingOut(BottomModalPopupLayer::layer, 0, out);
+        EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        game.savePicture("league-group-lost-" + shape + "-" + tongue);
     }
 }
 

@@ -183,11 +183,28 @@ void expectThePanelAboveTheTabBar(GameDriver& game)
     }
 }
 
-/// The lobby and the fight's panel on a short tablet and a tall phone, in the device's language.
+/// The fight's result stands whole above the tab bar; its button takes the player back to the lobby.
+void expectTheResultAboveTheTabBar(GameDriver& game, const std::string& picture)
+{
+    ASSERT_TRUE(
+        game.advanceUntil([] { return BottomModalPopupLayer::layer || BottomModalPopup2Layer::layer; }, replyLimit));
+    game.advance(0.5f);
+    engine::Node* shown = BottomModalPopup2Layer::layer ? static_cast<engine::Node*>(BottomModalPopup2Layer::layer)
+                                                        : BottomModalPopupLayer::layer;
+    std::vector<std::string> out;
+    test::standingOut(shown, MainBottomLayer::bottomBarHeight, out);
+    EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+    game.savePicture(picture);
+    game.tap(game.find("okButton", shown));
+    ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
+    game.advance(1);
+}
+
+/// The lobby, the fight's panel and both of its results on every shape, in the device's language.
 void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
 {
-    for (const auto& [frame, shape] :
-         {std::pair{engine::Size{768, 1024}, "short"}, std::pair{engine::Size{1080, 2340}, "tall"}}) {
+    for (const auto& [name, frame] : test::screenShapes) {
+        const std::string shape = name;
         SCOPED_TRACE(shape);
         GameDriver game(frame, language, noMedals());
         test::standNamedOnTheServer(game, replyLimit * 4);
@@ -198,13 +215,25 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
         ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
         game.advance(0.5f);
-        game.savePicture("league-lobby-" + std::string(shape) + "-" + tongue);
+        game.savePicture("league-lobby-" + shape + "-" + tongue);
         game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
         game.advance(2);
         expectThePanelAboveTheTabBar(game);
-        game.savePicture("league-fight-" + std::string(shape) + "-" + tongue);
+        game.savePicture("league-fight-" + shape + "-" + tongue);
+        // The outcome is the battle's to decide; here each result is called in turn so that both are seen.
+        for (const auto& [result, picture] : {std::pair{1, "league-win-"}, std::pair{0, "league-lost-"}}) {
+            if (!BottomPvPInGameLayer::layer) {
+                game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
+                ASSERT_TRUE(game.advanceUntil(
+                    [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
+                game.advance(1);
+            }
+            BottomPvPInGameLayer::layer->endPvP(result);
+            expectTheResultAboveTheTabBar(game, picture + shape + "-" + tongue);
+            ASSERT_FALSE(testing::Test::HasFatalFailure());
+        }
     }
 }
 

@@ -55,10 +55,26 @@ std::function<void(GameDriver&)> tapping(const char* button)
     };
 }
 
-/// The profile and what it opens: the country, the rename and a coupon typed there; the notice from the options.
+/// The first-time naming; the profile and what it opens: the country, the rename and a coupon typed there; the notice
+/// from the options.
 std::vector<ShapedScreen> accountScreens()
 {
     return {
+        // The first-time naming, as a player with a rebirth and no name yet meets it at the event button.
+        {"naming",
+         [](GameDriver& game) {
+             UserDataManager::getInstance()->setRebirth(1);
+             UserDataManager::getInstance()->setRenameCount(0);
+             game.tap("eventButton");
+             game.advance(0.5f);
+         },
+         shownLayer<CommonRenamePopup>, true,
+         [](GameDriver& game) {
+             game.tap(game.find("cancelButton", CommonRenamePopup::layer));
+             ASSERT_TRUE(game.advanceUntil([] { return CommonRenamePopup::layer == nullptr; }, replyLimit));
+             UserDataManager::getInstance()->setRenameCount(1);
+             game.advance(0.3f);
+         }},
         {"profile", opening<TopUserInfoPopup>("topLNode/iconButton"), shownLayer<TopUserInfoPopup>, false},
         {"profile-country", opening<TopUserInfoCountryPopup>("falgButton"), shownLayer<TopUserInfoCountryPopup>, true,
          tapping("closeButton")},
