@@ -227,9 +227,10 @@ TEST(PostBoxPages, ATallerScreenShowsMorePostsAPage)
     }
 }
 
-TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
+/// A post's title arrives in English from the server and reads in the player's language where the texts have it.
+static void expectTheServersPostIn(test::GameDriver::Speaks language, const std::string& title, const char* picture)
 {
-    test::GameDriver game({1080, 2340}, test::GameDriver::Speaks::Korean);
+    test::GameDriver game({1080, 2340}, language);
     ASSERT_TRUE(game.waitForMainScene());
     shoptest::ScriptedPort server;
     UserDataManager::getInstance()->setRequestPort(&server);
@@ -240,8 +241,18 @@ TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
     game.advance(0.2f);
     ASSERT_NE(TopPostboxPopup::layer, nullptr);
     const TopPostboxPopup::PostList& first = TopPostboxPopup::layer->rows()[0];
-    EXPECT_EQ(first.name->getString(), "골목에 온 것을 환영합니다");
+    EXPECT_EQ(first.name->getString(), title);
     EXPECT_EQ(first.desc->getString(), "A text no catalogue knows") << "an unknown text stays as the server wrote it";
-    game.savePicture("post-box-tall-korean");
+    game.savePicture(picture);
     UserDataManager::getInstance()->setRequestPort(nullptr);
+}
+
+TEST(PostBoxKorean, AServerPostReadsInKoreanWhenTheTextsHaveIt)
+{
+    expectTheServersPostIn(test::GameDriver::Speaks::Korean, "골목에 온 것을 환영합니다", "post-box-tall-korean");
+}
+
+TEST(PostBoxRussian, AServerPostReadsInRussianToo)
+{
+    expectTheServersPostIn(test::GameDriver::Speaks::Russian, "Добро пожаловать на угол", "post-box-tall-russian");
 }

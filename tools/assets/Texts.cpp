@@ -4,6 +4,7 @@
 #include "tools/assets/Tables.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace assets {
@@ -75,9 +76,16 @@ std::vector<TextRow> localRows(const Catalog& korean, const Catalog& language)
         const Catalog::Keyed* own = language.keyed(key);
         rows.push_back({key, own ? own->translation : entry.english, own ? own->origin : entry.origin});
     }
+    // Two long texts may shorten to one key; neither is then looked up by its English.
+    std::map<std::string, int> shortened;
+    for (const auto& plain : korean.plain())
+        ++shortened[lookupKey(plain.first)];
     for (const auto& [english, translated] : korean.plain()) {
         auto own = language.translate(english);
         rows.push_back({translated.first, own.value_or(english), translated.second});
+        // What the server sends arrives in English, and is found by its shortened English, as in the base language.
+        if (english != translated.first && shortened[lookupKey(english)] == 1)
+            rows.push_back({english, own.value_or(english), translated.second});
     }
     return rows;
 }
