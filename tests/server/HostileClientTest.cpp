@@ -413,13 +413,15 @@ TEST_F(HostileClient, ALoginElsewhereEndsTheSocketsOfTheSessionItReplaces)
     ASSERT_NE(elsewhere.session, player.session);
 
     // The old socket's session is gone: even with the new one in hand it speaks for nobody until it binds again.
+    // A socket's packets are handled in order, so the presence answered after a line says that the line was handled.
     old.say(elsewhere.session, "from the old phone");
+    EXPECT_EQ(old.presence(player.session)["ret"].int_value(), 0) << "the ended session binds nothing";
     RawSocket late(gameServer->port(server::Channel::main));
     const Account other = login();
     EXPECT_EQ(heardInRoom(late.presence(other.session), "from the old phone"), 0u);
-    EXPECT_EQ(old.presence(player.session)["ret"].int_value(), 0) << "the ended session binds nothing";
     ASSERT_EQ(old.presence(elsewhere.session)["ret"].int_value(), 1);
     old.say(elsewhere.session, "bound again");
+    ASSERT_EQ(old.presence(elsewhere.session)["ret"].int_value(), 1);
     RawSocket later(gameServer->port(server::Channel::main));
     EXPECT_EQ(heardInRoom(later.presence(other.session), "bound again"), 1u);
 }
