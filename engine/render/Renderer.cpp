@@ -11,6 +11,8 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -193,35 +195,35 @@ struct Renderer::State {
 
 namespace {
 
+/// The lowest and the highest of a figure pair that `of` reads from each of a quad's four corners.
+template <typename Of>
+std::pair<Vec2, Vec2> span(const GpuVertex* corners, Of of)
+{
+    Vec2 least = of(corners[0]);
+    Vec2 most = least;
+    for (int i = 1; i < 4; ++i) {
+        const Vec2 p = of(corners[i]);
+        least = {std::min(least.x, p.x), std::min(least.y, p.y)};
+        most = {std::max(most.x, p.x), std::max(most.y, p.y)};
+    }
+    return {least, most};
+}
+
 /// The lowest and the highest pixel coordinates of a quad's corners.
 void pixelExtent(const GpuVertex* corners, const Transform& toPixels, Vec2& low, Vec2& high)
 {
     if (toPixels.b == 0 && toPixels.c == 0) {
         // An upright mapping keeps the order of coordinates, so only the extremes need mapping: the same figures
         // as mapping every corner, as rounding keeps that order too.
-        float left = corners[0].x;
-        float right = left;
-        float bottom = corners[0].y;
-        float top = bottom;
-        for (int i = 1; i < 4; ++i) {
-            left = std::min(left, corners[i].x);
-            right = std::max(right, corners[i].x);
-            bottom = std::min(bottom, corners[i].y);
-            top = std::max(top, corners[i].y);
-        }
-        const Vec2 first = toPixels * Vec2(left, bottom);
-        const Vec2 second = toPixels * Vec2(right, top);
+        const auto [least, most] = span(corners, [](const GpuVertex& corner) { return Vec2(corner.x, corner.y); });
+        const Vec2 first = toPixels * least;
+        const Vec2 second = toPixels * most;
         low = {std::min(first.x, second.x), std::min(first.y, second.y)};
         high = {std::max(first.x, second.x), std::max(first.y, second.y)};
         return;
     }
-    low = toPixels * Vec2(corners[0].x, corners[0].y);
-    high = low;
-    for (int i = 1; i < 4; ++i) {
-        const Vec2 p = toPixels * Vec2(corners[i].x, corners[i].y);
-        low = {std::min(low.x, p.x), std::min(low.y, p.y)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y)};
-    }
+    std::tie(low, high) =
+        span(corners, [&toPixels](const GpuVertex& corner) { return toPixels * Vec2(corner.x, corner.y); });
 }
 
 /// The pixels a quad's corners reach: the smallest whole-pixel box around them.
@@ -255,17 +257,8 @@ PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
 /// Whether every texel that a quad may sample is opaque.
 bool coversWhatIsBeneath(const GpuVertex* corners, Texture* texture)
 {
-    float left = corners[0].u;
-    float right = left;
-    float low = corners[0].v;
-    float high = low;
-    for (int i = 1; i < 4; ++i) {
-        left = std::min(left, corners[i].u);
-        right = std::max(right, corners[i].u);
-        low = std::min(low, corners[i].v);
-        high = std::max(high, corners[i].v);
-    }
-    return texture->isOpaque({{left, low}, {right - left, high - low}});
+    const auto [least, most] = span(corners, [](const GpuVertex& corner) { return Vec2(corner.u, corner.v); });
+    return texture->isOpaque({least, {most.x - least.x, most.y - least.y}});
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <array>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,19 +57,30 @@ inline engine::Rect common(const engine::Rect& a, const engine::Rect& b)
     return {low, {std::min(a.right(), b.right()) - low.x, std::min(a.top(), b.top()) - low.y}};
 }
 
+/// Where `node` stands on screen, narrowing `clip` by it when it clips what it holds; nothing when it is hidden or
+/// cut away.
+inline std::optional<engine::Rect> shownBox(const engine::Node* node, engine::Rect& clip)
+{
+    if (!node->isVisible() || node->getOpacity() == 0)
+        return std::nullopt;
+    const engine::Rect own = screenBox(node);
+    if (node->isClippingEnabled()) {
+        if (!meet(clip, own))
+            return std::nullopt;
+        clip = common(clip, own);
+    }
+    return own;
+}
+
 /// The names of the shown buttons under `node` whose visible part meets `box`; lists cut their rows. A button greyed
 /// out for want of money counts: the player will tap it later.
 inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, std::vector<std::string>& names,
                            engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
 {
-    if (!node->isVisible() || node->getOpacity() == 0)
+    const std::optional<engine::Rect> shown = shownBox(node, clip);
+    if (!shown)
         return;
-    const engine::Rect own = screenBox(node);
-    if (node->isClippingEnabled()) {
-        if (!meet(clip, own))
-            return;
-        clip = common(clip, own);
-    }
+    const engine::Rect own = *shown;
     if (dynamic_cast<const engine::Button*>(node) && meet(own, clip) && meet(common(own, clip), box))
         names.push_back(node->getName());
     for (const engine::Ref<engine::Node>& child : node->getChildren())
@@ -80,14 +92,10 @@ inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, st
 inline void standingOut(const engine::Node* node, float floor, std::vector<std::string>& names,
                         engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
 {
-    if (!node->isVisible() || node->getOpacity() == 0)
+    const std::optional<engine::Rect> shown = shownBox(node, clip);
+    if (!shown)
         return;
-    const engine::Rect own = screenBox(node);
-    if (node->isClippingEnabled()) {
-        if (!meet(clip, own))
-            return;
-        clip = common(clip, own);
-    }
+    const engine::Rect own = *shown;
     const auto* label = dynamic_cast<const engine::Text*>(node);
     const bool counts = dynamic_cast<const engine::Button*>(node) || (label && !label->getString().empty());
     if (counts && meet(own, clip)) {

@@ -6,8 +6,11 @@
 #include "app/ScreenTools.h"
 #include "engine/ui/Text.h"
 #include "guildwar/GuildWarHomeSelectPopup.h"
+#include "guildwar/GuildWarInGameLayer.h"
 #include "guildwar/GuildWarPopup.h"
 #include "guildwar/GuildWarReadyPopup.h"
+#include "guildwar/GuildWarRegionPopup.h"
+#include "guildwar/GuildWarResultFullPopup.h"
 #include "guildwar/GuildWarSMainPopup.h"
 #include "tests/driver/GameDriver.h"
 
@@ -87,6 +90,31 @@ inline bool playUntil(test::GameDriver& game, const std::function<bool()>& done,
             std::this_thread::sleep_for(pace);
     }
     return done();
+}
+
+/// Waits after an attack until the fight's overlay counts the attackers, or the fight already ended; whether the
+/// overlay stood. Now and then a fight is lost before the overlay has shown its counts.
+inline bool waitForTheWarFight(test::GameDriver& game, float limit,
+                               std::chrono::milliseconds pace = std::chrono::milliseconds(0))
+{
+    bool stood = false;
+    EXPECT_TRUE(playUntil(
+        game,
+        [&] {
+            stood = stood || (GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0);
+            return stood || GuildWarResultFullPopup::layer != nullptr;
+        },
+        limit, pace));
+    return stood;
+}
+
+/// Opens the map's region list and waits until its rows stand.
+inline void openTheRegionList(test::GameDriver& game)
+{
+    game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
+    ASSERT_TRUE(playUntil(
+        game, [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
+        replyLimit));
 }
 
 /// Taps the lobby's Enter and waits for the map, checking the connecting notice on the way.

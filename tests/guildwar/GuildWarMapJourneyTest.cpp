@@ -368,16 +368,8 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     const std::string defender = map.getHolders().front().name;
 
     game.tap(map.getAttackButton());
-    // Now and then the fight is lost before the overlay has shown its counts; the loss is the one this journey needs.
-    bool stood = false;
-    ASSERT_TRUE(playUntil(
-        game,
-        [&] {
-            stood = stood || (GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0);
-            return stood || GuildWarResultFullPopup::layer != nullptr;
-        },
-        fightLimit));
-    if (stood) {
+    // A fight lost before its overlay counted is the loss this journey needs too.
+    if (waitForTheWarFight(game, fightLimit)) {
         GuildWarInGameLayer& overlay = *GuildWarInGameLayer::layer;
         EXPECT_EQ(overlay.getCount(0).total, fighters);
         ASSERT_FALSE(FightTeams::vWarWave.empty());
@@ -425,15 +417,7 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     ASSERT_TRUE(playUntil(
         game, [] { return !GuildWarPopup::layer->getHolders().empty(); }, replyLimit));
     game.tap(GuildWarPopup::layer->getAttackButton());
-    stood = false;
-    ASSERT_TRUE(playUntil(
-        game,
-        [&] {
-            stood = stood || (GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0);
-            return stood || GuildWarResultFullPopup::layer != nullptr;
-        },
-        fightLimit));
-    if (stood) {
+    if (waitForTheWarFight(game, fightLimit)) {
         game.advance(0.5f);
         EXPECT_EQ(game.text("countValue1", GuildWarInGameLayer::layer), "50/50");
     }

@@ -106,20 +106,14 @@ std::vector<WarScreen> warScreens()
         {"map", enterTheMap, [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
         {"regions",
          [](GameDriver& game) {
-             game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
-             ASSERT_TRUE(playUntil(
-                 game,
-                 [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
-                 replyLimit));
+             openTheRegionList(game);
              game.advance(0.3f);
          },
          [] { return static_cast<engine::Node*>(GuildWarRegionPopup::layer); }, false, moveToTheHeldRegion},
         {"fight",
          [](GameDriver& game) {
              game.tap(GuildWarPopup::layer->getAttackButton());
-             ASSERT_TRUE(playUntil(
-                 game, [] { return GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0; },
-                 fightLimit, std::chrono::milliseconds(4)));
+             ASSERT_TRUE(waitForTheWarFight(game, fightLimit, std::chrono::milliseconds(4)));
              game.advance(2);
          },
          [] { return static_cast<engine::Node*>(GuildWarInGameLayer::layer); }, true},
@@ -155,11 +149,7 @@ std::vector<WarScreen> warScreens()
          closing<GuildWarRegionHistoryPopup>()},
         {"arena",
          [](GameDriver& game) {
-             game.tap(findNamed(GuildWarPopup::layer, "regionButton"));
-             ASSERT_TRUE(playUntil(
-                 game,
-                 [] { return GuildWarRegionPopup::layer && GuildWarRegionPopup::layer->getScrollNode()->isVisible(); },
-                 replyLimit));
+             openTheRegionList(game);
              ASSERT_NE(GuildWarRegionPopup::layer->rowOf(arenaRegion), nullptr);
              game.tap(GuildWarRegionPopup::layer->rowOf(arenaRegion)->widget);
              waitForTheArena(game);
