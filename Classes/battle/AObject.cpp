@@ -38,6 +38,10 @@ constexpr float blendSeconds = 0.2f;
 constexpr int hpBarOpacity = 150;
 constexpr float hpBarScale = 0.75f;
 constexpr int shadowOpacity = 100;
+/// The interface's pictures that a fighter draws beside its body; its body's page holds copies of them.
+constexpr std::string_view hpBarBackPicture = "business_bar_back.png";
+constexpr std::string_view hpBarPicture = "enemy_bar_gauge.png";
+constexpr std::string_view shadowPicture = "shadow.png";
 /// A death mark's odds beyond the enhance ratio, in the rounds and in the versus fights.
 constexpr double callDeathRoundsOdds = 75;
 constexpr double callDeathVersusOdds = 25;
@@ -180,10 +184,10 @@ void AObject::dataSet(stGangsterData* record)
     setSpine();
 
     if (!hpBarBack) {
-        auto back = engine::make<engine::Sprite>("business_bar_back.png");
+        auto back = engine::make<engine::Sprite>(besideBody(hpBarBackPicture));
         back->setOpacity(hpBarOpacity);
         back->setScale(hpBarScale);
-        auto bar = engine::make<engine::ProgressSprite>("enemy_bar_gauge.png");
+        auto bar = engine::make<engine::ProgressSprite>(besideBody(hpBarPicture));
         bar->setKind(engine::ProgressSprite::Kind::LeftToRight);
         const engine::Size size = back->getContentSize();
         bar->setPosition(size.width / 2, size.height / 2);
@@ -199,7 +203,7 @@ void AObject::dataSet(stGangsterData* record)
         debuffIconNode = icons;
         addChild(icons, layer::icons);
 
-        auto ground = engine::make<engine::Sprite>("shadow.png");
+        auto ground = engine::make<engine::Sprite>(besideBody(shadowPicture));
         ground->setOpacity(shadowOpacity);
         shadow = ground;
         addChild(ground, layer::shadow);
@@ -256,6 +260,19 @@ void AObject::setSpine()
     animationState = -1;
     body->update(0);
     bounds = skeletonData ? body->getBoundingBox() : engine::Rect{};
+    if (shadow) {
+        shadow->setFrame(besideBody(shadowPicture));
+        hpBarBack->setFrame(besideBody(hpBarBackPicture));
+        hpBar->setFrame(besideBody(hpBarPicture));
+    }
+}
+
+engine::SpriteFrame* AObject::besideBody(std::string_view picture) const
+{
+    engine::SpriteFrameCache& frames = *engine::SpriteFrameCache::getInstance();
+    const engine::SkeletonData* body = skeleton ? skeleton->getData() : nullptr;
+    engine::SpriteFrame* copy = body ? frames.findCopy(body->getPageFile(), picture) : nullptr;
+    return copy ? copy : frames.get(picture);
 }
 
 AObject* AObject::allocObject(stGangsterData* record, int side)

@@ -148,6 +148,9 @@ public:
 
     void dataSet(stGangsterData* record);
     void setSpine();
+    /// A picture of the interface's sheet, taken from the page of the body where that page holds a copy, so that a
+    /// fighter's shadow, body and bar draw from one texture and a crowd's batches do not break at every fighter.
+    engine::SpriteFrame* besideBody(std::string_view picture) const;
     /// Back to a blank fighter for reuse.
     virtual void reset();
     /// Set-up for the current mode, each time the fighter enters the stage.

@@ -27,6 +27,28 @@ SpriteFrameCache* SpriteFrameCache::getInstance()
     return instance;
 }
 
+namespace {
+
+/// Makes each frame that a sheet lists, on its texture.
+template <class Each>
+void eachFrameOf(const ValueMap& sheet, Texture* texture, Each each)
+{
+    for (const auto& [frameName, entry] : valueAt(sheet, "frames").asValueMap()) {
+        const ValueMap& fields = entry.asValueMap();
+        auto frame = make<SpriteFrame>();
+        frame->name = frameName;
+        frame->texture = texture;
+        frame->rect = {{valueAt(fields, "x").asFloat(), valueAt(fields, "y").asFloat()},
+                       {valueAt(fields, "width").asFloat(), valueAt(fields, "height").asFloat()}};
+        const ValueVector& slice = valueAt(fields, "slice").asValueVector();
+        if (slice.size() == 4)
+            frame->slice = {slice[0].asFloat(), slice[1].asFloat(), slice[2].asFloat(), slice[3].asFloat()};
+        each(frameName, std::move(frame));
+    }
+}
+
+} // namespace
+
 bool SpriteFrameCache::addSheet(std::string_view plistFile)
 {
     if (const auto known = sheets.find(plistFile); known != sheets.end())
@@ -40,20 +62,32 @@ bool SpriteFrameCache::addSheet(std::string_view plistFile)
         reportMissing("sheet", plistFile);
         return false;
     }
-    for (const auto& [frameName, entry] : valueAt(sheet, "frames").asValueMap()) {
-        const ValueMap& fields = entry.asValueMap();
-        auto frame = make<SpriteFrame>();
-        frame->name = frameName;
-        frame->texture = texture;
-        frame->rect = {{valueAt(fields, "x").asFloat(), valueAt(fields, "y").asFloat()},
-                       {valueAt(fields, "width").asFloat(), valueAt(fields, "height").asFloat()}};
-        const ValueVector& slice = valueAt(fields, "slice").asValueVector();
-        if (slice.size() == 4)
-            frame->slice = {slice[0].asFloat(), slice[1].asFloat(), slice[2].asFloat(), slice[3].asFloat()};
+    eachFrameOf(sheet, texture, [&](const std::string& frameName, Ref<SpriteFrame> frame) {
         frames.insert_or_assign(frameName, std::move(frame));
         sheetFrames[std::string(plistFile)].push_back(frameName);
-    }
+    });
     return true;
+}
+
+SpriteFrame* SpriteFrameCache::findCopy(std::string_view page, std::string_view name)
+{
+    auto held = copies.find(page);
+    if (held == copies.end()) {
+        held = copies.emplace(std::string(page), std::map<std::string, Ref<SpriteFrame>, std::less<>>{}).first;
+        const std::string plistFile = std::filesystem::path(page).replace_extension(".plist").string();
+        if (files::exists(plistFile)) {
+            const ValueMap sheet = readPropertyList(plistFile);
+            const std::string textureName = valueAt(sheet, "texture").asString();
+            // The copies must lie on the page itself, or drawing them would change textures after all.
+            if (!textureName.empty() && besideSheet(plistFile, textureName) == page)
+                eachFrameOf(sheet, TextureCache::getInstance()->get(page),
+                            [&](const std::string& frameName, Ref<SpriteFrame> frame) {
+                                held->second.insert_or_assign(frameName, std::move(frame));
+                            });
+        }
+    }
+    const auto found = held->second.find(name);
+    return found == held->second.end() ? nullptr : found->second.get();
 }
 
 void SpriteFrameCache::removeSheet(std::string_view plistFile)
@@ -120,6 +154,7 @@ void SpriteFrameCache::clear()
     frames.clear();
     sheetFrames.clear();
     pictures.clear();
+    copies.clear();
     sheets.clear();
     index.reset();
 }

@@ -38,6 +38,10 @@ public:
     SpriteFrame* findFrame(std::string_view name);
     /// A frame of a sheet, else the whole picture file of that name. Null, and reported, when there is neither.
     SpriteFrame* get(std::string_view name);
+    /// The copy of a sheet's frame that the picture file `page` also holds, so that what draws from that page draws
+    /// this too without changing textures; null when it holds none. The copies are listed in the property list of
+    /// the page's name beside it, "cast_1.plist" for "cast_1.png", and kept apart from the frames they copy.
+    SpriteFrame* findCopy(std::string_view page, std::string_view name);
     void clear();
 
 private:
@@ -48,6 +52,8 @@ private:
     /// The frame names of each sheet that was loaded.
     std::map<std::string, std::vector<std::string>, std::less<>> sheetFrames;
     std::map<std::string, Ref<SpriteFrame>, std::less<>> pictures;
+    /// The copies that each page holds, by the page's file; empty for a page that holds none.
+    std::map<std::string, std::map<std::string, Ref<SpriteFrame>, std::less<>>, std::less<>> copies;
     std::map<std::string, bool, std::less<>> sheets;
     std::optional<std::map<std::string, std::string, std::less<>>> index;
 };

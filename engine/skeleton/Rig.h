@@ -152,6 +152,8 @@ std::optional<Atlas> parseAtlas(std::string_view text, std::string* error = null
 struct RigSkin {
     Atlas atlas;
     std::vector<Ref<Texture>> pages;
+    /// The file of each page, as the textures know it.
+    std::vector<std::string> pageFiles;
     /// For each slot, the atlas region of each of its attachments, by attachment name.
     std::vector<std::map<std::string, const AtlasRegion*, std::less<>>> regions;
 };

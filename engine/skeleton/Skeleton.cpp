@@ -58,8 +58,10 @@ std::unique_ptr<RigSkin> loadSkin(std::string_view file, const Rig& rig)
     auto skin = std::make_unique<RigSkin>();
     skin->atlas = std::move(*atlas);
     const std::string_view folder = file.substr(0, file.find_last_of('/') + 1);
-    for (const AtlasPage& page : skin->atlas.pages)
-        skin->pages.push_back(TextureCache::getInstance()->get(std::string(folder) + page.file));
+    for (const AtlasPage& page : skin->atlas.pages) {
+        skin->pageFiles.push_back(std::string(folder) + page.file);
+        skin->pages.push_back(TextureCache::getInstance()->get(skin->pageFiles.back()));
+    }
     skin->regions.resize(rig.slots.size());
     for (std::size_t slot = 0; slot < rig.slots.size(); ++slot) {
         for (const auto& [name, region] : rig.attachments[slot]) {
@@ -203,6 +205,12 @@ std::vector<std::string> SkeletonData::getAnimationNames() const
     for (const RigAnimation& animation : rig->animations)
         names.push_back(animation.name);
     return names;
+}
+
+const std::string& SkeletonData::getPageFile() const
+{
+    static const std::string none;
+    return skin && !skin->pageFiles.empty() ? skin->pageFiles.front() : none;
 }
 
 void SkeletonData::setMix(std::string_view from, std::string_view to, float seconds)

@@ -42,6 +42,8 @@ public:
     /// In seconds; 0 when there is no such animation.
     float getDuration(std::string_view animation) const;
     std::vector<std::string> getAnimationNames() const;
+    /// The picture file of the atlas's first page, as the texture cache knows it; empty when there is none.
+    const std::string& getPageFile() const;
 
     /// How long one animation blends into the next, for every skeleton of this data.
     void setMix(std::string_view from, std::string_view to, float seconds);

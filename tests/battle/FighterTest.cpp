@@ -1,5 +1,7 @@
 #include "BattleWorld.h"
+#include "core/DataLoader.h"
 #include "core/plain/Records.h"
+#include "engine/render/Renderer.h"
 #include "state/PlayerRecords.h"
 
 #include <gtest/gtest.h>
@@ -160,4 +162,25 @@ TEST(Fighter, ABlowWakesASleeperAndIsSurelyCriticalWhenItsFoeOutranksIt)
         EXPECT_EQ(victim.getDebuffKind(debuff::sleep), 0) << c.what;
         EXPECT_NE(victim.getState(), STATE_SLEEP) << c.what;
     }
+}
+
+TEST(Fighter, ACrowdDrawsItsShadowsBodiesAndBarsFromItsBodiesPages)
+{
+    BattleWorld world;
+    const stStage* stage = DataLoader::getInstance()->getStageData(1);
+    auto& table = DataLoader::getInstance()->gangsterTable;
+    constexpr int crowd = 120;
+    auto row = table.begin();
+    for (int i = 0; i < crowd; ++i, ++row) {
+        if (row == table.end())
+            row = table.begin();
+        stGangsterData* record = AObject::allocOtherData(1, stage, &row->second);
+        record->hpPlain = 1'000'000'000;
+        AObject* fighter = world.battle->spawnObject(i, record, i % 2);
+        fighter->setPositionX(fighter->getPositionX() + static_cast<float>((i / 2) % 20) * (i % 2 ? -15.0f : 15.0f));
+    }
+    world.run(1);
+    ASSERT_TRUE(world.picture("battle-crowd"));
+    // Drawn from the interface's sheet, each fighter's shadow and bar broke its batch twice: a call or more each.
+    EXPECT_LT(engine::Renderer::getInstance()->getStatistics().drawCalls, crowd / 4);
 }

@@ -1,3 +1,5 @@
+#include "tests/support/TestPaths.h"
+#include "tools/assets/Inventory.h"
 #include "tools/assets/Rigs.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +73,56 @@ TEST(Rigs, RefuseASkeletonTheBattleWouldMisplay)
         EXPECT_NE(problems.describe().find(rig.reason), std::string::npos)
             << "wanted: " << rig.reason << "\ngot: " << problems.describe();
     }
+}
+
+/// Each cast page holds the interface's pictures that a fighter draws beside its body, with the same texels around
+/// them as in their own sheet, clear of the figures' pieces and their padding.
+TEST(Rigs, CastPagesHoldTheFightersInterfacePicturesTexelForTexel)
+{
+    namespace fs = std::filesystem;
+    const fs::path spine = test::assetFolder() / "spine";
+    const FrameIndex index = readFrameIndex(test::assetFolder() / "images");
+    int pages = 0;
+    for (int number = 1; fs::exists(spine / fmt::format("cast_{}.png", number)); ++number, ++pages) {
+        const fs::path page = spine / fmt::format("cast_{}.png", number);
+        std::string texture;
+        const auto copies = readSheetFrames(fs::path(page).replace_extension(".plist"), &texture);
+        EXPECT_EQ(texture, page.filename().string());
+        const auto held = readPng(page);
+        ASSERT_TRUE(held) << page;
+        for (std::string_view name : {"shadow.png", "business_bar_back.png", "enemy_bar_gauge.png"}) {
+            const auto copy = copies.find(name);
+            ASSERT_NE(copy, copies.end()) << name << " on " << page;
+            const fs::path sheet = test::assetFolder() / index.at(std::string(name)).sheet;
+            std::string sheetTexture;
+            const SheetFrame own = readSheetFrames(sheet, &sheetTexture).at(std::string(name));
+            EXPECT_EQ(copy->second.width, own.width) << name;
+            EXPECT_EQ(copy->second.height, own.height) << name;
+            EXPECT_EQ(copy->second.slice, own.slice) << name;
+            const auto original = readPng(sheet.parent_path() / sheetTexture);
+            ASSERT_TRUE(original);
+            int differing = 0;
+            for (int y = -sheetPadding; y < own.height + sheetPadding; ++y)
+                for (int x = -sheetPadding; x < own.width + sheetPadding; ++x)
+                    differing += held->at(copy->second.x + x, copy->second.y + y) != original->at(own.x + x, own.y + y);
+            EXPECT_EQ(differing, 0) << name << " on " << page;
+        }
+        // No figure's piece reaches the copies or their padding.
+        for (const auto& entry : fs::directory_iterator(spine)) {
+            const std::string atlas = readFile(entry.path()).value_or("");
+            if (entry.path().extension() != ".atlas" || atlas.find("\n" + page.filename().string() + "\n") != 0)
+                continue;
+            for (std::size_t at = atlas.find("  xy: "); at != std::string::npos; at = atlas.find("  xy: ", at + 1)) {
+                int x = 0, y = 0, width = 0, height = 0;
+                ASSERT_EQ(std::sscanf(atlas.c_str() + at, "  xy: %d, %d\n  size: %d, %d", &x, &y, &width, &height), 4);
+                for (const auto& [name, copy] : copies)
+                    EXPECT_FALSE(x < copy.x + copy.width + 2 * sheetPadding && copy.x < x + width + 2 * sheetPadding &&
+                                 y < copy.y + copy.height + 2 * sheetPadding && copy.y < y + height + 2 * sheetPadding)
+                        << entry.path().filename() << " at " << x << ", " << y << " reaches " << name;
+            }
+        }
+    }
+    EXPECT_GE(pages, 1);
 }
 
 } // namespace

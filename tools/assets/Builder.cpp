@@ -33,7 +33,7 @@ bool Builder::build()
     FrameIndex frameIndex;
     FrameSet frames = buildArt(sources / "art", iconFile, output / "images", problems, &frameIndex);
     FrameSet files = buildSounds(sources / "sound", output, problems);
-    files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, problems));
+    files.merge(buildRigs(sources / "rigs", sources / "art" / "cast", output, frameIndex, problems));
     files.merge(buildProps(sources / "rigs" / "props", iconFile, output, problems));
     FrameSet maps = buildTileMaps(sources / "tiled", output, problems);
     for (std::string_view map : {"tiled/map.tmx", "tiled/road.tmx", "tiled/silmido.tmx", "tiled/guild_map.tmx"})

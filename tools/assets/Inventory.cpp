@@ -313,32 +313,8 @@ FrameIndex readFrameIndex(const fs::path& images)
     for (const auto& entry : fs::directory_iterator(images, error)) {
         const fs::path& path = entry.path();
         if (path.extension() == ".plist" && path.filename() != "sheets.plist") {
-            tinyxml2::XMLDocument document;
-            std::string text = readFile(path).value_or("");
-            if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement())
-                continue;
-            const auto* top = document.RootElement()->FirstChildElement("dict");
-            const tinyxml2::XMLElement* framesDict = nullptr;
-            for (const auto* key = top ? top->FirstChildElement("key") : nullptr; key;
-                 key = key->NextSiblingElement("key"))
-                if (key->GetText() && std::string_view(key->GetText()) == "frames")
-                    framesDict = key->NextSiblingElement("dict");
-            for (const auto* key = framesDict ? framesDict->FirstChildElement("key") : nullptr; key;
-                 key = key->NextSiblingElement("key")) {
-                FrameInfo info{"images/" + path.filename().string(), 0, 0};
-                const auto* frame = key->NextSiblingElement("dict");
-                for (const auto* field = frame ? frame->FirstChildElement("key") : nullptr; field;
-                     field = field->NextSiblingElement("key")) {
-                    const auto* value = field->NextSiblingElement();
-                    std::string_view name = field->GetText() ? field->GetText() : "";
-                    if (name == "width")
-                        info.width = value ? value->IntText() : 0;
-                    else if (name == "height")
-                        info.height = value ? value->IntText() : 0;
-                }
-                if (key->GetText())
-                    index.emplace(key->GetText(), std::move(info));
-            }
+            for (const auto& [name, frame] : readSheetFrames(path))
+                index.emplace(name, FrameInfo{"images/" + path.filename().string(), frame.width, frame.height});
         } else if (path.extension() == ".png" && !fs::exists(fs::path(path).replace_extension(".plist"))) {
             // The size stands big-endian in the header's first chunk.
             std::ifstream in(path, std::ios::binary);

@@ -31,6 +31,88 @@ constexpr double shortestFigure = 80, tallestFigure = 160;
 constexpr std::string_view figureRegions[] = {"head", "torso", "arm", "leg", "weapon", "aura"};
 /// The side of a shared page of figure pieces.
 constexpr int pageSide = 2048;
+/// The interface's pictures that every fighter draws beside its body: its shadow and its bar. Each cast page holds a
+/// copy of them, so that a crowd of fighters draws from its bodies' pages alone and its batches do not break at
+/// every fighter.
+constexpr std::string_view besideBody[] = {"shadow.png", "business_bar_back.png", "enemy_bar_gauge.png"};
+
+/// A picture of a built sheet that a cast page holds a copy of, with the sheet's padding around it, so that
+/// filtering reads the same neighbours on either texture.
+struct BorrowedPicture {
+    std::string name;
+    fs::path sheetPicture;
+    SheetFrame frame;
+};
+
+/// The texels of a page that no picture takes, nor the padding around one.
+class FreeSpace {
+public:
+    FreeSpace(const std::vector<Placement>& placements, int width, int height) : width(width), height(height)
+    {
+        for (const Placement& placement : placements)
+            take({placement.x, placement.y, placement.x + placement.picture->width,
+                  placement.y + placement.picture->height});
+    }
+
+    /// The top left of the first room of that size, row by row, which is then taken; where there is none, the page
+    /// grows down to make room, and `pageHeight` with it.
+    std::pair<int, int> take(int blockWidth, int blockHeight, int& pageHeight)
+    {
+        for (int y = sheetPadding;; ++y) {
+            height = std::max(height, y + blockHeight + sheetPadding);
+            for (int x = sheetPadding; x + blockWidth + sheetPadding <= width;) {
+                const Box wanted{x, y, x + blockWidth, y + blockHeight};
+                const auto in = std::find_if(taken.begin(), taken.end(), [&](const Box& box) {
+                    return box.left < wanted.right && wanted.left < box.right && box.top < wanted.bottom &&
+                           wanted.top < box.bottom;
+                });
+                if (in == taken.end()) {
+                    take(wanted);
+                    pageHeight = std::max(pageHeight, height);
+                    return {x, y};
+                }
+                x = in->right;
+            }
+        }
+    }
+
+private:
+    /// A picture with its padding, which nothing else may reach.
+    struct Box {
+        int left, top, right, bottom;
+    };
+
+    void take(Box box)
+    {
+        taken.push_back(
+            {box.left - sheetPadding, box.top - sheetPadding, box.right + sheetPadding, box.bottom + sheetPadding});
+    }
+
+    int width;
+    int height;
+    std::vector<Box> taken;
+};
+
+/// The pictures of `besideBody` as the built sheets hold them; a problem for one that no sheet holds.
+std::vector<BorrowedPicture> borrowedPictures(const FrameIndex& frames, const fs::path& output, Problems& problems)
+{
+    std::vector<BorrowedPicture> borrowed;
+    for (std::string_view name : besideBody) {
+        const auto info = frames.find(name);
+        std::string texture;
+        const auto sheet = info == frames.end() || info->second.sheet.empty()
+                               ? std::map<std::string, SheetFrame, std::less<>>{}
+                               : readSheetFrames(output / info->second.sheet, &texture);
+        const auto frame = sheet.find(name);
+        if (frame == sheet.end() || texture.empty()) {
+            problems.add((output / "images").string(), 0, "{} is in no built sheet; the cast pages hold a copy of it",
+                         name);
+            continue;
+        }
+        borrowed.push_back({std::string(name), (output / info->second.sheet).parent_path() / texture, frame->second});
+    }
+    return borrowed;
+}
 
 /// The latest key of an animation: its length.
 double animationLength(const nlohmann::json& animation)
@@ -266,7 +348,7 @@ void checkSkeleton(std::string_view json, const std::string& file, Problems& pro
 }
 
 std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::path& cast, const fs::path& output,
-                                             Problems& problems)
+                                             const FrameIndex& frames, Problems& problems)
 {
     std::set<std::string, std::less<>> built;
     std::error_code error;
@@ -288,6 +370,9 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
     std::vector<RigLook> looks = castRigLooks(cast, castProblems);
     if (looks.empty() || !problems.empty() || !castProblems.empty())
         return built;
+    std::vector<BorrowedPicture> borrowed = borrowedPictures(frames, output, problems);
+    if (!problems.empty())
+        return built;
     // Looks go onto pages in cast order until a page is full.
     std::vector<std::vector<const RigLook*>> pages(1);
     std::vector<Picture> pagePictures;
@@ -305,6 +390,8 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
     }
     fs::file_time_type sources =
         std::max(fs::last_write_time(cast / "cast.tsv", error), fs::last_write_time(cast / "kit.svg", error));
+    for (const BorrowedPicture& picture : borrowed)
+        sources = std::max(sources, fs::last_write_time(picture.sheetPicture, error));
     for (std::size_t index = 0; index < pages.size(); ++index) {
         std::string page = fmt::format("cast_{}.png", index + 1);
         std::vector<Picture> pictures;
@@ -315,10 +402,37 @@ std::set<std::string, std::less<>> buildRigs(const fs::path& rigs, const fs::pat
         }
         int width = 0, height = 0;
         std::vector<Placement> placements = packPictures(pictures, pageSide, width, height);
-        fs::file_time_type drawn = fs::last_write_time(spine / page, error);
-        if ((error || drawn < sources) && !renderSheet(placements, width, height, spine / page, problems))
-            return built;
+        // The borrowed pictures go where the figures left room, so the figures keep their places and the page its
+        // size; they are copied in, texel for texel, once the figures are drawn.
+        std::vector<Placement> copies;
+        std::vector<TexelCopy> texels;
+        std::vector<Picture> copied(borrowed.size());
+        FreeSpace room(placements, width, height);
+        for (std::size_t n = 0; n < borrowed.size(); ++n) {
+            const SheetFrame& frame = borrowed[n].frame;
+            const int blockWidth = frame.width + 2 * sheetPadding, blockHeight = frame.height + 2 * sheetPadding;
+            const auto spot = room.take(blockWidth, blockHeight, height);
+            texels.push_back(
+                {frame.x - sheetPadding, frame.y - sheetPadding, blockWidth, blockHeight, spot.first, spot.second});
+            copied[n] = {borrowed[n].name, {}, frame.width, frame.height, frame.slice, {}, 0};
+            copies.push_back({&copied[n], spot.first + sheetPadding, spot.second + sheetPadding});
+        }
+        const std::string list = sheetPropertyList(copies, page);
+        const fs::path plist = spine / fs::path(page).replace_extension(".plist");
+        fs::file_time_type last = fs::last_write_time(spine / page, error);
+        if (error || last < sources || readFile(plist) != list) {
+            if (!renderSheet(placements, width, height, spine / page, problems))
+                return built;
+            std::map<fs::path, std::vector<TexelCopy>> bySheet;
+            for (std::size_t n = 0; n < borrowed.size(); ++n)
+                bySheet[borrowed[n].sheetPicture].push_back(texels[n]);
+            for (const auto& [sheet, texelsOfSheet] : bySheet)
+                if (!copyTexels(sheet, spine / page, texelsOfSheet, problems))
+                    return built;
+            writeIfChanged(plist, list);
+        }
         built.insert("spine/" + page);
+        built.insert("spine/" + plist.filename().string());
         for (std::size_t n = 0; n < pages[index].size(); ++n) {
             const RigLook& look = *pages[index][n];
             std::vector<Placement> own;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/assets/Problems.h"
+#include "tools/assets/Sheets.h"
 
 #include <filesystem>
 #include <set>
@@ -10,9 +11,12 @@ namespace assets {
 
 /// Builds the fighters' rigs into `<output>/spine/`: the skeleton files of rigs/ after checking what the battle needs
 /// of them, and one atlas for each look of each cast line, all on shared pages so that a crowd draws in few batches.
-/// Gives the files that exist ("spine/<file>").
+/// Each page "cast_<n>.png" also holds a copy of the interface's pictures that a fighter draws beside its body, taken
+/// texel for texel from the built sheets that `frames` names and listed in "cast_<n>.plist". Gives the files that
+/// exist ("spine/<file>").
 std::set<std::string, std::less<>> buildRigs(const std::filesystem::path& rigs, const std::filesystem::path& cast,
-                                             const std::filesystem::path& output, Problems& problems);
+                                             const std::filesystem::path& output, const FrameIndex& frames,
+                                             Problems& problems);
 
 /// Builds the other rigs of rigs/props/ into `<output>/spine/`: each `<name>.json` is a skeleton, each `<name>.svg`
 /// holds the regions of `<name>.atlas` as symbols; all regions share one page. Gives the files that exist.

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <sstream>
 
 namespace assets {
@@ -22,8 +23,7 @@ namespace {
 
 /// The side of every icon of the set, in its own units.
 constexpr int iconUnits = 512;
-/// Space between pictures on a sheet, so that filtering never bleeds a neighbour in.
-constexpr int padding = 2;
+constexpr int padding = sheetPadding;
 constexpr int maxSheetWidth = 2048;
 /// The height of the screen that the game is laid out for, in points.
 constexpr int screenHeight = 1334;
@@ -252,6 +252,102 @@ std::optional<Image> readPng(const fs::path& png)
     }
     cairo_surface_destroy(surface);
     return image;
+}
+
+std::map<std::string, SheetFrame, std::less<>> readSheetFrames(const fs::path& plist, std::string* texture)
+{
+    std::map<std::string, SheetFrame, std::less<>> frames;
+    tinyxml2::XMLDocument document;
+    std::string text = readFile(plist).value_or("");
+    if (document.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS || !document.RootElement())
+        return frames;
+    const auto* top = document.RootElement()->FirstChildElement("dict");
+    const tinyxml2::XMLElement* framesDict = nullptr;
+    for (const auto* key = top ? top->FirstChildElement("key") : nullptr; key; key = key->NextSiblingElement("key")) {
+        std::string_view name = key->GetText() ? key->GetText() : "";
+        if (name == "frames")
+            framesDict = key->NextSiblingElement("dict");
+        else if (const auto* value = key->NextSiblingElement("string"); name == "texture" && texture && value)
+            *texture = value->GetText() ? value->GetText() : "";
+    }
+    for (const auto* key = framesDict ? framesDict->FirstChildElement("key") : nullptr; key;
+         key = key->NextSiblingElement("key")) {
+        SheetFrame frame;
+        const auto* fields = key->NextSiblingElement("dict");
+        for (const auto* field = fields ? fields->FirstChildElement("key") : nullptr; field;
+             field = field->NextSiblingElement("key")) {
+            const auto* value = field->NextSiblingElement();
+            std::string_view name = field->GetText() ? field->GetText() : "";
+            const int number = value ? value->IntText() : 0;
+            if (name == "x")
+                frame.x = number;
+            else if (name == "y")
+                frame.y = number;
+            else if (name == "width")
+                frame.width = number;
+            else if (name == "height")
+                frame.height = number;
+            else if (name == "slice" && value) {
+                std::size_t side = 0;
+                for (const auto* border = value->FirstChildElement("integer"); border && side < frame.slice.size();
+                     border = border->NextSiblingElement("integer"))
+                    frame.slice[side++] = border->IntText();
+            }
+        }
+        if (key->GetText())
+            frames.emplace(key->GetText(), frame);
+    }
+    return frames;
+}
+
+bool copyTexels(const fs::path& from, const fs::path& into, const std::vector<TexelCopy>& copies, Problems& problems)
+{
+    // Cairo holds colours premultiplied and writes them back divided; for what it wrote itself the two steps undo
+    // each other exactly, so every texel of both files stays as the files hold it.
+    cairo_surface_t* source = cairo_image_surface_create_from_png(from.c_str());
+    cairo_surface_t* target = cairo_image_surface_create_from_png(into.c_str());
+    bool copied = cairo_surface_status(source) == CAIRO_STATUS_SUCCESS &&
+                  cairo_surface_status(target) == CAIRO_STATUS_SUCCESS &&
+                  cairo_image_surface_get_format(source) == CAIRO_FORMAT_ARGB32 &&
+                  cairo_image_surface_get_format(target) == CAIRO_FORMAT_ARGB32;
+    if (!copied)
+        problems.add(cairo_surface_status(source) == CAIRO_STATUS_SUCCESS ? into.string() : from.string(), 0,
+                     "does not read as a picture with alpha");
+    if (copied) {
+        cairo_surface_flush(source);
+        cairo_surface_flush(target);
+    }
+    for (const TexelCopy& copy : copies) {
+        if (!copied)
+            break;
+        const int fromWidth = cairo_image_surface_get_width(source),
+                  fromHeight = cairo_image_surface_get_height(source);
+        const int toWidth = cairo_image_surface_get_width(target), toHeight = cairo_image_surface_get_height(target);
+        if (copy.fromX < 0 || copy.fromY < 0 || copy.fromX + copy.width > fromWidth ||
+            copy.fromY + copy.height > fromHeight || copy.toX < 0 || copy.toY < 0 || copy.toX + copy.width > toWidth ||
+            copy.toY + copy.height > toHeight) {
+            problems.add(into.string(), 0, "a copy of {} x {} texels at {}, {} of {} does not fit", copy.width,
+                         copy.height, copy.fromX, copy.fromY, from.string());
+            copied = false;
+            break;
+        }
+        const unsigned char* in = cairo_image_surface_get_data(source);
+        unsigned char* out = cairo_image_surface_get_data(target);
+        const int inStride = cairo_image_surface_get_stride(source), outStride = cairo_image_surface_get_stride(target);
+        for (int row = 0; row < copy.height; ++row)
+            std::memcpy(out + static_cast<std::ptrdiff_t>(copy.toY + row) * outStride + copy.toX * 4,
+                        in + static_cast<std::ptrdiff_t>(copy.fromY + row) * inStride + copy.fromX * 4,
+                        static_cast<std::size_t>(copy.width) * 4);
+    }
+    if (copied)
+        cairo_surface_mark_dirty(target);
+    if (copied && cairo_surface_write_to_png(target, into.c_str()) != CAIRO_STATUS_SUCCESS) {
+        problems.add(into.string(), 0, "could not be written");
+        copied = false;
+    }
+    cairo_surface_destroy(source);
+    cairo_surface_destroy(target);
+    return copied;
 }
 
 std::string sheetPropertyList(const std::vector<Placement>& placements, std::string_view texture)

@@ -77,6 +77,30 @@ struct Image {
 /// Reads a PNG file, or nothing when it is missing or damaged.
 std::optional<Image> readPng(const std::filesystem::path& png);
 
+/// Space between pictures on a sheet, so that filtering never bleeds a neighbour in.
+inline constexpr int sheetPadding = 2;
+
+/// A picture's rectangle in a built sheet, in texels from the top left, and its sliced borders.
+struct SheetFrame {
+    int x = 0, y = 0, width = 0, height = 0;
+    std::array<int, 4> slice{};
+};
+
+/// The frames of a built sheet's property list by name, and the picture file it names; empty when it does not read.
+std::map<std::string, SheetFrame, std::less<>> readSheetFrames(const std::filesystem::path& plist,
+                                                               std::string* texture = nullptr);
+
+/// A rectangle of texels copied from one picture file to a place in another.
+struct TexelCopy {
+    int fromX = 0, fromY = 0, width = 0, height = 0;
+    int toX = 0, toY = 0;
+};
+
+/// Copies rectangles of `from` into `into`, each texel as the file holds it. False, with a problem, when either file
+/// does not read or `into` cannot be written.
+bool copyTexels(const std::filesystem::path& from, const std::filesystem::path& into,
+                const std::vector<TexelCopy>& copies, Problems& problems);
+
 /// Where a built picture lies, and its size in points.
 struct FrameInfo {
     /// "images/<sheet>.plist", or empty for a picture that is a file of its own.
