@@ -76,7 +76,7 @@ struct LeagueSettings {
     /// real-time war field them from the league squad.
     std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 0.6, -8}, {0.9, 1, 7}, {1.2, 1, 20}};
     /// The elite league's built-in opponents, fielded from the elite squad: one of each gangster at its grandest.
-    std::vector<LeagueStep> eliteSteps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 0.6, -8}, {0.9, 1, 7}, {1.2, 1, 20}};
+    std::vector<LeagueStep> eliteSteps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 1, 5}, {0.9, 1, 14}, {1.2, 1, 22}};
     std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
                                     {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
                                     {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},
