@@ -97,10 +97,10 @@ void readList(const json& list, const char* name, std::vector<T>& target, Read r
     }
 }
 
-/// The built-in opponents' strength steps of a section, when it names them.
-void readSteps(Section& section, const char* name, std::vector<LeagueStep>& steps)
+/// The built-in opponents' strength steps of a section, when it names them under `key`.
+void readSteps(Section& section, const char* key, const char* name, std::vector<LeagueStep>& steps)
 {
-    if (const json* list = section.child("steps"))
+    if (const json* list = section.child(key))
         readList(*list, name, steps, [](Section& step, LeagueStep& added) {
             step.get("power", added.power);
             step.get("fighters", added.fighters);
@@ -131,7 +131,8 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("realTimeListRows", leagues.realTimeListRows);
     section.get("vitalRecoverSkulls", leagues.vitalRecoverSkulls);
     section.get("vitalRecoversPerDay", leagues.vitalRecoversPerDay);
-    readSteps(section, "leagues.steps", leagues.steps);
+    readSteps(section, "steps", "leagues.steps", leagues.steps);
+    readSteps(section, "eliteSteps", "leagues.eliteSteps", leagues.eliteSteps);
     if (const json* rivals = section.child("rivals"))
         readList(*rivals, "leagues.rivals", leagues.rivals, [](Section& rival, LeagueRival& added) {
             rival.get("name", added.name);
@@ -146,16 +147,19 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.finish();
     if (leagues.seasonDays <= 0)
         throw std::runtime_error("leagues.seasonDays must be positive");
-    if (leagues.steps.empty() || leagues.rivals.empty() || leagues.steps.size() * leagues.rivals.size() > 1000)
-        throw std::runtime_error("leagues need steps and rivals, at most 1000 built-in opponents in all");
+    for (const std::vector<LeagueStep>* steps : {&leagues.steps, &leagues.eliteSteps})
+        if (steps->empty() || leagues.rivals.empty() || steps->size() * leagues.rivals.size() > 1000)
+            throw std::runtime_error("leagues need steps, elite steps and rivals, at most 1000 built-in opponents "
+                                     "in each");
     if (leagues.opponents < 1 || leagues.realOpponents < 0 || leagues.realOpponents > leagues.opponents)
         throw std::runtime_error("leagues.opponents must be positive and hold leagues.realOpponents");
     for (const std::int64_t weight : leagues.medalOdds)
         if (weight < 0)
             throw std::runtime_error("leagues.medalOdds must not be negative");
-    for (const LeagueStep& step : leagues.steps)
-        if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
-            throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
+    for (const std::vector<LeagueStep>* steps : {&leagues.steps, &leagues.eliteSteps})
+        for (const LeagueStep& step : *steps)
+            if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
+                throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
     if (leagues.defenceRivals.size() > leagues.rivals.size() || leagues.defenceRivalKills < 0)
         throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
     if (!(leagues.vitalLoss >= 0 && leagues.vitalLoss <= 100) ||
@@ -221,7 +225,7 @@ void readTraining(const json& value, TrainingSettings& training)
     section.get("aroundRows", training.aroundRows);
     section.get("historyRows", training.historyRows);
     section.get("legendRows", training.legendRows);
-    readSteps(section, "training.steps", training.steps);
+    readSteps(section, "steps", "training.steps", training.steps);
     section.finish();
     if (training.seasonDays <= 0)
         throw std::runtime_error("training.seasonDays must be positive");

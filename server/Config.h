@@ -72,8 +72,11 @@ struct LeagueSettings {
     /// Opponents offered at a time, and how many of them may be other players.
     int opponents = 5;
     int realOpponents = 2;
-    /// The built-in opponents: every rival at every step, weakest step first.
+    /// The built-in opponents: every rival at every step, weakest step first. The PvP league, the arena and the
+    /// real-time war field them from the league squad.
     std::vector<LeagueStep> steps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 0.6, -8}, {0.9, 1, 7}, {1.2, 1, 20}};
+    /// The elite league's built-in opponents, fielded from the elite squad: one of each gangster at its grandest.
+    std::vector<LeagueStep> eliteSteps{{0.3, 0.2, -30}, {0.5, 0.4, -15}, {0.7, 1, 5}, {0.9, 1, 14}, {1.2, 1, 22}};
     std::vector<LeagueRival> rivals{{"Fat Tony", "us"},         {"Knuckles", "gb"},    {"Big Sal", "it"},
                                     {"Lucky Lou", "ca"},        {"Crazy Eddie", "au"}, {"Slick Vinnie", "it"},
                                     {"Johnny Two-Times", "us"}, {"The Butcher", "de"}, {"Nicky Blue", "fr"},

@@ -205,11 +205,14 @@ bool ActionLayer::judge(int side)
         }
         finishVersus();
         return true;
-    default:
-        if (versusMode(gameMode))
+    default: {
+        // Only a fight under way ends here. The street's round may still be decided during a fight's start fade,
+        // which must not end the fight as it stands; start and end values leave the result set until the next
+        // set-up.
+        if (isVersusFight(gameMode))
             finishVersus();
-        // Start and end values leave the result set until the next set-up.
         return true;
+    }
     }
 }
 

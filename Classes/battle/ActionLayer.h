@@ -275,6 +275,8 @@ public:
 private:
     struct VersusMode;
     static const VersusMode* versusMode(int mode);
+    /// Whether `mode` is a versus fight under way, not its start or end value.
+    static bool isVersusFight(int mode);
     void startVersus(int fightMode);
     void setUpVersus(const VersusMode& mode);
     void dataSetVersus(const VersusMode& mode);

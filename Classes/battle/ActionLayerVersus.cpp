@@ -87,6 +87,12 @@ const ActionLayer::VersusMode* ActionLayer::versusMode(int mode)
     return nullptr;
 }
 
+bool ActionLayer::isVersusFight(int mode)
+{
+    const VersusMode* entry = versusMode(mode);
+    return entry && entry->fight == mode;
+}
+
 void ActionLayer::startReal(int bannerValue)
 {
     realBannerValue = bannerValue;

@@ -184,13 +184,20 @@ struct BuiltIn {
     const LeagueStep* step;
 };
 
-std::optional<BuiltIn> builtInOf(const LeagueSettings& settings, std::int64_t uid)
+/// The strength steps of a league's built-in opponents.
+const std::vector<LeagueStep>& stepsOf(const LeagueSettings& settings, League league)
 {
+    return league == eliteLeague ? settings.eliteSteps : settings.steps;
+}
+
+std::optional<BuiltIn> builtInOf(const LeagueSettings& settings, League league, std::int64_t uid)
+{
+    const std::vector<LeagueStep>& steps = stepsOf(settings, league);
     const auto rivals = static_cast<std::int64_t>(settings.rivals.size());
     const std::int64_t index = uid - 1;
-    if (index < 0 || index >= rivals * static_cast<std::int64_t>(settings.steps.size()))
+    if (index < 0 || index >= rivals * static_cast<std::int64_t>(steps.size()))
         return std::nullopt;
-    return BuiltIn{static_cast<std::size_t>(index % rivals), &settings.steps[static_cast<std::size_t>(index / rivals)]};
+    return BuiltIn{static_cast<std::size_t>(index % rivals), &steps[static_cast<std::size_t>(index / rivals)]};
 }
 
 /// A table id as the game sends it, in text or as a number; 0 for anything else.
@@ -276,7 +283,8 @@ Json opponentList(RequestContext& context, League league)
     const std::optional<Json> mine = storedProfile(context.db, context.player.uid);
     const double power = mine ? powerOf(*mine, league) : 0;
     std::vector<Json> rows = realOpponents(context, league, power, settings.realOpponents);
-    std::vector<std::size_t> steps(settings.steps.size());
+    const std::vector<LeagueStep>& strengths = stepsOf(settings, league);
+    std::vector<std::size_t> steps(strengths.size());
     for (std::size_t i = 0; i < steps.size(); ++i)
         steps[i] = i;
     if (steps.size() > 2)
@@ -292,7 +300,7 @@ Json opponentList(RequestContext& context, League league)
         const std::size_t step = steps[i % steps.size()];
         const std::size_t rival = rivals[i % rivals.size()];
         const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
-        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * settings.steps[step].power,
+        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * strengths[step].power,
                                    mine ? builtInLeader(squadOf(*mine, league), rival) : Json(),
                                    settings.rivals[rival].country));
     }
@@ -385,10 +393,10 @@ Json ranking(RequestContext& context, League league)
 }
 
 /// The name and flag of a fight's other party: a built-in rival's, or a player's as it stands now.
-std::pair<std::string, std::string> partyOf(RequestContext& context, std::int64_t uid)
+std::pair<std::string, std::string> partyOf(RequestContext& context, League league, std::int64_t uid)
 {
     if (uid <= lastBuiltIn) {
-        const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, uid);
+        const std::optional<BuiltIn> builtIn = builtInOf(context.config.leagues, league, uid);
         if (!builtIn)
             return {};
         const LeagueRival& rival = context.config.leagues.rivals[builtIn->rival];
@@ -420,7 +428,7 @@ Json history(RequestContext& context, League league)
     for (const Fight& fight : fights) {
         const bool attacked = fight.attacker == uid;
         const std::int64_t other = attacked ? fight.defender : fight.attacker;
-        const auto [name, country] = partyOf(context, other);
+        const auto [name, country] = partyOf(context, league, other);
         Json row;
         row["uid2"] = other;
         row["name"] = name;
@@ -634,13 +642,13 @@ Json leaguePlayerRow(Database& db, std::int64_t uid)
 
 std::string builtInName(const LeagueSettings& settings, std::int64_t uid)
 {
-    const std::optional<BuiltIn> builtIn = builtInOf(settings, uid);
+    const std::optional<BuiltIn> builtIn = builtInOf(settings, pvpLeague, uid);
     return builtIn ? settings.rivals[builtIn->rival].name : std::string();
 }
 
 std::string builtInCountry(const LeagueSettings& settings, std::int64_t uid)
 {
-    const std::optional<BuiltIn> builtIn = builtInOf(settings, uid);
+    const std::optional<BuiltIn> builtIn = builtInOf(settings, pvpLeague, uid);
     return builtIn ? settings.rivals[builtIn->rival].country : std::string();
 }
 
@@ -649,7 +657,7 @@ bool addOpponentTeam(Database& db, const LeagueSettings& settings, const Player&
 {
     Json team;
     if (opponent <= lastBuiltIn) {
-        const std::optional<BuiltIn> builtIn = builtInOf(settings, opponent);
+        const std::optional<BuiltIn> builtIn = builtInOf(settings, league, opponent);
         const std::optional<Json> mine = storedProfile(db, asker.uid);
         if (!builtIn || !mine)
             return false;
@@ -686,7 +694,7 @@ std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, st
     const double power = mine ? powerOf(*mine, pvpLeague) : 0;
     std::vector<Json> rows;
     for (const OnlineRival& online : onlineRivals(settings)) {
-        const std::optional<BuiltIn> builtIn = builtInOf(settings, online.uid);
+        const std::optional<BuiltIn> builtIn = builtInOf(settings, pvpLeague, online.uid);
         if (!builtIn)
             continue;
         const std::size_t rival = builtIn->rival;

@@ -113,6 +113,44 @@ TEST(Versus, EachFightStartsBehindAFadeAndGivingUpLosesAndReturnsToTheRounds)
     }
 }
 
+TEST(Versus, AStreetRoundDecidedDuringTheStartFadeLeavesTheFightStanding)
+{
+    // The round is played once to learn when it ends; the same seed then starts a fight just before that frame, so
+    // the street's round is decided under the fade.
+    const test::TemporaryFolder folder;
+    const int ended = runSession([&] {
+        BattleWorld world(11);
+        int frames = 0;
+        while (world.host.roundsCompleted == 0 && frames < 180 * 64) {
+            world.step();
+            ++frames;
+        }
+        std::ofstream(folder.path() / "frames") << frames;
+        return world.host.roundsCompleted == 1 ? 0 : 1;
+    });
+    ASSERT_EQ(ended, 0);
+    int roundFrames = 0;
+    std::ifstream(folder.path() / "frames") >> roundFrames;
+    constexpr int framesBeforeTheEnd = 8;
+    ASSERT_GT(roundFrames, framesBeforeTheEnd);
+    const int fight = runSession([&] {
+        BattleWorld world(11);
+        for (int frame = 0; frame < roundFrames - framesBeforeTheEnd; ++frame)
+            world.step();
+        if (world.host.roundsCompleted != 0)
+            return 1;
+        clearTeams();
+        FightTeams::vMatchPlayer = opponent(6, 50);
+        world.battle->startPvP();
+        world.run(1.0f + BattleWorld::frame * 2);
+        if (ActionLayer::gameMode != battleMode::pvp || world.host.readied != std::vector<int>{battleMode::pvp})
+            return 2;
+        world.run(1);
+        return world.host.ended.empty() && world.host.roundsCompleted == 0 ? 0 : 3;
+    });
+    EXPECT_EQ(fight, 0) << "1: the round ended before the fight, 2: the fight did not stand, 3: it ended at once";
+}
+
 TEST(Versus, AWeakOpponentIsBeatenAndOneSeedGivesOneOutcome)
 {
     // Each fight runs in a game of its own, from a new player, and writes what it saw.

@@ -184,7 +184,12 @@ void readFights(const Json& reply)
         const Json& entry = list[index];
         idOf(entry);
         readMatchPlayer(entry);
-        readOutgoingWave(entry, static_cast<int>(index), index + 1 == count);
+        const stFightFigures f = readOutgoingWave(entry, static_cast<int>(index), index + 1 == count).figures;
+        for (const float figure :
+             {f.ta,   f.th,  f.ts, f.tct, f.tcd, f.spd, f.sad, f.lad, f.shd,   f.lhd, f.ssd,    f.lsd, f.tctd,
+              f.spdd, f.cdd, f.ad, f.add, f.rd,  f.bup, f.fd,  f.lr,  f.knock, f.fr,  f.knockR, f.br,  f.acd})
+            if (!std::isfinite(figure))
+                fuzz::broken("a wave's figure that is no number");
         readOutgoingLevel(entry);
     }
 }

@@ -92,19 +92,19 @@ inline bool playUntil(test::GameDriver& game, const std::function<bool()>& done,
     return done();
 }
 
-/// Waits after an attack until the fight's overlay counts the attackers, or the fight already ended; whether the
-/// overlay stood. Now and then a fight is lost before the overlay has shown its counts.
+/// Waits after an attack until the fight's overlay counts the attackers; false when it did not, or when the fight
+/// ended before its overlay stood, which no fight may.
 inline bool waitForTheWarFight(test::GameDriver& game, float limit,
                                std::chrono::milliseconds pace = std::chrono::milliseconds(0))
 {
     bool stood = false;
-    EXPECT_TRUE(playUntil(
+    playUntil(
         game,
         [&] {
             stood = stood || (GuildWarInGameLayer::layer && GuildWarInGameLayer::layer->getCount(0).total > 0);
             return stood || GuildWarResultFullPopup::layer != nullptr;
         },
-        limit, pace));
+        limit, pace);
     return stood;
 }
 

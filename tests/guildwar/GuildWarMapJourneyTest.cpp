@@ -368,21 +368,19 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     const std::string defender = map.getHolders().front().name;
 
     game.tap(map.getAttackButton());
-    // A fight lost before its overlay counted is the loss this journey needs too.
-    if (waitForTheWarFight(game, fightLimit)) {
-        GuildWarInGameLayer& overlay = *GuildWarInGameLayer::layer;
-        EXPECT_EQ(overlay.getCount(0).total, fighters);
-        ASSERT_FALSE(FightTeams::vWarWave.empty());
-        EXPECT_EQ(game.text("nickName2", &overlay), FightTeams::vWarWave.front().name);
-        EXPECT_EQ(FightTeams::vWarWave.front().name, defender);
-        EXPECT_FALSE(findNamed(&overlay, "panel4")->isVisible() && FightTeams::vWarWave.size() < 3);
-        EXPECT_FALSE(map.getScrollNode()->isVisible()) << "the fight hides the map";
-        game.advance(2);
-        game.savePicture("guildwar-overlay-en");
+    ASSERT_TRUE(waitForTheWarFight(game, fightLimit));
+    GuildWarInGameLayer& overlay = *GuildWarInGameLayer::layer;
+    EXPECT_EQ(overlay.getCount(0).total, fighters);
+    ASSERT_FALSE(FightTeams::vWarWave.empty());
+    EXPECT_EQ(game.text("nickName2", &overlay), FightTeams::vWarWave.front().name);
+    EXPECT_EQ(FightTeams::vWarWave.front().name, defender);
+    EXPECT_FALSE(findNamed(&overlay, "panel4")->isVisible() && FightTeams::vWarWave.size() < 3);
+    EXPECT_FALSE(map.getScrollNode()->isVisible()) << "the fight hides the map";
+    game.advance(2);
+    game.savePicture("guildwar-overlay-en");
 
-        // The fight ends undecided, as a lost one: the defenders take the best gangster.
-        ActionLayer::layer->startWarComplete();
-    }
+    // The fight ends undecided, as a lost one: the defenders take the best gangster.
+    ActionLayer::layer->startWarComplete();
     ASSERT_TRUE(playUntil(
         game, [] { return GuildWarResultFullPopup::layer != nullptr; }, fightLimit));
     game.advance(1);
@@ -417,10 +415,9 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     ASSERT_TRUE(playUntil(
         game, [] { return !GuildWarPopup::layer->getHolders().empty(); }, replyLimit));
     game.tap(GuildWarPopup::layer->getAttackButton());
-    if (waitForTheWarFight(game, fightLimit)) {
-        game.advance(0.5f);
-        EXPECT_EQ(game.text("countValue1", GuildWarInGameLayer::layer), "50/50");
-    }
+    ASSERT_TRUE(waitForTheWarFight(game, fightLimit));
+    game.advance(0.5f);
+    EXPECT_EQ(game.text("countValue1", GuildWarInGameLayer::layer), "50/50");
 }
 
 TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptivesItHeld)

@@ -69,6 +69,11 @@ TEST(Json, ReadingIsForgivingAndWritingCreates)
     EXPECT_EQ(Json(1e300).int_value(), std::numeric_limits<int>::max());
     EXPECT_EQ(Json(-1e300).int64_value(), std::numeric_limits<std::int64_t>::min());
     EXPECT_EQ(Json(std::nan("")).int_value(), 0);
+    // A figure far past the float's range, as a hostile reply may hold, reads as the largest float.
+    EXPECT_EQ(Json::tryParse("1e300")->float_value(), std::numeric_limits<float>::max());
+    EXPECT_EQ(Json(-1e300).float_value(), std::numeric_limits<float>::lowest());
+    EXPECT_EQ(Json(std::nan("")).float_value(), 0);
+    EXPECT_EQ(Json(2.5).float_value(), 2.5f);
     EXPECT_EQ(Json("7").int_value(), 0);
 }
 

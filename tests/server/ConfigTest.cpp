@@ -60,6 +60,7 @@ TEST(ServerConfig, TheShippedFileHoldsTheDefaults)
                 << i;
     };
     sameSteps(shipped.leagues.steps, defaults.leagues.steps);
+    sameSteps(shipped.leagues.eliteSteps, defaults.leagues.eliteSteps);
     sameSteps(shipped.training.steps, defaults.training.steps);
     EXPECT_EQ(shipped.guilds.baseMaxCount, defaults.guilds.baseMaxCount);
     EXPECT_EQ(shipped.guilds.headquartersMembers, defaults.guilds.headquartersMembers);
@@ -129,6 +130,8 @@ TEST(ServerConfig, MistakesAreReported)
         R"({"guildWar": {"defenderVitalLoss": 120}})",
         R"({"training": {"supporters": 17}})",
         R"({"training": {"steps": []}})",
+        R"({"leagues": {"eliteSteps": []}})",
+        R"({"leagues": {"eliteSteps": [{"power": 1, "fighters": 1.5, "enhance": 0}]}})",
         R"({"warShop": {"goods": {"9": {"kind": "AutoBoxOpen", "fame": 350}}}})",
         R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 200, "monthly": 2}}}})",
         R"({"warShop": {"goods": {"6": {"kind": "GemAdd", "fame": 0}}}})",

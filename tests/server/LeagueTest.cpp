@@ -196,6 +196,42 @@ TEST_F(LeagueTest, RealPlayersNearThePowerMixInButNeverTheAsker)
     EXPECT_EQ(request(fightRequest, asker, fightBody(asker.uid)).reply["ret"].int_value(), 0);
 }
 
+TEST_F(LeagueTest, TheEliteLeaguesBuiltInRivalsStandAtTheirOwnSteps)
+{
+    server::ServerConfig config;
+    config.leagues.realOpponents = 0;
+    config.leagues.eliteSteps = {{0.5, 0.4, -5}, {2, 1, 6}};
+    start(config);
+    const Account account = player("Asker", 5000);
+    const auto powers = [&](int league) {
+        std::set<double> seen;
+        const Json list = request(opponentsRequest + league, account).reply["list"];
+        for (const Json& row : list.array_items())
+            seen.insert(row["power"].number_value());
+        return seen;
+    };
+    EXPECT_EQ(powers(100), (std::set<double>{2500, 10000}));
+    EXPECT_EQ(powers(0), (std::set<double>{1500, 2500, 3500, 4500, 6000}));
+
+    // The elite squad is fielded at the elite step: a share of its gangsters, their enhance moved.
+    const Json list = request(opponentsRequest + 100, account).reply["list"];
+    const Json strongest = request(fightRequest + 100, account, fightBody(list[0]["uid"].int64_value())).reply;
+    ASSERT_EQ(strongest["gster"].size(), 5U);
+    EXPECT_EQ(strongest["gster"][0]["e"].int_value(), 16);
+    const std::int64_t weakest = list[list.size() - 1]["uid"].int64_value();
+    const Json team = request(fightRequest + 100, account, fightBody(weakest)).reply;
+    ASSERT_EQ(team["gster"].size(), 2U);
+    EXPECT_EQ(team["gster"][0]["e"].int_value(), 5);
+    // A PvP step past the elite league's two names no elite rival; the history still names the one fought.
+    EXPECT_EQ(request(fightRequest + 100, account, fightBody(3 * 12 + 1)).reply["ret"].int_value(), 0);
+    EXPECT_EQ(request(fightRequest, account, fightBody(3 * 12 + 1)).reply["ret"].int_value(), 1);
+    EXPECT_EQ(
+        request(resultRequest + 100, account, resultBody(weakest, 1, 1, "eliteCounting")).reply["ret"].int_value(), 1);
+    const Json history = request(historyRequest + 100, account).reply["list"];
+    ASSERT_EQ(history.size(), 1U);
+    EXPECT_EQ(history[0]["name"].string_value(), list[list.size() - 1]["name"].string_value());
+}
+
 TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
 {
     const Account a = player("A", 5000);

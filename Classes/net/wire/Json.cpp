@@ -1,5 +1,6 @@
 #include "net/wire/Json.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <limits>
@@ -129,6 +130,15 @@ double Json::number_value() const
     if (const auto* real = std::get_if<double>(&value))
         return *real;
     return 0;
+}
+
+float Json::float_value() const
+{
+    const double number = number_value();
+    if (std::isnan(number))
+        return 0;
+    constexpr double most = std::numeric_limits<float>::max();
+    return static_cast<float>(std::clamp(number, -most, most));
 }
 
 int Json::int_value() const

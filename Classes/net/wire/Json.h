@@ -46,9 +46,10 @@ public:
     bool is_array() const { return type() == Type::Array; }
     bool is_object() const { return type() == Type::Object; }
 
-    /// Numbers convert between kinds; reals are truncated and saturate at the integer's range. Non-numbers read 0.
+    /// Numbers convert between kinds; reals are truncated and saturate at the integer's range, and a float saturates
+    /// at the float's. Non-numbers read 0, and so does a NaN read as an integer or a float.
     double number_value() const;
-    float float_value() const { return static_cast<float>(number_value()); }
+    float float_value() const;
     int int_value() const;
     std::int64_t int64_value() const;
     bool bool_value() const;
