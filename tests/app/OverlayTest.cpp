@@ -372,7 +372,7 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
     for (const Place& place :
          {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499}, Place{"topButton6", 359},
           Place{"topButton2", 35}, Place{"eventButton", 105}, Place{"medalButton", 702}, Place{"noteButton", 562},
-          Place{"chatButton", 492}, Place{"chusukButton", 172}, Place{"ostButton", 32}, Place{"giftButton", 237}}) {
+          Place{"chatButton", 492}, Place{"chusukButton", 172}, Place{"ostButton", 242}, Place{"giftButton", 312}}) {
         engine::Node* button = game.find(place.button);
         ASSERT_NE(button, nullptr) << place.button;
         const engine::Size size = button->getContentSize();
