@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
+#include <algorithm>
+
 namespace {
 
 /// A wrapped title that outgrows its box pushes the text below it down by the excess and this gap.
@@ -246,7 +248,22 @@ void BottomModalPopupLayer::dataSet(int newType, float height, const std::string
         if (!imageName.empty())
             image->setFrame(imageName);
     }
+    if (title && title->isVisible() && descText.empty() && valueText.empty())
+        centreLoneTitle(height);
     callback = std::move(newCallback);
+}
+
+void BottomModalPopupLayer::centreLoneTitle(float height)
+{
+    // A title with nothing under it stands in the middle of the room above the buttons, leaving no empty band.
+    float buttonsTop = 0;
+    for (const engine::Button* button : {okButton, yesButton, closeButton})
+        if (button && button->isVisible())
+            buttonsTop = std::max(buttonsTop, button->getPositionY() + (1 - button->getAnchorPoint().y) *
+                                                                          button->getContentSize().height *
+                                                                          button->getScaleY());
+    const float middle = (height + buttonsTop) / 2;
+    title->setPositionY(middle + (title->getAnchorPoint().y - 0.5f) * title->getContentSize().height);
 }
 
 BottomModalPopup2Layer* BottomModalPopup2Layer::layer = nullptr;

@@ -61,6 +61,7 @@ public:
 
 protected:
     BottomModalPopupLayer(std::string_view layoutName, bool wrapsTitle);
+    void centreLoneTitle(float height);
 
     int type = modalQuestion;
     engine::Text* title = nullptr;
