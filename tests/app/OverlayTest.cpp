@@ -751,6 +751,36 @@ TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
     bubbles.take(street, 1);
 }
 
+TEST(TopBar, AFightersTalkBubbleKeepsClearOfTheKillCounterWhileItShows)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    engine::Node* street = game.find("actionNode");
+    ASSERT_NE(street, nullptr);
+    const auto boxOf = [](const engine::Node* node) {
+        return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+    };
+    MainScene::layer->showKillLabel();
+    const engine::Node* counter = game.find("killLabel");
+    ASSERT_NE(counter, nullptr);
+    const engine::Rect kills = boxOf(counter);
+    // A bubble whose speaker stands under the counter's middle, as high as it reaches.
+    const engine::Vec2 under = street->convertToNodeSpace({kills.left() + 40, kills.bottom() - 10});
+    TalkBubbles bubbles;
+    const auto meetsCounter = [&] {
+        const engine::Sprite* bubble =
+            bubbles.show(street, TalkBubbles::Tail::left, "Walls are suggestions.", under, 3, 1, 1);
+        const engine::Rect box = boxOf(bubble);
+        return box.left() < kills.right() && kills.left() < box.right() && box.bottom() < kills.top() &&
+               kills.bottom() < box.top() - 0.5f;
+    };
+    EXPECT_FALSE(meetsCounter());
+    // Without the counter the bubble stands where its speaker puts it.
+    MainScene::layer->hideKillLabel();
+    EXPECT_TRUE(meetsCounter());
+    bubbles.take(street, 1);
+}
+
 TEST(TopMenu, TheRealTimeLeaguesAnswerRemovesTheIndicatorWhetherItOpensOrNot)
 {
     GameDriver game;
