@@ -255,13 +255,14 @@ void BottomModalPopupLayer::dataSet(int newType, float height, const std::string
 
 void BottomModalPopupLayer::centreLoneTitle(float height)
 {
-    // A title with nothing under it stands in the middle of the room above the buttons, leaving no empty band.
+    // Kept under the panel's top, a lone title would leave an empty band between it and the buttons.
     float buttonsTop = 0;
-    for (const engine::Button* button : {okButton, yesButton, closeButton})
-        if (button && button->isVisible())
-            buttonsTop = std::max(buttonsTop, button->getPositionY() + (1 - button->getAnchorPoint().y) *
-                                                                          button->getContentSize().height *
-                                                                          button->getScaleY());
+    for (const engine::Button* button : {okButton, yesButton, closeButton}) {
+        if (!button || !button->isVisible())
+            continue;
+        const float above = (1 - button->getAnchorPoint().y) * button->getContentSize().height * button->getScaleY();
+        buttonsTop = std::max(buttonsTop, button->getPositionY() + above);
+    }
     const float middle = (height + buttonsTop) / 2;
     title->setPositionY(middle + (title->getAnchorPoint().y - 0.5f) * title->getContentSize().height);
 }
