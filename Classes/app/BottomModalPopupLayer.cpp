@@ -8,6 +8,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
+#include <algorithm>
+
 namespace {
 
 /// A wrapped title that outgrows its box pushes the text below it down by the excess and this gap.
@@ -246,7 +248,23 @@ void BottomModalPopupLayer::dataSet(int newType, float height, const std::string
         if (!imageName.empty())
             image->setFrame(imageName);
     }
+    if (title && title->isVisible() && descText.empty() && valueText.empty())
+        centreLoneTitle(height);
     callback = std::move(newCallback);
+}
+
+void BottomModalPopupLayer::centreLoneTitle(float height)
+{
+    // Kept under the panel's top, a lone title would leave an empty band between it and the buttons.
+    float buttonsTop = 0;
+    for (const engine::Button* button : {okButton, yesButton, closeButton}) {
+        if (!button || !button->isVisible())
+            continue;
+        const float above = (1 - button->getAnchorPoint().y) * button->getContentSize().height * button->getScaleY();
+        buttonsTop = std::max(buttonsTop, button->getPositionY() + above);
+    }
+    const float middle = (height + buttonsTop) / 2;
+    title->setPositionY(middle + (title->getAnchorPoint().y - 0.5f) * title->getContentSize().height);
 }
 
 BottomModalPopup2Layer* BottomModalPopup2Layer::layer = nullptr;

@@ -61,6 +61,8 @@ public:
 
 protected:
     BottomModalPopupLayer(std::string_view layoutName, bool wrapsTitle);
+    /// Stands a title that the popup holds alone in the middle of the room above the buttons.
+    void centreLoneTitle(float height);
 
     int type = modalQuestion;
     engine::Text* title = nullptr;

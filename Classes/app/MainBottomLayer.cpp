@@ -69,6 +69,9 @@ bool MainBottomLayer::init()
         if (slider) {
             resizeSlider();
             slider->setMaxPercent(static_cast<int>(fullPercent));
+            // The slider shows where the list stands; the list's own bar would say it twice.
+            if (scrollView)
+                scrollView->setScrollBarEnabled(false);
         }
     }
     modalBack = listNode->getChildByName("modalBack");

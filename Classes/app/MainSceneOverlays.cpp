@@ -2,6 +2,7 @@
 
 #include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
+#include "battle/TalkBubbles.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
@@ -307,12 +308,15 @@ void MainScene::showKillLabel()
     killLabel->setVisible(true);
     killValue->setScale(killRestScale);
     killValue->setString("0");
+    // The fighters' talk keeps clear of the counter, which would hide it.
+    TalkBubbles::overhead = {killLabel->getTransformToWorld() * engine::Rect{{0, 0}, killLabel->getContentSize()}};
 }
 
 void MainScene::hideKillLabel()
 {
     if (killLabel)
         killLabel->setVisible(false);
+    TalkBubbles::overhead.clear();
 }
 
 void MainScene::setKillLabel(int kills)

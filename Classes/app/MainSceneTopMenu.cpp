@@ -48,9 +48,8 @@ constexpr std::array<int, 8> captionLanguages{Language::Indonesian, Language::Vi
 constexpr std::array otherTopButtons{"topButton2", "eventButton", "medalButton", "outgoingButton",
                                      "noteButton", "chatButton",  "subeButton",  "chusukButton"};
 constexpr float minimumTopLabel = 12;
-constexpr float simpleGiftRight = 7;
-constexpr float simpleGiftRaise = 50;
-constexpr float simpleEventGiftLeft = 14;
+/// The height of the left's second row in the simple form, where the guild and the event stay.
+constexpr float simpleLeftRowY = -150;
 /// The login's event values that show an event button.
 constexpr int eventOn = 100;
 constexpr int chusukEventFirst = 1;
@@ -533,16 +532,20 @@ void MainScene::layOutSimpleTopMenu()
             hideLabel(button);
         }
     }
-    if (engine::Node* gift = topRNode->getChildByName("giftButton")) {
-        gift->setPosition(gift->getPositionX() + simpleGiftRight, gift->getPositionY() + simpleGiftRaise);
-        gift->setScale(simpleSmallScale);
-        hideLabel(gift, "giftLabel");
-    }
+    // The event gifts follow the event on the left's second row, above the street's shop signs.
+    float giftX = simpleEventX;
     if (engine::Node* partyGift = topLNode->getChildByName("ostButton")) {
-        partyGift->setPosition(partyGift->getPositionX() - simpleEventGiftLeft,
-                               partyGift->getPositionY() + simpleRaise);
+        giftX += simpleRowStep;
+        partyGift->setPosition(giftX, simpleLeftRowY);
         partyGift->setScale(simpleSmallScale);
         hideLabel(partyGift);
+    }
+    if (engine::Node* gift = topRNode->getChildByName("giftButton")) {
+        giftX += simpleRowStep;
+        const engine::Vec2 world = topLNode->convertToWorldSpace({giftX, simpleLeftRowY});
+        gift->setPosition(topRNode->convertToNodeSpace(world));
+        gift->setScale(simpleSmallScale);
+        hideLabel(gift, "giftLabel");
     }
     if (engine::Node* chat = topRNode->getChildByName("chatButton")) {
         chat->setPosition(x - simpleRowStep, chat->getPositionY() + simpleRaise);

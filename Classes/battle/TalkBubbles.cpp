@@ -69,17 +69,24 @@ engine::Ref<engine::Sprite> TalkBubbles::takeFromPool(Tail tail)
 
 float TalkBubbles::ceiling = std::numeric_limits<float>::max();
 
+std::vector<engine::Rect> TalkBubbles::overhead;
+
 void TalkBubbles::keepUnderCeiling(engine::Sprite& bubble)
 {
     const engine::Node* parent = bubble.getParent();
     if (!parent)
         return;
     const engine::Rect box = bubble.getTransformToWorld() * engine::Rect{{0, 0}, bubble.getContentSize()};
-    if (box.top() <= ceiling)
+    float top = std::min(box.top(), ceiling);
+    for (const engine::Rect& cover : overhead)
+        if (box.left() < cover.right() && cover.left() < box.right() && box.bottom() < cover.top() &&
+            cover.bottom() < top)
+            top = cover.bottom();
+    if (top >= box.top())
         return;
     // Lowered by the excess, measured in the holder's own points.
     const engine::Vec2 from = parent->convertToNodeSpace({box.left(), box.top()});
-    const engine::Vec2 to = parent->convertToNodeSpace({box.left(), ceiling});
+    const engine::Vec2 to = parent->convertToNodeSpace({box.left(), top});
     bubble.setPositionY(bubble.getPositionY() - (from.y - to.y));
 }
 

@@ -22,6 +22,9 @@ public:
     /// The screen's height in world points above which no bubble rises, so that none hides behind the top bar;
     /// the main scene sets it.
     static float ceiling;
+    /// Boxes in world points that stand over the street, such as the kill counter: a bubble that would meet one is
+    /// lowered under it; the main scene sets them.
+    static std::vector<engine::Rect> overhead;
 
     /// Takes a shown bubble off the holder at once.
     void take(engine::Node* holder, int tag);
@@ -29,7 +32,7 @@ public:
 
 private:
     engine::Ref<engine::Sprite> takeFromPool(Tail tail);
-    /// Lowers a bubble whose top would pass the ceiling.
+    /// Lowers a bubble whose top would pass the ceiling or meet a box overhead.
     static void keepUnderCeiling(engine::Sprite& bubble);
     std::array<std::vector<engine::Ref<engine::Sprite>>, 2> pools;
 };

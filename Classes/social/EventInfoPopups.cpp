@@ -132,7 +132,9 @@ void EventInfoPopup::applyReply(bool ok, const engine::ValueMap& reply)
     if (ok) {
         const int minutes = intOf(reply, "min");
         const int place = intOf(reply, "league");
-        standing->setString(formatText(AUtil::formatEnglishSt(standingFormat, place), {place}));
+        // A player not on the boards yet has no place to name.
+        standing->setString(place < 1 ? textOf("#NoRank")
+                                      : formatText(AUtil::formatEnglishSt(standingFormat, place), {place}));
         standing->setVisible(true);
         ing->setVisible(true);
         const engine::ValueVector& values = engine::valueAt(reply, "rewardValue").asValueVector();

@@ -111,8 +111,6 @@ bool EventRankPopup::init()
         }
     }
     scrollView = scrollNode->child<engine::ScrollView>("page2/scrollView");
-    scrollView->setScrollBarEnabled(true);
-    scrollView->setScrollBarAutoHideEnabled(false);
     scrollView->setClippingEnabled(true);
     engine::Node* rowTemplate = scrollView->child("container");
     templatePosition = rowTemplate->getPosition();

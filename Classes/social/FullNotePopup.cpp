@@ -1,6 +1,7 @@
 #include "social/FullNotePopup.h"
 
 #include "app/BottomModalPopupLayer.h"
+#include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
 #include "app/kit/ListLayout.h"
@@ -27,6 +28,8 @@ constexpr ListLayout rowLayout{.gap = 10, .padding = 10, .firstRowInset = 10};
 constexpr engine::Size messageArea{400, 80};
 constexpr float messageFontSize = 24;
 constexpr float modalHeight = 350;
+/// On a tall screen the popup stops this far above the tab bar.
+constexpr float tabBarGap = 6;
 constexpr int rowsAtFirst = 4;
 constexpr float nameGap = 12;
 constexpr engine::Color litButton{255, 255, 255, 255};
@@ -124,8 +127,6 @@ void FullNotePopup::ListPage<Row>::setWidget(engine::Node* page, std::function<v
     bindRow = std::move(bind);
     widget = page;
     scrollView = page->child<engine::ScrollView>("scrollView");
-    scrollView->setScrollBarEnabled(true);
-    scrollView->setScrollBarAutoHideEnabled(false);
     scrollView->setClippingEnabled(true);
     noData = page->child<engine::Text>("noData");
     localText(noData);
@@ -270,6 +271,7 @@ bool FullNotePopup::init()
     localFitWidthText(titleBack, "title", labelFloor);
     bindButton(titleBack->child<engine::Button>("closeButton"), closeZoom, [this] { touchCloseButton(); });
     engine::Node* scrollNode = popup->child("scrollNode");
+    reachTabBar(scrollNode);
     sliderBack = scrollNode->child("sliderBack");
     slider = scrollNode->child<engine::Slider>("slider");
     slider->setMaxPercent(100);
@@ -505,6 +507,35 @@ void FullNotePopup::touchTopMenuButton(int touched)
         touchBlockMenu();
         break;
     default: break;
+    }
+}
+
+void FullNotePopup::reachTabBar(engine::Node* scrollNode)
+{
+    const float bottom = popup->convertToWorldSpace({0, 0}).y;
+    const float gain = bottom - MainBottomLayer::bottomBarHeight - tabBarGap;
+    if (gain <= 0)
+        return;
+    // The panel's top keeps its place: what hangs from it rises with the panel's bottom going down.
+    const engine::Size size = popup->getContentSize();
+    popup->setContentSize({size.width, size.height + gain});
+    popup->setPositionY(popup->getPositionY() - gain * (1 - popup->getAnchorPoint().y));
+    for (const auto& child : popup->getChildren())
+        child->setPositionY(child->getPositionY() + gain);
+    for (int index = 0; index < tabCount; ++index) {
+        engine::Node* page = scrollNode->child("page" + std::to_string(index + 1));
+        auto* list = page->child<engine::ScrollView>("scrollView");
+        const float listBottom = list->getPositionY() - list->getContentSize().height;
+        // What stands under the list goes down with the panel's bottom; the list grows down to it.
+        for (const auto& widget : page->getChildren())
+            if (widget.get() != list && widget->getPositionY() < listBottom)
+                widget->setPositionY(widget->getPositionY() - gain);
+        const engine::Size outer = list->getContentSize();
+        list->setContentSize({outer.width, outer.height + gain});
+        const engine::Size inner = list->getInnerContainerSize();
+        list->setInnerContainerSize({inner.width, inner.height + gain});
+        if (engine::Node* row = list->getChildByName("container"))
+            row->setPositionY(row->getPositionY() + gain);
     }
 }
 

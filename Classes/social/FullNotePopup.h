@@ -180,6 +180,8 @@ private:
     void writeTo(int mode, const stNoteUserInfo& target);
     /// Puts the slider beside the list of the tab shown and couples the two.
     void placeSlider();
+    /// On a screen taller than the layout the popup reaches down to the tab bar, and its lists take what it gains.
+    void reachTabBar(engine::Node* scrollNode);
     /// The slider back at the top of a list just filled.
     void settleSlider();
     void touchZzimButton(PlayerRow& row);

@@ -44,6 +44,7 @@ public:
     void setBounceEnabled(bool enabled);
     void setInertiaEnabled(bool enabled);
     void setScrollBarEnabled(bool enabled);
+    bool isScrollBarEnabled() const { return scrollBar; }
     /// The bar fades out while the view rests, unless this is turned off.
     void setScrollBarAutoHideEnabled(bool enabled);
     void setEventHandler(Handler handler);

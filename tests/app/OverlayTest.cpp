@@ -372,7 +372,7 @@ TEST(TopMenu, FromTheThirdRebirthTheTopMenuIsARowOfIconsForGood)
     for (const Place& place :
          {Place{"topButton1", 709}, Place{"topButton3", 639}, Place{"subeButton", 499}, Place{"topButton6", 359},
           Place{"topButton2", 35}, Place{"eventButton", 105}, Place{"medalButton", 702}, Place{"noteButton", 562},
-          Place{"chatButton", 492}, Place{"chusukButton", 172}, Place{"ostButton", 32}, Place{"giftButton", 237}}) {
+          Place{"chatButton", 492}, Place{"chusukButton", 172}, Place{"ostButton", 242}, Place{"giftButton", 312}}) {
         engine::Node* button = game.find(place.button);
         ASSERT_NE(button, nullptr) << place.button;
         const engine::Size size = button->getContentSize();
@@ -748,6 +748,36 @@ TEST(TopBar, AStreetTalkBubbleKeepsUnderTheTopBarOnAShortScreen)
     ASSERT_NE(bubble, nullptr);
     const engine::Rect box = bubble->getTransformToWorld() * engine::Rect{{0, 0}, bubble->getContentSize()};
     EXPECT_LE(box.top(), medals->convertToWorldSpace({0, 0}).y + 0.5f);
+    bubbles.take(street, 1);
+}
+
+TEST(TopBar, AFightersTalkBubbleKeepsClearOfTheKillCounterWhileItShows)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    engine::Node* street = game.find("actionNode");
+    ASSERT_NE(street, nullptr);
+    const auto boxOf = [](const engine::Node* node) {
+        return node->getTransformToWorld() * engine::Rect{{0, 0}, node->getContentSize()};
+    };
+    MainScene::layer->showKillLabel();
+    const engine::Node* counter = game.find("killLabel");
+    ASSERT_NE(counter, nullptr);
+    const engine::Rect kills = boxOf(counter);
+    // A bubble whose speaker stands under the counter's middle, as high as it reaches.
+    const engine::Vec2 under = street->convertToNodeSpace({kills.left() + 40, kills.bottom() - 10});
+    TalkBubbles bubbles;
+    const auto meetsCounter = [&] {
+        const engine::Sprite* bubble =
+            bubbles.show(street, TalkBubbles::Tail::left, "Walls are suggestions.", under, 3, 1, 1);
+        const engine::Rect box = boxOf(bubble);
+        return box.left() < kills.right() && kills.left() < box.right() && box.bottom() < kills.top() &&
+               kills.bottom() < box.top() - 0.5f;
+    };
+    EXPECT_FALSE(meetsCounter());
+    // Without the counter the bubble stands where its speaker puts it.
+    MainScene::layer->hideKillLabel();
+    EXPECT_TRUE(meetsCounter());
     bubbles.take(street, 1);
 }
 

@@ -1,11 +1,13 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
 #include "engine/ui/Button.h"
 #include "items/TopPostboxPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -40,6 +42,16 @@ engine::Text* label(GameDriver& game, std::string_view path)
 float screenX(engine::Node* node)
 {
     return node->convertToWorldSpace({node->getContentSize().width / 2, 0}).x;
+}
+
+/// The shop signs of every street's back picture start this far below its top, as a share of its height.
+constexpr float signTopShare = 196.0f / 360;
+
+/// A button's box less the point of its edge by which the simple row's guild and event buttons, 67 apart, touch.
+engine::Rect inner(const engine::Rect& box)
+{
+    constexpr float edge = 1;
+    return {{box.left() + edge, box.bottom() + edge}, {box.size.width - 2 * edge, box.size.height - 2 * edge}};
 }
 
 } // namespace
@@ -105,6 +117,46 @@ TEST(TopMenu, TheEventButtonsShowWhileTheLoginSaysSoAndOpenTheirEventsScreens)
     game.tap("giftButton");
     game.tap("ostButton");
     EXPECT_TRUE(onMainScene());
+}
+
+TEST(TopMenu, WithEveryEventRunningTheTopBarsButtonsKeepOffEachOtherAndOffTheShopSigns)
+{
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        for (const bool simple : {false, true}) {
+            SCOPED_TRACE(std::string(shape.name) + (simple ? " simple" : " labelled"));
+            GameDriver game(shape.frame);
+            ASSERT_TRUE(game.waitForMainScene());
+            UserDataManager* user = UserDataManager::getInstance();
+            user->setSimpleTopMenu(simple ? 1 : 0);
+            auto& login = user->login;
+            login.chusukEvent = 1;
+            login.onestGift = 100;
+            login.chusukGift = 100;
+            rebuildMainScene(game);
+            game.advance(1);
+            ASSERT_EQ(MainScene::layer->isTopMenuLabel, !simple);
+            game.savePicture(std::string("main-event-buttons-") + shape.name + (simple ? "-simple" : ""));
+
+            ASSERT_TRUE(ActionLayer::layer && !ActionLayer::layer->getBackLayer()->getChildren().empty());
+            const engine::Rect back = test::screenBox(ActionLayer::layer->getBackLayer()->getChildren().front().get());
+            const float signTop = back.top() - signTopShare * back.size.height;
+            std::vector<std::pair<std::string, engine::Rect>> shown{
+                {"iconButton", inner(test::screenBox(game.find("topLNode/iconButton")))}};
+            for (const char* corner : {"topLNode", "topRNode"})
+                for (const auto& child : game.find(corner)->getChildren())
+                    if (dynamic_cast<engine::Button*>(child.get()) && child->isVisible())
+                        shown.emplace_back(child->getName(), inner(test::screenBox(child.get())));
+            for (const char* event : {"chusukButton", "ostButton", "giftButton"})
+                EXPECT_TRUE(std::ranges::any_of(shown, [event](const auto& each) { return each.first == event; }))
+                    << event;
+            for (std::size_t one = 0; one < shown.size(); ++one) {
+                EXPECT_GE(shown[one].second.bottom(), signTop) << shown[one].first << " lies over the signs";
+                for (std::size_t other = one + 1; other < shown.size(); ++other)
+                    EXPECT_FALSE(test::meet(shown[one].second, shown[other].second))
+                        << shown[one].first << " and " << shown[other].first;
+            }
+        }
+    }
 }
 
 TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)

@@ -5,6 +5,8 @@
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ScrollView.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
@@ -110,6 +112,28 @@ inline void standingOut(const engine::Node* node, float floor, std::vector<std::
         standingOut(child, floor, names, clip);
 }
 
+/// What a screen shows of where its lists stand: the upright lists that draw a bar of their own, being longer than
+/// their view, and whether a slider stands beside them.
+struct ListIndicators {
+    std::vector<std::string> bars;
+    bool slider = false;
+};
+
+inline void findIndicators(const engine::Node* node, ListIndicators& found)
+{
+    if (!node->isVisible())
+        return;
+    if (dynamic_cast<const engine::Slider*>(node))
+        found.slider = true;
+    if (const auto* list = dynamic_cast<const engine::ScrollView*>(node))
+        if (list->isScrollBarEnabled() && list->getDirection() != engine::ScrollView::Direction::Horizontal &&
+            list->getInnerContainerSize().height > list->getContentSize().height)
+            found.bars.push_back(list->getParent() ? list->getParent()->getName() + "/" + list->getName()
+                                                   : list->getName());
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        findIndicators(child, found);
+}
+
 /// One screen on a walk through a feature: what brings it, the node that is the screen once it stands, whether it
 /// may cover the tab bar, and what takes it away again, if anything.
 struct ShapedScreen {
@@ -161,6 +185,12 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         const bool mayCover = screen.coversTheTabBar || (screen.fillsAShortScreen && isShort(shape));
         standingOut(shown, mayCover ? 0 : MainBottomLayer::bottomBarHeight, out);
         EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        // The slider is a list's one indicator; the list's own bar beside it would be a second.
+        ListIndicators indicators;
+        findIndicators(shown, indicators);
+        if (indicators.slider) {
+            EXPECT_TRUE(indicators.bars.empty()) << "two indicators: " << testing::PrintToString(indicators.bars);
+        }
         game.savePicture(prefix + screen.picture + "-" + shape.name + "-" + tongue);
         screen.close(game);
         ASSERT_FALSE(testing::Test::HasFatalFailure());

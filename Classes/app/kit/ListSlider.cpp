@@ -40,6 +40,9 @@ void ListSlider::connect(engine::ScrollView* newList, engine::Slider* newSlider,
     onScrolled = std::move(scrolled);
     if (!list)
         return;
+    // The slider is the list's one indicator of where it stands: the list's own bar would be a second.
+    if (slider)
+        list->setScrollBarEnabled(false);
     list->setEventHandler([this](engine::ScrollView*, engine::ScrollView::Event event) {
         if (event == engine::ScrollView::Event::Moved)
             listMoved();
