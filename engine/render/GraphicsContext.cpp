@@ -5,8 +5,50 @@
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <SDL_image.h>
+#include <string_view>
 
 namespace engine {
+
+namespace {
+
+// The few names of OpenGL ES 3 that are used, looked up at run time: the context is asked for as version 2.
+constexpr GLenum readFramebuffer = 0x8CA8;
+constexpr GLenum drawFramebuffer = 0x8CA9;
+using BlitFramebuffer = void (*)(GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum);
+
+BlitFramebuffer blitFunction()
+{
+    static unsigned lookedUpIn = 0;
+    static BlitFramebuffer blit = nullptr;
+    if (lookedUpIn != contextGeneration()) {
+        lookedUpIn = contextGeneration();
+        const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const std::string_view es3 = "OpenGL ES 3";
+        blit = version && std::string_view(version).starts_with(es3)
+                   ? reinterpret_cast<BlitFramebuffer>(SDL_GL_GetProcAddress("glBlitFramebuffer"))
+                   : nullptr;
+    }
+    return blit;
+}
+
+} // namespace
+
+bool canCopyFramebuffers()
+{
+    return blitFunction() != nullptr;
+}
+
+bool copyFramebuffer(unsigned from, unsigned to, int width, int height)
+{
+    const BlitFramebuffer blit = blitFunction();
+    if (!blit)
+        return false;
+    glBindFramebuffer(readFramebuffer, from);
+    glBindFramebuffer(drawFramebuffer, to);
+    blit(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, to);
+    return true;
+}
 
 OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture) : width(width), height(height)
 {

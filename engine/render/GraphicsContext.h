@@ -10,6 +10,12 @@ namespace engine {
 /// Counts the GL contexts that the renderer has used; GL names made under an older one are void. 0 before the first.
 unsigned contextGeneration();
 
+/// Copies a framebuffer's pixels one for one into another of the same size, as one call where the context can
+/// (OpenGL ES 3); false where it cannot, and nothing is copied. Needs a current context.
+bool copyFramebuffer(unsigned from, unsigned to, int width, int height);
+/// Whether `copyFramebuffer` can copy in the current context.
+bool canCopyFramebuffers();
+
 /// Writes rows from the top, not premultiplied, as a PNG file.
 bool writePng(const std::filesystem::path& file, int width, int height, const std::vector<Color>& pixels);
 
@@ -23,6 +29,8 @@ public:
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
 
     bool isComplete() const { return complete; }
+    int getWidth() const { return width; }
+    int getHeight() const { return height; }
     unsigned framebuffer() const { return frameBuffer; }
     /// In the framebuffer's own row order, which top-down drawing makes rows from the top. Premultiplied.
     std::vector<Color> readPixels() const;
