@@ -436,6 +436,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
     double stepMs = 0;
     double drawMs = 0;
     double redrawn = 0;
+    double changed = 0;
     std::chrono::steady_clock::duration drawWall{};
     for (auto _ : state) {
         const double start = processMilliseconds();
@@ -447,6 +448,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
         stepMs += stepped - start;
         drawMs += processMilliseconds() - stepped;
         redrawn += engine::Renderer::getInstance()->getStatistics().redrawnShare;
+        changed += engine::Renderer::getInstance()->getStatistics().changedShare;
     }
     const auto frames = static_cast<double>(state.iterations());
     const engine::DrawStatistics statistics = engine::Renderer::getInstance()->getStatistics();
@@ -478,6 +480,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
     state.counters["ratio"] = drawMs / frames / sdlMs;
     state.counters["fragments_per_pixel"] = fragments / (static_cast<double>(frameWidth) * frameHeight);
     state.counters["redrawn_share"] = redrawn / frames;
+    state.counters["changed_share"] = changed / frames;
     state.counters["copy_cpu_ms"] = copyMs;
     state.counters["draw_calls"] = statistics.drawCalls;
     state.counters["quads"] = statistics.quads;

@@ -50,14 +50,15 @@ bool copyFramebuffer(unsigned from, unsigned to, int width, int height)
     return true;
 }
 
-OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture) : width(width), height(height)
+OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture, bool alpha) : width(width), height(height)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (!texture) {
         glGenTextures(1, &ownTexture);
         glBindTexture(GL_TEXTURE_2D, ownTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        const GLenum format = alpha ? GL_RGBA : GL_RGB;
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         texture = ownTexture;

@@ -22,8 +22,8 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
 /// A texture with a framebuffer around it, for drawing off screen. Needs a current context.
 class OffscreenTarget {
 public:
-    /// Draws into `texture`, a GL name, or into a new one of this size.
-    OffscreenTarget(int width, int height, unsigned texture = 0);
+    /// Draws into `texture`, a GL name, or into a new one of this size, with an alpha channel or none.
+    OffscreenTarget(int width, int height, unsigned texture = 0, bool alpha = true);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;

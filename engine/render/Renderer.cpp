@@ -662,7 +662,10 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
             // Names of a lost context are gone with it.
             if (kept.generation != contextGeneration())
                 static_cast<void>(kept.target.release());
-            kept.target = std::make_unique<OffscreenTarget>(target.width, target.height);
+            // Of the window's own depth of colour, so that blending rounds as it would there.
+            GLint alphaBits = 0;
+            glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+            kept.target = std::make_unique<OffscreenTarget>(target.width, target.height, 0, alphaBits > 0);
             kept.generation = contextGeneration();
             kept.fresh = false;
             kept.previousKnown = false;
@@ -791,6 +794,11 @@ void Renderer::setKeepsFrame(bool keeps)
     state->kept.enabled = keeps;
 }
 
+void Renderer::forgetKeptFrame()
+{
+    state->kept.fresh = false;
+}
+
 void Renderer::setRedrawLimit(float share)
 {
     state->kept.redrawLimit = share;
@@ -819,6 +827,7 @@ void Renderer::finishRecording()
     State::Kept& kept = state->kept;
     const RenderTarget& target = state->layers.back().target;
     const double changed = state->findChanges(target.width, target.height);
+    state->counting.changedShare = changed;
     kept.previous.swap(kept.current);
     kept.previousKnown = true;
     if (changed > kept.redrawLimit) {

@@ -72,6 +72,8 @@ struct DrawStatistics {
     double submitSeconds = 0;
     /// The share of the window's pixels drawn again: 1 where the frame was drawn whole.
     double redrawnShare = 1;
+    /// The share of the window's pixels in cells whose quads differ from the frame before; 1 where that is not known.
+    double changedShare = 1;
 };
 
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.
@@ -140,6 +142,8 @@ public:
     /// again only the cells of the window whose quads changed. On by default; off, the window is drawn whole and
     /// the kept frame is left as it was.
     void setKeepsFrame(bool keeps);
+    /// The kept frame is drawn whole the next time, as when what it holds is no longer known.
+    void forgetKeptFrame();
     /// Where more than this share of the window changed, the frame is drawn straight into the window, with no copy,
     /// and the kept frame goes stale.
     void setRedrawLimit(float share);

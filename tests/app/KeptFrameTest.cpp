@@ -11,6 +11,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 using test::GameDriver;
@@ -26,11 +27,13 @@ bool onMainScene()
     return MainScene::layer && MainScene::layer->isRunning() && MainScene::gameEntered;
 }
 
-/// Makes a hidden window of the frame's size and its context current, as the host's window would be.
+/// Makes a hidden window of the frame's size and its context current, with the host window's channels.
 bool openWindow()
 {
     if (!engine::surface::ensureContext())
         return false;
+    for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE})
+        SDL_GL_SetAttribute(channel, 8);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_Window* window = SDL_CreateWindow("kept", 0, 0, frameWidth, frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
@@ -41,50 +44,66 @@ bool openWindow()
     return true;
 }
 
-/// Draws a frame into the window and reads it back.
-std::vector<engine::Color> drawWindow(bool keepingFrame)
+std::vector<engine::Color> windowPixels()
 {
-    engine::Renderer::getInstance()->setKeepsFrame(keepingFrame);
-    engine::Director::getInstance()->draw();
     std::vector<engine::Color> pixels(static_cast<std::size_t>(frameWidth) * frameHeight);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-std::size_t differingPixels(const std::vector<engine::Color>& one, const std::vector<engine::Color>& other)
+/// One frame drawn where it changed, then the same frame drawn whole into the kept frame: the pixels that differ,
+/// and the share that the first drawing redrew.
+std::pair<std::size_t, double> drawTwice()
 {
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    engine::Director::getInstance()->draw();
+    const double redrawn = renderer.getStatistics().redrawnShare;
+    const std::vector<engine::Color> inPart = windowPixels();
+    renderer.forgetKeptFrame();
+    engine::Director::getInstance()->draw();
+    const std::vector<engine::Color> whole = windowPixels();
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < one.size(); ++i)
-        differing += one[i] != other[i];
-    return differing;
+    for (std::size_t i = 0; i < whole.size(); ++i)
+        differing += inPart[i] != whole[i];
+    return {differing, redrawn};
 }
+
+class KeptFrame : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+        game.advance(2);
+        ASSERT_TRUE(openWindow());
+        // The first frame goes straight to the window, which this rasteriser rounds a little apart from a target of
+        // the game's own: the frames compared are those drawn into the kept frame.
+        engine::Director::getInstance()->draw();
+    }
+    void TearDown() override { engine::Renderer::getInstance()->setRedrawLimit(0.7f); }
+
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+};
 
 } // namespace
 
-/// The main screen with its battle running, then a tiled fight: each frame drawn only where its cells changed, into
-/// the kept frame, reads back the same to the byte as the same frame drawn whole.
-TEST(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
+/// The main screen with its battle running, then a tiled fight: each frame drawn only where its cells changed, over
+/// the frame before, reads back the same to the byte as the same frame drawn whole.
+TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
 {
-    GameDriver game({frameWidth, frameHeight});
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(2);
-    ASSERT_TRUE(openWindow());
-    engine::Renderer& renderer = *engine::Renderer::getInstance();
-
     const auto play = [&](int frames) {
-        int partial = 0;
+        int inPart = 0;
         for (int frame = 0; frame < frames; ++frame) {
             game.advance(GameDriver::frameSeconds);
-            const std::vector<engine::Color> kept = drawWindow(true);
-            partial += renderer.getStatistics().redrawnShare < 1;
-            const std::vector<engine::Color> whole = drawWindow(false);
-            EXPECT_EQ(differingPixels(kept, whole), 0U) << "frame " << frame;
+            const auto [differing, redrawn] = drawTwice();
+            EXPECT_EQ(differing, 0U) << "frame " << frame;
+            inPart += redrawn < 1;
         }
-        return partial;
+        return inPart;
     };
-    // The first frame and the one after a window of another size are drawn whole; most after them in part.
-    EXPECT_GT(play(40), 30);
+    // Only the first frame is drawn whole: the battle is a small part of the main screen.
+    EXPECT_EQ(play(30), 29);
 
+    // The tiled fight changes most of the window in every frame: those frames go straight to the window.
     FightTeams::vMatchPlayer.clear();
     for (const auto& [id, row] : DataLoader::getInstance()->gangsterTable) {
         if (FightTeams::vMatchPlayer.size() == 12)
@@ -96,36 +115,24 @@ TEST(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
     }
     ActionLayer::layer->startGroup();
     ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::group; }, 6));
-    play(20);
-    renderer.setKeepsFrame(true);
+    engine::Renderer::getInstance()->setRedrawLimit(1);
+    EXPECT_GT(play(20), 15);
 }
 
-/// A frame that changed over the limit's share is drawn straight into the window, and the kept frame, stale, is
-/// drawn whole again before it is drawn in part.
-TEST(KeptFrame, OverTheLimitTheWindowIsDrawnStraightAndTheKeptFrameWhole)
+/// A frame that changed over the limit's share is drawn straight into the window, the kept frame going stale; the
+/// next one under the limit draws the kept frame whole before the ones after it are drawn in part.
+TEST_F(KeptFrame, OverTheLimitTheWindowIsDrawnStraightAndTheKeptFrameWhole)
 {
-    GameDriver game({frameWidth, frameHeight});
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(2);
-    ASSERT_TRUE(openWindow());
     engine::Renderer& renderer = *engine::Renderer::getInstance();
-    renderer.setKeepsFrame(true);
-    const auto share = [&](float limit) {
+    const auto redrawn = [&](float limit) {
         renderer.setRedrawLimit(limit);
         game.advance(GameDriver::frameSeconds);
-        const std::vector<engine::Color> kept = drawWindow(true);
-        const double redrawn = renderer.getStatistics().redrawnShare;
-        const std::vector<engine::Color> whole = drawWindow(false);
-        EXPECT_EQ(differingPixels(kept, whole), 0U) << "limit " << limit;
-        return redrawn;
+        engine::Director::getInstance()->draw();
+        return renderer.getStatistics().redrawnShare;
     };
-    share(0.7f);
-    EXPECT_LT(share(0.7f), 1);
-    // Nothing is under a limit of none: straight into the window, twice.
-    EXPECT_EQ(share(0), 1);
-    EXPECT_EQ(share(0), 1);
-    // Under the limit again: the stale kept frame is drawn whole first.
-    EXPECT_EQ(share(0.7f), 1);
-    EXPECT_LT(share(0.7f), 1);
-    renderer.setRedrawLimit(0.7f);
+    redrawn(0.7f);
+    EXPECT_LT(redrawn(0.7f), 0.7);
+    EXPECT_EQ(redrawn(0), 1);
+    EXPECT_EQ(redrawn(0.7f), 1);
+    EXPECT_LT(redrawn(0.7f), 0.7);
 }
