@@ -298,7 +298,9 @@ private:
 /// Processor milliseconds of copying a frame of the window's size onto the window, as the kept frame is each frame.
 double copyCost(int copies)
 {
-    const engine::OffscreenTarget frame(frameWidth, frameHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::unique_ptr<engine::OffscreenTarget> kept = engine::OffscreenTarget::likeBound(frameWidth, frameHeight);
+    const engine::OffscreenTarget& frame = *kept;
     if (!frame.isComplete() || !engine::copyFramebuffer(frame.framebuffer(), 0, frameWidth, frameHeight))
         return 0;
     glFinish();

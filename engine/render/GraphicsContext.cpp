@@ -50,14 +50,32 @@ bool copyFramebuffer(unsigned from, unsigned to, int width, int height)
     return true;
 }
 
-OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture, bool alpha) : width(width), height(height)
+OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture)
+    : OffscreenTarget(width, height, texture, GL_RGBA)
+{}
+
+std::unique_ptr<OffscreenTarget> OffscreenTarget::likeBound(int width, int height)
+{
+    GLint alphaBits = 0;
+    glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    // Windows mostly keep blue first.
+    constexpr GLenum blueFirst = 0x80E1;
+    const bool hasBlueFirst =
+        alphaBits > 0 && extensions &&
+        std::string_view(extensions).find("GL_EXT_texture_format_BGRA8888") != std::string_view::npos;
+    const GLenum format = hasBlueFirst ? blueFirst : alphaBits > 0 ? GL_RGBA : GL_RGB;
+    return std::unique_ptr<OffscreenTarget>(new OffscreenTarget(width, height, 0, format));
+}
+
+OffscreenTarget::OffscreenTarget(int width, int height, unsigned texture, unsigned format)
+    : width(width), height(height)
 {
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     if (!texture) {
         glGenTextures(1, &ownTexture);
         glBindTexture(GL_TEXTURE_2D, ownTexture);
-        const GLenum format = alpha ? GL_RGBA : GL_RGB;
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), width, height, 0, format, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);

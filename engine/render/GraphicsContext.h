@@ -3,6 +3,7 @@
 #include "engine/base/Geometry.h"
 
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -22,8 +23,11 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
 /// A texture with a framebuffer around it, for drawing off screen. Needs a current context.
 class OffscreenTarget {
 public:
-    /// Draws into `texture`, a GL name, or into a new one of this size, with an alpha channel or none.
-    OffscreenTarget(int width, int height, unsigned texture = 0, bool alpha = true);
+    /// Draws into `texture`, a GL name, or into a new one of this size.
+    OffscreenTarget(int width, int height, unsigned texture = 0);
+    /// A target that the bound framebuffer, such as the window, takes copies of one for one: of its channels, and
+    /// where the context has it of its order of bytes, so that a copy may move memory only.
+    static std::unique_ptr<OffscreenTarget> likeBound(int width, int height);
     ~OffscreenTarget();
     OffscreenTarget(const OffscreenTarget&) = delete;
     OffscreenTarget& operator=(const OffscreenTarget&) = delete;
@@ -36,6 +40,8 @@ public:
     std::vector<Color> readPixels() const;
 
 private:
+    OffscreenTarget(int width, int height, unsigned texture, unsigned format);
+
     int width;
     int height;
     unsigned frameBuffer = 0;

@@ -68,10 +68,14 @@ constexpr int occluderPixels = 4096;
 
 /// The side, in pixels, of the squares of the window whose quads are compared with the frame before.
 constexpr int keptCellSide = 32;
-/// Where more of the window than this changed, copying the kept frame costs more than it saves.
-constexpr float defaultRedrawLimit = 0.7f;
+/// Where more of the window than this changed, copying the kept frame costs more than it saves: in software GL the
+/// copy costs about a quarter of drawing the main screen whole, and over a third of drawing a tiled fight.
+constexpr float defaultRedrawLimit = 0.55f;
+/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
+constexpr std::size_t maxPieces = 8;
+/// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
+constexpr int calmBeforeKeeping = 2;
 /// Changed rectangles beyond this many are drawn as one span a row of cells, which costs fewer draw calls.
-constexpr std::size_t maxPieces = 24;
 
 /// Folds a figure into a hash.
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
@@ -241,6 +245,8 @@ struct Renderer::State {
         /// The kept target holds the picture of the frame whose cell hashes are `previous`.
         bool fresh = false;
         bool previousKnown = false;
+        /// How many frames in a row have changed less than the limit.
+        int calmFrames = 0;
         int columns = 0;
         int rows = 0;
         std::vector<std::uint64_t> previous;
@@ -662,10 +668,7 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
             // Names of a lost context are gone with it.
             if (kept.generation != contextGeneration())
                 static_cast<void>(kept.target.release());
-            // Of the window's own depth of colour, so that blending rounds as it would there.
-            GLint alphaBits = 0;
-            glGetIntegerv(GL_ALPHA_BITS, &alphaBits);
-            kept.target = std::make_unique<OffscreenTarget>(target.width, target.height, 0, alphaBits > 0);
+            kept.target = OffscreenTarget::likeBound(target.width, target.height);
             kept.generation = contextGeneration();
             kept.fresh = false;
             kept.previousKnown = false;
@@ -828,9 +831,13 @@ void Renderer::finishRecording()
     const RenderTarget& target = state->layers.back().target;
     const double changed = state->findChanges(target.width, target.height);
     state->counting.changedShare = changed;
+
     kept.previous.swap(kept.current);
     kept.previousKnown = true;
-    if (changed > kept.redrawLimit) {
+    kept.calmFrames = changed > kept.redrawLimit ? 0 : kept.calmFrames + 1;
+    // A stale kept frame is drawn whole, and copied, only once the changes have stayed small: a scene that changes
+    // much in every other frame is drawn straight into the window throughout.
+    if (kept.fresh ? kept.calmFrames == 0 : kept.calmFrames < calmBeforeKeeping) {
         playRecorded(0, false);
         kept.fresh = false;
         state->counting.redrawnShare = 1;

@@ -75,8 +75,9 @@ protected:
         ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
         game.advance(2);
         ASSERT_TRUE(openWindow());
-        // The first frame goes straight to the window, which this rasteriser rounds a little apart from a target of
+        // The first frames go straight to the window, which this rasteriser rounds a little apart from a target of
         // the game's own: the frames compared are those drawn into the kept frame.
+        engine::Director::getInstance()->draw();
         engine::Director::getInstance()->draw();
     }
     void TearDown() override { engine::Renderer::getInstance()->setRedrawLimit(0.7f); }
@@ -119,8 +120,8 @@ TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
     EXPECT_GT(play(20), 15);
 }
 
-/// A frame that changed over the limit's share is drawn straight into the window, the kept frame going stale; the
-/// next one under the limit draws the kept frame whole before the ones after it are drawn in part.
+/// A frame that changed over the limit's share is drawn straight into the window, the kept frame going stale; once
+/// two frames in a row have changed less, the kept frame is drawn whole, then in part.
 TEST_F(KeptFrame, OverTheLimitTheWindowIsDrawnStraightAndTheKeptFrameWhole)
 {
     engine::Renderer& renderer = *engine::Renderer::getInstance();
@@ -130,9 +131,10 @@ TEST_F(KeptFrame, OverTheLimitTheWindowIsDrawnStraightAndTheKeptFrameWhole)
         engine::Director::getInstance()->draw();
         return renderer.getStatistics().redrawnShare;
     };
-    redrawn(0.7f);
+    EXPECT_EQ(redrawn(0.7f), 1);
     EXPECT_LT(redrawn(0.7f), 0.7);
     EXPECT_EQ(redrawn(0), 1);
+    EXPECT_EQ(redrawn(0.7f), 1);
     EXPECT_EQ(redrawn(0.7f), 1);
     EXPECT_LT(redrawn(0.7f), 0.7);
 }
