@@ -69,13 +69,12 @@ constexpr int occluderPixels = 4096;
 /// The side, in pixels, of the squares of the window whose quads are compared with the frame before.
 constexpr int keptCellSide = 32;
 /// Where more of the window than this changed, copying the kept frame costs more than it saves: in software GL the
-/// copy costs about a quarter of drawing the main screen whole, and over a third of drawing a tiled fight.
+/// copy costs about a sixth of drawing the main screen whole, and a third of drawing a tiled fight.
 constexpr float defaultRedrawLimit = 0.55f;
 /// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
 constexpr std::size_t maxPieces = 8;
 /// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
 constexpr int calmBeforeKeeping = 2;
-/// Changed rectangles beyond this many are drawn as one span a row of cells, which costs fewer draw calls.
 
 /// Folds a figure into a hash.
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
