@@ -5,6 +5,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/Layer.h"
 #include "tests/driver/GameDriver.h"
 
 #include <GLES2/gl2.h>
@@ -118,6 +119,36 @@ TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
     ASSERT_TRUE(game.advanceUntil([] { return ActionLayer::gameMode == battleMode::group; }, 6));
     engine::Renderer::getInstance()->setRedrawLimit(1);
     EXPECT_GT(play(20), 15);
+}
+
+/// Over the main screen, a turned clip whose picture moves inside it, and a see-through box that moves across it: the
+/// stencil's outlines are drawn again inside the changed rectangles only, and each frame still matches it drawn whole.
+TEST_F(KeptFrame, ATurnedClipAndWhatMovesInsideItDrawInPartAsWhole)
+{
+    auto diamond = engine::make<engine::Node>();
+    diamond->setContentSize({200, 200});
+    diamond->setAnchorPoint({0.5f, 0.5f});
+    diamond->setPosition(375, 500);
+    diamond->setRotation(30);
+    diamond->setClippingEnabled(true);
+    auto inside = engine::make<engine::ColorLayer>(engine::Color{200, 40, 40, 255}, engine::Size(120, 300));
+    diamond->addChild(inside);
+    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    scene->addChild(diamond, 1000);
+    scene->addChild(veil, 1001);
+    int inPart = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        inside->setPosition(-60 + 17.5f * frame, -50);
+        veil->setPosition(100 + 23.25f * frame, 300 + 9.5f * frame);
+        game.advance(GameDriver::frameSeconds);
+        const auto [differing, redrawn] = drawTwice();
+        EXPECT_EQ(differing, 0U) << "frame " << frame;
+        inPart += redrawn < 1;
+    }
+    EXPECT_GT(inPart, 9);
+    diamond->removeFromParent();
+    veil->removeFromParent();
 }
 
 /// A frame that changed over the limit's share is drawn straight into the window, the kept frame going stale; once
