@@ -72,7 +72,7 @@ constexpr int keptCellSide = 32;
 /// copy costs about a sixth of drawing the main screen whole, and a third of drawing a tiled fight.
 constexpr float defaultRedrawLimit = 0.55f;
 /// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
-constexpr std::size_t maxPieces = 8;
+constexpr std::size_t maxRectangles = 8;
 /// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
 constexpr int calmBeforeKeeping = 2;
 
@@ -260,12 +260,12 @@ struct Renderer::State {
         /// The outline going into the stencil (1) or out of it (-1) while it is written.
         int outlineSign = 0;
         /// The changed rectangles, and the quads of a step that reach them.
-        std::vector<PixelBox> pieces;
+        std::vector<PixelBox> rectangles;
         std::vector<GpuVertex> reaching;
     };
     Kept kept;
     /// The rectangles that each draw call of `drawBatch` is drawn in, one call each; none is the scissor as set.
-    std::span<const PixelBox> pieces;
+    std::span<const PixelBox> rectangles;
 
     /// Adds a quad of the window, drawn with the material of `material` within `box`, to the hashes of its cells.
     void hashQuad(const Quad& quad, std::uint64_t material, const PixelBox& box)
@@ -451,7 +451,7 @@ bool Renderer::State::findHidden()
 
 double Renderer::State::findChanges(int width, int height)
 {
-    kept.pieces.clear();
+    kept.rectangles.clear();
     const bool known = kept.previousKnown && kept.previous.size() == kept.current.size();
     long long changed = 0;
     // Rows of cells give spans of changed cells; a span goes on the rectangle above it where that ends in the row
@@ -473,40 +473,40 @@ double Renderer::State::findChanges(int width, int height)
                 ++column;
             const PixelBox span{first * keptCellSide, bottom, std::min(width, column * keptCellSide), top};
             changed += static_cast<long long>(span.right - span.left) * (span.top - span.bottom);
-            const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t piece) {
-                return kept.pieces[piece].left == span.left && kept.pieces[piece].right == span.right;
+            const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t rectangle) {
+                return kept.rectangles[rectangle].left == span.left && kept.rectangles[rectangle].right == span.right;
             });
             if (above != open.end()) {
-                kept.pieces[*above].top = top;
+                kept.rectangles[*above].top = top;
                 stillOpen.push_back(*above);
             } else {
-                stillOpen.push_back(kept.pieces.size());
-                kept.pieces.push_back(span);
+                stillOpen.push_back(kept.rectangles.size());
+                kept.rectangles.push_back(span);
             }
         }
         open.swap(stillOpen);
     }
-    if (kept.pieces.size() > maxPieces) {
+    if (kept.rectangles.size() > maxRectangles) {
         // One span a row, from its first changed cell to its last, merged with the rows around it where they meet.
         std::vector<PixelBox> rows;
-        for (const PixelBox& piece : kept.pieces)
-            for (int bottom = piece.bottom; bottom < piece.top; bottom += keptCellSide) {
+        for (const PixelBox& rectangle : kept.rectangles)
+            for (int bottom = rectangle.bottom; bottom < rectangle.top; bottom += keptCellSide) {
                 const std::size_t row = static_cast<std::size_t>(bottom / keptCellSide);
                 if (rows.size() <= row)
                     rows.resize(row + 1, PixelBox{width, 0, 0, 0});
                 PixelBox& span = rows[row];
-                span = {std::min(span.left, piece.left), bottom, std::max(span.right, piece.right),
+                span = {std::min(span.left, rectangle.left), bottom, std::max(span.right, rectangle.right),
                         std::min(height, bottom + keptCellSide)};
             }
-        kept.pieces.clear();
+        kept.rectangles.clear();
         for (const PixelBox& span : rows) {
             if (span.isEmpty())
                 continue;
-            if (!kept.pieces.empty() && kept.pieces.back().top == span.bottom && kept.pieces.back().left == span.left &&
-                kept.pieces.back().right == span.right)
-                kept.pieces.back().top = span.top;
+            if (!kept.rectangles.empty() && kept.rectangles.back().top == span.bottom &&
+                kept.rectangles.back().left == span.left && kept.rectangles.back().right == span.right)
+                kept.rectangles.back().top = span.top;
             else
-                kept.pieces.push_back(span);
+                kept.rectangles.push_back(span);
         }
     }
     return static_cast<double>(changed) / (static_cast<double>(width) * height);
@@ -841,12 +841,12 @@ void Renderer::finishRecording()
         kept.fresh = false;
         state->counting.redrawnShare = 1;
     } else {
-        const bool inPieces = kept.fresh;
-        playRecorded(kept.target->framebuffer(), inPieces);
+        const bool inPart = kept.fresh;
+        playRecorded(kept.target->framebuffer(), inPart);
         double drawn = 0;
-        for (const PixelBox& piece : kept.pieces)
-            drawn += static_cast<double>(piece.right - piece.left) * (piece.top - piece.bottom);
-        state->counting.redrawnShare = inPieces ? drawn / (static_cast<double>(target.width) * target.height) : 1;
+        for (const PixelBox& rectangle : kept.rectangles)
+            drawn += static_cast<double>(rectangle.right - rectangle.left) * (rectangle.top - rectangle.bottom);
+        state->counting.redrawnShare = inPart ? drawn / (static_cast<double>(target.width) * target.height) : 1;
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_STENCIL_TEST);
         copyFramebuffer(kept.target->framebuffer(), 0, target.width, target.height);
@@ -857,7 +857,7 @@ void Renderer::finishRecording()
     kept.vertices.clear();
 }
 
-void Renderer::playRecorded(unsigned framebuffer, bool inPieces)
+void Renderer::playRecorded(unsigned framebuffer, bool inPart)
 {
     State::Kept& kept = state->kept;
     kept.recording = false;
@@ -865,13 +865,14 @@ void Renderer::playRecorded(unsigned framebuffer, bool inPieces)
     layer.target.framebuffer = framebuffer;
     applyTarget();
     const std::vector<PixelBox> whole{{0, 0, layer.target.width, layer.target.height}};
-    const std::vector<PixelBox>& pieces = inPieces ? kept.pieces : whole;
-    if (pieces.empty())
+    const std::vector<PixelBox>& rectangles = inPart ? kept.rectangles : whole;
+    if (rectangles.empty())
         return;
     glEnable(GL_SCISSOR_TEST);
-    const auto clearPieces = [&](GLbitfield buffers) {
-        for (const PixelBox& piece : pieces) {
-            glScissor(piece.left, piece.bottom, piece.right - piece.left, piece.top - piece.bottom);
+    const auto clearRectangles = [&](GLbitfield buffers) {
+        for (const PixelBox& rectangle : rectangles) {
+            glScissor(rectangle.left, rectangle.bottom, rectangle.right - rectangle.left,
+                      rectangle.top - rectangle.bottom);
             glClear(buffers);
         }
     };
@@ -879,23 +880,23 @@ void Renderer::playRecorded(unsigned framebuffer, bool inPieces)
         const Color c = kept.clear->premultiplied();
         glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
                      static_cast<float>(c.b) / 255.0F, static_cast<float>(c.a) / 255.0F);
-        clearPieces(GL_COLOR_BUFFER_BIT);
+        clearRectangles(GL_COLOR_BUFFER_BIT);
     }
-    state->pieces = pieces;
+    state->rectangles = rectangles;
     for (const State::Recorded& step : kept.steps) {
         if (step.clearsStencil) {
             glClearStencil(0);
-            clearPieces(GL_STENCIL_BUFFER_BIT);
+            clearRectangles(GL_STENCIL_BUFFER_BIT);
             continue;
         }
         std::span<GpuVertex> corners{kept.vertices.data() + step.firstVertex, step.vertexCount};
-        if (inPieces) {
+        if (inPart) {
             // Quads that reach no changed rectangle are left out before the GPU sees them.
             kept.reaching.clear();
             for (std::size_t at = 0; at < corners.size(); at += 4) {
                 const PixelBox box = outerBox(&corners[at], layer.target.worldToPixels).intersect(step.scissor);
-                if (std::any_of(pieces.begin(), pieces.end(),
-                                [&](const PixelBox& piece) { return !piece.intersect(box).isEmpty(); }))
+                if (std::any_of(rectangles.begin(), rectangles.end(),
+                                [&](const PixelBox& rectangle) { return !rectangle.intersect(box).isEmpty(); }))
                     kept.reaching.insert(kept.reaching.end(), corners.begin() + static_cast<std::ptrdiff_t>(at),
                                          corners.begin() + static_cast<std::ptrdiff_t>(at + 4));
             }
@@ -923,7 +924,7 @@ void Renderer::playRecorded(unsigned framebuffer, bool inPieces)
         state->writingStencil = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
-    state->pieces = {};
+    state->rectangles = {};
     state->textureCount = 0;
     kept.steps.clear();
     kept.vertices.clear();
@@ -1257,10 +1258,10 @@ void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
                     // A clip's outline costs a call of its own, though it shows nothing.
                     ++state->counting.drawCalls;
                 };
-                if (state->pieces.empty())
+                if (state->rectangles.empty())
                     drawGroup();
-                for (const PixelBox& piece : state->pieces)
-                    if (const PixelBox box = piece.intersect(scissor); !box.isEmpty()) {
+                for (const PixelBox& rectangle : state->rectangles)
+                    if (const PixelBox box = rectangle.intersect(scissor); !box.isEmpty()) {
                         glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
                         drawGroup();
                     }
@@ -1383,18 +1384,18 @@ void Renderer::drawFrame(const SpriteFrame* frame, const Rect& box, const Transf
         drawQuads({frame->texture, blend, program}, {&quad, 1});
         return;
     }
-    std::array<Quad, 9> pieces;
+    std::array<Quad, 9> rectangles;
     std::size_t count = 0;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
             if (x[column + 1] <= x[column] || y[row + 1] <= y[row])
                 continue;
-            pieces[count++] = {corner(x[column], y[row], u[column], v[row]),
-                               corner(x[column + 1], y[row], u[column + 1], v[row]),
-                               corner(x[column + 1], y[row + 1], u[column + 1], v[row + 1]),
-                               corner(x[column], y[row + 1], u[column], v[row + 1])};
+            rectangles[count++] = {corner(x[column], y[row], u[column], v[row]),
+                                   corner(x[column + 1], y[row], u[column + 1], v[row]),
+                                   corner(x[column + 1], y[row + 1], u[column + 1], v[row + 1]),
+                                   corner(x[column], y[row + 1], u[column], v[row + 1])};
         }
-    drawQuads({frame->texture, blend, program}, {pieces.data(), count});
+    drawQuads({frame->texture, blend, program}, {rectangles.data(), count});
 }
 
 } // namespace engine

@@ -172,7 +172,7 @@ private:
     /// Ends the window's frame: draws the recorded frame where it changed, into the kept frame or the window.
     void finishRecording();
     /// Draws the recorded frame into `framebuffer`: inside the changed rectangles only, or whole.
-    void playRecorded(unsigned framebuffer, bool inPieces);
+    void playRecorded(unsigned framebuffer, bool inPart);
 
     std::unique_ptr<State> state;
 };
