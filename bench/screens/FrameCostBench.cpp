@@ -10,6 +10,7 @@
 #include "core/DataLoader.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
@@ -294,6 +295,23 @@ private:
     std::vector<Run> runs;
 };
 
+/// Processor milliseconds of copying a frame of the window's size onto the window, as the kept frame is each frame.
+double copyCost(int copies)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const std::unique_ptr<engine::OffscreenTarget> kept = engine::OffscreenTarget::likeBound(frameWidth, frameHeight);
+    const engine::OffscreenTarget& frame = *kept;
+    if (!frame.isComplete() || !engine::copyFramebuffer(frame.framebuffer(), 0, frameWidth, frameHeight))
+        return 0;
+    glFinish();
+    const double start = processMilliseconds();
+    for (int i = 0; i < copies; ++i) {
+        engine::copyFramebuffer(frame.framebuffer(), 0, frameWidth, frameHeight);
+        glFinish();
+    }
+    return (processMilliseconds() - start) / copies;
+}
+
 bool onMainScene()
 {
     return MainScene::layer && MainScene::layer->isRunning() && MainScene::gameEntered;
@@ -419,6 +437,8 @@ void FrameCost(benchmark::State& state, const Scene* scene)
 
     double stepMs = 0;
     double drawMs = 0;
+    double redrawn = 0;
+    double changed = 0;
     std::chrono::steady_clock::duration drawWall{};
     for (auto _ : state) {
         const double start = processMilliseconds();
@@ -429,10 +449,13 @@ void FrameCost(benchmark::State& state, const Scene* scene)
         drawWall += std::chrono::steady_clock::now() - wallStart;
         stepMs += stepped - start;
         drawMs += processMilliseconds() - stepped;
+        redrawn += engine::Renderer::getInstance()->getStatistics().redrawnShare;
+        changed += engine::Renderer::getInstance()->getStatistics().changedShare;
     }
     const auto frames = static_cast<double>(state.iterations());
     const engine::DrawStatistics statistics = engine::Renderer::getInstance()->getStatistics();
 
+    const double copyMs = copyCost(static_cast<int>(frames));
     const std::vector<RecordedBatch> frame = drawer.record();
     double fragments = 0;
     for (const RecordedBatch& batch : frame)
@@ -458,6 +481,9 @@ void FrameCost(benchmark::State& state, const Scene* scene)
     state.counters["sdl_cpu_ms"] = sdlMs;
     state.counters["ratio"] = drawMs / frames / sdlMs;
     state.counters["fragments_per_pixel"] = fragments / (static_cast<double>(frameWidth) * frameHeight);
+    state.counters["redrawn_share"] = redrawn / frames;
+    state.counters["changed_share"] = changed / frames;
+    state.counters["copy_cpu_ms"] = copyMs;
     state.counters["draw_calls"] = statistics.drawCalls;
     state.counters["quads"] = statistics.quads;
 }

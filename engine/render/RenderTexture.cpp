@@ -47,6 +47,7 @@ void RenderTexture::clear(Color color)
     renderer.pushTarget({target->framebuffer(), static_cast<int>(size.width), static_cast<int>(size.height), {}, true},
                         color);
     renderer.popTarget();
+    picture->markDrawn();
 }
 
 void RenderTexture::drawNode(Node* node)
@@ -58,6 +59,7 @@ void RenderTexture::drawNode(Node* node)
     renderer.pushTarget({target->framebuffer(), static_cast<int>(size.width), static_cast<int>(size.height), {}, true});
     node->visit(renderer, {}, colors::white);
     renderer.popTarget();
+    picture->markDrawn();
 }
 
 std::vector<Color> RenderTexture::readPixels()

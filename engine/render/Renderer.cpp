@@ -4,12 +4,14 @@
 #include "engine/render/Program.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <tuple>
 #include <utility>
@@ -31,6 +33,8 @@ struct GpuVertex {
     float unit;
 };
 static_assert(sizeof(GpuVertex) == 24);
+// Quads are hashed by their bytes, which must hold no padding.
+static_assert(sizeof(Quad) == 80);
 
 /// Pixel rectangles are kept as whole pixels, y up.
 struct PixelBox {
@@ -62,6 +66,37 @@ constexpr float smallRunPixels = 1024;
 /// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
 constexpr int occluderPixels = 4096;
 
+/// The side, in pixels, of the squares of the window whose quads are compared with the frame before.
+constexpr int keptCellSide = 32;
+/// Where more of the window than this changed, copying the kept frame costs more than it saves: in software GL the
+/// copy costs about a sixth of drawing the main screen whole, and a third of drawing a tiled fight.
+constexpr float defaultRedrawLimit = 0.55f;
+/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
+constexpr std::size_t maxRectangles = 8;
+/// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
+constexpr int calmBeforeKeeping = 2;
+
+/// Folds a figure into a hash.
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
+{
+    hash = (hash ^ value) * 0xff51afd7ed558ccdULL;
+    return hash ^ (hash >> 29);
+}
+
+/// Folds the bytes of a value, in whole words, into a hash.
+template <typename T>
+std::uint64_t mixBytes(std::uint64_t hash, const T& value)
+{
+    static_assert(sizeof(T) % 4 == 0);
+    std::array<std::uint32_t, sizeof(T) / 4> words{};
+    std::memcpy(words.data(), &value, sizeof(T));
+    for (std::size_t i = 0; i + 1 < words.size(); i += 2)
+        hash = mix(hash, (static_cast<std::uint64_t>(words[i]) << 32) | words[i + 1]);
+    if (words.size() % 2)
+        hash = mix(hash, words.back());
+    return hash;
+}
+
 GLenum glFactor(BlendFactor factor)
 {
     switch (factor) {
@@ -90,6 +125,8 @@ struct Renderer::State {
     struct Clip {
         PixelBox box;
         std::optional<Quad> outline;
+        /// Of every turned outline that cuts this clip, for telling frames apart.
+        std::uint64_t outlines = 0;
     };
     struct Layer {
         RenderTarget target;
@@ -98,6 +135,8 @@ struct Renderer::State {
         int stencilDepth = 0;
         /// The stencil is cleared before the first outline goes in, as few targets have any.
         bool stencilCleared = false;
+        /// The window's layer, whose frame may be kept from one frame to the next.
+        bool window = false;
 
         PixelBox visible() const
         {
@@ -179,6 +218,71 @@ struct Renderer::State {
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
     std::size_t hidersEnd = 0;
+
+    /// One step of the window's frame as recorded: a batch (a clip's outline among them) or the stencil's clearing.
+    struct Recorded {
+        std::size_t firstVertex = 0;
+        std::size_t vertexCount = 0;
+        std::array<Texture*, maxBatchTextures> textures{};
+        int textureCount = 0;
+        Blend blend;
+        ProgramState* program = nullptr;
+        PixelBox scissor;
+        bool clipped = false;
+        /// The outlines in the stencil that the batch is drawn within.
+        int stencilDepth = 0;
+        /// 1 for an outline going into the stencil, -1 for one taken out, 0 for a batch of colours.
+        int outline = 0;
+        bool clearsStencil = false;
+    };
+    /// The window's frame, kept in a target of its own from one frame to the next, and what is known of its cells.
+    struct Kept {
+        bool enabled = true;
+        float redrawLimit = defaultRedrawLimit;
+        std::unique_ptr<OffscreenTarget> target;
+        unsigned generation = 0;
+        /// The kept target holds the picture of the frame whose cell hashes are `previous`.
+        bool fresh = false;
+        bool previousKnown = false;
+        /// How many frames in a row have changed less than the limit.
+        int calmFrames = 0;
+        int columns = 0;
+        int rows = 0;
+        std::vector<std::uint64_t> previous;
+        std::vector<std::uint64_t> current;
+        /// While the window's frame is recorded: its steps, their corners, and the colour it is cleared with.
+        bool recording = false;
+        std::vector<Recorded> steps;
+        std::vector<GpuVertex> vertices;
+        std::optional<Color> clear;
+        /// Counts the recorded frames: a node's own program may draw differently in each, as by a clock.
+        std::uint64_t frame = 0;
+        /// The outline going into the stencil (1) or out of it (-1) while it is written.
+        int outlineSign = 0;
+        /// The changed rectangles, and the quads of a step that reach them.
+        std::vector<PixelBox> rectangles;
+        std::vector<GpuVertex> reaching;
+    };
+    Kept kept;
+    /// The rectangles that each draw call of `drawBatch` is drawn in, one call each; none is the scissor as set.
+    std::span<const PixelBox> rectangles;
+
+    /// Adds a quad of the window, drawn with the material of `material` within `box`, to the hashes of its cells.
+    void hashQuad(const Quad& quad, std::uint64_t material, const PixelBox& box)
+    {
+        const std::uint64_t hash = mixBytes(material, quad);
+        const int left = box.left / keptCellSide;
+        const int right = (box.right - 1) / keptCellSide;
+        const int bottom = box.bottom / keptCellSide;
+        const int top = (box.top - 1) / keptCellSide;
+        for (int row = bottom; row <= top; ++row) {
+            std::uint64_t* cells = &kept.current[static_cast<std::size_t>(row * kept.columns)];
+            for (int column = left; column <= right; ++column)
+                cells[column] = mix(cells[column], hash);
+        }
+    }
+    /// Works out the rectangles of cells that differ from the frame before; returns their share of the window.
+    double findChanges(int width, int height);
 
     std::size_t quadCount() const { return (vertices.size() - batchStart) / 4; }
     PixelBox scissor() const { return layers.back().visible(); }
@@ -345,6 +449,69 @@ bool Renderer::State::findHidden()
     return anyHidden;
 }
 
+double Renderer::State::findChanges(int width, int height)
+{
+    kept.rectangles.clear();
+    const bool known = kept.previousKnown && kept.previous.size() == kept.current.size();
+    long long changed = 0;
+    // Rows of cells give spans of changed cells; a span goes on the rectangle above it where that ends in the row
+    // below with the same columns.
+    std::vector<std::size_t> open;
+    std::vector<std::size_t> stillOpen;
+    for (int row = 0; row < kept.rows; ++row) {
+        const int bottom = row * keptCellSide;
+        const int top = std::min(height, bottom + keptCellSide);
+        stillOpen.clear();
+        for (int column = 0; column < kept.columns;) {
+            const auto at = [&](int c) { return static_cast<std::size_t>(row * kept.columns + c); };
+            if (known && kept.current[at(column)] == kept.previous[at(column)]) {
+                ++column;
+                continue;
+            }
+            const int first = column;
+            while (column < kept.columns && (!known || kept.current[at(column)] != kept.previous[at(column)]))
+                ++column;
+            const PixelBox span{first * keptCellSide, bottom, std::min(width, column * keptCellSide), top};
+            changed += static_cast<long long>(span.right - span.left) * (span.top - span.bottom);
+            const auto above = std::find_if(open.begin(), open.end(), [&](std::size_t rectangle) {
+                return kept.rectangles[rectangle].left == span.left && kept.rectangles[rectangle].right == span.right;
+            });
+            if (above != open.end()) {
+                kept.rectangles[*above].top = top;
+                stillOpen.push_back(*above);
+            } else {
+                stillOpen.push_back(kept.rectangles.size());
+                kept.rectangles.push_back(span);
+            }
+        }
+        open.swap(stillOpen);
+    }
+    if (kept.rectangles.size() > maxRectangles) {
+        // One span a row, from its first changed cell to its last, merged with the rows around it where they meet.
+        std::vector<PixelBox> rows;
+        for (const PixelBox& rectangle : kept.rectangles)
+            for (int bottom = rectangle.bottom; bottom < rectangle.top; bottom += keptCellSide) {
+                const std::size_t row = static_cast<std::size_t>(bottom / keptCellSide);
+                if (rows.size() <= row)
+                    rows.resize(row + 1, PixelBox{width, 0, 0, 0});
+                PixelBox& span = rows[row];
+                span = {std::min(span.left, rectangle.left), bottom, std::max(span.right, rectangle.right),
+                        std::min(height, bottom + keptCellSide)};
+            }
+        kept.rectangles.clear();
+        for (const PixelBox& span : rows) {
+            if (span.isEmpty())
+                continue;
+            if (!kept.rectangles.empty() && kept.rectangles.back().top == span.bottom &&
+                kept.rectangles.back().left == span.left && kept.rectangles.back().right == span.right)
+                kept.rectangles.back().top = span.top;
+            else
+                kept.rectangles.push_back(span);
+        }
+    }
+    return static_cast<double>(changed) / (static_cast<double>(width) * height);
+}
+
 void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
 {
     // A quad joins the last run of its texture unless a later run drew in one of its cells: then it starts a run.
@@ -488,8 +655,44 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
 {
     flush();
     drawHeld();
-    state->layers.push_back({target, {}, 0, false});
+    if (isRecording())
+        stopRecording();
+    State::Kept& kept = state->kept;
+    const bool window = state->layers.empty() && target.framebuffer == 0;
+    state->layers.push_back({target, {}, 0, false, window});
     applyTarget();
+    if (window && kept.enabled && !state->watcher && canCopyFramebuffers()) {
+        if (!kept.target || kept.generation != contextGeneration() || kept.target->getWidth() != target.width ||
+            kept.target->getHeight() != target.height) {
+            // Names of a lost context are gone with it.
+            if (kept.generation != contextGeneration())
+                static_cast<void>(kept.target.release());
+            kept.target = OffscreenTarget::likeBound(target.width, target.height);
+            kept.generation = contextGeneration();
+            kept.fresh = false;
+            kept.previousKnown = false;
+            applyTarget();
+        }
+        if (kept.target->isComplete()) {
+            kept.recording = true;
+            kept.clear = clear;
+            ++kept.frame;
+            kept.columns = (target.width + keptCellSide - 1) / keptCellSide;
+            kept.rows = (target.height + keptCellSide - 1) / keptCellSide;
+            const std::uint64_t cleared = mixBytes(
+                clear ? mix(1, (std::uint64_t{clear->r} << 24) | (clear->g << 16) | (clear->b << 8) | clear->a) : 0,
+                target.worldToPixels);
+            kept.current.assign(static_cast<std::size_t>(kept.columns) * static_cast<std::size_t>(kept.rows), cleared);
+            kept.steps.clear();
+            kept.vertices.clear();
+            return;
+        }
+    }
+    if (window) {
+        // Drawn whole, straight into the window: the kept frame no longer matches it.
+        kept.fresh = kept.fresh && !kept.enabled;
+        state->counting.redrawnShare = 1;
+    }
     if (clear) {
         const Color c = clear->premultiplied();
         glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
@@ -505,6 +708,8 @@ void Renderer::popTarget()
     drawHeld();
     if (state->layers.empty())
         return;
+    if (isRecording())
+        finishRecording();
     state->layers.pop_back();
     if (state->layers.empty()) {
         glDisable(GL_SCISSOR_TEST);
@@ -553,9 +758,11 @@ void Renderer::writeOutline(const Quad& outline, bool adding)
     glStencilFunc(GL_EQUAL, adding ? layer.stencilDepth : layer.stencilDepth + 1, 0xff);
     glStencilOp(GL_KEEP, GL_KEEP, adding ? GL_INCR : GL_DECR);
     state->writingStencil = true;
+    state->kept.outlineSign = adding ? 1 : -1;
     drawQuads({}, {&outline, 1});
     flush();
     state->writingStencil = false;
+    state->kept.outlineSign = 0;
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 }
 
@@ -584,6 +791,145 @@ void Renderer::watchBatches(std::function<void(const BatchView&)> watcher)
     state->watcher = std::move(watcher);
 }
 
+void Renderer::setKeepsFrame(bool keeps)
+{
+    state->kept.enabled = keeps;
+}
+
+void Renderer::forgetKeptFrame()
+{
+    state->kept.fresh = false;
+}
+
+void Renderer::setRedrawLimit(float share)
+{
+    state->kept.redrawLimit = share;
+}
+
+bool Renderer::isRecording() const
+{
+    return state->kept.recording;
+}
+
+void Renderer::stopRecording()
+{
+    flush();
+    drawHeld();
+    playRecorded(0, false);
+    State::Kept& kept = state->kept;
+    kept.recording = false;
+    kept.fresh = false;
+    kept.previousKnown = false;
+    state->counting.redrawnShare = 1;
+    applyClip();
+}
+
+void Renderer::finishRecording()
+{
+    State::Kept& kept = state->kept;
+    const RenderTarget& target = state->layers.back().target;
+    const double changed = state->findChanges(target.width, target.height);
+    state->counting.changedShare = changed;
+
+    kept.previous.swap(kept.current);
+    kept.previousKnown = true;
+    kept.calmFrames = changed > kept.redrawLimit ? 0 : kept.calmFrames + 1;
+    // A stale kept frame is drawn whole, and copied, only once the changes have stayed small: a scene that changes
+    // much in every other frame is drawn straight into the window throughout.
+    if (kept.fresh ? kept.calmFrames == 0 : kept.calmFrames < calmBeforeKeeping) {
+        playRecorded(0, false);
+        kept.fresh = false;
+        state->counting.redrawnShare = 1;
+    } else {
+        const bool inPart = kept.fresh;
+        playRecorded(kept.target->framebuffer(), inPart);
+        double drawn = 0;
+        for (const PixelBox& rectangle : kept.rectangles)
+            drawn += static_cast<double>(rectangle.right - rectangle.left) * (rectangle.top - rectangle.bottom);
+        state->counting.redrawnShare = inPart ? drawn / (static_cast<double>(target.width) * target.height) : 1;
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_STENCIL_TEST);
+        copyFramebuffer(kept.target->framebuffer(), 0, target.width, target.height);
+        kept.fresh = true;
+    }
+    kept.recording = false;
+    kept.steps.clear();
+    kept.vertices.clear();
+}
+
+void Renderer::playRecorded(unsigned framebuffer, bool inPart)
+{
+    State::Kept& kept = state->kept;
+    kept.recording = false;
+    State::Layer& layer = state->layers.back();
+    layer.target.framebuffer = framebuffer;
+    applyTarget();
+    const std::vector<PixelBox> whole{{0, 0, layer.target.width, layer.target.height}};
+    const std::vector<PixelBox>& rectangles = inPart ? kept.rectangles : whole;
+    if (rectangles.empty())
+        return;
+    glEnable(GL_SCISSOR_TEST);
+    const auto clearRectangles = [&](GLbitfield buffers) {
+        for (const PixelBox& rectangle : rectangles) {
+            glScissor(rectangle.left, rectangle.bottom, rectangle.right - rectangle.left,
+                      rectangle.top - rectangle.bottom);
+            glClear(buffers);
+        }
+    };
+    if (kept.clear) {
+        const Color c = kept.clear->premultiplied();
+        glClearColor(static_cast<float>(c.r) / 255.0F, static_cast<float>(c.g) / 255.0F,
+                     static_cast<float>(c.b) / 255.0F, static_cast<float>(c.a) / 255.0F);
+        clearRectangles(GL_COLOR_BUFFER_BIT);
+    }
+    state->rectangles = rectangles;
+    for (const State::Recorded& step : kept.steps) {
+        if (step.clearsStencil) {
+            glClearStencil(0);
+            clearRectangles(GL_STENCIL_BUFFER_BIT);
+            continue;
+        }
+        std::span<GpuVertex> corners{kept.vertices.data() + step.firstVertex, step.vertexCount};
+        if (inPart) {
+            // Quads that reach no changed rectangle are left out before the GPU sees them.
+            kept.reaching.clear();
+            for (std::size_t at = 0; at < corners.size(); at += 4) {
+                const PixelBox box = outerBox(&corners[at], layer.target.worldToPixels).intersect(step.scissor);
+                if (std::any_of(rectangles.begin(), rectangles.end(),
+                                [&](const PixelBox& rectangle) { return !rectangle.intersect(box).isEmpty(); }))
+                    kept.reaching.insert(kept.reaching.end(), corners.begin() + static_cast<std::ptrdiff_t>(at),
+                                         corners.begin() + static_cast<std::ptrdiff_t>(at + 4));
+            }
+            if (kept.reaching.empty())
+                continue;
+            corners = kept.reaching;
+        }
+        state->textures = step.textures;
+        state->textureCount = step.textureCount;
+        state->blend = step.blend;
+        state->program = step.program;
+        if (step.outline != 0) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, step.outline > 0 ? step.stencilDepth : step.stencilDepth + 1, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, step.outline > 0 ? GL_INCR : GL_DECR);
+            state->writingStencil = true;
+        } else if (step.stencilDepth > 0) {
+            glEnable(GL_STENCIL_TEST);
+            glStencilFunc(GL_EQUAL, step.stencilDepth, 0xff);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        } else {
+            glDisable(GL_STENCIL_TEST);
+        }
+        drawBatch(corners, step.clipped ? step.scissor : whole.front());
+        state->writingStencil = false;
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
+    state->rectangles = {};
+    state->textureCount = 0;
+    kept.steps.clear();
+    kept.vertices.clear();
+}
+
 float Renderer::getPixelsPerPoint() const
 {
     // Outside drawing, text that is laid out should suit the surface.
@@ -610,7 +956,8 @@ void Renderer::pushClip(const Rect& world)
         return;
     flush();
     auto& layer = state->layers.back();
-    layer.clips.push_back({toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible()), std::nullopt});
+    layer.clips.push_back({toPixelBox(layer.target.worldToPixels * world).intersect(layer.visible()), std::nullopt,
+                           layer.clips.empty() ? 0 : layer.clips.back().outlines});
     applyClip();
 }
 
@@ -629,13 +976,19 @@ void Renderer::pushClip(const Transform& toWorld, const Rect& box)
                        corner(box.right(), box.top()), corner(box.left(), box.top())};
     auto& layer = state->layers.back();
     if (!layer.stencilCleared) {
-        glDisable(GL_SCISSOR_TEST);
-        glClearStencil(0);
-        glClear(GL_STENCIL_BUFFER_BIT);
+        if (isRecording()) {
+            state->kept.steps.push_back({});
+            state->kept.steps.back().clearsStencil = true;
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+            glClearStencil(0);
+            glClear(GL_STENCIL_BUFFER_BIT);
+        }
         layer.stencilCleared = true;
     }
-    layer.clips.push_back(
-        {toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline});
+    const std::uint64_t outer = layer.clips.empty() ? 0 : layer.clips.back().outlines;
+    layer.clips.push_back({toPixelBox(layer.target.worldToPixels * (toWorld * box)).intersect(layer.visible()), outline,
+                           mixBytes(mix(outer, 1), outline)});
     applyClip();
     writeOutline(outline, true);
     ++layer.stencilDepth;
@@ -664,6 +1017,22 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
     Texture* texture = material.texture ? material.texture : state->white.get();
     if (!texture->getName())
         return;
+    // What decides the pixels of these quads besides their corners, for telling the window's frames apart. A clip's
+    // outline is told by the clips of the quads drawn within it.
+    const bool hashing = isRecording() && !state->writingStencil;
+    std::uint64_t materialHash = 0;
+    if (hashing) {
+        const State::Layer& layer = state->layers.back();
+        materialHash = mix(reinterpret_cast<std::uintptr_t>(texture), texture->getVersion());
+        materialHash = mix(materialHash, (static_cast<std::uint64_t>(material.blend.source) << 8) |
+                                             static_cast<std::uint64_t>(material.blend.destination));
+        materialHash = mix(materialHash, reinterpret_cast<std::uintptr_t>(material.program));
+        if (material.program)
+            materialHash = mix(materialHash, state->kept.frame);
+        materialHash = mixBytes(materialHash, layer.visible());
+        materialHash = mix(materialHash, layer.clips.empty() ? 0 : layer.clips.back().outlines);
+        materialHash = mix(materialHash, static_cast<std::uint64_t>(layer.stencilDepth));
+    }
     for (std::size_t done = 0; done < quads.size();) {
         int unit = -1;
         const bool joins = state->quadCount() > 0 && state->quadCount() < maxBatchQuads &&
@@ -702,12 +1071,14 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
                 state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
                                            corner.color, unitValue});
             // Parts of pictures that reach the target or the clip only in their bounds are left out at once.
-            if (outerBox(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels)
-                    .intersect(scissor)
-                    .isEmpty()) {
+            const PixelBox reach =
+                outerBox(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels).intersect(scissor);
+            if (reach.isEmpty()) {
                 state->vertices.resize(state->vertices.size() - 4);
                 continue;
             }
+            if (hashing)
+                state->hashQuad(quad, materialHash, reach);
             // Looked at while its corners are at hand, so that holding the batch back reads them no more.
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
@@ -733,7 +1104,17 @@ void Renderer::flush()
         state->hidersEnd = 0;
         return;
     }
-    drawBatch({state->vertices.data() + state->batchStart, quads * 4}, layer.visible());
+    if (isRecording()) {
+        State::Kept& kept = state->kept;
+        kept.steps.push_back({kept.vertices.size(), quads * 4, state->textures, state->textureCount, state->blend,
+                              state->program, layer.visible(), !layer.clips.empty(), layer.stencilDepth,
+                              state->writingStencil ? kept.outlineSign : 0, false});
+        kept.vertices.insert(kept.vertices.end(),
+                             state->vertices.begin() + static_cast<std::ptrdiff_t>(state->batchStart),
+                             state->vertices.end());
+    } else {
+        drawBatch({state->vertices.data() + state->batchStart, quads * 4}, layer.visible());
+    }
     state->vertices.resize(state->batchStart);
     state->textureCount = 0;
     state->hidersEnd = 0;
@@ -761,6 +1142,13 @@ void Renderer::drawHeld()
         }
         if (corners.empty())
             continue;
+        if (isRecording()) {
+            State::Kept& kept = state->kept;
+            kept.steps.push_back({kept.vertices.size(), corners.size(), batch.textures, batch.textureCount, batch.blend,
+                                  batch.program, batch.scissor, batch.clipped, 0, 0, false});
+            kept.vertices.insert(kept.vertices.end(), corners.begin(), corners.end());
+            continue;
+        }
         state->textures = batch.textures;
         state->textureCount = batch.textureCount;
         state->blend = batch.blend;
@@ -864,10 +1252,19 @@ void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
                                   state->textures[static_cast<std::size_t>(group.units[static_cast<std::size_t>(slot)])]
                                       ->getNameForDrawing());
                 }
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.quads * indicesPerQuad), GL_UNSIGNED_SHORT,
-                               offset(first * indicesPerQuad * sizeof(GLushort)));
-                // A clip's outline costs a call of its own, though it shows nothing.
-                ++state->counting.drawCalls;
+                const auto drawGroup = [&] {
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(group.quads * indicesPerQuad), GL_UNSIGNED_SHORT,
+                                   offset(first * indicesPerQuad * sizeof(GLushort)));
+                    // A clip's outline costs a call of its own, though it shows nothing.
+                    ++state->counting.drawCalls;
+                };
+                if (state->rectangles.empty())
+                    drawGroup();
+                for (const PixelBox& rectangle : state->rectangles)
+                    if (const PixelBox box = rectangle.intersect(scissor); !box.isEmpty()) {
+                        glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
+                        drawGroup();
+                    }
             }
             first += group.quads;
         }
@@ -934,6 +1331,8 @@ void Renderer::drawCustom(const std::function<void()>& command)
 {
     flush();
     drawHeld();
+    if (isRecording())
+        stopRecording();
     command();
     // The command may have changed any GL state; the next batch sets what it needs, and the target is set again.
     if (!state->layers.empty()) {
@@ -985,18 +1384,18 @@ void Renderer::drawFrame(const SpriteFrame* frame, const Rect& box, const Transf
         drawQuads({frame->texture, blend, program}, {&quad, 1});
         return;
     }
-    std::array<Quad, 9> pieces;
+    std::array<Quad, 9> rectangles;
     std::size_t count = 0;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column) {
             if (x[column + 1] <= x[column] || y[row + 1] <= y[row])
                 continue;
-            pieces[count++] = {corner(x[column], y[row], u[column], v[row]),
-                               corner(x[column + 1], y[row], u[column + 1], v[row]),
-                               corner(x[column + 1], y[row + 1], u[column + 1], v[row + 1]),
-                               corner(x[column], y[row + 1], u[column], v[row + 1])};
+            rectangles[count++] = {corner(x[column], y[row], u[column], v[row]),
+                                   corner(x[column + 1], y[row], u[column + 1], v[row]),
+                                   corner(x[column + 1], y[row + 1], u[column + 1], v[row + 1]),
+                                   corner(x[column], y[row + 1], u[column], v[row + 1])};
         }
-    drawQuads({frame->texture, blend, program}, {pieces.data(), count});
+    drawQuads({frame->texture, blend, program}, {rectangles.data(), count});
 }
 
 } // namespace engine

@@ -70,6 +70,10 @@ struct DrawStatistics {
     /// Seconds of the drawing thread's processor time spent handing batches to the GPU, which a software GPU spends
     /// rasterising on that thread.
     double submitSeconds = 0;
+    /// The share of the window's pixels drawn again: 1 where the frame was drawn whole.
+    double redrawnShare = 1;
+    /// The share of the window's pixels in cells whose quads differ from the frame before; 1 where that is not known.
+    double changedShare = 1;
 };
 
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.
@@ -130,8 +134,19 @@ public:
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;
-    /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it.
+    /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it. While
+    /// one watches, the window's frame is drawn whole.
     void watchBatches(std::function<void(const BatchView&)> watcher);
+
+    /// Keeps the window's frame from one frame to the next, where the context can copy it onto the window, and draws
+    /// again only the cells of the window whose quads changed. On by default; off, the window is drawn whole and
+    /// the kept frame is left as it was.
+    void setKeepsFrame(bool keeps);
+    /// The kept frame is drawn whole the next time, as when what it holds is no longer known.
+    void forgetKeptFrame();
+    /// Where more than this share of the window changed, the frame is drawn straight into the window, with no copy,
+    /// and the kept frame goes stale.
+    void setRedrawLimit(float share);
 
 private:
     struct State;
@@ -149,6 +164,15 @@ private:
     void applyClip();
     /// Adds a turned clip's outline to the stencil, or takes it away.
     void writeOutline(const Quad& outline, bool adding);
+    /// Whether the window's frame is being recorded, to be drawn once the cells that changed are known.
+    bool isRecording() const;
+    /// Draws what was recorded of the window's frame whole, straight into the window, and the rest of the frame so:
+    /// for what cannot be told apart from one frame to the next, such as a command that draws.
+    void stopRecording();
+    /// Ends the window's frame: draws the recorded frame where it changed, into the kept frame or the window.
+    void finishRecording();
+    /// Draws the recorded frame into `framebuffer`: inside the changed rectangles only, or whole.
+    void playRecorded(unsigned framebuffer, bool inPart);
 
     std::unique_ptr<State> state;
 };

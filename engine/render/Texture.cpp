@@ -171,6 +171,13 @@ Texture::~Texture()
 
 Texture::Texture(std::string file, Size pictureSize) : size(pictureSize), path(std::move(file)) {}
 
+void Texture::markDrawn()
+{
+    // Counted over all textures, so that a new texture where an old one lay is not taken for it.
+    static std::uint64_t versions = 0;
+    version = ++versions;
+}
+
 Size Texture::getSize() const
 {
     return size;
@@ -188,6 +195,7 @@ void Texture::setPixels(int x, int y, int width, int height, std::span<const Col
     if (pixels.empty())
         pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
     translucentBlocks.clear();
+    markDrawn();
     for (int row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                     pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);
@@ -207,8 +215,11 @@ unsigned Texture::getName()
         name = 0;
         generation = contextGeneration();
     }
-    if (!name && !broken && !upload())
-        broken = true;
+    if (!name && !broken) {
+        markDrawn();
+        if (!upload())
+            broken = true;
+    }
     return name;
 }
 

@@ -37,6 +37,11 @@ public:
     /// Engine side: whether every texel that linear sampling may read for texture coordinates within this rectangle,
     /// counted from the top left, is opaque. False where that is not known, as for pixels set after the upload.
     bool isOpaque(Rect texCoords) const;
+    /// Engine side: changes whenever the picture's pixels may have changed, so that a frame kept from before knows
+    /// to draw it again.
+    std::uint64_t getVersion() const { return version; }
+    /// Engine side: the pixels were drawn into on the GPU.
+    void markDrawn();
 
 private:
     friend class TextureCache;
@@ -61,6 +66,7 @@ private:
     std::vector<std::uint32_t> translucentBlocks;
     unsigned name = 0;
     unsigned generation = 0;
+    std::uint64_t version = 0;
     bool broken = false;
 };
 

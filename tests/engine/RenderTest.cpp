@@ -69,7 +69,11 @@ protected:
         Director::getInstance()->replaceScene(scene);
         Director::getInstance()->step(0);
     }
-    void TearDown() override { Director::getInstance()->reset(); }
+    void TearDown() override
+    {
+        Director::getInstance()->reset();
+        Renderer::getInstance()->setKeepsFrame(true);
+    }
 
     static Ref<Sprite> sprite(Texture* texture, Vec2 at, Node* parent)
     {
@@ -182,6 +186,8 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
          },
          1, 1},
     };
+    // Batches as they reach the GPU when the window is drawn whole.
+    Renderer::getInstance()->setKeepsFrame(false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto layer = make<Node>();
