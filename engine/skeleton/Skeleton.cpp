@@ -1,6 +1,5 @@
 #include "engine/skeleton/Skeleton.h"
 
-#include "engine/base/WorkerPool.h"
 #include "engine/files/Files.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -239,16 +238,16 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
     return defaultMix;
 }
 
-void SkeletonData::makePose(Pose& made, const PoseKey& key, std::unique_ptr<RigPose>& scratch) const
+void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
     RigPose& posed = made.rig;
     posed.toSetup(*rig);
     if (key.current)
         posed.apply(*rig, *key.current, key.currentTime);
     if (key.fading) {
-        if (!scratch)
-            scratch = std::make_unique<RigPose>(*rig);
-        RigPose& from = *scratch;
+        if (!fadingScratch)
+            fadingScratch = std::make_unique<Pose>(Pose{RigPose(*rig), {}});
+        RigPose& from = fadingScratch->rig;
         from.toSetup(*rig);
         from.apply(*rig, *key.fading, key.fadingTime);
         from.blendTowards(posed, key.mix);
@@ -311,7 +310,7 @@ void SkeletonData::eachShown(Pose& pose, Each each)
     pose.boundsKnown = true;
 }
 
-SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key, std::vector<Unmade>* unmade)
+SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key)
 {
     // Room for each pose to find its own cell most of the time.
     if (recentPoses.size() < poses.size() * 4 || recentPoses.empty())
@@ -334,13 +333,7 @@ SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key, std::vector<Un
         poses.push_back(std::make_unique<Pose>(Pose{RigPose(*rig), {}}));
         made = poses.back().get();
     }
-    if (unmade) {
-        made->key = key;
-        made->boundsKnown = false;
-        unmade->push_back({this, made});
-    } else {
-        makePose(*made, key, fadingScratch);
-    }
+    makePose(*made, key);
     made->users = 1;
     cell = made;
     return made;
@@ -539,82 +532,20 @@ SkeletonData::PoseKey Skeleton::poseKey() const
     return key;
 }
 
-void Skeleton::refreshPose(std::vector<SkeletonData::Unmade>* unmade) const
+const Skeleton::Pose& Skeleton::pose() const
 {
+    if (cachedPose && !poseIsStale)
+        return *cachedPose;
     const SkeletonData::PoseKey key = poseKey();
     // Fighters that walk or strike in step show one pose, made once.
     if (!cachedPose || !(cachedPose->key == key)) {
         // Let go first, so that a pose nobody else shows is made again in place.
         if (cachedPose)
             data->releasePose(cachedPose);
-        cachedPose = data->acquirePose(key, unmade);
+        cachedPose = data->acquirePose(key);
     }
     poseIsStale = false;
-}
-
-const Skeleton::Pose& Skeleton::pose() const
-{
-    if (!cachedPose || poseIsStale)
-        refreshPose(nullptr);
     return *cachedPose;
-}
-
-namespace {
-
-int posingThreads = 2;
-
-/// The posing threads, made when first needed and joined when the game ends.
-std::unique_ptr<WorkerPool>& posingPool()
-{
-    static std::unique_ptr<WorkerPool> pool;
-    return pool;
-}
-
-/// Each posing thread's own room for blending, so that the threads share nothing but the rigs they read.
-std::vector<std::unique_ptr<RigPose>>& posingScratch()
-{
-    static std::vector<std::unique_ptr<RigPose>> scratch;
-    return scratch;
-}
-
-} // namespace
-
-void Skeleton::setPosingThreads(int count)
-{
-    posingThreads = std::max(count, 0);
-    posingPool().reset();
-    posingScratch().clear();
-}
-
-void Skeleton::poseAhead(std::span<Skeleton* const> skeletons, const Renderer& renderer)
-{
-    if (posingThreads == 0)
-        return;
-    // Taking up the poses touches the data's shared lists, so it stays on this thread; only the making is shared out.
-    static std::vector<SkeletonData::Unmade> unmade;
-    unmade.clear();
-    for (const Skeleton* skeleton : skeletons) {
-        if (!skeleton->data || !skeleton->isVisible() || (skeleton->cachedPose && !skeleton->poseIsStale))
-            continue;
-        if (!renderer.isInView(skeleton->getTransformToWorld() * skeleton->data->reach))
-            continue;
-        skeleton->refreshPose(&unmade);
-    }
-    if (unmade.empty())
-        return;
-    std::unique_ptr<WorkerPool>& pool = posingPool();
-    if (!pool) {
-        pool = std::make_unique<WorkerPool>(posingThreads);
-        posingScratch().resize(static_cast<std::size_t>(posingThreads));
-    }
-    pool->run(unmade.size(), [](std::size_t begin, std::size_t end, int worker) {
-        std::unique_ptr<RigPose>& scratch = posingScratch()[static_cast<std::size_t>(worker)];
-        for (std::size_t i = begin; i < end; ++i) {
-            Pose& made = *unmade[i].pose;
-            const SkeletonData::PoseKey key = made.key;
-            unmade[i].data->makePose(made, key, scratch);
-        }
-    });
 }
 
 std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const

@@ -5,14 +5,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace engine {
 
 struct Rig;
 struct RigAnimation;
-struct RigPose;
 struct RigSkin;
 
 /// A skeleton file dressed with an atlas at a load scale. Any number of Skeleton nodes share one.
@@ -63,19 +61,10 @@ private:
     float mixBetween(const RigAnimation* from, const RigAnimation* to) const;
     const RigAnimation* findAnimation(std::string_view name) const;
 
-    /// A pose taken up for a key, to be made later by `makePose`.
-    struct Unmade {
-        const SkeletonData* data;
-        Pose* pose;
-    };
-
-    /// The pose of `key`, shared with every skeleton that shows it; the caller holds it until `release`. A pose that
-    /// has to be made is made at once, or, given `unmade`, only keyed and listed there.
-    Pose* acquirePose(const PoseKey& key, std::vector<Unmade>* unmade = nullptr);
+    /// The pose of `key`, shared with every skeleton that shows it; the caller holds it until `release`.
+    Pose* acquirePose(const PoseKey& key);
     void releasePose(Pose* pose);
-    /// Reads nothing of this data but its rig, so that poses can be made on several threads at once, each thread
-    /// with its own `scratch`.
-    void makePose(Pose& pose, const PoseKey& key, std::unique_ptr<RigPose>& scratch) const;
+    void makePose(Pose& pose, const PoseKey& key);
     /// Calls `each` with every slot that shows a picture, and its corners in the skeleton's space; fills the bounds.
     template <class Each>
     void eachShown(Pose& pose, Each each);
@@ -96,8 +85,8 @@ private:
     std::vector<Pose*> recentPoses;
     /// For each slot, its attachments as they are drawn, known by the address of their names in the rig.
     std::vector<std::vector<Shown>> shownBySlot;
-    /// Where the blended-out animation is posed before it is mixed in, on the game thread.
-    std::unique_ptr<RigPose> fadingScratch;
+    /// Where the blended-out animation is posed before it is mixed in.
+    std::unique_ptr<Pose> fadingScratch;
 };
 
 /// Plays skeletal animations, with its origin at the skeleton's. It is posed only when it is drawn or asked about.
@@ -145,12 +134,6 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
-    /// Makes the poses that these skeletons are about to be drawn in, on the posing threads, and returns when they are
-    /// made; the drawing then finds them ready. Skeletons out of view, hidden or already posed are left as they are.
-    static void poseAhead(std::span<Skeleton* const> skeletons, const Renderer& renderer);
-    /// How many threads `poseAhead` shares its poses out to, 2 at first; with 0 each skeleton is posed as it is drawn.
-    static void setPosingThreads(int count);
-
 protected:
     /// Copies the data and what plays, but no listeners.
     Skeleton(const Skeleton& other);
@@ -174,8 +157,6 @@ private:
     const Pose& pose() const;
     SkeletonData::PoseKey poseKey() const;
     void releasePose() const;
-    /// Brings the held pose up to the present key; see `SkeletonData::acquirePose` for `unmade`.
-    void refreshPose(std::vector<SkeletonData::Unmade>* unmade) const;
     /// The present pose's bounds in the skeleton's own space, none when it shows nothing.
     const std::optional<Rect>& poseBounds() const;
 

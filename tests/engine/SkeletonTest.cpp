@@ -1,7 +1,5 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/base/Log.h"
-#include "engine/render/RenderTexture.h"
-#include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "tests/support/TestPaths.h"
@@ -277,76 +275,4 @@ TEST(Skeleton, SkeletonsInStepShareAPoseAndEachStillMovesAlone)
     }
     gang.erase(gang.begin());
     EXPECT_NEAR(armAngle(*gang[1]), inStep, 1e-4) << "a pose outlives the skeletons that let it go";
-}
-
-namespace {
-
-/// Fighters at many moments that are posed ahead of their drawing, as a battle poses its crowd.
-class Crowd : public Node {
-public:
-    explicit Crowd(SkeletonData* data)
-    {
-        data->setMix("Attack", "Idle", 0.2f);
-        for (int i = 0; i < 48; ++i) {
-            auto fighter = make<Skeleton>(data);
-            // Some in step, some turned, mixing or in the setup pose, one hidden and one far out of view.
-            fighter->setPosition(static_cast<float>(10 + (i % 8) * 22), static_cast<float>(10 + (i / 8) * 30));
-            if (i % 5 != 4)
-                fighter->setAnimation(i % 3 ? "Attack" : "Idle", true);
-            fighter->setRootScaleX(i % 4 == 1 ? -1.0f : 1.0f);
-            fighter->setVisible(i != 7);
-            if (i == 9)
-                fighter->setPosition(5000, 5000);
-            fighter->update(static_cast<float>(i % 6) * 0.05f);
-            fighters.push_back(fighter.get());
-            addChild(fighter);
-        }
-    }
-
-    /// A frame later: some strike into the idle pose, which mixes.
-    void advance(int frame)
-    {
-        for (std::size_t i = 0; i < fighters.size(); ++i) {
-            if (static_cast<int>(i) % 7 == frame)
-                fighters[i]->setAnimation("Idle", true);
-            fighters[i]->update(0.04f);
-        }
-    }
-
-    void visit(Renderer& renderer, const Transform& parentToWorld, Color inherited) override
-    {
-        Skeleton::poseAhead(fighters, renderer);
-        Node::visit(renderer, parentToWorld, inherited);
-    }
-
-    std::vector<Skeleton*> fighters;
-};
-
-} // namespace
-
-TEST(Skeleton, PosesMadeAheadOnThreadsDrawWhatPosingInTheDrawingDraws)
-{
-    ASSERT_TRUE(surface::ensureContext());
-    // Each crowd its own data, so that neither finds the other's poses.
-    const auto ahead = make<Crowd>(fighterData().get());
-    const auto inDrawing = make<Crowd>(fighterData().get());
-    const auto picture = make<RenderTexture>(200, 260);
-    const auto draw = [&](Crowd& crowd, int threads) {
-        Skeleton::setPosingThreads(threads);
-        picture->clear();
-        picture->drawNode(&crowd);
-        return picture->readPixels();
-    };
-    for (int frame = 0; frame < 8; ++frame) {
-        const std::vector<Color> threaded = draw(*ahead, 3);
-        const std::vector<Color> alone = draw(*inDrawing, 0);
-        ASSERT_EQ(threaded, alone) << "frame " << frame;
-        for (std::size_t i = 0; i < ahead->fighters.size(); ++i)
-            ASSERT_EQ(*ahead->fighters[i]->getBonePosition("bullet"),
-                      *inDrawing->fighters[i]->getBonePosition("bullet"))
-                << "fighter " << i << ", frame " << frame;
-        ahead->advance(frame);
-        inDrawing->advance(frame);
-    }
-    Skeleton::setPosingThreads(2);
 }
