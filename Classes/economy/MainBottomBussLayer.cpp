@@ -40,8 +40,6 @@ constexpr float fullPercent = 100;
 constexpr float backToWorkDelay = 1;
 /// The space between the parts of the business list.
 constexpr float foldGap = 8;
-/// The night over the street shows once the rows leave it this much room; less would show only its lowest stars.
-constexpr float leastNight = 60;
 /// The girl holder's figure and a passer's figure carry this tag.
 constexpr int figureTag = 1;
 /// The number of table rows' countdowns start at 5 + (random mod 10) seconds.
@@ -405,7 +403,7 @@ void MainBottomBussLayer::placeRows()
     const float foot = quickButtonReach + foldGap / 2;
     counter->setPositionY(std::min(afterRows, foot));
     if (night)
-        night->setVisible(afterRows - foot >= leastNight);
+        night->setVisible(afterRows - foot > 0.5f); // past rounding
 }
 
 void MainBottomBussLayer::dataSet()
