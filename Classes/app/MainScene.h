@@ -237,7 +237,7 @@ public:
     void addChildBase(engine::Node* node, int z) { engine::Node::addChild(node, z); }
     /// Hides or shows the chrome for the fights that fill the whole screen.
     void setGroupExitUI(bool visible) override;
-    void lowerBottomPanel(bool lowered) override;
+    void lowerBottomPanel(float points) override;
     void hideTopMenu() override;
     void showTopMenu() override;
 
@@ -459,6 +459,8 @@ public:
         /// The box and its text as laid out, which a longer hint widens.
         engine::Size boxSize;
         engine::Size textSize;
+        /// The text's middle as a share of the box's height.
+        float textRise = 0.5f;
         float fontSize = 0;
         /// 0: the box at the frame's left edge; 1: at its right edge.
         int side = 0;

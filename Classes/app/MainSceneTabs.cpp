@@ -54,6 +54,11 @@ constexpr float strayTailCost = 1e9f;
 /// A hint folded onto two lines takes this share of its one-line width, and no less than this many points.
 constexpr float foldedTextShare = 0.6f;
 constexpr float smallestFoldedText = 140;
+/// Where the box at its laid-out height would hide something, it may stand lower, at these shares of that height,
+/// its text drawn smaller to fit; each step costs as much as hiding this many square points of a button, so that it
+/// shrinks only to keep off what it would hide.
+constexpr std::array<float, 4> talkBoxHeights{1.0f, 0.88f, 0.77f, 0.7f};
+constexpr float shrinkCost = 8;
 /// The tail points this far inside the frame's sides at the most.
 constexpr float talkTailInset = 16;
 /// Between those, the tail may point at steps of this many points.
@@ -192,6 +197,18 @@ struct CoverableBoxes {
         return total;
     }
 
+    /// The heights of everything they hold, lower edges and upper ones.
+    std::vector<float> edges() const
+    {
+        std::vector<float> all;
+        for (const auto* kind : {&buttons, &texts, &backs})
+            for (const engine::Rect& box : *kind) {
+                all.push_back(box.bottom());
+                all.push_back(box.top());
+            }
+        return all;
+    }
+
 private:
     /// A bar that holds shown pictures or texts, such as a counter's, is their back.
     static bool holdsShown(const engine::Node& node)
@@ -212,6 +229,30 @@ private:
         return false;
     }
 };
+
+/// How far a box `height` tall may stand off from the frame, above it or `below` it: at even steps, and where it
+/// just keeps clear of the edge of something it could hide, so that it fits a gap narrower than a step allows.
+std::vector<float> liftsOf(const CoverableBoxes& coverable, const engine::Rect& frameBox, float gap, float height,
+                           bool below, float screenHeight)
+{
+    std::vector<float> lifts;
+    for (float lift = 0; lift <= screenHeight; lift += talkLiftStep)
+        lifts.push_back(lift);
+    constexpr float clearance = 1;
+    for (const float edge : coverable.edges()) {
+        // The box's lower or upper edge just past this one.
+        const float lower = below ? frameBox.bottom() - gap - height : frameBox.top() + gap;
+        for (const float bottom : {edge + clearance, edge - clearance - height}) {
+            const float lift = below ? lower - bottom : bottom - lower;
+            if (lift > 0 && lift <= screenHeight)
+                lifts.push_back(lift);
+        }
+    }
+    std::ranges::sort(lifts);
+    const auto repeated = std::ranges::unique(lifts, [](float a, float b) { return b - a < clearance; });
+    lifts.erase(repeated.begin(), repeated.end());
+    return lifts;
+}
 
 } // namespace
 
@@ -597,6 +638,7 @@ void MainScene::Tutorial::bind(engine::Node* layoutFrame, int frameSide)
     boxDrop = frameSize.height - boxPosition.y;
     boxSize = talkBox->getContentSize();
     textSize = text->getContentSize();
+    textRise = boxSize.height > 0 ? text->getPositionY() / boxSize.height : 0.5f;
     fontSize = text->getFontSize();
     localFontTTF(text);
     frame->setVisible(false);
@@ -686,6 +728,15 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
     // The box with its text on one line; only where no place of it can point into the frame, a narrower one with
     // the text on two lines of about even length.
     const float foldedText = std::min(textWidth, std::max(textWidth * foldedTextShare, smallestFoldedText));
+    // Whether the hint's text, made smaller down to the least size, fits a box of that size.
+    const auto textFits = [this](float width, float height) {
+        text->setContentSize({width, height});
+        text->setFontSize(fontSize);
+        AUtil::fitTextCustomSizeHeight(text, minimumTutorialText);
+        const bool fits = text->getNeededSize().height <= height;
+        text->setFontSize(fontSize);
+        return fits;
+    };
     std::vector<float> widths{boxSize.width + textWidth - textSize.width};
     if (foldedText < textWidth)
         widths.push_back(boxSize.width + foldedText - textSize.width);
@@ -695,58 +746,74 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
         float left = 0;
         bool below = false;
         float lift = 0;
+        float height = 0;
     };
-    Place best{widths.front(), false, frameBox.left() + (side == 1 ? framed.width - widths.front() : 0), false, 0};
+    Place best{.width = widths.front(),
+               .left = frameBox.left() + (side == 1 ? framed.width - widths.front() : 0),
+               .height = boxSize.height};
     float bestCost = std::numeric_limits<float>::max();
     for (const float width : widths) {
         if (bestCost < strayTailCost)
             break;
-        for (const bool mirrored : {false, true}) {
-            const engine::Size box{width, boxSize.height};
-            const float tail = tailTip(picture, width, mirrored);
-            // Box lefts in world space: as laid out, then with the tail at the frame's middle and near each of its
-            // sides, then at steps along it, where a stem may find a way between buttons.
-            const float laidOutLeft = frameBox.left() + (side == 1 ? framed.width - box.width : 0);
-            std::vector<float> lefts{laidOutLeft, frameBox.center().x - tail, nearest - tail, farthest - tail};
-            for (float tip = nearest + talkTailStep; tip < farthest; tip += talkTailStep)
-                lefts.push_back(tip - tail);
-            const float lowest = tutorialScreenMargin;
-            const float highest = std::max(lowest, screen.width - tutorialScreenMargin - box.width);
-            for (const bool below : {false, true})
-                for (float lift = 0; lift <= screen.height; lift += talkLiftStep) {
-                    const float bottom =
-                        below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
-                    if (bottom + box.height < 0 || bottom > screen.height)
-                        break;
-                    for (const float wanted : lefts) {
-                        const float left = std::clamp(wanted, lowest, highest);
-                        const engine::Rect place{{left, bottom}, box};
-                        const float tip = left + tail;
-                        // The stem of a box that stands off hides what it crosses too.
-                        const engine::Rect stemPlace{{std::clamp(tip, nearest, farthest) - stemHalfWidth,
-                                                      below ? bottom + box.height : frameBox.top()},
-                                                     {2 * stemHalfWidth, lift + gap}};
-                        float cost =
-                            coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
-                            liftCost * lift * box.width + (lift > 0 ? stemCost * coverable.cost(stemPlace, true) : 0);
-                        if (list)
-                            cost += outsideListCost * (area(place) - area(common(place, *list)));
-                        // A tail beside the frame points at something else.
-                        if (tip < nearest - 1 || tip > farthest + 1)
-                            cost += strayTailCost;
-                        // On a tie the earlier place stays: close above the target, as laid out, first.
-                        if (cost + 1 < bestCost) {
-                            bestCost = cost;
-                            best = {width, mirrored, left, below, lift};
+        for (std::size_t step = 0; step < talkBoxHeights.size(); ++step) {
+            // A lower box is tried only while the best place found still hides something, and only where its text
+            // still fits.
+            const float height = boxSize.height * talkBoxHeights[step];
+            if (step > 0 &&
+                (bestCost < shrinkCost * static_cast<float>(step) ||
+                 !textFits(width < widths.front() ? foldedText : textWidth, textSize.height * talkBoxHeights[step])))
+                break;
+            for (const bool mirrored : {false, true}) {
+                const engine::Size box{width, height};
+                const float tail = tailTip(picture, width, mirrored);
+                // Box lefts in world space: as laid out, then with the tail at the frame's middle and near each of its
+                // sides, then at steps along it, where a stem may find a way between buttons.
+                const float laidOutLeft = frameBox.left() + (side == 1 ? framed.width - box.width : 0);
+                std::vector<float> lefts{laidOutLeft, frameBox.center().x - tail, nearest - tail, farthest - tail};
+                for (float tip = nearest + talkTailStep; tip < farthest; tip += talkTailStep)
+                    lefts.push_back(tip - tail);
+                const float lowest = tutorialScreenMargin;
+                const float highest = std::max(lowest, screen.width - tutorialScreenMargin - box.width);
+                for (const bool below : {false, true})
+                    for (const float lift : liftsOf(coverable, frameBox, gap, box.height, below, screen.height)) {
+                        const float bottom =
+                            below ? frameBox.bottom() - gap - lift - box.height : frameBox.top() + gap + lift;
+                        if (bottom + box.height < 0 || bottom > screen.height)
+                            break;
+                        for (const float wanted : lefts) {
+                            const float left = std::clamp(wanted, lowest, highest);
+                            const engine::Rect place{{left, bottom}, box};
+                            const float tip = left + tail;
+                            // The stem of a box that stands off hides what it crosses too.
+                            const engine::Rect stemPlace{{std::clamp(tip, nearest, farthest) - stemHalfWidth,
+                                                          below ? bottom + box.height : frameBox.top()},
+                                                         {2 * stemHalfWidth, lift + gap}};
+                            float cost = coverable.cost(place) +
+                                         offScreenCost * (area(place) - area(common(place, screenBox))) +
+                                         liftCost * lift * box.width +
+                                         (lift > 0 ? stemCost * coverable.cost(stemPlace, true) : 0) +
+                                         shrinkCost * static_cast<float>(step);
+                            if (list)
+                                cost += outsideListCost * (area(place) - area(common(place, *list)));
+                            // A tail beside the frame points at something else.
+                            if (tip < nearest - 1 || tip > farthest + 1)
+                                cost += strayTailCost;
+                            // On a tie the earlier place stays: close above the target, as laid out, first.
+                            if (cost + 1 < bestCost) {
+                                bestCost = cost;
+                                best = {width, mirrored, left, below, lift, box.height};
+                            }
                         }
                     }
-                }
+            }
         }
     }
 
     const bool folded = best.width < widths.front();
-    talkBox->setContentSize({best.width, boxSize.height});
-    text->setContentSize({folded ? foldedText : textWidth, textSize.height});
+    // A lower box has a text as much lower, which stands as high in it as laid out.
+    talkBox->setContentSize({best.width, best.height});
+    text->setContentSize({folded ? foldedText : textWidth, textSize.height * best.height / boxSize.height});
+    text->setPositionY(best.height * textRise);
     text->setWrapping(folded);
     text->setPositionX(best.width / 2);
     if (picture)
@@ -836,11 +903,9 @@ void MainScene::setGroupExitUI(bool visible)
     actionNode->setPositionY(visible ? GameMaster::getInstance()->getListPos().y : 0);
 }
 
-void MainScene::lowerBottomPanel(bool lowered)
+void MainScene::lowerBottomPanel(float points)
 {
-    // The simulation, training and club fights stand lower, so that their floor shows whole.
-    constexpr float lowering = 30;
-    actionNode->setPositionY(GameMaster::getInstance()->getListPos().y - (lowered ? lowering : 0));
+    actionNode->setPositionY(GameMaster::getInstance()->getListPos().y - points);
 }
 
 void MainScene::hideTopMenu()

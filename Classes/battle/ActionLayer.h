@@ -52,6 +52,9 @@ public:
     virtual void setDeathGangsterInfo(stGangsterData* /*record*/) {}
     /// The fight is over, won or lost.
     virtual void endFight(bool won) = 0;
+    /// How much lower than a lowered fight's the overlay would have the ground, to give the street the room that
+    /// its panel cannot use.
+    virtual float groundDrop() const { return 0; }
 };
 
 /// The two practice teams as the practice screen holds them; it fills this in while it is open.
@@ -272,6 +275,9 @@ public:
     /// The support call's damage base.
     std::int64_t supportDamage = 0;
 
+    /// How much lower than a lowered fight's the club's ground stands, for the overlay that fits under it.
+    float getGroundDrop() const { return groundDrop; }
+
 private:
     struct VersusMode;
     static const VersusMode* versusMode(int mode);
@@ -285,6 +291,8 @@ private:
     void buildTiledGround(const std::string& mapFile, const std::string& textureName);
     /// A ground of two background and two front tiles.
     void buildTwoTileGround(const std::string& back, const std::string& front);
+    /// Stands the club's ground as low as its overlay asks and its back picture allows.
+    void lowerClub();
     void addClubLights();
     void finishVersus();
     void returnFromVersus(const VersusMode& mode);
@@ -386,6 +394,8 @@ private:
     engine::Node* groundLayer = nullptr;
     engine::Node* objectLayer = nullptr;
     float groundOffsetY = 0;
+    /// How much lower than a lowered fight's the club's ground stands.
+    float groundDrop = 0;
     std::vector<std::string> textureKeys;
     std::vector<engine::Ref<engine::Node>> frontTiles;
     std::vector<engine::Ref<engine::Node>> backTiles;

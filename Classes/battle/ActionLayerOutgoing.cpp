@@ -73,10 +73,7 @@ void ActionLayer::startOutgoing(const stOutgoing* campaign)
     resetActionLayer();
     gameMode = outgoingOnMap ? battleMode::outgoingGroup : battleMode::outgoingClub;
     outgoingEnded = false;
-    if (!outgoingOnMap) {
-        host.lowerBottomPanel(true);
-        backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
-    }
+    groundDrop = 0;
     setUpOutgoing();
     engine::ColorLayer* black = addFadeLayer(outgoingOnMap ? 1.0f : 0.5f);
     black->setOpacity(255);
@@ -112,6 +109,7 @@ void ActionLayer::setUpOutgoing()
         } else
             buildGround(DataLoader::getInstance()->getStageListData());
         spawnBatch = streetCount = clubStreets;
+        lowerClub();
     }
 
     initOutgoingMyObjects();
@@ -131,6 +129,17 @@ void ActionLayer::setUpOutgoing()
         std::max(1.0, User::speedToolBuffRate - (other.spdd - User::speedToolDebuffValue)) * walkSpeed);
     if (overlay)
         overlay->readyFight(0);
+}
+
+void ActionLayer::lowerClub()
+{
+    // A back taller than a street's reaches above the screen; as far as it does, the club may stand lower still,
+    // where its overlay has room to spare, and the back keeps its foot on the club's pavement.
+    const float backHeight = backTiles.empty() ? 0 : backTiles.front()->getContentSize().height;
+    const float above = std::max(0.0f, backHeight - fight::streetBackHeight);
+    groundDrop = std::clamp(overlay ? overlay->groundDrop() : 0.0f, 0.0f, above);
+    host.lowerBottomPanel(fight::loweredGround + groundDrop);
+    backLayer->setPosition(0, groundOffsetY + fight::loweredGround + above);
 }
 
 void ActionLayer::addClubLights()
@@ -285,7 +294,7 @@ void ActionLayer::returnToRounds(float fadeSeconds, int endMode)
                              if (isOutgoing() || gameMode == battleMode::practice)
                                  host.showTopMenu();
                              if (gameMode == battleMode::outgoingClub || gameMode == battleMode::practice) {
-                                 host.lowerBottomPanel(false);
+                                 host.lowerBottomPanel(0);
                                  backLayer->setPosition(0, groundOffsetY);
                              }
                              gameMode = endMode;

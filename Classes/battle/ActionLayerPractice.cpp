@@ -57,7 +57,7 @@ void ActionLayer::startSimul()
     gameMode = battleMode::practice;
     outgoingEnded = false;
     host.hideTopMenu();
-    host.lowerBottomPanel(true);
+    host.lowerBottomPanel(fight::loweredGround);
     backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
     FightFigures::current = stFightFigures{};
     dataSetSimul();

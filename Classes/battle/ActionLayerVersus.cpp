@@ -129,7 +129,7 @@ void ActionLayer::setUpVersus(const VersusMode& mode)
     if (mode.groupControls)
         host.setGroupExitUI(false);
     if (mode.lowered) {
-        host.lowerBottomPanel(true);
+        host.lowerBottomPanel(fight::loweredGround);
         backLayer->setPosition(0, groundOffsetY + fight::loweredGround);
     }
     resetActionLayer();
@@ -429,7 +429,7 @@ void ActionLayer::returnFromVersus(const VersusMode& mode)
         host.setGroupExitUI(true);
     }
     if (mode.lowered) {
-        host.lowerBottomPanel(false);
+        host.lowerBottomPanel(0);
         backLayer->setPosition(0, groundOffsetY);
     }
     if (mode.fight == battleMode::war) {

@@ -45,8 +45,9 @@ public:
     virtual int supportBonus() const { return 0; }
     /// Turns the group fight's exit controls on or off.
     virtual void setGroupExitUI(bool /*shown*/) {}
-    /// Moves the bottom panel down by the fight band's extra height, or back.
-    virtual void lowerBottomPanel(bool /*lowered*/) {}
+    /// Moves the fight band's foot, and the bottom panel with it, that many points down from its place; 0 puts it
+    /// back.
+    virtual void lowerBottomPanel(float /*points*/) {}
     /// Takes the loading indicator (tag 7777) away.
     virtual void removeLoadingPopup() {}
     /// A versus fight has been set up: the mode's overlay may show its counters.

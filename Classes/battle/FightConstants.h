@@ -10,6 +10,8 @@ inline constexpr float fadeSeconds = 1.0f;
 /// The practice, club and training grounds stand this much lower, with the bottom panel, so that their floor shows
 /// whole.
 inline constexpr float loweredGround = 30;
+/// The height of a street's back picture, which reaches from the top of the screen to the pavement.
+inline constexpr float streetBackHeight = 360;
 /// The streets of the ordinary rounds.
 inline constexpr int roundStreets = 3;
 inline constexpr const char* roundsMusic = "bgm_ingame_normal";

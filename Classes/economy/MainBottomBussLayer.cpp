@@ -38,7 +38,7 @@ constexpr float workerScale = 0.8f;
 constexpr float girlStarPitch = 18;
 constexpr float fullPercent = 100;
 constexpr float backToWorkDelay = 1;
-/// The space between the parts of the business list on a short screen.
+/// The space between the parts of the business list.
 constexpr float foldGap = 8;
 /// The girl holder's figure and a passer's figure carry this tag.
 constexpr int figureTag = 1;
@@ -344,7 +344,7 @@ MainBottomBussLayer::Container* MainBottomBussLayer::cloneRow(Container* from, i
 
 void MainBottomBussLayer::foldStreetIntoList()
 {
-    if (!scrollView || listHeight() >= rowHeight())
+    if (!scrollView)
         return;
     // The list starts where the street did: the status line first, the tables below it and the street last.
     const engine::Size street = counter->child("street")->getContentSize();
@@ -367,6 +367,11 @@ void MainBottomBussLayer::foldStreetIntoList()
     }
     counter->setScale(streetScale);
     counter->setPositionX(0);
+    night = counter->findChild("night");
+    // The rows come after the street, so that they stand over its night where it reaches up behind them.
+    const engine::Ref<engine::Node> row(container);
+    container->removeFromParent(false);
+    scrollView->addChild(container);
     streetInList = true;
     scrollNodePos.y = listTop;
     scrollNode->setPositionY(listTop);
@@ -390,8 +395,15 @@ void MainBottomBussLayer::placeRows()
         node->setPositionY(top - headerHeight / 2);
     for (std::size_t r = 0; r < vContainer.size(); ++r)
         vContainer[r]->widget->setPosition(containerComputedPos.x, top - headerHeight - static_cast<float>(r) * height);
-    if (streetInList)
-        counter->setPositionY(top - headerHeight - rows - footerHeight + foldGap / 2);
+    if (!streetInList)
+        return;
+    // The street follows the last row that shows, or, where the rows leave room, stands at the foot of the list
+    // with the night above it.
+    const float afterRows = top - headerHeight - rows - footerHeight + foldGap / 2;
+    const float foot = quickButtonReach + foldGap / 2;
+    counter->setPositionY(std::min(afterRows, foot));
+    if (night)
+        night->setVisible(afterRows - foot > 0.5f); // past rounding
 }
 
 void MainBottomBussLayer::dataSet()

@@ -136,8 +136,9 @@ private:
     void deleteRows();
     Container::Table* tableOf(const stGangsterData* gangster) const;
     void placeRows();
-    /// On a screen whose tab area cannot hold the street above a row of tables, the status line, the working count
-    /// and the street move into the list: the lines above the rows, the street below them.
+    /// The status line, the working count and the street move into the list: the lines above the rows, the street
+    /// below them. A short screen has no room for the street above a row of tables; on a tall one the street stands
+    /// at the foot of the tab under its night sky rather than leave bare panel below a few rows.
     void foldStreetIntoList();
     Container* cloneRow(Container* from, int index);
     float rowHeight() const;
@@ -172,6 +173,8 @@ private:
     float headerHeight = 0;
     float footerHeight = 0;
     bool streetInList = false;
+    /// The night over the street, shown where the rows leave it room.
+    engine::Node* night = nullptr;
     ListSlider listSlider;
     TalkBubbles bubbles;
     std::array<int, 2> passerStates{};

@@ -5,6 +5,8 @@
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Text.h"
 
+#include <optional>
+
 namespace fightOverlay {
 
 void OutgoingRun::showWave(engine::Text* waveName, int wave, bool bothSides)
@@ -44,9 +46,26 @@ bool OutgoingRun::end()
 
 void OutgoingRun::showOutgoingList(bool shown)
 {
-    if (TopOutgoingPopup::layer)
-        if (engine::Node* list = TopOutgoingPopup::layer->getScrollNode())
-            list->setVisible(shown);
+    if (!TopOutgoingPopup::layer)
+        return;
+    if (engine::Node* list = TopOutgoingPopup::layer->getScrollNode())
+        list->setVisible(shown);
+    // Its back and its first-time note go too: come down with the fight's ground, they would cover the tab bar.
+    engine::Node* panel = TopOutgoingPopup::layer->getListNode();
+    if (engine::Node* back = panel->getChildByName("popupBack"))
+        back->setVisible(shown);
+    // Whether the note stood when the fight hid it.
+    static std::optional<bool> noteStood;
+    if (engine::Node* note = panel->getChildByName("titlePanel")) {
+        if (!shown) {
+            if (!noteStood)
+                noteStood = note->isVisible();
+            note->setVisible(false);
+        } else if (noteStood) {
+            note->setVisible(*noteStood);
+            noteStood.reset();
+        }
+    }
 }
 
 } // namespace fightOverlay

@@ -25,13 +25,6 @@ constexpr float labelMinimum = 12;
 constexpr float giveUpHeight = 350;
 constexpr float resultFade = 0.1f;
 constexpr float resultStay = 0.3f;
-/// The give-up button keeps this far from the teams' slots and the panel's foot.
-constexpr float closeGap = 8;
-/// Neither the teams nor a slot ever grow past their full size: the side heads span the screen, and a slot at its
-/// full size fills its team's half.
-constexpr float largestSlotScale = 1;
-/// On a tall screen the slots part by at most this share of their pitch.
-constexpr float largestSlotSpread = 1.3f;
 
 engine::Node* practiceList()
 {
@@ -94,62 +87,9 @@ bool TopGsterSimulIngamePopup::init()
 
 void TopGsterSimulIngamePopup::fitPanel(engine::Node* close)
 {
-    // The panel reaches down to the tab bar, once the list has come down for the fight, and hides what lies under
-    // the fight; the give-up button stands just under the teams' slots, and where the band is short the slots shrink
-    // to leave it room.
-    const float height = GameMaster::getInstance()->getListPos().y - listShift - bottomBarHeight;
-    const engine::Size laid = panel->getContentSize();
-    panel->setContentSize({laid.width, height});
-    const float mainHeight = main->getContentSize().height;
-    std::vector<engine::Node*> slots;
-    float depth = 0;
-    float slotsTop = mainHeight;
-    for (const auto& child : main->getChildren()) {
-        const engine::Rect box = child->getBoundingBox();
-        depth = std::max(depth, mainHeight - box.origin.y);
-        if (child->getName().starts_with("team")) {
-            slots.push_back(child.get());
-            slotsTop = std::min(slotsTop, mainHeight - (box.origin.y + box.size.height));
-        }
-    }
-    const float button = close->getContentSize().height;
-    const float room = height - button - 2 * closeGap;
-    const float scale = std::min(largestSlotScale, room / depth);
-    // Where the band has room to spare, as on a tall screen, the slots grow to their full size and then part a
-    // little, so the teams read from afar and fill the band rather than float in it.
-    float grow = 1;
-    float spread = 1;
-    if (scale >= largestSlotScale && !slots.empty()) {
-        const float slotScale = slots.front()->getScale();
-        const float slotsDepth = depth - slotsTop;
-        const float spare = room - depth;
-        grow = std::clamp(1 + spare / slotsDepth, 1.0f, largestSlotScale / slotScale);
-        // The slots' pitch down a team, at their laid-out size.
-        const float pitch = (slotsDepth - slots.front()->getContentSize().height * slotScale) / (slotsPerTeam - 1);
-        spread = std::clamp(1 + (spare - slotsDepth * (grow - 1)) / (pitch * grow * (slotsPerTeam - 1)), 1.0f,
-                            largestSlotSpread);
-        for (engine::Node* slot : slots) {
-            const float drop = mainHeight - slot->getPositionY() - slotsTop;
-            const float half = slot->getContentSize().height * slotScale / 2;
-            slot->setScale(slotScale * grow);
-            slot->setPositionY(mainHeight - slotsTop - half * grow - (drop - half) * grow * spread);
-        }
-        depth = 0;
-        for (engine::Node* slot : slots)
-            depth = std::max(depth, mainHeight - slot->getBoundingBox().origin.y);
-    }
-    // What the band still has to spare stands evenly above and below.
-    const float top = height - std::max(0.0f, room - depth * scale) / 2;
-    main->setScale(scale);
-    main->setPosition(laid.width * (1 - scale) / 2, top);
-    close->setPositionY(std::max(closeGap + button / 2, top - depth * scale - closeGap - button / 2));
-    if (engine::Node* sep = panel->getChildByName("sep")) {
-        // The line between the teams runs from under the side heads to the last slots.
-        const float sepDrop = laid.height - sep->getPositionY();
-        sep->setPositionY(top - sepDrop * scale);
-        sep->setScaleY((depth - sepDrop) * scale / sep->getContentSize().height);
-    }
-    result->setPositionY(height / 2);
+    // The band reaches down to the tab bar once the list has come down for the fight.
+    fightOverlay::fitTeamsToBand(panel, main, close,
+                                 GameMaster::getInstance()->getListPos().y - listShift - bottomBarHeight, slotsPerTeam);
 }
 
 void TopGsterSimulIngamePopup::dataSet()

@@ -78,20 +78,20 @@ bool TopOutgoingInGamePopup::init()
     if (modalBack)
         modalBack->setVisible(false);
 
-    // The panel fills what is left of the list below the battle, at most its layout height.
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight;
-    panelHeight = std::min(available, mostPanelHeight);
-    panel->setContentSize({panel->getContentSize().width, panelHeight});
-    main->setPositionY(panelHeight);
+    // Where the band down to the tab bar is more than the teams can fill, the club's ground may stand lower.
+    wantedDrop = fightOverlay::fitTeamsToBand(panel, main, close, bandHeight(), slotsPerSide, false);
     setVisible(false);
     return true;
+}
+
+float TopOutgoingInGamePopup::bandHeight() const
+{
+    return GameMaster::getInstance()->getListPos().y - listShift - bottomBarHeight;
 }
 
 void TopOutgoingInGamePopup::onEnterFinished()
 {
     MainBottomLayer::onEnterFinished();
-    if (panelHeight < mostPanelHeight)
-        panel->setContentSize({panel->getContentSize().width, panelHeight - shortPanelCut});
     dataSet();
 }
 
@@ -116,10 +116,16 @@ void TopOutgoingInGamePopup::dataSet()
 
 void TopOutgoingInGamePopup::readyOutgoing(int wave)
 {
+    if (!run.ready) {
+        // The band reaches down to the tab bar once the list has come down with the ground.
+        const float drop = ActionLayer::layer ? ActionLayer::layer->getGroundDrop() : 0;
+        fightOverlay::fitTeamsToBand(panel, main, panel->child("closeButton"), bandHeight() - drop, slotsPerSide);
+        shift = listShift + drop;
+    }
     if (MainScene::layer) {
         MainScene::layer->removeChildByTag(loadingTag);
         if (!run.ready)
-            MainScene::layer->setListNodeHeight(-listShift);
+            MainScene::layer->setListNodeHeight(-shift);
     }
     run.ready = true;
     fightOverlay::OutgoingRun::showOutgoingList(false);
@@ -181,7 +187,7 @@ void TopOutgoingInGamePopup::endOutgoing(bool won)
     unschedule("targetHpBar");
     MainScene* scene = MainScene::layer;
     if (scene && run.ready)
-        scene->setListNodeHeight(listShift);
+        scene->setListNodeHeight(shift);
     if (scene)
         scene->removeChildByTag(loadingTag);
     reportOutgoingResult(run.outgoing, won, run.gaveUp);

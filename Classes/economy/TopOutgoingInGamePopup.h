@@ -15,8 +15,6 @@ class TopOutgoingInGamePopup : public MainBottomLayer, public FightOverlay {
 public:
     using Team = fightOverlay::Team;
     static constexpr int slotsPerSide = 3;
-    static constexpr float mostPanelHeight = 470;
-    static constexpr float shortPanelCut = 80;
     /// The main scene's list, popup and modal nodes move this far down while the fight runs.
     static constexpr float listShift = 30;
 
@@ -45,11 +43,14 @@ public:
     void nextWave(int wave) override;
     void showInfoBox(const stOutTalk& talk) override;
     void endFight(bool won) override { endOutgoing(won); }
+    float groundDrop() const override { return wantedDrop; }
 
     const std::array<std::vector<Team>, 2>& getTeams() const { return teams; }
 
 private:
     void tick();
+    /// The band under a lowered street, down to the tab bar.
+    float bandHeight() const;
 
     fightOverlay::OutgoingRun run;
     std::array<std::vector<Team>, 2> teams;
@@ -57,5 +58,7 @@ private:
     engine::Node* main = nullptr;
     std::array<engine::Node*, 2> nickNames{};
     std::array<engine::Node*, 2> countImages{};
-    float panelHeight = mostPanelHeight;
+    /// How much lower the club's ground would stand, and how far the list has come down with it.
+    float wantedDrop = 0;
+    float shift = listShift;
 };

@@ -2,6 +2,8 @@
 #include "battle/ActionLayer.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
+#include "economy/TopOutgoingInGamePopup.h"
+#include "economy/TopOutgoingPopup.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterCollectionLayer.h"
@@ -59,14 +61,14 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
 /// The first node of that name under `node`, looked for at any depth.
 const engine::Node* namedUnder(const engine::Node* node, std::string_view name);
 
-/// The practice fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the
-/// side heads nor under the give-up button is a slot's height left bare, on a tall screen either.
-void expectThePracticeToFillItsBand()
+/// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
+/// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
+/// lowest slot of the first team.
+void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot)
 {
-    const engine::Node* overlay = TopGsterSimulIngamePopup::layer;
     const engine::Node* panel = namedUnder(overlay, "panel");
     const engine::Node* head = namedUnder(overlay, "sideBack1");
-    const engine::Node* slot = namedUnder(overlay, "team1_5");
+    const engine::Node* slot = namedUnder(overlay, lastSlot);
     const engine::Node* giveUp = namedUnder(overlay, "closeButton");
     ASSERT_TRUE(panel && head && slot && giveUp);
     const engine::Rect band = test::screenBox(panel);
@@ -77,6 +79,11 @@ void expectThePracticeToFillItsBand()
     EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
     EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
     EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight);
+}
+
+void expectThePracticeToFillItsBand()
+{
+    expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
     // What the practice screen lists waits hidden under the fight.
     EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
 }
@@ -144,11 +151,40 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] { return TopGsterSimulationPopup::layer != nullptr; },
          {},
          [] { expectTheBackDownToTheTabBar(TopGsterSimulationPopup::layer); }},
-        {"practice-fight",
-         tapping("startButton"),
+        {"practice-fight", tapping("startButton"),
          [] { return TopGsterSimulIngamePopup::layer && TopGsterSimulIngamePopup::layer->isVisible(); },
-         {},
+         [](GameDriver& game) {
+             game.tap("closeButton");
+             game.tap("yesButton");
+             ASSERT_TRUE(game.advanceUntil([] { return TopGsterSimulIngamePopup::layer == nullptr; }, replyLimit));
+             game.advance(2);
+             // Back to the main screen, whatever the fight came back to.
+             for (const auto screen : {+[] { return static_cast<engine::Node*>(TopGsterSimulationPopup::layer); },
+                                       +[] { return static_cast<engine::Node*>(TopGsterCollectionLayer::layer); }})
+                 if (screen()) {
+                     game.tap(game.find("closeButton", screen()));
+                     ASSERT_TRUE(game.advanceUntil([screen] { return screen() == nullptr; }, replyLimit));
+                 }
+         },
          expectThePracticeToFillItsBand},
+        {"raid-fight",
+         [](GameDriver& game) {
+             game.tap("outgoingButton");
+             ASSERT_TRUE(game.advanceUntil(
+                 [] { return TopOutgoingPopup::layer && TopOutgoingPopup::layer->isRunning(); }, replyLimit));
+             game.advance(1);
+             // The club's first level.
+             game.tap(TopOutgoingPopup::vContainer.at(0)->buttons.at(2));
+         },
+         [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); },
+         {},
+         [] {
+             expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
+             // The raids' back, which would come down with the ground over the tab bar, waits hidden.
+             const engine::Node* back = TopOutgoingPopup::layer->getListNode()->getChildByName("popupBack");
+             ASSERT_NE(back, nullptr);
+             EXPECT_FALSE(back->isVisible());
+         }},
     };
     for (const test::ScreenShape& shape : test::screenShapes) {
         SCOPED_TRACE(shape.name);

@@ -212,6 +212,16 @@ inline void expectTheHintClear(bool coversNoButton)
     const engine::Rect frame = screenBox(hint.frame);
     EXPECT_GE(frame.left(), 0);
     EXPECT_LE(frame.right(), screen.width);
+    // The counters stay readable whole, bars and all: the box keeps off them, however long the hint's sentence.
+    const std::function<void(const engine::Node*)> keepsOffTheCounters = [&](const engine::Node* node) {
+        const std::string& name = node->getName();
+        if (node->isShown() && (name == "goldBack" || name == "gemBack" || name == "markBack" || name == "skullBack")) {
+            EXPECT_FALSE(meet(box, screenBox(node))) << "the hint touches " << name;
+        }
+        for (const engine::Ref<engine::Node>& child : node->getChildren())
+            keepsOffTheCounters(child);
+    };
+    keepsOffTheCounters(MainScene::layer);
     if (!coversNoButton)
         return;
     std::vector<std::string> covered;

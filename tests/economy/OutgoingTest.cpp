@@ -198,9 +198,10 @@ TEST_F(OnlineGame, AFightSpendsAHeartFetchesTheWavesAndGivingUpReportsNothing)
     const engine::ValueMap& info = *UserDataManager::getInstance()->outgoingDictionary;
     EXPECT_EQ(engine::valueAt(info, "club_easyV").asInt(), 1);
     EXPECT_FALSE(engine::valueAt(info, "club_easy").asString().empty());
-    // The club stands 30 points lower, under its three turning lights on every ground tile.
+    // The club stands 30 points lower, and lower still where its panel has room to spare, under its three turning
+    // lights on every ground tile.
     const float listTop = GameMaster::getInstance()->getListPos().y;
-    EXPECT_FLOAT_EQ(game.find("actionNode")->getPositionY(), listTop - 30);
+    EXPECT_FLOAT_EQ(game.find("actionNode")->getPositionY(), listTop - 30 - ActionLayer::layer->getGroundDrop());
     game.advance(3);
     const engine::Node* light = game.find("clubLight");
     ASSERT_NE(light, nullptr);

@@ -62,6 +62,33 @@ void expectTheDimDownToTheBottom()
     EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
 }
 
+/// The business tab leaves no bare panel under its rows: where they end above the foot of the list, the street
+/// stands under them at that foot, with its night filling the room between them.
+void expectTheBusinessListFilled()
+{
+    const auto* tab = MainBottomBussLayer::layer;
+    const engine::Node* list = tab->getScrollNode()->child("scrollView");
+    const engine::Node* street = list->getChildByPath("counter/street");
+    const engine::Node* night = list->getChildByPath("counter/night");
+    ASSERT_TRUE(street && night);
+    float rowsFoot = 1e6f;
+    for (const MainBottomBussLayer::Container* row : MainBottomBussLayer::vContainer)
+        if (row->workplace->isVisible())
+            rowsFoot = std::min(rowsFoot, test::screenBox(row->workplace).bottom());
+    // What lies between the rows, the street and the foot of the list is their gap, or night.
+    constexpr float gap = 10;
+    const float foot = test::screenBox(list).bottom();
+    if (rowsFoot - foot <= gap)
+        return;
+    const engine::Rect ground = test::screenBox(street);
+    EXPECT_LE(ground.top(), rowsFoot + 1) << "the street stands over the rows";
+    EXPECT_LE(ground.bottom() - foot, MainBottomLayer::quickButtonReach + gap) << "bare panel under the street";
+    if (rowsFoot - ground.top() > gap) {
+        ASSERT_TRUE(night->isShown()) << rowsFoot - ground.top() << " points of bare panel over the street";
+        EXPECT_GE(test::screenBox(night).top(), rowsFoot);
+    }
+}
+
 /// The tab buttons that show the lit picture.
 std::vector<std::string> litTabs(GameDriver& game)
 {
@@ -116,7 +143,8 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"details", [](GameDriver& g) { g.tap(MainBottomGsterELayer::layer->getRows().front()->iconButton); },
          [] { return BottomGsterInfoELayer::layer; }, true, expectTheDimDownToTheBottom},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
-        {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false},
+        {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
+         expectTheBusinessListFilled},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
         {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},

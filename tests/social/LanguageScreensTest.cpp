@@ -150,6 +150,7 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
 
     game.tap("bottomMenu1");
     pictureOf(game, prefix + "roster");
+    test::expectTheHintClear(false);
     // The top bar's labels keep to their own buttons, however long the words.
     expectApart(game,
                 {"topButton6/label", "topButton5/label", "topButton4/label", "topButton3/label", "topButton1/label"});

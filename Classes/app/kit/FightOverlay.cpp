@@ -185,6 +185,75 @@ void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>
     }
 }
 
+float fitTeamsToBand(engine::Node* panel, engine::Node* main, engine::Node* close, float height, int slotsPerTeam,
+                     bool apply)
+{
+    // The give-up button keeps this far from the teams' slots and the panel's foot.
+    constexpr float closeGap = 8;
+    // Neither the teams nor a slot ever grow past their full size: the side heads span the screen, and a slot at its
+    // full size fills its team's half.
+    constexpr float largestSlotScale = 1;
+    // On a tall screen the slots part by at most this share of their pitch.
+    constexpr float largestSlotSpread = 1.3f;
+    const engine::Size laid = panel->getContentSize();
+    const float mainHeight = main->getContentSize().height;
+    std::vector<engine::Node*> slots;
+    float depth = 0;
+    float slotsTop = mainHeight;
+    for (const auto& child : main->getChildren()) {
+        const engine::Rect box = child->getBoundingBox();
+        depth = std::max(depth, mainHeight - box.origin.y);
+        if (child->getName().starts_with("team")) {
+            slots.push_back(child.get());
+            slotsTop = std::min(slotsTop, mainHeight - (box.origin.y + box.size.height));
+        }
+    }
+    const float button = close->getContentSize().height;
+    const float room = height - button - 2 * closeGap;
+    const float scale = std::min(largestSlotScale, room / depth);
+    // Where the band has room to spare, as on a tall screen, the slots grow to their full size and then part a
+    // little, so the teams read from afar and fill the band rather than float in it.
+    if (scale >= largestSlotScale && !slots.empty() && slotsPerTeam > 1) {
+        const float slotScale = slots.front()->getScale();
+        const float slotsDepth = depth - slotsTop;
+        const float spare = room - depth;
+        const float grow = std::clamp(1 + spare / slotsDepth, 1.0f, largestSlotScale / slotScale);
+        // The slots' pitch down a team, at their laid-out size.
+        const float pitch = (slotsDepth - slots.front()->getContentSize().height * slotScale) / (slotsPerTeam - 1);
+        const float spread = std::clamp(1 + (spare - slotsDepth * (grow - 1)) / (pitch * grow * (slotsPerTeam - 1)),
+                                        1.0f, largestSlotSpread);
+        depth = 0;
+        for (engine::Node* slot : slots) {
+            const float drop = mainHeight - slot->getPositionY() - slotsTop;
+            const float slotHeight = slot->getContentSize().height * slotScale;
+            const float y = mainHeight - slotsTop - slotHeight * grow / 2 - (drop - slotHeight / 2) * grow * spread;
+            depth = std::max(depth, mainHeight - (y - slotHeight * grow * slot->getAnchorPoint().y));
+            if (apply) {
+                slot->setScale(slotScale * grow);
+                slot->setPositionY(y);
+            }
+        }
+    }
+    const float bare = std::max(0.0f, room - depth * scale);
+    if (!apply)
+        return bare;
+    panel->setContentSize({laid.width, height});
+    // What the band still has to spare stands evenly above and below.
+    const float top = height - bare / 2;
+    main->setScale(scale);
+    main->setPosition(laid.width * (1 - scale) / 2, top);
+    close->setPositionY(std::max(closeGap + button / 2, top - depth * scale - closeGap - button / 2));
+    if (engine::Node* sep = panel->getChildByName("sep")) {
+        // The line between the teams runs from under the side heads to the last slots.
+        const float sepDrop = laid.height - sep->getPositionY();
+        sep->setPositionY(top - sepDrop * scale);
+        sep->setScaleY((depth - sepDrop) * scale / sep->getContentSize().height);
+    }
+    if (engine::Node* result = panel->getChildByName("result"))
+        result->setPositionY(height / 2);
+    return bare;
+}
+
 void TalkBox::bind(engine::Node* node, float hidden)
 {
     box = node;

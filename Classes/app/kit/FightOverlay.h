@@ -78,6 +78,13 @@ engine::Node* bindSide(engine::Node* main, int side, int slotCount, SideCount& c
                        std::vector<Team>& slots);
 /// A frame of both sides: their counts, and each side's slots following its own targeted fighters.
 void followBattle(std::array<SideCount, 2>& counts, std::array<std::vector<Team>, 2>& teams);
+/// Fits a panel overlay to the band `height` points tall under the street: the panel fills it and hides what lies
+/// under the fight, the give-up button `close` stands just under the teams of `main`, whose slots shrink where the
+/// band is short and grow and part where it has room to spare, and the "sep" between the teams runs down to their
+/// last slots. Returns the height that the band still leaves bare above and below the teams; with `apply` false it
+/// only measures it and moves nothing.
+float fitTeamsToBand(engine::Node* panel, engine::Node* main, engine::Node* close, float height, int slotsPerTeam,
+                     bool apply = true);
 
 /// A talk box that slides in from its side's edge, stays and slides back.
 struct TalkBox {
