@@ -393,7 +393,8 @@ void FullEventOneStGiftPopup::touchRecvButton()
     showLoading(this);
     const GiftChoice choice{gangsters, tools, false};
     sendRequest(firstStageGiftRequest, {}, [choice](int, bool ok, const engine::ValueMap& reply) {
-        FullEventOneStGiftPopup* live = layer;
+        // A popup already taken off the screen may still be held for a moment; it is gone for the player.
+        FullEventOneStGiftPopup* live = layer && layer->getParent() ? layer : nullptr;
         if (live)
             live->removeChildByTag(loadingTag);
         if (!ok || intOf(reply, "ret") != 1) {
