@@ -31,7 +31,8 @@ double processCpuSeconds()
 /// Half the fighters on each side, fighting on the ordinary streets without end: a frame is the battle's logic,
 /// the posing and the filling of the draw buffers, timed in the game thread's processor time without the GPU's share of
 /// handing the batches over (a software GPU rasterises there); the figure of draw calls is that of one frame. Then
-/// `processMs` is the whole frame with its drawing finished, in the processor time of every thread of the process.
+/// `processMs` is the whole frame with its drawing finished, in the processor time of every thread of the process, and
+/// `idleGpuMs` the game thread's share of those frames, each begun with the GPU idle.
 void FightFrame(benchmark::State& state)
 {
     BattleWorld world;
@@ -79,20 +80,25 @@ void FightFrame(benchmark::State& state)
         state.SetIterationTime(std::max(engine::threadSeconds() - start - submitSeconds, 0.0));
         submitted += submitSeconds;
     }
-    // Then a few whole frames, each finished on the GPU.
-    constexpr int finishedFrames = 10;
+    // Then a few whole frames, each finished on the GPU. Each of them starts with the GPU idle, so its game thread's
+    // share is also timed alone: a software GPU still drawing the frames before shares the caches and the memory.
+    constexpr int finishedFrames = 20;
     if (drawing)
         glFinish();
     const double processStart = processCpuSeconds();
+    double alone = 0;
     for (int frame = 0; frame < finishedFrames && drawing && target.isComplete(); ++frame) {
+        const double start = engine::threadSeconds();
         world.step();
         renderer.pushTarget({target.framebuffer(), 750, 1334, {}, true}, engine::colors::black);
         world.scene->visit(renderer, {}, engine::colors::white);
         renderer.popTarget();
         renderer.finishFrame();
+        alone += engine::threadSeconds() - start - renderer.getStatistics().submitSeconds;
         glFinish();
     }
     state.counters["processMs"] = (processCpuSeconds() - processStart) * 1000 / finishedFrames;
+    state.counters["idleGpuMs"] = alone * 1000 / finishedFrames;
     state.counters["submitMs"] = benchmark::Counter(submitted * 1000 / static_cast<double>(state.iterations()));
     state.counters["stepMs"] = benchmark::Counter(stepped * 1000 / static_cast<double>(state.iterations()));
     state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());
