@@ -430,8 +430,6 @@ public:
     std::int64_t getRebirthMarkPreview() const { return rebirthMarkPreview.get(); }
     int getSupportRemainSecs() const { return supportRemainSecs; }
     bool isStrongBoxOpen() const { return isInfoBoxOpen; }
-    /// The last wave of the outgoing stage being fought; the outgoing campaign sets it.
-    static std::function<int()> maxSelectOutgoingWave;
     /// The defence overlay hears every thousandth kill, and when its pull-back buttons may be used; it sets these.
     static std::function<void(int kills)> defenceKillsReported;
     static std::function<void(bool enabled)> defenceBackEnabled;

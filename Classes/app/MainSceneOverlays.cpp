@@ -103,7 +103,6 @@ bool triples(int reward)
 
 } // namespace
 
-std::function<int()> MainScene::maxSelectOutgoingWave;
 std::function<void(int)> MainScene::defenceKillsReported;
 std::function<void(bool)> MainScene::defenceBackEnabled;
 
@@ -233,11 +232,9 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
         startLabel->setFontSize(bannerFontSize + bannerGrownFont);
         targetY -= bannerLowered;
     } else if (kind == 27 || kind == 28) {
-        const int last = maxSelectOutgoingWave ? maxSelectOutgoingWave() : 0;
+        const int last = OutgoingCampaign::waveCount ? OutgoingCampaign::waveCount() : 0;
         const bool boss = variant + 1 >= last;
-        const char* format =
-            DataLoader::getInstance()->language == Language::Indonesian ? "GELOMBANG %d/%d" : "WAVE %d/%d";
-        startLabel->setString(boss ? std::string("BOSSES") : formatText(format, {variant + 1, last}));
+        startLabel->setString(boss ? textOf("#BossWave") : formatText(textOf("#WaveBanner"), {variant + 1, last}));
         startLabel->setTextColor(boss ? bannerRed : bannerPink);
         startLabel->setFontSize(bannerFontSize + bannerGrownFont);
         targetY -= bannerLowered;

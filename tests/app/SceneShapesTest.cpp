@@ -1,9 +1,11 @@
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "battle/ActionLayer.h"
 #include "economy/TopGsterSimulIngamePopup.h"
 #include "economy/TopGsterSimulationPopup.h"
 #include "economy/TopOutgoingInGamePopup.h"
 #include "economy/TopOutgoingPopup.h"
+#include "engine/ui/Text.h"
 #include "gangster/BottomGsterRebirthPopup.h"
 #include "gangster/MainBottomGsterELayer.h"
 #include "gangster/TopGsterCollectionLayer.h"
@@ -178,8 +180,16 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          },
          [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); },
          {},
-         [] {
+         [&tongue] {
              expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
+             // The first of three waves is no boss wave, and its counter and banner read in the player's language.
+             const std::string wave = tongue == "ko" ? "웨이브 1/3" : tongue == "ru" ? "ВОЛНА 1/3" : "WAVE 1/3";
+             const auto* counter =
+                 dynamic_cast<const engine::Text*>(findNamed(TopOutgoingInGamePopup::layer, "nickName2"));
+             const auto* banner = dynamic_cast<const engine::Text*>(findNamed(MainScene::layer, "startLabel"));
+             ASSERT_TRUE(counter && banner);
+             EXPECT_EQ(counter->getString(), wave);
+             EXPECT_EQ(banner->getString(), wave);
              // The raids' back, which would come down with the ground over the tab bar, waits hidden.
              const engine::Node* back = TopOutgoingPopup::layer->getListNode()->getChildByName("popupBack");
              ASSERT_NE(back, nullptr);

@@ -193,6 +193,7 @@ TEST_F(OnlineGame, AFightSpendsAHeartFetchesTheWavesAndGivingUpReportsNothing)
     EXPECT_EQ(TopOutgoingPopup::maxSelectOutgoingWave, 3);
     EXPECT_EQ(ActionLayer::gameMode, battleMode::outgoingClub);
     EXPECT_EQ(game.text("nickName2"), "WAVE 1/3");
+    EXPECT_EQ(game.text("startLabel"), "WAVE 1/3") << "the first of three waves is no boss wave";
     EXPECT_EQ(game.text("nickName1"), "Vinnie");
     // The level and its version are kept for the next run.
     const engine::ValueMap& info = *UserDataManager::getInstance()->outgoingDictionary;

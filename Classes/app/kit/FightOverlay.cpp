@@ -9,6 +9,7 @@
 #include "battle/ActionLayer.h"
 #include "core/AUtil.h"
 #include "core/DataLoader.h"
+#include "core/plain/Format.h"
 #include "core/plain/GameTypes.h"
 #include "core/plain/Records.h"
 #include "engine/action/Actions.h"
@@ -21,7 +22,6 @@
 #include "state/PlayerRecords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 
 namespace act = engine::act;
@@ -35,8 +35,6 @@ constexpr float nameMinimum = 14;
 constexpr float talkFontSize = 28;
 constexpr float slideSeconds = 0.25f;
 constexpr float slideBackRate = 0.1f;
-/// The language that counts waves in its own word.
-constexpr int waveWordLanguage = 22;
 const char* const emptyTalk = ".....";
 
 } // namespace
@@ -298,10 +296,7 @@ const stGangster* talkerOf(const stOutTalk& talk)
 
 std::string waveText(int waveIndex, int waveCount)
 {
-    char text[48];
-    const char* format = DataLoader::getInstance()->language == waveWordLanguage ? "Gelombang %d/%d" : "WAVE %d/%d";
-    std::snprintf(text, sizeof text, format, waveIndex + 1, waveCount);
-    return text;
+    return formatText(textOf("#WaveCount"), {waveIndex + 1, waveCount});
 }
 
 void FallenSlots::bind(engine::Node* holder)
