@@ -192,17 +192,21 @@ struct Renderer::State {
     std::vector<int> runOf;
     std::vector<std::size_t> runFirst;
 
-    /// A batch held back until its stretch of the frame is complete, so that quads that later opaque ones hide
-    /// wholly can be left out. A stretch ends where the target or a turned clip changes, or a command draws.
-    struct HeldBatch {
-        std::size_t firstQuad = 0;
-        std::size_t quads = 0;
+    /// What a batch is drawn with: its textures, blending, program and clip.
+    struct DrawnWith {
         std::array<Texture*, maxBatchTextures> textures{};
         int textureCount = 0;
         Blend blend;
         ProgramState* program = nullptr;
         PixelBox scissor;
         bool clipped = false;
+    };
+
+    /// A batch held back until its stretch of the frame is complete, so that quads that later opaque ones hide
+    /// wholly can be left out. A stretch ends where the target or a turned clip changes, or a command draws.
+    struct HeldBatch : DrawnWith {
+        std::size_t firstQuad = 0;
+        std::size_t quads = 0;
         /// One past the last of its quads that is opaque and large enough to hide what is beneath it; 0 if none is.
         /// Nothing after it can be hidden, as nothing opaque is drawn over it in this stretch.
         std::size_t hidersEnd = 0;
@@ -220,15 +224,9 @@ struct Renderer::State {
     std::size_t hidersEnd = 0;
 
     /// One step of the window's frame as recorded: a batch (a clip's outline among them) or the stencil's clearing.
-    struct Recorded {
+    struct Recorded : DrawnWith {
         std::size_t firstVertex = 0;
         std::size_t vertexCount = 0;
-        std::array<Texture*, maxBatchTextures> textures{};
-        int textureCount = 0;
-        Blend blend;
-        ProgramState* program = nullptr;
-        PixelBox scissor;
-        bool clipped = false;
         /// The outlines in the stencil that the batch is drawn within.
         int stencilDepth = 0;
         /// 1 for an outline going into the stencil, -1 for one taken out, 0 for a batch of colours.
@@ -1097,8 +1095,11 @@ void Renderer::flush()
     const State::Layer& layer = state->layers.back();
     if (!state->writingStencil && layer.stencilDepth == 0) {
         const PixelBox box = layer.visible();
-        state->held.push_back({state->batchStart / 4, quads, state->textures, state->textureCount, state->blend,
-                               state->program, box, !layer.clips.empty(), state->hidersEnd});
+        state->held.push_back(
+            {{state->textures, state->textureCount, state->blend, state->program, box, !layer.clips.empty()},
+             state->batchStart / 4,
+             quads,
+             state->hidersEnd});
         state->batchStart = state->vertices.size();
         state->textureCount = 0;
         state->hidersEnd = 0;
@@ -1106,9 +1107,13 @@ void Renderer::flush()
     }
     if (isRecording()) {
         State::Kept& kept = state->kept;
-        kept.steps.push_back({kept.vertices.size(), quads * 4, state->textures, state->textureCount, state->blend,
-                              state->program, layer.visible(), !layer.clips.empty(), layer.stencilDepth,
-                              state->writingStencil ? kept.outlineSign : 0, false});
+        kept.steps.push_back({{state->textures, state->textureCount, state->blend, state->program, layer.visible(),
+                               !layer.clips.empty()},
+                              kept.vertices.size(),
+                              quads * 4,
+                              layer.stencilDepth,
+                              state->writingStencil ? kept.outlineSign : 0,
+                              false});
         kept.vertices.insert(kept.vertices.end(),
                              state->vertices.begin() + static_cast<std::ptrdiff_t>(state->batchStart),
                              state->vertices.end());
@@ -1144,8 +1149,7 @@ void Renderer::drawHeld()
             continue;
         if (isRecording()) {
             State::Kept& kept = state->kept;
-            kept.steps.push_back({kept.vertices.size(), corners.size(), batch.textures, batch.textureCount, batch.blend,
-                                  batch.program, batch.scissor, batch.clipped, 0, 0, false});
+            kept.steps.push_back({batch, kept.vertices.size(), corners.size(), 0, 0, false});
             kept.vertices.insert(kept.vertices.end(), corners.begin(), corners.end());
             continue;
         }
