@@ -1,5 +1,6 @@
 #include "core/AUtil.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 
 #include <cmath>
@@ -8,13 +9,30 @@ namespace {
 
 /// A label fits when its text needs at most this share of the width.
 constexpr float fittingShare = 0.95f;
+/// A caption without a box of its own keeps this far inside each edge of the button that holds it.
+constexpr float buttonInset = 4;
+/// The band of a button's height, as shares from its foot, in which a caption stands on its face.
+constexpr float faceLow = 0.25f;
+constexpr float faceHigh = 0.75f;
 
 } // namespace
 
 void AUtil::fitTextCustomSizeWidth(engine::Text* label, float minimumFontSize)
 {
-    if (label)
-        fitTextCustomSizeWidth(label, label->getContentSize().width, minimumFontSize);
+    if (!label)
+        return;
+    // A box that follows its text always fits it; a caption without a box on a button's face fits the button
+    // instead. A label under its button may be wider than the button.
+    float width = label->getContentSize().width;
+    if (const auto* button = dynamic_cast<const engine::Button*>(label->getParent());
+        button && !label->hasBox() && label->getScaleX() > 0) {
+        const float height = button->getContentSize().height;
+        const float middle = label->getPositionY() +
+                             label->getContentSize().height * label->getScaleY() * (0.5f - label->getAnchorPoint().y);
+        if (middle > height * faceLow && middle < height * faceHigh)
+            width = (button->getContentSize().width - 2 * buttonInset) / label->getScaleX();
+    }
+    fitTextCustomSizeWidth(label, width, minimumFontSize);
 }
 
 void AUtil::fitTextCustomSizeWidth(engine::Text* label, float width, float minimumFontSize)

@@ -43,23 +43,8 @@ engine::Text* bannerLabel(GameDriver& game)
     return dynamic_cast<engine::Text*>(game.find("startLabel"));
 }
 
-/// The shown nodes in the order they are drawn.
-void drawOrder(const engine::Node* node, std::vector<const engine::Node*>& order)
-{
-    if (!node->isVisible())
-        return;
-    order.push_back(node);
-    for (const engine::Ref<engine::Node>& child : node->getChildren())
-        drawOrder(child, order);
-}
-
-bool inside(const engine::Node* node, const engine::Node* holder)
-{
-    for (const engine::Node* up = node; up; up = up->getParent())
-        if (up == holder)
-            return true;
-    return false;
-}
+using test::drawOrder;
+using test::inside;
 
 engine::Rect screenBox(const engine::Node* node)
 {

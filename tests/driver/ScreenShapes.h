@@ -3,8 +3,10 @@
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "engine/base/Geometry.h"
+#include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -39,6 +41,24 @@ inline void standNamedOnTheServer(GameDriver& game, float limit)
     ASSERT_TRUE(game.advanceUntil([] { return ANetManager::getInstance()->isEnableNet(); }, limit));
     UserDataManager::getInstance()->setNickName("Vinnie");
     UserDataManager::getInstance()->setRenameCount(1);
+}
+
+/// The shown nodes in the order they are drawn.
+inline void drawOrder(const engine::Node* node, std::vector<const engine::Node*>& order)
+{
+    if (!node->isVisible())
+        return;
+    order.push_back(node);
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        drawOrder(child, order);
+}
+
+inline bool inside(const engine::Node* node, const engine::Node* holder)
+{
+    for (const engine::Node* up = node; up; up = up->getParent())
+        if (up == holder)
+            return true;
+    return false;
 }
 
 /// A node's box on the screen.
@@ -227,6 +247,30 @@ inline void expectTheHintClear(bool coversNoButton)
     std::vector<std::string> covered;
     buttonsMeeting(MainScene::layer, box, covered);
     EXPECT_TRUE(covered.empty()) << "the hint covers " << testing::PrintToString(covered);
+}
+
+/// The offline sign, once shown, stays in sight over whatever screen stands: nothing that draws a picture, a colour or
+/// a text after it lies on its middle.
+inline void expectTheOfflineSignInSight()
+{
+    const engine::Node* sign = MainScene::layer->getListNode()->getChildByPath("overLine/noNetwork");
+    ASSERT_NE(sign, nullptr);
+    if (!sign->isVisible())
+        return;
+    std::vector<const engine::Node*> order;
+    drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+    const engine::Vec2 middle = screenBox(sign).center();
+    std::vector<std::string> over;
+    for (auto drawn = std::ranges::find(order, sign) + 1; drawn < order.end(); ++drawn) {
+        const engine::Node* node = *drawn;
+        const auto* panel = dynamic_cast<const engine::Panel*>(node);
+        const bool draws = dynamic_cast<const engine::Text*>(node) || dynamic_cast<const engine::ImageView*>(node) ||
+                           dynamic_cast<const engine::Sprite*>(node) || dynamic_cast<const engine::Button*>(node) ||
+                           (panel && panel->getBackgroundColor().a > 0);
+        if (draws && node->getOpacity() > 0 && screenBox(node).contains(middle))
+            over.push_back(node->getName());
+    }
+    EXPECT_TRUE(over.empty()) << "the offline sign lies under " << testing::PrintToString(over);
 }
 
 } // namespace test

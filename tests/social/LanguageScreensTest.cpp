@@ -56,6 +56,16 @@ void checkShownTexts(const engine::Node* node, std::vector<std::string>& faults)
         const engine::Size box = label->getContentSize();
         if (label->hasBox() && label->isWrapping() && label->getNeededSize().height > box.height * 1.05f)
             faults.push_back("cut off: \"" + label->getString() + "\" (" + label->getName() + ")");
+        // A caption on a button's face that follows its own width keeps inside the button; a label under a
+        // button may be wider, as long as it keeps off its neighbours.
+        if (const auto* button = dynamic_cast<const engine::Button*>(label->getParent()); button && !label->hasBox()) {
+            const float height = button->getContentSize().height;
+            const float middle = label->getPositionY() + label->getContentSize().height * label->getScaleY() *
+                                                             (0.5f - label->getAnchorPoint().y);
+            if (middle > height / 4 && middle < height * 3 / 4 &&
+                label->getNeededSize().width * label->getScaleX() > button->getContentSize().width)
+                faults.push_back("wider than its button: \"" + label->getString() + "\" (" + button->getName() + ")");
+        }
     }
     for (const auto& child : node->getChildren())
         checkShownTexts(child.get(), faults);
@@ -156,7 +166,11 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
                 {"topButton6/label", "topButton5/label", "topButton4/label", "topButton3/label", "topButton1/label"});
     expectApart(game, {"topButton2/label", "chatButton/chatLabel", "medalButton/label"});
     expectApart(game, {"eventButton/eventLabel", "outgoingButton/label", "noteButton/label", "subeButton/label"});
+    expectApart(game, {"supportButton/supportIcon", "supportButton/supportLabel"});
     EXPECT_EQ(game.text("levelupButton/label"), tongue.levelUp);
+    // The game plays offline here: its sign stays in sight over each tab and the details.
+    ASSERT_NE(game.find("noNetwork"), nullptr);
+    test::expectTheOfflineSignInSight();
 
     const auto& rows = MainBottomGsterELayer::layer->getRows();
     ASSERT_FALSE(rows.empty());
@@ -165,10 +179,15 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     ASSERT_NE(BottomGsterInfoELayer::layer, nullptr);
     pictureOf(game, prefix + "details");
     expectApart(game, {"skillLabel", "skillName"});
+    test::expectTheOfflineSignInSight();
     game.tap("closeButton");
 
     game.tap("bottomMenu2");
     pictureOf(game, prefix + "business");
+    test::expectTheOfflineSignInSight();
+    game.tap("bottomMenu4");
+    pictureOf(game, prefix + "turf");
+    test::expectTheOfflineSignInSight();
     game.tap("bottomMenu6");
     pictureOf(game, prefix + "shop");
     expectApart(game, {"topMenu/menu2", "topMenu/menu3", "topMenu/menu4"});
