@@ -187,8 +187,8 @@ bool BottomGsterInfoELayer::init()
 
     panels::placeDetailsPanel(popupBack);
     // The dismissal question stands in the middle of the panel it covers.
-    const float middle =
-        popupBack->getPositionY() + popupBack->getContentSize().height * (0.5f - popupBack->getAnchorPoint().y);
+    const float middle = popupBack->getPositionY() + popupBack->getContentSize().height * popupBack->getScaleY() *
+                                                         (0.5f - popupBack->getAnchorPoint().y);
     popupHire.panel->setAnchorPoint({0.5f, 0.5f});
     popupHire.panel->setPositionY(middle);
     // The dismissal question dims the panel; the panel itself leaves the roster above it in view.

@@ -62,6 +62,20 @@ void expectTheDimDownToTheBottom()
     EXPECT_LE(dim->convertToWorldSpace({0, 0}).y, 0.5f);
 }
 
+/// The details panel stands whole between the list line and the tab bar, covering neither, however short the screen.
+void expectTheDetailsInTheTabArea()
+{
+    expectTheDimDownToTheBottom();
+    const engine::Node* panel = BottomGsterInfoELayer::layer->getListNode()->getChildByName("popupBack");
+    ASSERT_NE(panel, nullptr);
+    const engine::Rect box = test::screenBox(panel);
+    // The tip line over the tabs may go under it.
+    const float tabBar = MainBottomLayer::bottomBarHeight - MainBottomLayer::tipBarHeight;
+    EXPECT_GE(box.bottom(), tabBar - 1) << "the details cover the tab bar";
+    const float line = MainScene::layer->getListNode()->convertToWorldSpace({0, 0}).y;
+    EXPECT_LE(box.top(), line + 1) << "the details rise over the list line";
+}
+
 /// The business tab leaves no bare panel under its rows: where they end above the foot of the list, the street
 /// stands under them at that foot, with its night filling the room between them.
 void expectTheBusinessListFilled()
@@ -141,7 +155,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"roster", [](GameDriver&) {}, [] { return MainBottomGsterELayer::layer; }, false},
         {"hire", tapping("hireButton"), [] { return BottomGsterHireLayer::layer; }, true},
         {"details", [](GameDriver& g) { g.tap(MainBottomGsterELayer::layer->getRows().front()->iconButton); },
-         [] { return BottomGsterInfoELayer::layer; }, true, expectTheDimDownToTheBottom},
+         [] { return BottomGsterInfoELayer::layer; }, true, expectTheDetailsInTheTabArea},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
          expectTheBusinessListFilled},

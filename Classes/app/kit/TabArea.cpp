@@ -12,7 +12,8 @@ namespace {
 
 /// The list line above which panels centre instead of standing on the bottom edge.
 constexpr float tallListLine = 900;
-constexpr float bottomGap = 40;
+/// The least a panel shrinks to on a short screen, below which its type would read too small.
+constexpr float smallestPanelScale = 0.8f;
 /// The screens' lists are laid out from the middle of the design width.
 constexpr float halfWidth = 375;
 /// A frame stops this far above the tab bar.
@@ -31,13 +32,18 @@ void placeDetailsPanel(engine::Node* panel)
     if (line > tallListLine) {
         panel->setAnchorPoint({0.5f, 0.5f});
         panel->setPositionY(-0.5f * line);
-    } else {
-        // On its bottom edge 40 points up; where the tab area leaves room, it rises clear of the tab bar.
-        const float room = line - bottomGap - panel->getContentSize().height;
-        const float lift = std::clamp(MainBottomLayer::bottomBarHeight - bottomGap, 0.0f, std::max(0.0f, room));
-        panel->setAnchorPoint({0.5f, 0});
-        panel->setPositionY(bottomGap + lift - line);
+        return;
     }
+    // It stands on the tip line over the tab bar. Where the tab area is lower than the panel, it comes down over the
+    // tip line, which the dim covers anyway, and then shrinks to the room left rather than cover the tabs or the line.
+    const float height = panel->getContentSize().height;
+    const float tabBar = MainBottomLayer::bottomBarHeight - MainBottomLayer::tipBarHeight;
+    const float room = line - tabBar - frameMargin;
+    const float scale = height > room && height > 0 ? std::max(room / height, smallestPanelScale) : 1.0f;
+    const float bottom = std::clamp(line - frameMargin - height * scale, tabBar, MainBottomLayer::bottomBarHeight);
+    panel->setAnchorPoint({0.5f, 0});
+    panel->setScale(scale);
+    panel->setPositionY(bottom - line);
 }
 
 void centreOnTallTabArea(engine::Node* panel)

@@ -7,8 +7,8 @@ class Node;
 /// Where panels and backs stand in the tab area, the part of the main scene below the list line and above the tab bar.
 namespace panels {
 
-/// Stands a panel in the tab area: on its bottom edge just above the screen's bottom, or centred in the tab area
-/// when that is tall.
+/// Stands a panel in the tab area: on the tab bar, shrunk to the tab area where that is lower than the panel, or
+/// centred in the tab area when that is tall.
 void placeDetailsPanel(engine::Node* panel);
 /// Where the tab area is tall, stands a panel that hangs from the list line in the middle of the room above the tab
 /// bar instead, so that no void opens under it.
