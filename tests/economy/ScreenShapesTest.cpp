@@ -53,6 +53,32 @@ void expectTheRaidsNoteClear()
     EXPECT_TRUE(!note->isShown() || covered.empty()) << "the note covers " << testing::PrintToString(covered);
 }
 
+/// The raids' two campaigns leave no bare panel under them: where the list has room, they share it, and each shows
+/// its raid's street over its name, inside its row.
+void expectTheRaidsListFilled()
+{
+    const engine::Node* list = TopOutgoingPopup::layer->getScrollNode()->child("scrollView");
+    const auto& rows = TopOutgoingPopup::vContainer;
+    ASSERT_EQ(rows.size(), 2u);
+    // Under the lowest row stands no more than room for the rows' gaps and a street too low to show.
+    constexpr float mostBare = 100;
+    const float bare = test::screenBox(rows.back()->widget).bottom() - test::screenBox(list).bottom();
+    EXPECT_LT(bare, mostBare) << "bare panel under the raids";
+    for (const auto& row : rows) {
+        const engine::Node* scene = row->widget->getChildByName("scene");
+        ASSERT_NE(scene, nullptr);
+        if (!scene->isShown())
+            continue;
+        const engine::Rect window = test::screenBox(scene);
+        const engine::Rect box = test::screenBox(row->widget);
+        EXPECT_GT(window.size.height, 0);
+        EXPECT_LE(window.top(), box.top());
+        EXPECT_GE(window.left(), box.left());
+        EXPECT_LE(window.right(), box.right());
+        EXPECT_GE(window.bottom(), test::screenBox(row->title).top()) << "the street covers the raid's name";
+    }
+}
+
 /// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
 void expectTheDimDownToTheBottom()
 {
@@ -146,7 +172,11 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
          expectTheBusinessListFilled},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
-        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
+        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true,
+         [] {
+             expectTheRaidsNoteClear();
+             expectTheRaidsListFilled();
+         }},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
