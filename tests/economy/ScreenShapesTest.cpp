@@ -79,6 +79,33 @@ void expectTheRaidsListFilled()
     }
 }
 
+/// The turf tab leaves no bare panel under its rows: where they end above the foot of the list, the city stands in the
+/// room between, over the quick button's reach.
+void expectTheTurfListFilled()
+{
+    const auto* tab = MainBottomNawabariLayer::layer;
+    const engine::Node* list = tab->getScrollNode()->child("scrollView");
+    const engine::Node* city = list->findChild("city");
+    ASSERT_NE(city, nullptr);
+    float rowsFoot = 1e6f;
+    for (const MainBottomNawabariLayer::Container* row : MainBottomNawabariLayer::vContainer)
+        rowsFoot = std::min(rowsFoot, test::screenBox(row->widget).bottom());
+    constexpr float gap = 10;
+    const float foot = test::screenBox(list).bottom() + MainBottomLayer::quickButtonReach;
+    if (rowsFoot - foot <= gap)
+        return;
+    // What the city leaves is a gap on either side of it, or too little room for it to show.
+    constexpr float leastCity = 80;
+    if (!city->isShown()) {
+        EXPECT_LT(rowsFoot - foot, leastCity + 2 * gap) << rowsFoot - foot << " points of bare panel under the rows";
+        return;
+    }
+    const engine::Rect box = test::screenBox(city);
+    EXPECT_LE(box.top(), rowsFoot) << "the city stands over the rows";
+    EXPECT_LE(rowsFoot - box.top(), gap) << "bare panel over the city";
+    EXPECT_NEAR(box.bottom(), foot, gap) << "bare panel under the city";
+}
+
 /// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
 void expectTheDimDownToTheBottom()
 {
@@ -171,7 +198,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
          expectTheBusinessListFilled},
-        {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
+        {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false, expectTheTurfListFilled},
         {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true,
          [] {
              expectTheRaidsNoteClear();
