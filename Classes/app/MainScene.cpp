@@ -348,8 +348,16 @@ void MainScene::setFitted(engine::Node* back, const std::string& text, const std
 
 void MainScene::dataSetRound()
 {
-    if (engine::Text* round = textIn(iconButton, "roundLabel"))
-        round->setString(formatText("ROUND %d", {UserDataManager::getInstance()->getRoundValue()}));
+    engine::Text* round = textIn(iconButton, "roundLabel");
+    if (!round)
+        return;
+    if (roundLabelSize == 0)
+        roundLabelSize = round->getFontSize();
+    // The round keeps inside the portrait's card, a long word for it and a high round drawn smaller.
+    round->setFontSize(roundLabelSize);
+    round->setString(formatText(textOf("#RoundBanner"), {UserDataManager::getInstance()->getRoundValue()}));
+    AUtil::fitTextCustomSizeWidth(round, iconButton->getContentSize().width - round->getPositionX() - valueGap,
+                                  minimumLabelSize);
 }
 
 std::function<void()> MainScene::levelUpAll;

@@ -550,6 +550,8 @@ private:
     engine::Vec2 bannerBackHome;
     engine::Vec2 bannerLabelHome;
     float bannerFontSize = 0;
+    /// The round label's size in the player's language, before a long round shrinks it.
+    float roundLabelSize = 0;
     engine::Color bannerColor;
     AValue<std::int64_t> rebirthMarkPreview;
     engine::Node* killLabel = nullptr;

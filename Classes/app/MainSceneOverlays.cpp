@@ -35,6 +35,8 @@ constexpr float bannerBandShare = 0.62f;
 constexpr float bannerClearance = 6;
 constexpr float bannerSmallest = 0.7f;
 constexpr float bannerGrownFont = 10;
+/// The banner's text keeps this far from each side of the screen.
+constexpr float bannerSideRoom = 40;
 constexpr engine::Color bannerRed{255, 0, 0, 255};
 constexpr engine::Color bannerGreen{150, 255, 150, 255};
 constexpr engine::Color bannerYellow{255, 255, 0, 255};
@@ -80,18 +82,19 @@ constexpr std::int64_t mostGems = 999'999'999;
 constexpr std::uint64_t doubled = 2;
 constexpr std::uint64_t tripled = 3;
 
+/// The banner's text of a mode's start, or of a round for every kind not listed.
 std::string bannerText(int kind, int variant, std::int64_t round)
 {
     switch (kind) {
-    case battleMode::defence: return "DEFENCE START";
-    case 20: return "PVP-A START";
-    case 21: return "PVP-E START";
-    case 22: return "PVP-G START";
-    case 23: return "TRAIN START";
-    case 24: return variant == 0 ? "WAR START" : variant == 1 ? "GO GO GO!" : "GREAT!!";
-    case 25: return variant == 0 ? "EVENT PVP" : "WAR-S START";
-    case 26: return "SIMULATION";
-    default: return formatText("ROUND %d", {round});
+    case battleMode::defence: return textOf("#DefenceStart");
+    case battleMode::pvp: return textOf("#PvpAStart");
+    case battleMode::elite: return textOf("#PvpEStart");
+    case battleMode::group: return textOf("#PvpGStart");
+    case battleMode::train: return textOf("#TrainStart");
+    case battleMode::war: return textOf(variant == 0 ? "#WarStart" : variant == 1 ? "#WarSecondWave" : "#WarLaterWave");
+    case battleMode::real: return textOf(variant == 0 ? "#EventPvpStart" : "#WarSStart");
+    case battleMode::practice: return textOf("#PracticeStart");
+    default: return formatText(textOf("#RoundBanner"), {round});
     }
 }
 
@@ -215,7 +218,7 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
     startLabel->setString(bannerText(kind, variant, round));
     float targetY = bannerLabelHome.y;
     rebirthMarkLabel->setVisible(false);
-    const bool rounds = kind != battleMode::defence && (kind < 20 || kind > 28);
+    const bool rounds = kind != battleMode::defence && (kind < battleMode::versus || kind > battleMode::outgoingClub);
     if (rounds) {
         // The layout's colour on ordinary rounds, red on every hundredth.
         startLabel->setTextColor(round % hundredthRound == 0 ? bannerRed : bannerColor);
@@ -227,11 +230,11 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
         } else {
             targetY -= bannerLowered;
         }
-    } else if (kind == 24) {
+    } else if (kind == battleMode::war) {
         startLabel->setTextColor(bannerYellow);
         startLabel->setFontSize(bannerFontSize + bannerGrownFont);
         targetY -= bannerLowered;
-    } else if (kind == 27 || kind == 28) {
+    } else if (kind == battleMode::outgoingGroup || kind == battleMode::outgoingClub) {
         const int last = OutgoingCampaign::waveCount ? OutgoingCampaign::waveCount() : 0;
         const bool boss = variant + 1 >= last;
         startLabel->setString(boss ? textOf("#BossWave") : formatText(textOf("#WaveBanner"), {variant + 1, last}));
@@ -241,6 +244,9 @@ void MainScene::showStartRoundEffect(int kind, std::function<void()> callback, i
     } else {
         startLabel->setTextColor(bannerGreen);
     }
+    // However long the words of a language, the text crosses the street whole, inside the ribbon's folded ends.
+    const float room = (visibleSize.width - 2 * bannerSideRoom) / startLabel->getScale();
+    AUtil::fitTextCustomSizeWidth(startLabel, room, bannerFontSize * bannerSmallest);
     const engine::Size label = startLabel->getContentSize();
     rebirthMarkLabel->setPosition(label.width / 2, -previewGap);
 

@@ -45,6 +45,15 @@ constexpr float fullPercent = 100;
 constexpr float rowGap = 10;
 constexpr float listMargin = 20;
 constexpr float topMargin = 6.5f;
+/// The city under the rows shows only where they leave it this much room; its picture's road, below the pavement,
+/// is this tall.
+constexpr float leastCity = 80;
+constexpr float cityRoad = 254;
+/// The sign over the middle of the city's street, its stem and all, from the picture's foot, and the room kept clear
+/// of it.
+constexpr float citySignFoot = 498;
+constexpr float citySignTop = 569;
+constexpr float citySignClearance = 6;
 constexpr float backToWorkDelay = 1;
 constexpr int crewSize = 3;
 /// The level text stands here, and moves aside while the quick level menu is open.
@@ -627,6 +636,35 @@ void MainBottomNawabariLayer::placeRows()
     const float top = grows ? height - topMargin : containerComputedPos.y;
     for (std::size_t r = 0; r < vContainer.size(); ++r)
         vContainer[r]->widget->setPosition(containerComputedPos.x, top - static_cast<float>(r) * rowPitch());
+    placeCity(top - static_cast<float>(vContainer.size()) * rowPitch());
+}
+
+void MainBottomNawabariLayer::placeCity(float rowsFoot)
+{
+    engine::Node* city = scrollView->findChild("city");
+    engine::Node* view = city ? city->getChildByName("view") : nullptr;
+    auto* skyline = view ? view->findChild<engine::ImageView>("skyline") : nullptr;
+    if (!skyline)
+        return;
+    // Over the quick button's reach and a row's gap under the last row; too little room shows no city at all.
+    const float foot = quickButtonReach + rowGap / 2;
+    const float height = rowsFoot - foot;
+    city->setVisible(height >= leastCity);
+    if (!city->isVisible())
+        return;
+    city->setPosition(containerComputedPos.x, foot);
+    city->setContentSize({city->getContentSize().width, height});
+    const engine::Vec2 inset = view->getPosition();
+    view->setContentSize({city->getContentSize().width - 2 * inset.x, height - 2 * inset.y});
+    // The skyline the width of the view, standing on its pavement with the road beneath cut away; where the view's
+    // top edge would cut through the sign over the middle of the street, it stands lower, the sign out of sight.
+    const float scale = view->getContentSize().width / skyline->getContentSize().width;
+    const float shown = view->getContentSize().height / scale;
+    float cut = cityRoad;
+    if (cut + shown > citySignFoot - citySignClearance && cut + shown < citySignTop + citySignClearance)
+        cut = std::max(0.0f, citySignFoot - citySignClearance - shown);
+    skyline->setScale(scale);
+    skyline->setPosition(view->getContentSize().width / 2, -cut * scale);
 }
 
 void MainBottomNawabariLayer::dataSet()

@@ -161,6 +161,8 @@ private:
     void deleteRows();
     float rowPitch() const;
     void placeRows();
+    /// Shows the city at the foot of the list in the room under the rows, whose foot is `rowsFoot`.
+    void placeCity(float rowsFoot);
     void showTutorial();
 
     Container* templateRow = nullptr;

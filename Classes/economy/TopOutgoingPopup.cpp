@@ -19,6 +19,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -46,6 +47,12 @@ constexpr float rowPressedZoom = -0.05f;
 constexpr float minimumLabelSize = 12;
 constexpr float rowGap = 10;
 constexpr float firstRowTop = 6.5f;
+/// A row grows to show its raid's street only where it gains at least this much; the street's window then ends this
+/// much short of the room gained, keeping as far inside the row's top edge as it stands above the row's name.
+constexpr float leastStreet = 60;
+constexpr float streetInset = 6;
+/// The raids' street pictures hold their shop signs and fronts in this much of their foot.
+constexpr float shopFrontsHeight = 180;
 constexpr float hintSeconds = 10;
 constexpr float hintFade = 1;
 /// The hint stands this far above the tab buttons, and keeps this much room over and under its text.
@@ -128,6 +135,7 @@ bool TopOutgoingPopup::init()
 
     vContainer.clear();
     if (container) {
+        laidRowHeight = container->getContentSize().height;
         auto row = std::make_unique<Container>();
         row->setWidget(dynamic_cast<engine::Widget*>(container));
         vContainer.push_back(std::move(row));
@@ -235,8 +243,7 @@ void TopOutgoingPopup::dataSet()
 {
     if (!scrollView || vContainer.empty())
         return;
-    const float rowHeight = vContainer.front()->widget->getContentSize().height;
-    const float needed = 2 * (rowHeight + rowGap) + 2 * rowGap;
+    const float needed = 2 * (laidRowHeight + rowGap) + 2 * rowGap;
     engine::Size inner = scrollView->getInnerContainerSize();
     float top = containerComputedPos.y;
     if (inner.height < needed) {
@@ -244,6 +251,10 @@ void TopOutgoingPopup::dataSet()
         scrollView->setInnerContainerSize(inner);
         top = needed - firstRowTop;
     }
+    // Where the two rows would leave bare panel under them, they share the room, each with its raid's street.
+    const float spare = (inner.height - needed) / 2;
+    const float grown = spare >= leastStreet ? spare : 0;
+    const float rowHeight = laidRowHeight + grown;
     if (vContainer.size() < 2) {
         auto copy = engine::clone(vContainer.front()->widget);
         scrollView->addChild(copy);
@@ -254,12 +265,40 @@ void TopOutgoingPopup::dataSet()
     auto& outgoings = DataLoader::getInstance()->outgoingData;
     for (std::size_t i = 0; i < vContainer.size(); ++i) {
         Container& row = *vContainer[i];
+        row.widget->setContentSize({row.widget->getContentSize().width, rowHeight});
         row.widget->setPosition(containerComputedPos.x, top - static_cast<float>(i) * (rowHeight + rowGap));
         for (stOutgoing& outgoing : outgoings)
             if (outgoing.id == static_cast<int>(i) + 1)
                 row.dataSet(outgoing);
+        row.showStreet(grown - streetInset);
     }
     scrollView->jumpToTop();
+}
+
+void TopOutgoingPopup::Container::showStreet(float height)
+{
+    if (!scene)
+        return;
+    scene->setVisible(height > 0);
+    if (height <= 0 || !outgoing)
+        return;
+    scene->setContentSize({scene->getContentSize().width, height});
+    // The raid's street as its fight shows it, the width of the window: its shop signs at the window's top, and under
+    // the shop fronts the pavement as far as the window reaches.
+    const float width = scene->getContentSize().width;
+    float foot = height;
+    for (const auto& [holder, picture] : {std::pair{street, outgoing->backImage}, {front, outgoing->frontImage}}) {
+        auto* image = dynamic_cast<engine::ImageView*>(holder);
+        if (!image)
+            continue;
+        image->loadTexture(picture);
+        const float natural = image->getContentSize().width;
+        const float scale = natural > 0 ? width / natural : 1;
+        image->setScale(scale);
+        if (image == street)
+            foot = height - shopFrontsHeight * scale;
+        image->setPosition(width / 2, foot);
+    }
 }
 
 void TopOutgoingPopup::Container::setWidget(engine::Widget* row)
@@ -278,6 +317,11 @@ void TopOutgoingPopup::Container::setWidget(engine::Widget* row)
             touchButton(i);
         });
         buttons[static_cast<std::size_t>(i)] = button;
+    }
+    scene = row->getChildByName("scene");
+    if (scene) {
+        street = scene->getChildByName("street");
+        front = scene->getChildByName("front");
     }
     buttons[3]->setEnabled(false);
     buttons[4]->setEnabled(false);

@@ -43,6 +43,8 @@ public:
         void setWidget(engine::Widget* row);
         void dataSet(stOutgoing& outgoing);
         void touchButton(int role);
+        /// Shows the campaign's street in a window this tall above its name, or hides it for 0.
+        void showStreet(float height);
 
         engine::Widget* widget = nullptr;
         engine::Sprite* icon = nullptr;
@@ -50,6 +52,10 @@ public:
         engine::Text* season = nullptr;
         std::array<engine::Button*, buttonCount> buttons{};
         stOutgoing* outgoing = nullptr;
+        /// The window over the row's name and the two pictures of its street in it.
+        engine::Node* scene = nullptr;
+        engine::Node* street = nullptr;
+        engine::Node* front = nullptr;
     };
 
     static TopOutgoingPopup* layer;
@@ -100,5 +106,7 @@ private:
 
     HeartPanel heartPanel;
     ListSlider listSlider;
+    /// A row's height as laid out, before a tall screen grows it.
+    float laidRowHeight = 0;
     AValue<std::int64_t> basePrice;
 };

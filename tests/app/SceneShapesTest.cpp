@@ -29,6 +29,8 @@ namespace {
 constexpr float startLimit = 60;
 constexpr float replyLimit = 10;
 constexpr float settle = 0.6f;
+/// A banner has come to rest across the street this long after it was called.
+constexpr float bannerAtRest = 0.6f;
 constexpr int firstGangster = 100010001;
 constexpr int teamSize = 30;
 
@@ -100,6 +102,30 @@ const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
             return found;
     }
     return nullptr;
+}
+
+/// The start banners and the top bar's round read in the player's language, in the order of `test::startBanners`;
+/// a picture shows the guild training's, the longest in Russian, crossing the street.
+void expectTheBannersInTheLanguage(GameDriver& game, const std::string& picture, const std::string& tongue)
+{
+    using Texts = std::vector<std::string>;
+    const Texts english{"ROUND %d",  "DEFENCE START", "PVP-A START", "PVP-E START", "PVP-G START", "TRAIN START",
+                        "WAR START", "GO GO GO!",     "GREAT!!",     "EVENT PVP",   "WAR-S START", "SIMULATION"};
+    const Texts korean{"라운드 %d",   "방어전 시작",     "PVP-A 시작", "PVP-E 시작", "PVP-G 시작",  "훈련 시작",
+                       "길드전 시작", "가자 가자 가자!", "훌륭해!!",   "이벤트 PVP", "투기장 시작", "연습전"};
+    const Texts russian{"РАУНД %d",     "НАЧАЛО ОБОРОНЫ",    "НАЧАЛО PVP-A", "НАЧАЛО PVP-E",
+                        "НАЧАЛО PVP-G", "НАЧАЛО ТРЕНИРОВКИ", "НАЧАЛО ВОЙНЫ", "ВПЕРЁД, ВПЕРЁД!",
+                        "ОТЛИЧНО!!",    "PVP-СОБЫТИЕ",       "НАЧАЛО АРЕНЫ", "СИМУЛЯЦИЯ"};
+    Texts expected = tongue == "ko" ? korean : tongue == "ru" ? russian : english;
+    const std::string round = std::to_string(UserDataManager::getInstance()->getRoundValue());
+    expected.front().replace(expected.front().find("%d"), 2, round);
+    EXPECT_EQ(test::readTheStartBanners(), expected);
+    const auto* label = dynamic_cast<const engine::Text*>(findNamed(MainScene::layer, "roundLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), expected.front());
+    MainScene::layer->showStartRoundEffect(battleMode::train, {}, 0);
+    game.advance(bannerAtRest);
+    game.savePicture(picture);
 }
 
 std::function<void(GameDriver&)> tapping(std::string name)
@@ -205,6 +231,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
         UserDataManager* user = UserDataManager::getInstance();
         *user->simulInfo1 = practiceTeam();
         *user->simulInfo2 = practiceTeam();
+        expectTheBannersInTheLanguage(game, std::string("banner-") + shape.name + "-" + tongue, tongue);
         for (const Scene& scene : scenes) {
             SCOPED_TRACE(scene.picture);
             scene.open(game);

@@ -2,6 +2,7 @@
 
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "engine/base/Geometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -215,6 +216,37 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         screen.close(game);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
     }
+}
+
+/// A banner that crosses the street as a fight or a round begins: the battle mode and the phase of the mode. The
+/// raids' waves have a walk of their own, as their banners count the waves of the fight that runs.
+struct Banner {
+    int kind;
+    int variant;
+};
+inline constexpr std::array<Banner, 12> startBanners{
+    {{0, 0}, {1, 0}, {20, 0}, {21, 0}, {22, 0}, {23, 0}, {24, 0}, {24, 1}, {24, 2}, {25, 0}, {25, 1}, {26, 0}}};
+
+/// Shows each start banner in turn and gives what each reads, and into `widths` how wide each stands; every one
+/// crosses the screen whole, clear of its sides.
+inline std::vector<std::string> readTheStartBanners(std::vector<float>* widths = nullptr)
+{
+    std::vector<std::string> read;
+    auto* label = dynamic_cast<engine::Text*>(findNamed(MainScene::layer, "startLabel"));
+    EXPECT_NE(label, nullptr);
+    if (!label)
+        return read;
+    const float screen = engine::Director::getInstance()->getVisibleSize().width;
+    for (const Banner& banner : startBanners) {
+        MainScene::layer->showStartRoundEffect(banner.kind, {}, banner.variant);
+        read.push_back(label->getString());
+        constexpr float side = 30;
+        if (widths)
+            widths->push_back(screenBox(label).size.width);
+        EXPECT_LE(screenBox(label).size.width, screen - 2 * side)
+            << "\"" << read.back() << "\" is wider than the street";
+    }
+    return read;
 }
 
 /// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.

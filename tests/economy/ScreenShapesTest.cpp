@@ -53,6 +53,59 @@ void expectTheRaidsNoteClear()
     EXPECT_TRUE(!note->isShown() || covered.empty()) << "the note covers " << testing::PrintToString(covered);
 }
 
+/// The raids' two campaigns leave no bare panel under them: where the list has room, they share it, and each shows
+/// its raid's street over its name, inside its row.
+void expectTheRaidsListFilled()
+{
+    const engine::Node* list = TopOutgoingPopup::layer->getScrollNode()->child("scrollView");
+    const auto& rows = TopOutgoingPopup::vContainer;
+    ASSERT_EQ(rows.size(), 2u);
+    // Under the lowest row stands no more than room for the rows' gaps and a street too low to show.
+    constexpr float mostBare = 100;
+    const float bare = test::screenBox(rows.back()->widget).bottom() - test::screenBox(list).bottom();
+    EXPECT_LT(bare, mostBare) << "bare panel under the raids";
+    for (const auto& row : rows) {
+        const engine::Node* scene = row->widget->getChildByName("scene");
+        ASSERT_NE(scene, nullptr);
+        if (!scene->isShown())
+            continue;
+        const engine::Rect window = test::screenBox(scene);
+        const engine::Rect box = test::screenBox(row->widget);
+        EXPECT_GT(window.size.height, 0);
+        EXPECT_LE(window.top(), box.top());
+        EXPECT_GE(window.left(), box.left());
+        EXPECT_LE(window.right(), box.right());
+        EXPECT_GE(window.bottom(), test::screenBox(row->title).top()) << "the street covers the raid's name";
+    }
+}
+
+/// The turf tab leaves no bare panel under its rows: where they end above the foot of the list, the city stands in the
+/// room between, over the quick button's reach.
+void expectTheTurfListFilled()
+{
+    const auto* tab = MainBottomNawabariLayer::layer;
+    const engine::Node* list = tab->getScrollNode()->child("scrollView");
+    const engine::Node* city = list->findChild("city");
+    ASSERT_NE(city, nullptr);
+    float rowsFoot = 1e6f;
+    for (const MainBottomNawabariLayer::Container* row : MainBottomNawabariLayer::vContainer)
+        rowsFoot = std::min(rowsFoot, test::screenBox(row->widget).bottom());
+    constexpr float gap = 10;
+    const float foot = test::screenBox(list).bottom() + MainBottomLayer::quickButtonReach;
+    if (rowsFoot - foot <= gap)
+        return;
+    // What the city leaves is a gap on either side of it, or too little room for it to show.
+    constexpr float leastCity = 80;
+    if (!city->isShown()) {
+        EXPECT_LT(rowsFoot - foot, leastCity + 2 * gap) << rowsFoot - foot << " points of bare panel under the rows";
+        return;
+    }
+    const engine::Rect box = test::screenBox(city);
+    EXPECT_LE(box.top(), rowsFoot) << "the city stands over the rows";
+    EXPECT_LE(rowsFoot - box.top(), gap) << "bare panel over the city";
+    EXPECT_NEAR(box.bottom(), foot, gap) << "bare panel under the city";
+}
+
 /// The dim behind a screen of the tab area reaches from the list line to the bottom of the screen.
 void expectTheDimDownToTheBottom()
 {
@@ -159,8 +212,12 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
          expectTheBusinessListFilled},
-        {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
-        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
+        {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false, expectTheTurfListFilled},
+        {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true,
+         [] {
+             expectTheRaidsNoteClear();
+             expectTheRaidsListFilled();
+         }},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},

@@ -171,6 +171,17 @@ TEST_P(InEachLanguage, TheMainScreensSpeakItInAFaceThatHasItsLetters)
     // The game plays offline here: its sign stays in sight over each tab and the details.
     ASSERT_NE(game.find("noNetwork"), nullptr);
     test::expectTheOfflineSignInSight();
+    // The round and the start of every fight are announced in the language's words, each across the street whole;
+    // a picture shows the longest.
+    std::vector<float> widths;
+    const std::vector<std::string> banners = test::readTheStartBanners(&widths);
+    ASSERT_EQ(banners.size(), test::startBanners.size());
+    EXPECT_FALSE(banners.front().starts_with("ROUND")) << banners.front();
+    EXPECT_EQ(game.text("roundLabel"), banners.front());
+    const auto widest = std::ranges::max_element(widths) - widths.begin();
+    const test::Banner longest = test::startBanners[static_cast<std::size_t>(widest)];
+    MainScene::layer->showStartRoundEffect(longest.kind, {}, longest.variant);
+    pictureOf(game, prefix + "banner");
 
     const auto& rows = MainBottomGsterELayer::layer->getRows();
     ASSERT_FALSE(rows.empty());
