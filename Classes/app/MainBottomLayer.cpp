@@ -7,6 +7,7 @@
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +16,24 @@ constexpr float fullPercent = 100;
 /// The slider's track is this much shorter than the list.
 constexpr float sliderInset = 10;
 constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "gemBack"};
+/// A panel fitted above the tab bar ends this far above it.
+constexpr float panelMargin = 6;
+
+/// How far below its parent's origin a node reaches.
+float footOf(const engine::Node* node)
+{
+    return node->getPositionY() - node->getAnchorPoint().y * node->getContentSize().height * node->getScaleY();
+}
+
+/// Takes `by` off a node's height so that its top stays where it is.
+void shortenKeepingTop(engine::Node* node, float by)
+{
+    const engine::Size size = node->getContentSize();
+    const float anchor = node->getAnchorPoint().y;
+    const float top = node->getPositionY() + (1 - anchor) * size.height;
+    node->setContentSize({size.width, size.height - by});
+    node->setPositionY(top - (1 - anchor) * (size.height - by));
+}
 
 } // namespace
 
@@ -113,16 +132,55 @@ float MainBottomLayer::listHeight() const
     return GameMaster::getInstance()->getListPos().y + scrollNodePos.y + scrollY - bottomBarHeight;
 }
 
-void MainBottomLayer::fitBetweenTabBarAndTop(const engine::Node* panel)
+float MainBottomLayer::listLineNow()
 {
-    // Raised as far as the screen's top, the panel must still fit above the tab bar.
-    constexpr float margin = 6;
+    if (MainScene::layer && MainScene::layer->getListNode())
+        return MainScene::layer->getListNode()->convertToWorldSpace({0, 0}).y;
+    return GameMaster::getInstance()->getListPos().y;
+}
+
+void MainBottomLayer::fitAboveTabBar(const engine::Node* panel, std::optional<float> line)
+{
     if (!panel || !scrollNode)
         return;
-    const float room = visibleOrigin.y + visibleSize.height - bottomBarHeight - 2 * margin;
-    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
+    const float room = line.value_or(listLineNow()) - bottomBarHeight - panelMargin;
+    const float needed = panel->getContentSize().height + std::abs(panel->getPositionY());
     if (needed > room)
         scrollNode->setScale(room / needed);
+}
+
+void MainBottomLayer::fitListAboveTabBar(engine::Node* frame, float shortestList)
+{
+    if (!frame || !scrollNode || !scrollView)
+        return;
+    const float room = listLineNow() - bottomBarHeight - panelMargin;
+    const float needed = -footOf(frame);
+    const float over = needed - room;
+    if (over <= 0)
+        return;
+    const float listFoot = footOf(scrollView);
+    const float given = std::clamp(over, 0.0f, scrollView->getContentSize().height - shortestList);
+    if (given > 0) {
+        for (const engine::Ref<engine::Node>& child : scrollNode->getChildren())
+            if (child.get() != frame && child.get() != sliderBack && child.get() != slider && child.get() != scrollView &&
+                child->getPositionY() < listFoot)
+                child->setPositionY(child->getPositionY() + given);
+        for (engine::Node* node : {frame, static_cast<engine::Node*>(scrollView), sliderBack})
+            if (node)
+                shortenKeepingTop(node, given);
+        // The slider lies on its side: its width is its length, and it stands in the middle of the list.
+        if (slider) {
+            slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});
+            slider->setPositionY(slider->getPositionY() + given / 2);
+        }
+        // The row template keeps its distance from the top of the list.
+        if (container) {
+            containerPos.y -= given;
+            container->setPositionY(containerPos.y);
+        }
+    }
+    if (needed - given > room)
+        scrollNode->setScale(room / (needed - given));
 }
 
 void MainBottomLayer::resizeScrollView()

@@ -3,6 +3,7 @@
 #include "app/BaseLayer.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -75,9 +76,16 @@ protected:
     float listHeight() const;
     /// Closes the screen on a back press unless another screen already took this press.
     void closeByBackKey();
-    /// Shrinks the body on a short screen, so that `panel`, hanging from the top of the scroll node, ends above the
-    /// tab bar.
-    void fitBetweenTabBarAndTop(const engine::Node* panel);
+    /// Shrinks the body so that `panel`, hanging from the top of the scroll node, ends above the tab bar with the
+    /// scroll node on `line`, in world points: by default the main scene's list line as it stands, which a raised
+    /// screen below carries up with it.
+    void fitAboveTabBar(const engine::Node* panel, std::optional<float> line = std::nullopt);
+    /// Fits a panel whose list keeps its layout's place into the room between the main scene's list line, as it
+    /// stands, and the tab bar: the list gives up height, down to `shortestList`, keeping its top, with its row
+    /// template and slider; what stands below it rises as much. What still reaches too far makes the body smaller.
+    void fitListAboveTabBar(engine::Node* frame, float shortestList);
+    /// The main scene's list line as it stands, in world points.
+    static float listLineNow();
     /// Where the panel's questions go: its list node.
     engine::Node* questionHost() { return listNode ? listNode : this; }
 

@@ -12,6 +12,6 @@ bool GuildPanelLayer::initPanel(bool rows)
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || (rows && !container))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitAboveTabBar(scrollNode->findChild("panelBack"));
     return true;
 }

@@ -78,7 +78,7 @@ bool GuildTrainHistoryPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitAboveTabBar(scrollNode->findChild("panelBack"));
     seedRows(vContainer, container);
     noData = scrollNode->child("noData");
     noData->setVisible(false);

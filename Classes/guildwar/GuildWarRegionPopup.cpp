@@ -95,7 +95,7 @@ bool GuildWarRegionPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitAboveTabBar(scrollNode->findChild("panelBack"));
     seedRows(rows, container);
     localText(scrollNode->child("titleBack"), "title");
     localFontTTF(container->child<engine::Text>("regionName"));
