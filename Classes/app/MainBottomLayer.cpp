@@ -153,6 +153,11 @@ void MainBottomLayer::fitListAboveTabBar(engine::Node* frame, float shortestList
 {
     if (!frame || !scrollNode || !scrollView)
         return;
+    // A list inside a box of its own would leave the box's other parts where they stood.
+    if (scrollView->getParent() != scrollNode) {
+        fitAboveTabBar(frame);
+        return;
+    }
     const float room = listLineNow() - bottomBarHeight - panelMargin;
     const float needed = -footOf(frame);
     const float over = needed - room;
@@ -168,14 +173,15 @@ void MainBottomLayer::fitListAboveTabBar(engine::Node* frame, float shortestList
         for (engine::Node* node : {frame, static_cast<engine::Node*>(scrollView), sliderBack})
             if (node)
                 shortenKeepingTop(node, given);
-        // The slider lies on its side: its width is its length, and it stands in the middle of the list.
+        // The slider lies on its side, its top end at its anchor's share of its width: its width is its length.
         if (slider) {
             slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});
-            slider->setPositionY(slider->getPositionY() + given / 2);
+            slider->setPositionY(slider->getPositionY() + slider->getAnchorPoint().x * given);
         }
         // The row template keeps its distance from the top of the list.
         if (container) {
             containerPos.y -= given;
+            containerComputedPos.y -= given;
             container->setPositionY(containerPos.y);
         }
     }

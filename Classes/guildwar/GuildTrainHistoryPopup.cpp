@@ -78,7 +78,7 @@ bool GuildTrainHistoryPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitAboveTabBar(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     seedRows(vContainer, container);
     noData = scrollNode->child("noData");
     noData->setVisible(false);
