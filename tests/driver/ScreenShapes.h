@@ -136,6 +136,25 @@ inline void nodesMeeting(const engine::Node* node, const engine::Rect& box, std:
         nodesMeeting(child, box, names, clip);
 }
 
+/// The frames under `node`, the panels that the rest of a screen stands on, that reach below `floor` or off the
+/// screen.
+inline void framesOut(const engine::Node* node, float floor, std::vector<std::string>& names)
+{
+    if (!node->isVisible())
+        return;
+    const std::string& name = node->getName();
+    if (name == "panelBack" || name == "popupBack") {
+        constexpr float slack = 1;
+        const engine::Rect box = screenBox(node);
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        if (box.bottom() < floor - slack || box.top() > screen.height + slack || box.left() < -slack ||
+            box.right() > screen.width + slack)
+            names.push_back(name);
+    }
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        framesOut(child, floor, names);
+}
+
 /// What stands over the name plate of what a raised list carries up: the main scene's list, popups and questions.
 inline std::vector<std::string> overTheNamePlate()
 {
@@ -228,6 +247,10 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         if (underTheNamePlate && !screen.coversTheTabBar) {
             const std::vector<std::string> over = overTheNamePlate();
             EXPECT_TRUE(over.empty()) << "over the name plate: " << testing::PrintToString(over);
+            // Its frame ends above the tab bar as well as what stands on it.
+            std::vector<std::string> frames;
+            framesOut(shown, MainBottomLayer::bottomBarHeight, frames);
+            EXPECT_TRUE(frames.empty()) << "frames out: " << testing::PrintToString(frames);
         }
         // The slider is a list's one indicator; the list's own bar beside it would be a second.
         ListIndicators indicators;
