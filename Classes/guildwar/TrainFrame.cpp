@@ -90,10 +90,10 @@ void fitListScreen(engine::Node* scrollNode, engine::Node* list, float rowHeight
             child->setPositionY(std::max(child->getPositionY(), middle));
     if (engine::Node* back = scrollNode->getChildByName("sliderBack"))
         back->setContentSize({back->getContentSize().width, back->getContentSize().height - given});
-    // The slider lies on its side: its width is its length.
+    // The slider lies on its side, its top end at its anchor's share of its width: its width is its length.
     if (engine::Node* slider = scrollNode->getChildByName("slider")) {
         slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});
-        slider->setPositionY(slider->getPositionY() + given / 2);
+        slider->setPositionY(slider->getPositionY() + slider->getAnchorPoint().x * given);
     }
 }
 

@@ -251,6 +251,9 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
             std::vector<std::string> frames;
             framesOut(shown, MainBottomLayer::bottomBarHeight, frames);
             EXPECT_TRUE(frames.empty()) << "frames out: " << testing::PrintToString(frames);
+            // The tab below stays covered, its quick button hidden, until the last of them closes.
+            const engine::Node* quick = findNamed(MainScene::layer, "quickButton");
+            EXPECT_TRUE(quick && !quick->isVisible()) << "the tab is given back under the screen";
         }
         // The slider is a list's one indicator; the list's own bar beside it would be a second.
         ListIndicators indicators;
