@@ -2,6 +2,7 @@
 
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/kit/TabArea.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/ui/ScrollView.h"
@@ -18,22 +19,6 @@ constexpr float sliderInset = 10;
 constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "gemBack"};
 /// A panel fitted above the tab bar ends this far above it.
 constexpr float panelMargin = 6;
-
-/// How far below its parent's origin a node reaches.
-float footOf(const engine::Node* node)
-{
-    return node->getPositionY() - node->getAnchorPoint().y * node->getContentSize().height * node->getScaleY();
-}
-
-/// Takes `by` off a node's height so that its top stays where it is.
-void shortenKeepingTop(engine::Node* node, float by)
-{
-    const engine::Size size = node->getContentSize();
-    const float anchor = node->getAnchorPoint().y;
-    const float top = node->getPositionY() + (1 - anchor) * size.height;
-    node->setContentSize({size.width, size.height - by});
-    node->setPositionY(top - (1 - anchor) * (size.height - by));
-}
 
 } // namespace
 
@@ -159,20 +144,20 @@ void MainBottomLayer::fitListAboveTabBar(engine::Node* frame, float shortestList
         return;
     }
     const float room = listLineNow() - bottomBarHeight - panelMargin;
-    const float needed = -footOf(frame);
+    const float needed = -panels::footOf(frame);
     const float over = needed - room;
     if (over <= 0)
         return;
-    const float listFoot = footOf(scrollView);
+    const float listFoot = panels::footOf(scrollView);
     const float given = std::clamp(over, 0.0f, scrollView->getContentSize().height - shortestList);
     if (given > 0) {
         for (const engine::Ref<engine::Node>& child : scrollNode->getChildren())
-            if (child.get() != frame && child.get() != sliderBack && child.get() != slider && child.get() != scrollView &&
-                child->getPositionY() < listFoot)
+            if (child.get() != frame && child.get() != sliderBack && child.get() != slider &&
+                child.get() != scrollView && child->getPositionY() < listFoot)
                 child->setPositionY(child->getPositionY() + given);
         for (engine::Node* node : {frame, static_cast<engine::Node*>(scrollView), sliderBack})
             if (node)
-                shortenKeepingTop(node, given);
+                panels::shortenKeepingTop(node, given);
         // The slider lies on its side, its top end at its anchor's share of its width: its width is its length.
         if (slider) {
             slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});

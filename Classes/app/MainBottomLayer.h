@@ -63,6 +63,8 @@ public:
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getScrollNode() const { return scrollNode; }
 
+    /// The main scene's list line as it stands, in world points: raised while a screen holds the list area up.
+    static float listLineNow();
     /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
     static float bottomBarHeight;
     /// The share of it that the tip ticker takes over the tab buttons; 0 without a ticker.
@@ -84,8 +86,6 @@ protected:
     /// stands, and the tab bar: the list gives up height, down to `shortestList`, keeping its top, with its row
     /// template and slider; what stands below it rises as much. What still reaches too far makes the body smaller.
     void fitListAboveTabBar(engine::Node* frame, float shortestList);
-    /// The main scene's list line as it stands, in world points.
-    static float listLineNow();
     /// Where the panel's questions go: its list node.
     engine::Node* questionHost() { return listNode ? listNode : this; }
 
