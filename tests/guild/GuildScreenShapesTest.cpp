@@ -165,7 +165,8 @@ std::vector<ShapedScreen> lobbyScreens()
              closing<GuildBanSettingPopup>()(game);
              closing<GuildOthersPopup>()(game);
          }},
-        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false, closing<GuildFeedPopup>()},
+        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false,
+         closing<GuildFeedPopup>()},
         {"missions", fromTheLobby<GuildMissionPopup>("button4"), shownLayer<GuildMissionPopup>, false,
          closing<GuildMissionPopup>()},
         {"shop", fromTheLobby<GuildShopPopup>("button5"), shownLayer<GuildShopPopup>, false, closing<GuildShopPopup>()},
