@@ -2,11 +2,13 @@
 
 #include "app/BottomModalPopupLayer.h"
 #include "app/MainScene.h"
+#include "app/kit/TabArea.h"
 #include "core/DataLoader.h"
 #include "core/GameMaster.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -15,6 +17,8 @@ constexpr float fullPercent = 100;
 /// The slider's track is this much shorter than the list.
 constexpr float sliderInset = 10;
 constexpr std::array hiddenCurrencyBacks{"upperbar", "goldBack", "markBack", "gemBack"};
+/// A panel fitted above the tab bar ends this far above it.
+constexpr float panelMargin = 6;
 
 } // namespace
 
@@ -113,16 +117,61 @@ float MainBottomLayer::listHeight() const
     return GameMaster::getInstance()->getListPos().y + scrollNodePos.y + scrollY - bottomBarHeight;
 }
 
-void MainBottomLayer::fitBetweenTabBarAndTop(const engine::Node* panel)
+float MainBottomLayer::listLineNow()
 {
-    // Raised as far as the screen's top, the panel must still fit above the tab bar.
-    constexpr float margin = 6;
+    if (MainScene::layer && MainScene::layer->getListNode())
+        return MainScene::layer->getListNode()->convertToWorldSpace({0, 0}).y;
+    return GameMaster::getInstance()->getListPos().y;
+}
+
+void MainBottomLayer::fitAboveTabBar(const engine::Node* panel, std::optional<float> line)
+{
     if (!panel || !scrollNode)
         return;
-    const float room = visibleOrigin.y + visibleSize.height - bottomBarHeight - 2 * margin;
-    const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
+    const float room = line.value_or(listLineNow()) - bottomBarHeight - panelMargin;
+    const float needed = panel->getContentSize().height + std::abs(panel->getPositionY());
     if (needed > room)
         scrollNode->setScale(room / needed);
+}
+
+void MainBottomLayer::fitListAboveTabBar(engine::Node* frame, float shortestList)
+{
+    if (!frame || !scrollNode || !scrollView)
+        return;
+    // A list inside a box of its own would leave the box's other parts where they stood.
+    if (scrollView->getParent() != scrollNode) {
+        fitAboveTabBar(frame);
+        return;
+    }
+    const float room = listLineNow() - bottomBarHeight - panelMargin;
+    const float needed = -panels::footOf(frame);
+    const float over = needed - room;
+    if (over <= 0)
+        return;
+    const float listFoot = panels::footOf(scrollView);
+    const float given = std::clamp(over, 0.0f, scrollView->getContentSize().height - shortestList);
+    if (given > 0) {
+        for (const engine::Ref<engine::Node>& child : scrollNode->getChildren())
+            if (child.get() != frame && child.get() != sliderBack && child.get() != slider &&
+                child.get() != scrollView && child->getPositionY() < listFoot)
+                child->setPositionY(child->getPositionY() + given);
+        for (engine::Node* node : {frame, static_cast<engine::Node*>(scrollView), sliderBack})
+            if (node)
+                panels::shortenKeepingTop(node, given);
+        // The slider lies on its side, its top end at its anchor's share of its width: its width is its length.
+        if (slider) {
+            slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});
+            slider->setPositionY(slider->getPositionY() + slider->getAnchorPoint().x * given);
+        }
+        // The row template keeps its distance from the top of the list.
+        if (container) {
+            containerPos.y -= given;
+            containerComputedPos.y -= given;
+            container->setPositionY(containerPos.y);
+        }
+    }
+    if (needed - given > room)
+        scrollNode->setScale(room / (needed - given));
 }
 
 void MainBottomLayer::resizeScrollView()

@@ -3,6 +3,7 @@
 #include "app/BaseLayer.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -62,6 +63,8 @@ public:
     engine::Node* getListNode() const { return listNode; }
     engine::Node* getScrollNode() const { return scrollNode; }
 
+    /// The main scene's list line as it stands, in world points: raised while a screen holds the list area up.
+    static float listLineNow();
     /// The height of the main scene's tab bar and the tip under it, which tab lists stop above.
     static float bottomBarHeight;
     /// The share of it that the tip ticker takes over the tab buttons; 0 without a ticker.
@@ -75,9 +78,14 @@ protected:
     float listHeight() const;
     /// Closes the screen on a back press unless another screen already took this press.
     void closeByBackKey();
-    /// Shrinks the body on a short screen, so that `panel`, hanging from the top of the scroll node, ends above the
-    /// tab bar.
-    void fitBetweenTabBarAndTop(const engine::Node* panel);
+    /// Shrinks the body so that `panel`, hanging from the top of the scroll node, ends above the tab bar with the
+    /// scroll node on `line`, in world points: by default the main scene's list line as it stands, which a raised
+    /// screen below carries up with it.
+    void fitAboveTabBar(const engine::Node* panel, std::optional<float> line = std::nullopt);
+    /// Fits a panel whose list keeps its layout's place into the room between the main scene's list line, as it
+    /// stands, and the tab bar: the list gives up height, down to `shortestList`, keeping its top, with its row
+    /// template and slider; what stands below it rises as much. What still reaches too far makes the body smaller.
+    void fitListAboveTabBar(engine::Node* frame, float shortestList);
     /// Where the panel's questions go: its list node.
     engine::Node* questionHost() { return listNode ? listNode : this; }
 

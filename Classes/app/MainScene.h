@@ -497,6 +497,9 @@ public:
     /// The foot of the top menu's lowest button, label and all, in world points: a screen that lifts the list over
     /// the street keeps under it.
     float topMenuFloor() const;
+    /// The foot of the name plate, the top bar's first row on the left, in world points: the guild's screens, raised
+    /// over the street and the top menu, keep under it.
+    float namePlateFloor() const;
     engine::Node* currentScrollNode = nullptr;
 
 private:

@@ -295,6 +295,13 @@ float MainScene::topMenuFloor() const
     return (lowest->getTransformToWorld() * engine::Rect{{0, 0}, lowest->getContentSize()}).bottom();
 }
 
+float MainScene::namePlateFloor() const
+{
+    if (!iconButton || !iconButton->isVisible())
+        return visibleSize.height;
+    return (iconButton->getTransformToWorld() * engine::Rect{{0, 0}, iconButton->getContentSize()}).bottom();
+}
+
 void MainScene::nudgeLabelledTopMenu()
 {
     const int language = DataLoader::getInstance()->language;

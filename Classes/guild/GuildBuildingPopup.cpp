@@ -88,6 +88,8 @@ bool GuildBuildingPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    // Under the lobby raised as far as the name plate, the list gives way to fit above the tab bar.
+    fitListAboveTabBar(scrollNode->child("panelBack"), containerSize.height);
     engine::Node* titleBack = scrollNode->child("titleBack");
     localFitHeightText(titleBack, "title", minimumLabelSize);
     localFontTTF(titleBack->child<engine::Text>("title"));

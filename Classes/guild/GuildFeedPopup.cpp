@@ -120,6 +120,8 @@ bool GuildFeedPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    // Under the lobby raised as far as the name plate, the list gives way to fit above the tab bar.
+    fitListAboveTabBar(scrollNode->child("panelBack"), containerSize.height);
     engine::Node* titleBack = scrollNode->child("titleBack");
     localFitHeightText(titleBack, "title", minimumLabelSize);
     arrows.left = titleBack->child<engine::Button>("leftButton");

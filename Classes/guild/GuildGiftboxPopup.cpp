@@ -97,6 +97,8 @@ bool GuildGiftboxPopup::init()
     const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
     if (available > needed)
         pages.fitRows(available - needed, rowPitch);
+    else
+        fitAboveTabBar(panel);
     if (modalBack)
         modalBack->setVisible(true);
     return true;

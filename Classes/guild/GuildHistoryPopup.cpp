@@ -43,6 +43,8 @@ bool GuildHistoryPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    // Under the lobby raised as far as the name plate, the list gives way to fit above the tab bar.
+    fitListAboveTabBar(scrollNode->child("panelBack"), containerSize.height);
     localText(scrollNode->child("titleBack"), "title");
     engine::Node* titlePanel = scrollNode->child("titlePanel");
     for (int n = 1; n <= titleLabels; ++n)

@@ -116,8 +116,9 @@ bool GuildLobbyPopup::init()
     giftMark = panel->child("button6/gmark");
     boardMark = panel->child("button2/pmark");
     panel->child("button" + std::to_string(hiddenButton + 1))->setVisible(false);
-    fitBetweenTabBarAndTop(panel);
-    frame.enter(panel, modalBack, false);
+    // The lobby rises over the street and the top menu, but the name plate stays in view above it.
+    fitAboveTabBar(panel, TopMenuFrame::namePlateLine());
+    frame.enter(panel, modalBack, TopMenuFrame::Ceiling::namePlate);
     if (BottomChatPopup::layer && BottomChatPopup::layer->isVisible())
         BottomChatPopup::layer->setVisible(false);
     return true;

@@ -91,6 +91,8 @@ bool GuildMissionPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    // Under the lobby raised as far as the name plate, the list gives way to fit above the tab bar.
+    fitListAboveTabBar(scrollNode->child("panelBack"), containerSize.height);
     localText(scrollNode->child("titleBack"), "title");
     vContainer = container;
     content = scrollView;

@@ -12,6 +12,10 @@ bool GuildPanelLayer::initPanel(bool rows)
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || (rows && !container))
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    // A list gives way to the room first; a panel without one is made smaller as a whole.
+    if (rows)
+        fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
+    else
+        fitAboveTabBar(scrollNode->findChild("panelBack"));
     return true;
 }

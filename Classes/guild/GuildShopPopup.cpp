@@ -68,6 +68,8 @@ bool GuildShopPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
+    // Under the lobby raised as far as the name plate, the list gives way to fit above the tab bar.
+    fitListAboveTabBar(scrollNode->child("panelBack"), containerSize.height);
     localText(scrollNode->child("titleBack"), "title");
     localText(scrollNode->child("titlePanel"), "label1");
     localFontTTF(container->child<engine::Text>("name"));

@@ -78,7 +78,7 @@ bool GuildTrainHistoryPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     seedRows(vContainer, container);
     noData = scrollNode->child("noData");
     noData->setVisible(false);
@@ -86,9 +86,14 @@ bool GuildTrainHistoryPopup::init()
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);
     close->onTap([this] { touchCloseButton(); });
-    if (!ladder.title.empty())
-        scrollNode->child<engine::Text>("titleBack/title")->setString(ladder.title);
-    localFitWidthText(scrollNode->child("titleBack"), "title", labelMinimum);
+    if (ladder.title.empty())
+        localFitWidthText(scrollNode->child("titleBack"), "title", labelMinimum);
+    else {
+        auto* title = scrollNode->child<engine::Text>("titleBack/title");
+        localFontTTF(title);
+        title->setString(ladder.title);
+        AUtil::fitTextCustomSizeWidth(title, labelMinimum);
+    }
     engine::Node* titles = scrollNode->child("titlePanel");
     for (int n = 1; n <= 4; ++n)
         localText(titles, "label" + std::to_string(n));

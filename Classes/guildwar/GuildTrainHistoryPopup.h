@@ -35,7 +35,7 @@ public:
         std::function<void()> closed;
         /// The history goes once its revenge is asked for.
         bool closesOnRevenge = false;
-        /// The title in English, to be put into the player's language; empty keeps the layout's.
+        /// The title in the player's language; empty keeps the layout's.
         std::string title;
     };
     /// Guild training's ladder.

@@ -125,7 +125,7 @@ bool GuildTrainListPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     seedRows(vContainer, container);
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);

@@ -66,7 +66,7 @@ bool GuildWarHomeSelectPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     seedRows(rows, container);
     for (const char* name : {"name", "ownText", "label", "fameText1", "fameText2"})
         localFontTTF(container->child<engine::Text>(name));

@@ -343,7 +343,7 @@ bool GuildWarPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitAboveTabBar(scrollNode->findChild("panelBack"));
     auto* close = scrollNode->child<engine::Button>("closeButton");
     close->setZoomScale(closeZoom);
     close->onTap([this] { touchCloseButton(); });

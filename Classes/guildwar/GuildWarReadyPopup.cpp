@@ -121,7 +121,7 @@ bool GuildWarReadyPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitAboveTabBar(scrollNode->findChild("panelBack"));
     content = scrollNode;
     localText(scrollNode->child("titleBack"), "title");
     auto* close = scrollNode->child<engine::Button>("closeButton");

@@ -148,7 +148,7 @@ bool GuildWarRegionHistoryPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     noData = localText(scrollNode, "noData");
     noData->setVisible(false);
     conqurePanel = scrollNode->child("conqurePanel");

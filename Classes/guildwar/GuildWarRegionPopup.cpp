@@ -95,7 +95,7 @@ bool GuildWarRegionPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     seedRows(rows, container);
     localText(scrollNode->child("titleBack"), "title");
     localFontTTF(container->child<engine::Text>("regionName"));

@@ -198,7 +198,11 @@ bool GuildWarSMainPopup::init()
     listSlider.follow(scrollView, slider);
     if (modalBack)
         modalBack->setVisible(true);
-    MainScene::coverCurrentTab();
+    // Over the guild's screens the tab is covered already, and they give it back as they close.
+    coversTheTab =
+        MainScene::layer && MainScene::layer->currentScrollNode && MainScene::layer->currentScrollNode->isVisible();
+    if (coversTheTab)
+        MainScene::coverCurrentTab();
     engine::Node* back = listNode->child("popupBack");
     panels::fitTabArea(back);
     back->setContentSize({back->getContentSize().width, back->getContentSize().height + guildLift()});
@@ -263,7 +267,8 @@ void GuildWarSMainPopup::onExit()
             shown->removeFromParent();
     if (closeWarOnExit)
         ANetManager::getInstance()->sioWarClose();
-    MainScene::uncoverCurrentTab();
+    if (coversTheTab)
+        MainScene::uncoverCurrentTab();
 }
 
 void GuildWarSMainPopup::onKeyReleased(engine::Key key)

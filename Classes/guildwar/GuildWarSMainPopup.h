@@ -103,6 +103,8 @@ public:
 
     /// False while another war screen takes this one's place on the same channel.
     bool closeWarOnExit = true;
+    /// Whether the arena hid the current tab as it opened, and so gives it back as it closes.
+    bool coversTheTab = false;
     /// The player's arena rank (0 unranked), wins and losses.
     int rank = 0, win = 0, lose = 0;
 

@@ -1,5 +1,6 @@
 #include "app/Features.h"
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
 #include "guild/GuildLobbyPopup.h"
@@ -128,7 +129,7 @@ GuildTrainHistoryPopup::Ladder arenaLadder()
         return arena->fight(attacker, true, record.guid2);
     };
     ladder.closesOnRevenge = true;
-    ladder.title = "Arena history";
+    ladder.title = textOf("#ArenaHistory");
     return ladder;
 }
 

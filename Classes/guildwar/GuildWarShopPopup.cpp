@@ -74,7 +74,7 @@ bool GuildWarShopPopup::init()
 {
     if (!MainBottomLayer::init() || !scrollNode || !scrollView || !container)
         return false;
-    fitBetweenTabBarAndTop(scrollNode->findChild("panelBack"));
+    fitListAboveTabBar(scrollNode->findChild("panelBack"), containerSize.height);
     localText(scrollNode->child("titleBack"), "title");
     auto* titlePanel = scrollNode->child("titlePanel");
     localFitWidthText(titlePanel, "label", minimumLabelSize);

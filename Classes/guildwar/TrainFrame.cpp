@@ -1,8 +1,7 @@
 #include "guildwar/TrainFrame.h"
 
 #include "app/MainBottomLayer.h"
-#include "app/MainScene.h"
-#include "core/GameMaster.h"
+#include "app/kit/TabArea.h"
 #include "engine/scene/Node.h"
 
 #include <algorithm>
@@ -14,31 +13,6 @@ namespace {
 /// The frame stops this far above the tab bar.
 constexpr float margin = 6;
 
-/// The line the screens hang from, as the main scene holds it now.
-float listLine()
-{
-    if (MainScene::layer && MainScene::layer->getListNode())
-        return MainScene::layer->getListNode()->getPositionY();
-    return GameMaster::getInstance()->getListPos().y;
-}
-
-/// How far below its parent's origin a node reaches.
-float footOf(const engine::Node* node)
-{
-    return node->getPositionY() - node->getAnchorPoint().y * node->getContentSize().height * node->getScaleY();
-}
-
-/// Takes `by` off a node's height so that its top stays where it is on the screen; `parentShrank` when its parent
-/// lost as much from its own foot.
-void shortenKeepingTop(engine::Node* node, float by, bool parentShrank)
-{
-    const engine::Size size = node->getContentSize();
-    const float anchor = node->getAnchorPoint().y;
-    const float top = node->getPositionY() + (1 - anchor) * size.height - (parentShrank ? by : 0);
-    node->setContentSize({size.width, size.height - by});
-    node->setPositionY(top - (1 - anchor) * (size.height - by));
-}
-
 } // namespace
 
 float fitRoom(engine::Node* scrollNode, engine::Node* frame, std::initializer_list<engine::Node*> list,
@@ -46,15 +20,15 @@ float fitRoom(engine::Node* scrollNode, engine::Node* frame, std::initializer_li
 {
     if (!scrollNode || !frame || list.size() == 0)
         return 0;
-    const float room = listLine() - MainBottomLayer::bottomBarHeight - margin;
-    const float needed = -footOf(frame);
+    const float room = MainBottomLayer::listLineNow() - MainBottomLayer::bottomBarHeight - margin;
+    const float needed = -panels::footOf(frame);
     const float over = needed - room;
     if (over <= 0)
         return 0;
     const engine::Node* innermost = *(list.end() - 1);
     const float given = std::clamp(over, 0.0f, innermost->getContentSize().height - shortestList);
     if (given > 0) {
-        shortenKeepingTop(frame, given, false);
+        panels::shortenKeepingTop(frame, given, false);
         engine::Node* parent = nullptr;
         for (engine::Node* node : list) {
             // What else the box above holds keeps its place on the screen.
@@ -62,7 +36,7 @@ float fitRoom(engine::Node* scrollNode, engine::Node* frame, std::initializer_li
                 for (const engine::Ref<engine::Node>& child : parent->getChildren())
                     if (child.get() != node)
                         child->setPositionY(child->getPositionY() - given);
-            shortenKeepingTop(node, given, parent != nullptr);
+            panels::shortenKeepingTop(node, given, parent != nullptr);
             parent = node;
         }
     }
@@ -90,10 +64,10 @@ void fitListScreen(engine::Node* scrollNode, engine::Node* list, float rowHeight
             child->setPositionY(std::max(child->getPositionY(), middle));
     if (engine::Node* back = scrollNode->getChildByName("sliderBack"))
         back->setContentSize({back->getContentSize().width, back->getContentSize().height - given});
-    // The slider lies on its side: its width is its length.
+    // The slider lies on its side, its top end at its anchor's share of its width: its width is its length.
     if (engine::Node* slider = scrollNode->getChildByName("slider")) {
         slider->setContentSize({slider->getContentSize().width - given, slider->getContentSize().height});
-        slider->setPositionY(slider->getPositionY() + given / 2);
+        slider->setPositionY(slider->getPositionY() + slider->getAnchorPoint().x * given);
     }
 }
 

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
@@ -133,6 +134,61 @@ inline void standingOut(const engine::Node* node, float floor, std::vector<std::
         standingOut(child, floor, names, clip);
 }
 
+/// The shown nodes under `node` whose visible part meets `box`, the dims over the whole screen apart; lists cut their
+/// rows. A node is named by its name, a text by what it reads.
+inline void nodesMeeting(const engine::Node* node, const engine::Rect& box, std::vector<std::string>& names,
+                         engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
+{
+    static const std::array<std::string_view, 4> dims{"modalBack", "popupBack", "dimBack", "dimmer"};
+    if (std::ranges::find(dims, node->getName()) != dims.end())
+        return;
+    const std::optional<engine::Rect> shown = shownBox(node, clip);
+    if (!shown)
+        return;
+    const engine::Rect own = *shown;
+    const bool drawn = own.size.width > 0 && own.size.height > 0;
+    if (drawn && meet(own, clip) && meet(common(own, clip), box)) {
+        const auto* label = dynamic_cast<const engine::Text*>(node);
+        if (!label || !label->getString().empty())
+            names.push_back(label ? label->getString() : node->getName());
+    }
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        nodesMeeting(child, box, names, clip);
+}
+
+/// The frames under `node`, the panels that the rest of a screen stands on, that reach below `floor` or off the
+/// screen.
+inline void framesOut(const engine::Node* node, float floor, std::vector<std::string>& names)
+{
+    if (!node->isVisible())
+        return;
+    const std::string& name = node->getName();
+    if (name == "panelBack" || name == "popupBack") {
+        constexpr float slack = 1;
+        const engine::Rect box = screenBox(node);
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        if (box.bottom() < floor - slack || box.top() > screen.height + slack || box.left() < -slack ||
+            box.right() > screen.width + slack)
+            names.push_back(name);
+    }
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        framesOut(child, floor, names);
+}
+
+/// What stands over the name plate of what a raised list carries up: the main scene's list, popups and questions.
+inline std::vector<std::string> overTheNamePlate()
+{
+    std::vector<std::string> names;
+    const engine::Node* plate = MainScene::layer ? findNamed(MainScene::layer, "iconButton") : nullptr;
+    if (!plate || !plate->isVisible())
+        return names;
+    const engine::Rect box = screenBox(plate);
+    for (const engine::Node* raised :
+         {MainScene::layer->getListNode(), MainScene::layer->getPopupNode(), MainScene::layer->getModalNode()})
+        nodesMeeting(raised, box, names);
+    return names;
+}
+
 /// What a screen shows of where its lists stand: the upright lists that draw a bar of their own, being longer than
 /// their view, and whether a slider stands beside them.
 struct ListIndicators {
@@ -192,9 +248,11 @@ inline bool isShort(const ScreenShape& shape)
 }
 
 /// Opens the screens in turn on one shape: each stands whole on the screen, and above the tab bar unless it is a
-/// screen of its own, and leaves the picture `<prefix><picture>-<shape>-<tongue>`.
+/// screen of its own, and leaves the picture `<prefix><picture>-<shape>-<tongue>`. With `underTheNamePlate`, the
+/// screens rise over the top menu as far as the name plate and no further: nothing of them or of the list they
+/// carry up stands over it.
 inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& screens, const std::string& prefix,
-                           const ScreenShape& shape, const std::string& tongue)
+                           const ScreenShape& shape, const std::string& tongue, bool underTheNamePlate = false)
 {
     for (const ShapedScreen& screen : screens) {
         SCOPED_TRACE(screen.picture);
@@ -206,6 +264,17 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         const bool mayCover = screen.coversTheTabBar || (screen.fillsAShortScreen && isShort(shape));
         standingOut(shown, mayCover ? 0 : MainBottomLayer::bottomBarHeight, out);
         EXPECT_TRUE(out.empty()) << "standing out: " << testing::PrintToString(out);
+        if (underTheNamePlate && !screen.coversTheTabBar) {
+            const std::vector<std::string> over = overTheNamePlate();
+            EXPECT_TRUE(over.empty()) << "over the name plate: " << testing::PrintToString(over);
+            // Its frame ends above the tab bar as well as what stands on it.
+            std::vector<std::string> frames;
+            framesOut(shown, MainBottomLayer::bottomBarHeight, frames);
+            EXPECT_TRUE(frames.empty()) << "frames out: " << testing::PrintToString(frames);
+            // The tab below stays covered, its quick button hidden, until the last of them closes.
+            const engine::Node* quick = findNamed(MainScene::layer, "quickButton");
+            EXPECT_TRUE(quick && !quick->isVisible()) << "the tab is given back under the screen";
+        }
         // The slider is a list's one indicator; the list's own bar beside it would be a second.
         ListIndicators indicators;
         findIndicators(shown, indicators);

@@ -165,12 +165,11 @@ std::vector<ShapedScreen> lobbyScreens()
              closing<GuildBanSettingPopup>()(game);
              closing<GuildOthersPopup>()(game);
          }},
-        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false, closing<GuildFeedPopup>(),
-         true},
+        {"board", fromTheLobby<GuildFeedPopup>("button2"), shownLayer<GuildFeedPopup>, false,
+         closing<GuildFeedPopup>()},
         {"missions", fromTheLobby<GuildMissionPopup>("button4"), shownLayer<GuildMissionPopup>, false,
-         closing<GuildMissionPopup>(), true},
-        {"shop", fromTheLobby<GuildShopPopup>("button5"), shownLayer<GuildShopPopup>, false, closing<GuildShopPopup>(),
-         true},
+         closing<GuildMissionPopup>()},
+        {"shop", fromTheLobby<GuildShopPopup>("button5"), shownLayer<GuildShopPopup>, false, closing<GuildShopPopup>()},
         {"giftbox", fromTheLobby<GuildGiftboxPopup>("button6"), shownLayer<GuildGiftboxPopup>, false,
          closing<GuildGiftboxPopup>()},
         {"history", fromTheLobby<GuildHistoryPopup>("button7"), shownLayer<GuildHistoryPopup>, false,
@@ -185,13 +184,12 @@ std::vector<ShapedScreen> lobbyScreens()
          },
          shownLayer<GuildUserRankPopup>, false, closing<GuildUserRankPopup>()},
         {"warshop", fromTheLobby<GuildWarShopPopup>("button11"), shownLayer<GuildWarShopPopup>, false,
-         closing<GuildWarShopPopup>(), true},
+         closing<GuildWarShopPopup>()},
         {"buildings", fromTheLobby<GuildBuildingPopup>("button12"), shownLayer<GuildBuildingPopup>, false,
          [](GameDriver& game) {
              closing<GuildBuildingPopup>()(game);
              closing<GuildLobbyPopup>()(game);
-         },
-         true},
+         }},
         {"chat",
          [](GameDriver& game) {
              game.tap("chatButton");
@@ -215,7 +213,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         UserDataManager::getInstance()->rebirth.set(1);
         openTheList(game, "Nico");
         ASSERT_FALSE(testing::Test::HasFatalFailure());
-        test::walkTheScreens(game, listScreens(), "guild-", shape, tongue);
+        test::walkTheScreens(game, listScreens(), "guild-", shape, tongue, true);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
 
         foundGuild(game, "Dock Kings");
@@ -236,7 +234,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.tap("eventButton");
         ASSERT_TRUE(game.advanceUntil([] { return GuildLobbyPopup::layer != nullptr; }, replyLimit));
         ASSERT_TRUE(settled(game));
-        test::walkTheScreens(game, lobbyScreens(), "guild-", shape, tongue);
+        test::walkTheScreens(game, lobbyScreens(), "guild-", shape, tongue, true);
     }
 }
 

@@ -226,7 +226,7 @@ void walkTheScreens(const test::ScreenShape& shape, GameDriver::Speaks language,
     GuildWarReadyPopup& lobby = openWarLobby(game);
     homeAt(game, lobby, freeRegion);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
-    test::walkTheScreens(game, warScreens(), "guildwar-", shape, tongue);
+    test::walkTheScreens(game, warScreens(), "guildwar-", shape, tongue, true);
 }
 
 /// The war's screens on every shape.

@@ -81,4 +81,18 @@ void reachTabBar(engine::Node* frame, float top)
     frame->setContentSize({frame->getContentSize().width, height - frameMargin});
 }
 
+float footOf(const engine::Node* node)
+{
+    return node->getPositionY() - node->getAnchorPoint().y * node->getContentSize().height * node->getScaleY();
+}
+
+void shortenKeepingTop(engine::Node* node, float by, bool parentShrank)
+{
+    const engine::Size size = node->getContentSize();
+    const float anchor = node->getAnchorPoint().y;
+    const float top = node->getPositionY() + (1 - anchor) * size.height - (parentShrank ? by : 0);
+    node->setContentSize({size.width, size.height - by});
+    node->setPositionY(top - (1 - anchor) * (size.height - by));
+}
+
 } // namespace panels

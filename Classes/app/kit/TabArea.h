@@ -19,5 +19,10 @@ void coverTabArea(engine::Node* modalBack, float heightShare = 1);
 void fitTabArea(engine::Node* back);
 /// Stretches a popup's frame, hanging `top` points from the list line, down to just above the tab bar.
 void reachTabBar(engine::Node* frame, float top);
+/// How far below its parent's origin a node reaches.
+float footOf(const engine::Node* node);
+/// Takes `by` off a node's height so that its top stays where it is on the screen; `parentShrank` when its parent
+/// lost as much from its own foot.
+void shortenKeepingTop(engine::Node* node, float by, bool parentShrank = false);
 
 } // namespace panels

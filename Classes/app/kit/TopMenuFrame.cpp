@@ -18,6 +18,8 @@ constexpr float topMenuMargin = 4;
 constexpr float tabBarMargin = 6;
 /// A panel short of room shrinks no further than this; below it, it rises over the top menu instead.
 constexpr float smallestPanelScale = 0.8f;
+/// Points kept between the name plate and the list line raised up to it.
+constexpr float namePlateMargin = 6;
 
 } // namespace
 
@@ -32,7 +34,14 @@ engine::Node* TopMenuFrame::bind(engine::Node* screen, engine::Node* listNode)
     return panel;
 }
 
-bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack, bool underTopMenu)
+float TopMenuFrame::namePlateLine()
+{
+    if (!MainScene::layer)
+        return engine::Director::getInstance()->getVisibleSize().height;
+    return MainScene::layer->namePlateFloor() - namePlateMargin;
+}
+
+bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack, Ceiling ceiling)
 {
     if (modalBack)
         modalBack->setVisible(true);
@@ -48,8 +57,10 @@ bool TopMenuFrame::enter(engine::Node* panel, engine::Node* modalBack, bool unde
         return false;
     raised = -spare;
     spare = 0;
-    if (scene && underTopMenu)
+    if (scene && ceiling == Ceiling::topMenu)
         raised = keepUnderTopMenu(*scene, panel, scale);
+    else
+        raised = std::min(raised, std::max(0.0f, namePlateLine() - GameMaster::getInstance()->getListPos().y));
     if (scene)
         scene->setListNodeHeight(raised);
     if (modalBack) {

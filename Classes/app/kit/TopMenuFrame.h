@@ -11,11 +11,19 @@ public:
     /// Binds what both frames hold in `listNode`: the close button, which takes `screen` away, and the panel with
     /// its title in the player's language. Returns the panel.
     static engine::Node* bind(engine::Node* screen, engine::Node* listNode);
-    /// Hides the current tab and raises the list area when `panel` (hanging from the list line) does not fit;
-    /// the dim back grows with it. Returns whether the panel needed the raise.
-    /// With `underTopMenu`, a raised panel keeps below the top menu and shrinks to fit; a screen that sizes its own
-    /// panel to the whole screen passes false.
-    bool enter(engine::Node* panel, engine::Node* modalBack, bool underTopMenu = true);
+    /// How high a raised panel may rise.
+    enum class Ceiling {
+        /// Below the top menu, shrinking to fit.
+        topMenu,
+        /// Over the top menu, up to just below the name plate; the screen has sized its panel to that room
+        /// (`namePlateLine`).
+        namePlate,
+    };
+    /// Hides the current tab and raises the list area when `panel` (hanging from the list line) does not fit, no
+    /// higher than `ceiling`; the dim back grows with it. Returns whether the panel needed the raise.
+    bool enter(engine::Node* panel, engine::Node* modalBack, Ceiling ceiling = Ceiling::topMenu);
+    /// The highest the list line rises under `Ceiling::namePlate`, in world points.
+    static float namePlateLine();
     /// Lowers the area again and gives the tab back; hides the main scene's `newMark` when `spent`.
     void leave(std::string_view newMark, bool spent);
     /// The space the panel has left below it, in points, once raised or not.
