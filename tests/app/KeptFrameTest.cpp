@@ -40,6 +40,11 @@ enum class Keeping { copied, inWindow, toldByTest };
 
 /// What the window holds as the next frame begins, as the test tells it.
 int toldAge = 1;
+/// Where the window keeps its pixels, each frame is swapped before it is read back: what the window holds then is
+/// what the next frame is drawn over.
+bool swapsBeforeReading = false;
+// As the game's host does, before the first window: on a display, windows are then made through EGL.
+const bool eglPreferred = (host::preferEgl(), true);
 
 /// Makes a hidden window of the frame's size and its context current, with the host window's channels.
 bool openWindow(Keeping keeping)
@@ -61,6 +66,7 @@ bool openWindow(Keeping keeping)
         if (!told.age)
             return false;
         engine::surface::useCurrentContext(told.age);
+        swapsBeforeReading = true;
         break;
     }
     case Keeping::toldByTest: engine::surface::useCurrentContext([] { return toldAge; }); break;
@@ -70,6 +76,8 @@ bool openWindow(Keeping keeping)
 
 std::vector<engine::Color> windowPixels()
 {
+    if (swapsBeforeReading)
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
     std::vector<engine::Color> pixels(static_cast<std::size_t>(frameWidth) * frameHeight);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
@@ -110,6 +118,7 @@ protected:
     {
         engine::Renderer::getInstance()->setRedrawLimit(0.7f);
         toldAge = 1;
+        swapsBeforeReading = false;
     }
 
     bool inWindow() const { return GetParam() != Keeping::copied; }
