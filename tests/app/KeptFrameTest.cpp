@@ -7,6 +7,7 @@
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Text.h"
 #include "host/SwapKeeping.h"
 #include "tests/driver/GameDriver.h"
 
@@ -14,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -292,4 +294,31 @@ TEST(KeptFrameTold, AWindowThatHoldsAnOlderFrameIsDrawnWhereItChangedSinceThatOn
     EXPECT_GE(inPart, 10);
     veil->removeFromParent();
     toldAge = 1;
+}
+
+/// Glyphs new to a page of text, in a label of their own: the cells of the text already on that page are not drawn
+/// again, and each frame matches it drawn whole.
+TEST_P(KeptFrame, GlyphsAddedToAPageLeaveTheTextAlreadyOnItAlone)
+{
+    const std::string& font = DataLoader::getInstance()->languageFontName;
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    // Both on the page that takes new glyphs; the one that stands is drawn after the new glyphs are added.
+    auto growing = engine::make<engine::Text>("0123456789", font, 20.5f);
+    growing->setPosition(375, 500);
+    scene->addChild(growing, 1000);
+    auto standing = engine::make<engine::Text>("0123456789", font, 97.5f);
+    standing->setPosition(375, 900);
+    scene->addChild(standing, 1001);
+    drawTwice();
+    double most = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        // A size not drawn before, so that every glyph is new. The game stands still, so only this label changes.
+        growing->setFontSize(21.5f + static_cast<float>(frame));
+        const auto [differing, redrawn] = drawTwice();
+        EXPECT_EQ(differing, 0U) << "frame " << frame;
+        most = std::max(most, redrawn);
+    }
+    EXPECT_LT(most, 0.02);
+    standing->removeFromParent();
+    growing->removeFromParent();
 }
