@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -1323,8 +1324,18 @@ void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
                 };
                 if (state->rectangles.empty())
                     drawGroup();
+                // Drawn again in rectangles, a group is drawn only in those that its quads reach.
+                PixelBox reach{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+                if (!state->rectangles.empty())
+                    for (std::size_t at = first; at < first + group.quads; ++at) {
+                        const PixelBox box = outerBox(&batch[sorted ? state->order[at * indicesPerQuad] : at * 4],
+                                                      state->layers.back().target.worldToPixels);
+                        reach = {std::min(reach.left, box.left), std::min(reach.bottom, box.bottom),
+                                 std::max(reach.right, box.right), std::max(reach.top, box.top)};
+                    }
                 for (const PixelBox& rectangle : state->rectangles)
-                    if (const PixelBox box = rectangle.intersect(scissor); !box.isEmpty()) {
+                    if (const PixelBox box = rectangle.intersect(scissor).intersect(reach); !box.isEmpty()) {
                         glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
                         drawGroup();
                     }
