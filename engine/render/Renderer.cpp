@@ -73,7 +73,8 @@ constexpr int keptCellSide = 32;
 /// Where more of the window than this changed, copying the kept frame costs more than it saves: in software GL the
 /// copy costs about a sixth of drawing the main screen whole, and a third of drawing a tiled fight.
 constexpr float defaultRedrawLimit = 0.55f;
-/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
+/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs again every draw call that
+/// reaches it.
 constexpr std::size_t maxRectangles = 8;
 /// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
 constexpr int calmBeforeKeeping = 2;
@@ -887,7 +888,7 @@ void Renderer::finishRecording()
 
     if (kept.windowAge) {
         // What changed since the frame that the window holds is drawn straight into it; more than the limit, the
-        // whole frame, as each rectangle costs every draw call again.
+        // whole frame, as each rectangle costs again every draw call that reaches it.
         const bool inPart = before && changed <= kept.redrawLimit;
         playRecorded(0, inPart);
         state->counting.redrawnShare = inPart ? drawnShare() : 1;
