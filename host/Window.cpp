@@ -1,5 +1,7 @@
 #include "host/Window.h"
 
+#include "host/SwapKeeping.h"
+
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 
@@ -65,21 +67,28 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 
     const SDL_Rect size = fittingSize();
     std::unique_ptr<Window> opened(new Window);
-    opened->window = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
-                                      SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (!opened->window) {
-        error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    // Through EGL a window can be asked to keep its pixels between swaps, so that only what changed is drawn again;
+    // where the system has no EGL for it, the window is made again as SDL would by itself.
+    preferEgl();
+    do {
+        if (opened->window)
+            SDL_DestroyWindow(opened->window);
+        opened->window = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
+                                          SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!opened->window) {
+            error = std::string("cannot open a window (") + SDL_GetError() + ")";
+            continue;
+        }
+        opened->context = SDL_GL_CreateContext(opened->window);
+        if (!opened->context)
+            error = std::string("OpenGL ES 2 is not available (") + SDL_GetError() + ")";
+    } while (!opened->context && giveUpEgl());
+    if (!opened->context)
         return nullptr;
-    }
     SDL_SetWindowMinimumSize(opened->window, minimumHeight * portraitWidth / portraitHeight, minimumHeight);
-    opened->context = SDL_GL_CreateContext(opened->window);
-    if (!opened->context) {
-        error = std::string("OpenGL ES 2 is not available (") + SDL_GetError() + ")";
-        return nullptr;
-    }
     SDL_GL_MakeCurrent(opened->window, opened->context);
     SDL_GL_SetSwapInterval(1);
-    engine::surface::useCurrentContext();
+    engine::surface::useCurrentContext(askSwapKeeping(opened->window).age);
     // The game chooses its design size from the frame as it launches, before the first frame is run.
     engine::Director::getInstance()->setFrameSize(opened->drawableSize());
     return opened;

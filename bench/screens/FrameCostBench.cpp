@@ -1,7 +1,8 @@
 // What a frame of the game's busiest screens costs the processor when the GPU is a software rasteriser: every thread
 // of the process counted, as the kernel accounts them. Each scene is played by the real game at 750 x 1334 and drawn
-// into a window of that size; one frame's batches are then drawn again, in the same run and the same process, by
-// SDL's own OpenGL ES 2 renderer, with the same quads, textures, blend modes and clips.
+// into a window of that size, made and swapped as the game's host does; one frame's batches are then drawn again, in
+// the same run and the same process, by SDL's own OpenGL ES 2 renderer, with the same quads, textures, blend modes
+// and clips. Without SDL_VIDEODRIVER the windows need no display; with SDL_VIDEODRIVER=x11 they are shown on it.
 
 #include "app/FullSelectPopup.h"
 #include "app/MainScene.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 #include "gangster/MainBottomGsterELayer.h"
+#include "host/SwapKeeping.h"
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
@@ -26,6 +28,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -99,41 +102,57 @@ double coveredPixels(const engine::Quad& quad, const engine::Rect& box)
     return std::abs(twiceArea) / 2;
 }
 
-/// A hidden window of the frame's size for GL to draw into.
+/// A window of the frame's size for GL to draw into, shown where there is a display.
 SDL_Window* frameWindow(const char* title)
 {
-    SDL_Window* window = SDL_CreateWindow(title, 0, 0, frameWidth, frameHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool offscreen = !driver || std::strcmp(driver, "offscreen") == 0;
+    SDL_Window* window =
+        SDL_CreateWindow(title, 0, 0, frameWidth, frameHeight, SDL_WINDOW_OPENGL | (offscreen ? SDL_WINDOW_HIDDEN : 0));
     if (!window)
         std::fprintf(stderr, "no window: %s\n", SDL_GetError());
     return window;
 }
 
-/// Draws the running scene into a window of the frame's size, as the game's host does.
+/// Draws the running scene into a window of the frame's size, and swaps it, as the game's host does.
 class FrameDrawer {
 public:
     FrameDrawer()
     {
         // One window and context for the process: a new context would make every texture anew.
-        static const bool made = [] {
+        static SDL_Window* const made = [] {
             if (!engine::surface::ensureContext())
-                return false;
+                return static_cast<SDL_Window*>(nullptr);
+            for (const SDL_GLattr channel : {SDL_GL_RED_SIZE, SDL_GL_GREEN_SIZE, SDL_GL_BLUE_SIZE, SDL_GL_ALPHA_SIZE})
+                SDL_GL_SetAttribute(channel, 8);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
             SDL_Window* window = frameWindow("frame");
             SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
             if (!context)
-                return false;
+                return static_cast<SDL_Window*>(nullptr);
             SDL_GL_MakeCurrent(window, context);
-            engine::surface::useCurrentContext();
-            return true;
+            // Frames follow each other as fast as they are drawn.
+            SDL_GL_SetSwapInterval(0);
+            const host::SwapKeeping keeping = host::askSwapKeeping(window);
+            swapKeeping() = keeping.how;
+            engine::surface::useCurrentContext(keeping.age);
+            return window;
         }();
-        ready = made;
+        window = made;
     }
 
-    bool isReady() const { return ready; }
+    bool isReady() const { return window; }
+    /// What the window's system says of its pixels after a swap.
+    static std::string& swapKeeping()
+    {
+        static std::string how;
+        return how;
+    }
 
     void draw()
     {
         engine::Director::getInstance()->draw();
+        SDL_GL_SwapWindow(window);
         glFinish();
     }
 
@@ -159,7 +178,7 @@ public:
     }
 
 private:
-    bool ready = false;
+    SDL_Window* window = nullptr;
 };
 
 SDL_BlendFactor sdlFactor(engine::BlendFactor factor)
@@ -473,7 +492,9 @@ void FrameCost(benchmark::State& state, const Scene* scene)
         sdl.draw();
     const double sdlMs = (processMilliseconds() - sdlStart) / frames;
 
-    state.SetLabel("against SDL's " + sdl.rendererName());
+    static const char* const keepings[] = {"drawn whole", "kept and copied", "kept in the window"};
+    state.SetLabel("against SDL's " + sdl.rendererName() + "; " + keepings[static_cast<int>(statistics.keeping)] +
+                   " (" + SDL_GetCurrentVideoDriver() + ", swap: " + FrameDrawer::swapKeeping() + ")");
     state.counters["draw_cpu_ms"] = drawMs / frames;
     state.counters["draw_wall_ms"] = std::chrono::duration<double, std::milli>(drawWall).count() / frames;
     state.counters["step_cpu_ms"] = stepMs / frames;
@@ -484,11 +505,15 @@ void FrameCost(benchmark::State& state, const Scene* scene)
     state.counters["redrawn_share"] = redrawn / frames;
     state.counters["changed_share"] = changed / frames;
     state.counters["copy_cpu_ms"] = copyMs;
+    // 0 drawn whole, 1 kept in a target of the renderer's own and copied, 2 kept in the window.
+    state.counters["keeping"] = static_cast<double>(statistics.keeping);
     state.counters["draw_calls"] = statistics.drawCalls;
     state.counters["quads"] = statistics.quads;
 }
 
 const bool registered = [] {
+    // As the game's host does, before the first window.
+    host::preferEgl();
     for (const Scene& scene : scenes)
         benchmark::RegisterBenchmark((std::string("FrameCost/") + scene.name).c_str(), FrameCost, &scene)
             ->Iterations(120)

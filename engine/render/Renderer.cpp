@@ -4,6 +4,7 @@
 #include "engine/render/Program.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/SpriteFrame.h"
+#include "engine/render/Surface.h"
 #include "engine/render/Texture.h"
 #include "engine/scene/Director.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -71,10 +73,14 @@ constexpr int keptCellSide = 32;
 /// Where more of the window than this changed, copying the kept frame costs more than it saves: in software GL the
 /// copy costs about a sixth of drawing the main screen whole, and a third of drawing a tiled fight.
 constexpr float defaultRedrawLimit = 0.55f;
-/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs every draw call again.
+/// Changed rectangles beyond this many are drawn as one span a row of cells: each costs again every draw call that
+/// reaches it.
 constexpr std::size_t maxRectangles = 8;
 /// How many frames in a row must change less than the limit before a stale kept frame is drawn again.
 constexpr int calmBeforeKeeping = 2;
+/// The oldest frame that a window may hold as a frame begins and still be drawn in part: its cells are known this
+/// many frames back.
+constexpr std::size_t oldestKnownFrame = 4;
 
 /// Folds a figure into a hash.
 std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
@@ -233,20 +239,28 @@ struct Renderer::State {
         int outline = 0;
         bool clearsStencil = false;
     };
-    /// The window's frame, kept in a target of its own from one frame to the next, and what is known of its cells.
+    /// The window's frame kept from one frame to the next, in the window or in a target of its own, and what is
+    /// known of its cells.
     struct Kept {
         bool enabled = true;
         float redrawLimit = defaultRedrawLimit;
+        /// Of the context in use: how the window tells what it holds as a frame begins; null where it does not, and
+        /// the frame is kept in `target`.
+        surface::BufferAge windowAge;
+        /// What the window holds as this frame begins: the frame drawn so many frames before, or 0 where not known.
+        int age = 0;
         std::unique_ptr<OffscreenTarget> target;
         unsigned generation = 0;
-        /// The kept target holds the picture of the frame whose cell hashes are `previous`.
+        int width = 0;
+        int height = 0;
+        /// The kept target holds the picture of the frame whose cell hashes are first in `history`.
         bool fresh = false;
-        bool previousKnown = false;
         /// How many frames in a row have changed less than the limit.
         int calmFrames = 0;
         int columns = 0;
         int rows = 0;
-        std::vector<std::uint64_t> previous;
+        /// The cell hashes of the frames before, the last first; one of another size is of a frame not known.
+        std::vector<std::vector<std::uint64_t>> history;
         std::vector<std::uint64_t> current;
         /// While the window's frame is recorded: its steps, their corners, and the colour it is cleared with.
         bool recording = false;
@@ -279,8 +293,9 @@ struct Renderer::State {
                 cells[column] = mix(cells[column], hash);
         }
     }
-    /// Works out the rectangles of cells that differ from the frame before; returns their share of the window.
-    double findChanges(int width, int height);
+    /// Works out the rectangles of cells that differ from a frame before, every cell where that is not known; returns
+    /// their share of the window.
+    double findChanges(int width, int height, const std::vector<std::uint64_t>* before);
 
     std::size_t quadCount() const { return (vertices.size() - batchStart) / 4; }
     PixelBox scissor() const { return layers.back().visible(); }
@@ -447,10 +462,10 @@ bool Renderer::State::findHidden()
     return anyHidden;
 }
 
-double Renderer::State::findChanges(int width, int height)
+double Renderer::State::findChanges(int width, int height, const std::vector<std::uint64_t>* before)
 {
     kept.rectangles.clear();
-    const bool known = kept.previousKnown && kept.previous.size() == kept.current.size();
+    const bool known = before && before->size() == kept.current.size();
     long long changed = 0;
     // Rows of cells give spans of changed cells; a span goes on the rectangle above it where that ends in the row
     // below with the same columns.
@@ -462,12 +477,12 @@ double Renderer::State::findChanges(int width, int height)
         stillOpen.clear();
         for (int column = 0; column < kept.columns;) {
             const auto at = [&](int c) { return static_cast<std::size_t>(row * kept.columns + c); };
-            if (known && kept.current[at(column)] == kept.previous[at(column)]) {
+            if (known && kept.current[at(column)] == (*before)[at(column)]) {
                 ++column;
                 continue;
             }
             const int first = column;
-            while (column < kept.columns && (!known || kept.current[at(column)] != kept.previous[at(column)]))
+            while (column < kept.columns && (!known || kept.current[at(column)] != (*before)[at(column)]))
                 ++column;
             const PixelBox span{first * keptCellSide, bottom, std::min(width, column * keptCellSide), top};
             changed += static_cast<long long>(span.right - span.left) * (span.top - span.bottom);
@@ -659,19 +674,39 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
     const bool window = state->layers.empty() && target.framebuffer == 0;
     state->layers.push_back({target, {}, 0, false, window});
     applyTarget();
-    if (window && kept.enabled && !state->watcher && canCopyFramebuffers()) {
-        if (!kept.target || kept.generation != contextGeneration() || kept.target->getWidth() != target.width ||
-            kept.target->getHeight() != target.height) {
-            // Names of a lost context are gone with it.
-            if (kept.generation != contextGeneration())
-                static_cast<void>(kept.target.release());
-            kept.target = OffscreenTarget::likeBound(target.width, target.height);
+    if (window && kept.enabled && !state->watcher) {
+        if (kept.generation != contextGeneration()) {
+            // Names of a lost context are gone with it. The choice of where the frame is kept is made once a context.
+            static_cast<void>(kept.target.release());
             kept.generation = contextGeneration();
+            kept.windowAge = surface::windowBufferAge();
+            kept.history.clear();
             kept.fresh = false;
-            kept.previousKnown = false;
-            applyTarget();
         }
-        if (kept.target->isComplete()) {
+        if (kept.width != target.width || kept.height != target.height) {
+            kept.width = target.width;
+            kept.height = target.height;
+            kept.history.clear();
+            kept.fresh = false;
+        }
+        bool records = false;
+        if (kept.windowAge) {
+            kept.target.reset();
+            kept.age = kept.windowAge();
+            records = true;
+            state->counting.keeping = FrameKeeping::InWindow;
+        } else if (canCopyFramebuffers()) {
+            if (!kept.target || kept.target->getWidth() != target.width || kept.target->getHeight() != target.height) {
+                kept.target = OffscreenTarget::likeBound(target.width, target.height);
+                kept.fresh = false;
+                kept.history.clear();
+                applyTarget();
+            }
+            records = kept.target->isComplete();
+            if (records)
+                state->counting.keeping = FrameKeeping::Copied;
+        }
+        if (records) {
             kept.recording = true;
             kept.clear = clear;
             ++kept.frame;
@@ -687,9 +722,12 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
         }
     }
     if (window) {
-        // Drawn whole, straight into the window: the kept frame no longer matches it.
+        // Drawn whole, straight into the window: the kept frame no longer matches it, nor what the window holds.
         kept.fresh = kept.fresh && !kept.enabled;
+        if (kept.windowAge)
+            kept.history.clear();
         state->counting.redrawnShare = 1;
+        state->counting.keeping = FrameKeeping::None;
     }
     if (clear) {
         const Color c = clear->premultiplied();
@@ -797,6 +835,8 @@ void Renderer::setKeepsFrame(bool keeps)
 void Renderer::forgetKeptFrame()
 {
     state->kept.fresh = false;
+    if (state->kept.windowAge)
+        state->kept.history.clear();
 }
 
 void Renderer::setRedrawLimit(float share)
@@ -817,7 +857,7 @@ void Renderer::stopRecording()
     State::Kept& kept = state->kept;
     kept.recording = false;
     kept.fresh = false;
-    kept.previousKnown = false;
+    kept.history.clear();
     state->counting.redrawnShare = 1;
     applyClip();
 }
@@ -826,11 +866,35 @@ void Renderer::finishRecording()
 {
     State::Kept& kept = state->kept;
     const RenderTarget& target = state->layers.back().target;
-    const double changed = state->findChanges(target.width, target.height);
+    // The window holds the frame drawn `age` frames before; a kept target, the last one.
+    const std::size_t back = kept.windowAge ? static_cast<std::size_t>(std::max(kept.age, 0)) : 1;
+    const std::vector<std::uint64_t>* before =
+        back >= 1 && back <= kept.history.size() && kept.history[back - 1].size() == kept.current.size()
+            ? &kept.history[back - 1]
+            : nullptr;
+    const double changed = state->findChanges(target.width, target.height, before);
     state->counting.changedShare = changed;
+    const auto drawnShare = [&] {
+        double drawn = 0;
+        for (const PixelBox& rectangle : kept.rectangles)
+            drawn += static_cast<double>(rectangle.right - rectangle.left) * (rectangle.top - rectangle.bottom);
+        return drawn / (static_cast<double>(target.width) * target.height);
+    };
 
-    kept.previous.swap(kept.current);
-    kept.previousKnown = true;
+    if (kept.history.size() == oldestKnownFrame)
+        kept.history.pop_back();
+    kept.history.insert(kept.history.begin(), std::move(kept.current));
+    kept.current.clear();
+
+    if (kept.windowAge) {
+        // What changed since the frame that the window holds is drawn straight into it; more than the limit, the
+        // whole frame, as each rectangle costs again every draw call that reaches it.
+        const bool inPart = before && changed <= kept.redrawLimit;
+        playRecorded(0, inPart);
+        state->counting.redrawnShare = inPart ? drawnShare() : 1;
+        kept.recording = false;
+        return;
+    }
     kept.calmFrames = changed > kept.redrawLimit ? 0 : kept.calmFrames + 1;
     // A stale kept frame is drawn whole, and copied, only once the changes have stayed small: a scene that changes
     // much in every other frame is drawn straight into the window throughout.
@@ -841,10 +905,7 @@ void Renderer::finishRecording()
     } else {
         const bool inPart = kept.fresh;
         playRecorded(kept.target->framebuffer(), inPart);
-        double drawn = 0;
-        for (const PixelBox& rectangle : kept.rectangles)
-            drawn += static_cast<double>(rectangle.right - rectangle.left) * (rectangle.top - rectangle.bottom);
-        state->counting.redrawnShare = inPart ? drawn / (static_cast<double>(target.width) * target.height) : 1;
+        state->counting.redrawnShare = inPart ? drawnShare() : 1;
         glDisable(GL_SCISSOR_TEST);
         glDisable(GL_STENCIL_TEST);
         copyFramebuffer(kept.target->framebuffer(), 0, target.width, target.height);
@@ -1264,8 +1325,18 @@ void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
                 };
                 if (state->rectangles.empty())
                     drawGroup();
+                // Drawn again in rectangles, a group is drawn only in those that its quads reach.
+                PixelBox reach{std::numeric_limits<int>::max(), std::numeric_limits<int>::max(),
+                               std::numeric_limits<int>::min(), std::numeric_limits<int>::min()};
+                if (!state->rectangles.empty())
+                    for (std::size_t at = first; at < first + group.quads; ++at) {
+                        const PixelBox box = outerBox(&batch[sorted ? state->order[at * indicesPerQuad] : at * 4],
+                                                      state->layers.back().target.worldToPixels);
+                        reach = {std::min(reach.left, box.left), std::min(reach.bottom, box.bottom),
+                                 std::max(reach.right, box.right), std::max(reach.top, box.top)};
+                    }
                 for (const PixelBox& rectangle : state->rectangles)
-                    if (const PixelBox box = rectangle.intersect(scissor); !box.isEmpty()) {
+                    if (const PixelBox box = rectangle.intersect(scissor).intersect(reach); !box.isEmpty()) {
                         glScissor(box.left, box.bottom, box.right - box.left, box.top - box.bottom);
                         drawGroup();
                     }

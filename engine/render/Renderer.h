@@ -62,6 +62,16 @@ struct Material {
 /// Seconds of processor time that the calling thread has used.
 double threadSeconds();
 
+/// Where the window's frame is kept from one frame to the next, so that only the cells that changed are drawn again.
+enum class FrameKeeping {
+    /// Nowhere: the window is drawn whole in every frame.
+    None,
+    /// In a target of the renderer's own, copied onto the window in every frame.
+    Copied,
+    /// In the window itself, whose system tells what it holds as a frame begins.
+    InWindow,
+};
+
 struct DrawStatistics {
     /// Every call that reaches the GPU, the outlines of clipped areas among them.
     int drawCalls = 0;
@@ -74,6 +84,7 @@ struct DrawStatistics {
     double redrawnShare = 1;
     /// The share of the window's pixels in cells whose quads differ from the frame before; 1 where that is not known.
     double changedShare = 1;
+    FrameKeeping keeping = FrameKeeping::None;
 };
 
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.
@@ -138,14 +149,15 @@ public:
     /// one watches, the window's frame is drawn whole.
     void watchBatches(std::function<void(const BatchView&)> watcher);
 
-    /// Keeps the window's frame from one frame to the next, where the context can copy it onto the window, and draws
-    /// again only the cells of the window whose quads changed. On by default; off, the window is drawn whole and
-    /// the kept frame is left as it was.
+    /// Keeps the window's frame from one frame to the next and draws again only the cells of the window whose quads
+    /// changed: in the window itself where its system tells what the window holds as a frame begins, else in a
+    /// target of its own where the context can copy that onto the window. On by default; off, the window is drawn
+    /// whole and a kept target is left as it was.
     void setKeepsFrame(bool keeps);
     /// The kept frame is drawn whole the next time, as when what it holds is no longer known.
     void forgetKeptFrame();
-    /// Where more than this share of the window changed, the frame is drawn straight into the window, with no copy,
-    /// and the kept frame goes stale.
+    /// Where more than this share of the window changed, the frame is drawn whole straight into the window; a kept
+    /// target of the renderer's own then goes stale.
     void setRedrawLimit(float share);
 
 private:
@@ -169,7 +181,8 @@ private:
     /// Draws what was recorded of the window's frame whole, straight into the window, and the rest of the frame so:
     /// for what cannot be told apart from one frame to the next, such as a command that draws.
     void stopRecording();
-    /// Ends the window's frame: draws the recorded frame where it changed, into the kept frame or the window.
+    /// Ends the window's frame: draws the recorded frame where it changed, into the window or into the kept target
+    /// and copies that.
     void finishRecording();
     /// Draws the recorded frame into `framebuffer`: inside the changed rectangles only, or whole.
     void playRecorded(unsigned framebuffer, bool inPart);

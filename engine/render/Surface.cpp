@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdlib>
+#include <utility>
 
 namespace engine {
 
@@ -17,6 +18,7 @@ struct Context {
     SDL_GLContext context = nullptr;
     unsigned generation = 0;
     bool unavailable = false;
+    surface::BufferAge windowAge;
 };
 
 Context& current()
@@ -26,12 +28,13 @@ Context& current()
 }
 
 /// A new context means that every texture, buffer and program must be made anew.
-void adopt(SDL_Window* window, SDL_GLContext context)
+void adopt(SDL_Window* window, SDL_GLContext context, surface::BufferAge windowAge = {})
 {
     Context& c = current();
     const bool recreated = c.generation > 0;
     c.window = window;
     c.context = context;
+    c.windowAge = std::move(windowAge);
     ++c.generation;
     if (recreated)
         NotificationCenter::getInstance()->post(rendererRecreated);
@@ -44,9 +47,14 @@ unsigned contextGeneration()
     return current().generation;
 }
 
-void surface::useCurrentContext()
+void surface::useCurrentContext(BufferAge windowAge)
 {
-    adopt(SDL_GL_GetCurrentWindow(), SDL_GL_GetCurrentContext());
+    adopt(SDL_GL_GetCurrentWindow(), SDL_GL_GetCurrentContext(), std::move(windowAge));
+}
+
+const surface::BufferAge& surface::windowBufferAge()
+{
+    return current().windowAge;
 }
 
 bool surface::ensureContext()

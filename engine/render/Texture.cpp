@@ -185,6 +185,16 @@ Size Texture::getSize() const
 
 void Texture::setPixels(int x, int y, int width, int height, std::span<const Color> rows)
 {
+    writePixels(x, y, width, height, rows, true);
+}
+
+void Texture::addPixels(int x, int y, int width, int height, std::span<const Color> rows)
+{
+    writePixels(x, y, width, height, rows, false);
+}
+
+void Texture::writePixels(int x, int y, int width, int height, std::span<const Color> rows, bool seen)
+{
     const int textureWidth = static_cast<int>(size.width);
     const int textureHeight = static_cast<int>(size.height);
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > textureWidth || y + height > textureHeight ||
@@ -195,7 +205,8 @@ void Texture::setPixels(int x, int y, int width, int height, std::span<const Col
     if (pixels.empty())
         pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
     translucentBlocks.clear();
-    markDrawn();
+    if (seen)
+        markDrawn();
     for (int row = 0; row < height; ++row)
         std::copy_n(rows.begin() + static_cast<std::ptrdiff_t>(row) * width, width,
                     pixels.begin() + static_cast<std::ptrdiff_t>(y + row) * textureWidth + x);

@@ -27,6 +27,9 @@ public:
     /// Replaces a rectangle, counted from the top left, with rows of premultiplied pixels. The GPU has them by the
     /// next batch that draws with this texture.
     void setPixels(int x, int y, int width, int height, std::span<const Color> pixels);
+    /// The same, into room that nothing drawn has sampled, such as a new glyph in an atlas, kept apart from the others
+    /// by empty texels: what was drawn from the texture before stays as it was, so its version does not change.
+    void addPixels(int x, int y, int width, int height, std::span<const Color> pixels);
 
     /// Engine side: the GL name, uploaded first when need be, or 0 when the picture cannot be had.
     unsigned getName();
@@ -49,6 +52,8 @@ private:
     /// A picture file, decoded when it is first drawn.
     Texture(std::string path, Size size);
     bool upload();
+    /// Replaces a rectangle of `pixels`; `seen`, where what was drawn before may have sampled it.
+    void writePixels(int x, int y, int width, int height, std::span<const Color> rows, bool seen);
     /// Starts decoding the file on the picture thread, unless that has begun.
     void decodeAhead();
 

@@ -64,7 +64,8 @@ const GlyphAtlas::Entry& GlyphAtlas::find(std::uint32_t font, std::uint32_t glyp
         std::transform(bitmap.alpha.begin(), bitmap.alpha.end(), pixels.begin(), [](std::uint8_t alpha) {
             return Color{alpha, alpha, alpha, alpha};
         });
-        page.texture->setPixels(page.x, page.y, bitmap.width, bitmap.height, pixels);
+        // The gap around each glyph keeps what the others sample apart from it.
+        page.texture->addPixels(page.x, page.y, bitmap.width, bitmap.height, pixels);
         const auto size = static_cast<float>(page.size);
         entry.texture = page.texture;
         entry.uv = {{static_cast<float>(page.x) / size, static_cast<float>(page.y) / size},

@@ -2,16 +2,23 @@
 #include "battle/ActionLayer.h"
 #include "battle/FightTeams.h"
 #include "core/DataLoader.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
+#include "engine/ui/Text.h"
+#include "host/SwapKeeping.h"
 #include "tests/driver/GameDriver.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,8 +35,21 @@ bool onMainScene()
     return MainScene::layer && MainScene::layer->isRunning() && MainScene::gameEntered;
 }
 
+/// Where the window's frame is kept: in a target of the renderer's own, copied onto the window; in the window, as its
+/// system tells (this window, without a display, is a buffer of its own that a swap leaves alone); or in the window,
+/// with what it holds told by the test.
+enum class Keeping { copied, inWindow, toldByTest };
+
+/// What the window holds as the next frame begins, as the test tells it.
+int toldAge = 1;
+/// Where the window keeps its pixels, each frame is swapped before it is read back: what the window holds then is
+/// what the next frame is drawn over.
+bool swapsBeforeReading = false;
+// As the game's host does, before the first window: on a display, windows are then made through EGL.
+const bool eglPreferred = (host::preferEgl(), true);
+
 /// Makes a hidden window of the frame's size and its context current, with the host window's channels.
-bool openWindow()
+bool openWindow(Keeping keeping)
 {
     if (!engine::surface::ensureContext())
         return false;
@@ -41,18 +61,31 @@ bool openWindow()
     if (!context)
         return false;
     SDL_GL_MakeCurrent(window, context);
-    engine::surface::useCurrentContext();
+    switch (keeping) {
+    case Keeping::copied: engine::surface::useCurrentContext(); break;
+    case Keeping::inWindow: {
+        const host::SwapKeeping told = host::askSwapKeeping(window);
+        if (!told.age)
+            return false;
+        engine::surface::useCurrentContext(told.age);
+        swapsBeforeReading = true;
+        break;
+    }
+    case Keeping::toldByTest: engine::surface::useCurrentContext([] { return toldAge; }); break;
+    }
     return true;
 }
 
 std::vector<engine::Color> windowPixels()
 {
+    if (swapsBeforeReading)
+        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
     std::vector<engine::Color> pixels(static_cast<std::size_t>(frameWidth) * frameHeight);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
 }
 
-/// One frame drawn where it changed, then the same frame drawn whole into the kept frame: the pixels that differ,
+/// One frame drawn where it changed, then the same frame drawn whole where the frame is kept: the pixels that differ,
 /// and the share that the first drawing redrew.
 std::pair<std::size_t, double> drawTwice()
 {
@@ -69,28 +102,42 @@ std::pair<std::size_t, double> drawTwice()
     return {differing, redrawn};
 }
 
-class KeptFrame : public testing::Test {
+class KeptFrame : public testing::TestWithParam<Keeping> {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
         game.advance(2);
-        ASSERT_TRUE(openWindow());
-        // The first frames go straight to the window, which this rasteriser rounds a little apart from a target of
-        // the game's own: the frames compared are those drawn into the kept frame.
+        ASSERT_TRUE(openWindow(GetParam()));
+        // With a target of its own, the first frames go straight to the window, which this rasteriser rounds a
+        // little apart from such a target: the frames compared are those drawn into the kept frame.
         engine::Director::getInstance()->draw();
         engine::Director::getInstance()->draw();
+        EXPECT_EQ(engine::Renderer::getInstance()->getStatistics().keeping,
+                  GetParam() == Keeping::copied ? engine::FrameKeeping::Copied : engine::FrameKeeping::InWindow);
     }
-    void TearDown() override { engine::Renderer::getInstance()->setRedrawLimit(0.7f); }
+    void TearDown() override
+    {
+        engine::Renderer::getInstance()->setRedrawLimit(0.7f);
+        toldAge = 1;
+        swapsBeforeReading = false;
+    }
+
+    bool inWindow() const { return GetParam() != Keeping::copied; }
 
     GameDriver game{engine::Size(frameWidth, frameHeight)};
 };
 
 } // namespace
 
+INSTANTIATE_TEST_SUITE_P(, KeptFrame, testing::Values(Keeping::copied, Keeping::inWindow),
+                         [](const testing::TestParamInfo<Keeping>& info) {
+                             return info.param == Keeping::copied ? "InATargetOfItsOwn" : "InTheWindow";
+                         });
+
 /// The main screen with its battle running, then a tiled fight: each frame drawn only where its cells changed, over
 /// the frame before, reads back the same to the byte as the same frame drawn whole.
-TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
+TEST_P(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
 {
     const auto play = [&](int frames) {
         int inPart = 0;
@@ -102,8 +149,9 @@ TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
         }
         return inPart;
     };
-    // Only the first frame is drawn whole: the battle is a small part of the main screen.
-    EXPECT_EQ(play(30), 29);
+    // Only the first frame drawn into a target of the renderer's own is drawn whole: the battle is a small part of
+    // the main screen. The window itself holds the frames before.
+    EXPECT_EQ(play(30), inWindow() ? 30 : 29);
 
     // The tiled fight changes most of the window in every frame: those frames go straight to the window.
     FightTeams::vMatchPlayer.clear();
@@ -123,7 +171,7 @@ TEST_F(KeptFrame, EachFrameDrawnWhereItChangedIsTheFrameDrawnWhole)
 
 /// Over the main screen, a turned clip whose picture moves inside it, and a see-through box that moves across it: the
 /// stencil's outlines are drawn again inside the changed rectangles only, and each frame still matches it drawn whole.
-TEST_F(KeptFrame, ATurnedClipAndWhatMovesInsideItDrawInPartAsWhole)
+TEST_P(KeptFrame, ATurnedClipAndWhatMovesInsideItDrawInPartAsWhole)
 {
     auto diamond = engine::make<engine::Node>();
     diamond->setContentSize({200, 200});
@@ -151,21 +199,126 @@ TEST_F(KeptFrame, ATurnedClipAndWhatMovesInsideItDrawInPartAsWhole)
     veil->removeFromParent();
 }
 
-/// A frame that changed over the limit's share is drawn straight into the window, the kept frame going stale; once
-/// two frames in a row have changed less, the kept frame is drawn whole, then in part.
-TEST_F(KeptFrame, OverTheLimitTheWindowIsDrawnStraightAndTheKeptFrameWhole)
+/// A frame that changed over the limit's share is drawn whole straight into the window. A target of the renderer's
+/// own goes stale: once two frames in a row have changed less, it is drawn whole, then in part. The window itself
+/// holds that frame, and the next is drawn in part.
+TEST_P(KeptFrame, OverTheLimitTheWindowIsDrawnWhole)
 {
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     const auto redrawn = [&](float limit) {
         renderer.setRedrawLimit(limit);
         game.advance(GameDriver::frameSeconds);
         engine::Director::getInstance()->draw();
-        return renderer.getStatistics().redrawnShare;
+        return renderer.getStatistics().redrawnShare < 1 ? "in part" : "whole";
     };
-    EXPECT_EQ(redrawn(0.7f), 1);
-    EXPECT_LT(redrawn(0.7f), 0.7);
-    EXPECT_EQ(redrawn(0), 1);
-    EXPECT_EQ(redrawn(0.7f), 1);
-    EXPECT_EQ(redrawn(0.7f), 1);
-    EXPECT_LT(redrawn(0.7f), 0.7);
+    const std::vector<float> limits{0.7f, 0.7f, 0, 0.7f, 0.7f, 0.7f};
+    const std::vector<std::string> copied{"whole", "in part", "whole", "whole", "whole", "in part"};
+    const std::vector<std::string> inTheWindow{"in part", "in part", "whole", "in part", "in part", "in part"};
+    std::vector<std::string> seen;
+    for (const float limit : limits)
+        seen.emplace_back(redrawn(limit));
+    EXPECT_EQ(seen, inWindow() ? inTheWindow : copied);
+}
+
+/// Where the window's system says what the window holds as a frame begins, a frame that it holds nothing known of is
+/// drawn whole, and the frames after it in part, each the same as drawn whole.
+TEST(KeptFrameTold, AWindowThatHoldsNothingKnownIsDrawnWhole)
+{
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(2);
+    ASSERT_TRUE(openWindow(Keeping::toldByTest));
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    std::vector<std::string> seen;
+    for (const int age : {0, 1, 1, 0, 1, 5, 1}) {
+        toldAge = age;
+        game.advance(GameDriver::frameSeconds);
+        if (age != 1) {
+            // As a new buffer may hold anything.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glClearColor(1, 0, 1, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        const auto [differing, redrawn] = drawTwice();
+        EXPECT_EQ(differing, 0U) << "told " << age;
+        seen.emplace_back(redrawn < 1 ? "in part" : "whole");
+    }
+    EXPECT_EQ(seen, (std::vector<std::string>{"whole", "in part", "in part", "whole", "in part", "whole", "in part"}));
+    EXPECT_EQ(renderer.getStatistics().keeping, engine::FrameKeeping::InWindow);
+    toldAge = 1;
+}
+
+/// A window that holds a frame older than the last, as one of a chain of buffers does: each frame is drawn where it
+/// changed since the frame that the window holds, and reads back the same as drawn whole.
+TEST(KeptFrameTold, AWindowThatHoldsAnOlderFrameIsDrawnWhereItChangedSinceThatOne)
+{
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
+    game.advance(2);
+    ASSERT_TRUE(openWindow(Keeping::toldByTest));
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    // The pictures of the last draws, the last first, as the buffers of a chain hold them.
+    std::deque<std::unique_ptr<engine::OffscreenTarget>> buffers;
+    constexpr std::size_t chain = 4;
+    const auto draw = [&](int age) {
+        toldAge = age;
+        if (age > 0 && static_cast<std::size_t>(age) <= buffers.size())
+            engine::copyFramebuffer(buffers[static_cast<std::size_t>(age) - 1]->framebuffer(), 0, frameWidth,
+                                    frameHeight);
+        engine::Director::getInstance()->draw();
+        std::vector<engine::Color> pixels = windowPixels();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        buffers.push_front(engine::OffscreenTarget::likeBound(frameWidth, frameHeight));
+        engine::copyFramebuffer(0, buffers.front()->framebuffer(), frameWidth, frameHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (buffers.size() > chain)
+            buffers.pop_back();
+        return pixels;
+    };
+    // A box that leaves the cells that it covered two frames before.
+    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    engine::Director::getInstance()->getRunningScene()->addChild(veil, 1001);
+    int inPart = 0;
+    for (int frame = 0; frame < 12; ++frame) {
+        veil->setPosition(40 + 45.5f * frame, 400);
+        game.advance(GameDriver::frameSeconds);
+        // Each frame is drawn twice, so the window holds the first drawing of the frame two before.
+        const std::vector<engine::Color> inChain = draw(static_cast<int>(chain));
+        inPart += renderer.getStatistics().redrawnShare < 1;
+        const std::vector<engine::Color> whole = draw(0);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i)
+            differing += inChain[i] != whole[i];
+        EXPECT_EQ(differing, 0U) << "frame " << frame;
+    }
+    EXPECT_GE(inPart, 10);
+    veil->removeFromParent();
+    toldAge = 1;
+}
+
+/// Glyphs new to a page of text, in a label of their own: the cells of the text already on that page are not drawn
+/// again, and each frame matches it drawn whole.
+TEST_P(KeptFrame, GlyphsAddedToAPageLeaveTheTextAlreadyOnItAlone)
+{
+    const std::string& font = DataLoader::getInstance()->languageFontName;
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    // Both on the page that takes new glyphs; the one that stands is drawn after the new glyphs are added.
+    auto growing = engine::make<engine::Text>("0123456789", font, 20.5f);
+    growing->setPosition(375, 500);
+    scene->addChild(growing, 1000);
+    auto standing = engine::make<engine::Text>("0123456789", font, 97.5f);
+    standing->setPosition(375, 900);
+    scene->addChild(standing, 1001);
+    drawTwice();
+    double most = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        // A size not drawn before, so that every glyph is new. The game stands still, so only this label changes.
+        growing->setFontSize(21.5f + static_cast<float>(frame));
+        const auto [differing, redrawn] = drawTwice();
+        EXPECT_EQ(differing, 0U) << "frame " << frame;
+        most = std::max(most, redrawn);
+    }
+    EXPECT_LT(most, 0.02);
+    standing->removeFromParent();
+    growing->removeFromParent();
 }

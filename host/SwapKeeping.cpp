@@ -1,0 +1,175 @@
+#include "host/SwapKeeping.h"
+
+#include <SDL.h>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace host {
+
+namespace {
+
+// The few names of EGL and GLX that are asked, with the numbers their registries give them. Both are looked up
+// through SDL, which has loaded one of them for the window.
+using EglDisplay = void*;
+using EglSurface = void*;
+using EglConfig = void*;
+using EglInt = std::int32_t;
+using EglBoolean = unsigned;
+constexpr EglInt eglConfigId = 0x3028;
+constexpr EglInt eglSurfaceType = 0x3033;
+constexpr EglInt eglNone = 0x3038;
+constexpr EglInt eglExtensions = 0x3055;
+constexpr EglInt eglDraw = 0x3059;
+constexpr EglInt eglSwapBehavior = 0x3093;
+constexpr EglInt eglBufferPreserved = 0x3094;
+constexpr EglInt eglBufferAge = 0x313D;
+constexpr EglInt eglWindowBit = 0x0004;
+constexpr EglInt eglSwapBehaviorPreservedBit = 0x0400;
+using EglGetCurrentDisplay = EglDisplay (*)();
+using EglGetCurrentSurface = EglSurface (*)(EglInt);
+using EglQueryString = const char* (*)(EglDisplay, EglInt);
+using EglQuerySurface = EglBoolean (*)(EglDisplay, EglSurface, EglInt, EglInt*);
+using EglSurfaceAttrib = EglBoolean (*)(EglDisplay, EglSurface, EglInt, EglInt);
+using EglChooseConfig = EglBoolean (*)(EglDisplay, const EglInt*, EglConfig*, EglInt, EglInt*);
+using EglGetConfigAttrib = EglBoolean (*)(EglDisplay, EglConfig, EglInt, EglInt*);
+
+using GlxDisplay = void*;
+using GlxDrawable = unsigned long;
+constexpr int glxBackBufferAge = 0x20F4;
+using GlxGetCurrentDisplay = GlxDisplay (*)();
+using GlxGetCurrentDrawable = GlxDrawable (*)();
+using GlxQueryExtensionsString = const char* (*)(GlxDisplay, int);
+using GlxQueryDrawable = void (*)(GlxDisplay, GlxDrawable, int, unsigned*);
+
+/// Set while this program, not the player's environment, has chosen EGL.
+bool eglChosenHere = false;
+
+template <typename Function>
+Function lookUp(const char* name)
+{
+    return reinterpret_cast<Function>(SDL_GL_GetProcAddress(name));
+}
+
+bool hasExtension(const char* list, std::string_view name)
+{
+    for (std::string_view rest = list ? list : ""; !rest.empty();) {
+        const std::size_t end = rest.find(' ');
+        if (rest.substr(0, end) == name)
+            return true;
+        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+    }
+    return false;
+}
+
+/// Whether SDL draws this window through EGL: always but on X11, where GLX is its own choice.
+bool drawsThroughEgl()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver)
+        return false;
+    const std::string_view name = driver;
+    if (name == "offscreen" || name == "wayland" || name == "kmsdrm")
+        return true;
+    return name == "x11" && SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+}
+
+SwapKeeping askEgl()
+{
+    const auto currentDisplay = lookUp<EglGetCurrentDisplay>("eglGetCurrentDisplay");
+    const auto currentSurface = lookUp<EglGetCurrentSurface>("eglGetCurrentSurface");
+    const auto queryString = lookUp<EglQueryString>("eglQueryString");
+    const auto querySurface = lookUp<EglQuerySurface>("eglQuerySurface");
+    const auto surfaceAttrib = lookUp<EglSurfaceAttrib>("eglSurfaceAttrib");
+    const auto chooseConfig = lookUp<EglChooseConfig>("eglChooseConfig");
+    const auto configAttrib = lookUp<EglGetConfigAttrib>("eglGetConfigAttrib");
+    if (!currentDisplay || !currentSurface || !queryString || !querySurface || !surfaceAttrib || !chooseConfig ||
+        !configAttrib)
+        return {};
+    EglDisplay display = currentDisplay();
+    EglSurface surface = currentSurface(eglDraw);
+    if (!display || !surface)
+        return {};
+    // The age is asked as each frame begins, of the surface then current: another surface holds nothing known.
+    const auto onlyOn = [currentSurface, surface](auto answer) {
+        return [currentSurface, surface, answer] { return currentSurface(eglDraw) == surface ? answer() : 0; };
+    };
+    if (hasExtension(queryString(display, eglExtensions), "EGL_EXT_buffer_age"))
+        return {onlyOn([querySurface, display, surface] {
+                    EglInt age = 0;
+                    return querySurface(display, surface, eglBufferAge, &age) ? static_cast<int>(age) : 0;
+                }),
+                "buffer age"};
+    EglInt id = 0;
+    EglConfig config = nullptr;
+    EglInt found = 0;
+    EglInt types = 0;
+    if (!querySurface(display, surface, eglConfigId, &id))
+        return {};
+    const EglInt byId[] = {eglConfigId, id, eglNone};
+    if (!chooseConfig(display, byId, &config, 1, &found) || found != 1 ||
+        !configAttrib(display, config, eglSurfaceType, &types))
+        return {};
+    // A surface of a kind that cannot be a window's is a buffer of its own, which a swap leaves alone.
+    if (!(types & eglWindowBit))
+        return {onlyOn([] { return 1; }), "single buffer"};
+    EglInt behaviour = 0;
+    if ((types & eglSwapBehaviorPreservedBit) && surfaceAttrib(display, surface, eglSwapBehavior, eglBufferPreserved) &&
+        querySurface(display, surface, eglSwapBehavior, &behaviour) && behaviour == eglBufferPreserved)
+        return {onlyOn([] { return 1; }), "preserved"};
+    return {};
+}
+
+SwapKeeping askGlx()
+{
+    const auto currentDisplay = lookUp<GlxGetCurrentDisplay>("glXGetCurrentDisplay");
+    const auto currentDrawable = lookUp<GlxGetCurrentDrawable>("glXGetCurrentDrawable");
+    const auto extensions = lookUp<GlxQueryExtensionsString>("glXQueryExtensionsString");
+    const auto queryDrawable = lookUp<GlxQueryDrawable>("glXQueryDrawable");
+    if (!currentDisplay || !currentDrawable || !extensions || !queryDrawable)
+        return {};
+    GlxDisplay display = currentDisplay();
+    const GlxDrawable drawable = currentDrawable();
+    if (!display || !drawable || !hasExtension(extensions(display, 0), "GLX_EXT_buffer_age"))
+        return {};
+    return {[currentDrawable, queryDrawable, display, drawable] {
+                if (currentDrawable() != drawable)
+                    return 0;
+                unsigned age = 0;
+                queryDrawable(display, drawable, glxBackBufferAge, &age);
+                return static_cast<int>(age);
+            },
+            "buffer age"};
+}
+
+} // namespace
+
+void preferEgl()
+{
+    if (SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL))
+        return;
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    eglChosenHere = true;
+}
+
+bool giveUpEgl()
+{
+    if (!eglChosenHere)
+        return false;
+    SDL_GL_UnloadLibrary();
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+    eglChosenHere = false;
+    return true;
+}
+
+SwapKeeping askSwapKeeping(SDL_Window* window)
+{
+    if (!window || SDL_GL_GetCurrentWindow() != window)
+        return {};
+    if (drawsThroughEgl())
+        return askEgl();
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::strcmp(driver, "x11") == 0 ? askGlx() : SwapKeeping{};
+}
+
+} // namespace host
