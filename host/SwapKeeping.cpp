@@ -152,6 +152,12 @@ void preferEgl()
     eglChosenHere = true;
 }
 
+void preferTwoRasteriserThreads()
+{
+    if (!SDL_getenv("LP_NUM_THREADS"))
+        SDL_setenv("LP_NUM_THREADS", "2", 0);
+}
+
 bool giveUpEgl()
 {
     if (!eglChosenHere)

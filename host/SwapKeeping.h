@@ -21,6 +21,10 @@ void preferEgl();
 /// had not been chosen here, so that there is nothing else to try.
 bool giveUpEgl();
 
+/// Has a software rasteriser draw with two threads unless the player's environment chooses: more threads spend more
+/// of the processor on waking and sharing out each frame than they save in time. Before the first window with GL.
+void preferTwoRasteriserThreads();
+
 /// Asks the window system of the current context what `window` holds after a swap, and where it can be asked to
 /// keep its pixels, makes it. The window's context must be current.
 SwapKeeping askSwapKeeping(SDL_Window* window);

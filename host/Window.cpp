@@ -52,6 +52,7 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
             return nullptr;
         }
     }
+    preferTwoRasteriserThreads();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         error = std::string("no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;

@@ -514,6 +514,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
 const bool registered = [] {
     // As the game's host does, before the first window.
     host::preferEgl();
+    host::preferTwoRasteriserThreads();
     for (const Scene& scene : scenes)
         benchmark::RegisterBenchmark((std::string("FrameCost/") + scene.name).c_str(), FrameCost, &scene)
             ->Iterations(120)
