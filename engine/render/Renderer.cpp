@@ -57,11 +57,8 @@ constexpr int indicesPerQuad = 6;
 constexpr int firstUniformTextureUnit = shaders::batchTextures;
 /// How many textures one batch of the standard program may hold.
 constexpr int maxBatchTextures = 16;
-/// The side, in pixels, of the squares that opaque quads are found to cover whole.
+/// The side, in pixels, of the squares by which a batch's quads are found to overlap.
 constexpr int cellSide = 16;
-/// The side, in pixels, of the squares by which quads put in runs of one texture are found to overlap: each quad
-/// marks every square it reaches, and coarser ones cost fewer marks for a few more runs.
-constexpr int runCellSide = 32;
 /// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
 /// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
 constexpr float smallRunPixels = 1024;
@@ -547,8 +544,8 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     // A quad joins the last run of its texture unless a later run drew in one of its cells: then it starts a run.
     // So any two quads that may share a pixel keep their order, and the picture is the same as drawn in one go.
     const RenderTarget& target = layers.back().target;
-    const int columns = std::max(1, (target.width + runCellSide - 1) / runCellSide);
-    const int rows = std::max(1, (target.height + runCellSide - 1) / runCellSide);
+    const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
+    const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
     cellTop.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1);
     const std::size_t quads = batch.size() / 4;
     runOf.resize(quads);
@@ -556,7 +553,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     std::array<int, maxBatchTextures> lastRun{};
     lastRun.fill(-1);
     const Transform& toPixels = target.worldToPixels;
-    const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / runCellSide), 0, count - 1); };
+    const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / cellSide), 0, count - 1); };
     const bool extentsKnown = batchExtents.size() == quads;
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const GpuVertex* corners = &batch[quad * 4];
