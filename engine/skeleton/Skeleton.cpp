@@ -614,10 +614,8 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
     };
     ProgramState* const program = getProgramState();
     const bool tinted = color != colors::white;
-    // Inlined in both loops below: a call a slot costs as much as the slot's quad.
     const auto add = [&](const SkeletonData::Shown& shown, const std::array<Vec2, 4>& corners, Color slotColor,
-                         Color untinted) __attribute__((always_inline))
-    {
+                         Color untinted) {
         // A tint only darkens, so corners with no alpha untinted have none tinted either, and the standard program
         // adds nothing of them in any of the slots' blends. A node's own program may draw them all the same.
         if (untinted.a == 0 && !program)
