@@ -602,6 +602,8 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
     if (!data || !renderer.isInView(toWorld * data->reach))
         return;
     Pose& present = const_cast<Pose&>(pose());
+    if (!present.described)
+        data->describe(present);
 
     // One buffer for every skeleton's quads, so that drawing allocates nothing once it has grown.
     static std::vector<Quad> batch;
@@ -613,39 +615,22 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
         batch.clear();
     };
     ProgramState* const program = getProgramState();
+    // The pose's pictures are shared with every skeleton in step; each only moves them by its own transform.
     const bool tinted = color != colors::white;
-    const auto add = [&](const SkeletonData::Shown& shown, const std::array<Vec2, 4>& corners, Color slotColor,
-                         Color untinted) {
+    for (const Pose::Drawn& drawn : present.drawn) {
         // A tint only darkens, so corners with no alpha untinted have none tinted either, and the standard program
         // adds nothing of them in any of the slots' blends. A node's own program may draw them all the same.
-        if (untinted.a == 0 && !program)
-            return;
+        if (drawn.untinted.a == 0 && !program)
+            continue;
+        const SkeletonData::Shown& shown = *drawn.shown;
         if (shown.texture != material.texture || shown.blend != material.blend || program != material.program)
             flush();
         material = {shown.texture, shown.blend, program};
         // White leaves a colour as it is, so the untinted colour is the tinted one's.
-        const Color tint = tinted ? (color * slotColor * shown.region->color).premultiplied() : untinted;
+        const Color tint = tinted ? (color * drawn.slotColor * shown.region->color).premultiplied() : drawn.untinted;
         Quad& quad = batch.emplace_back();
         for (std::size_t i = 0; i < quad.size(); ++i)
-            quad[i] = {toWorld * corners[i], shown.uvs[i], tint};
-    };
-    if (present.described || present.users > 1) {
-        // The pose's pictures are laid out once for every skeleton in step; each only moves them by its own
-        // transform.
-        if (!present.described)
-            data->describe(present);
-        for (const Pose::Drawn& drawn : present.drawn)
-            add(*drawn.shown, drawn.corners, drawn.slotColor, drawn.untinted);
-    } else {
-        // A pose shown by this skeleton alone is drawn as it is laid out, without keeping the layout.
-        const Rig& rig = *data->rig;
-        for (std::size_t slot = 0; slot < present.rig.slots.size(); ++slot) {
-            const RigPose::Slot& posed = present.rig.slots[slot];
-            const SkeletonData::Shown& shown = data->shownFor(slot, posed.attachment);
-            if (shown.texture)
-                add(shown, shown.placement.corners(present.rig.bones[rig.slots[slot].bone].world), posed.color,
-                    (posed.color * shown.region->color).premultiplied());
-        }
+            quad[i] = {toWorld * drawn.corners[i], shown.uvs[i], tint};
     }
     flush();
 }
