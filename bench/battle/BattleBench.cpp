@@ -30,9 +30,9 @@ double processCpuSeconds()
 
 /// Half the fighters on each side, fighting on the ordinary streets without end: a frame is the battle's logic,
 /// the posing and the filling of the draw buffers, timed in the game thread's processor time without the GPU's share of
-/// handing the batches over (a software GPU rasterises there); the figure of draw calls is that of one frame. Then
-/// `processMs` is the whole frame with its drawing finished, in the processor time of every thread of the process, and
-/// `idleGpuMs` the game thread's share of those frames, each begun with the GPU idle.
+/// handing the batches over (a software GPU rasterises there); the figures of draw calls and quads are those of one
+/// frame. Then `processMs` is the whole frame with its drawing finished, in the processor time of every thread of the
+/// process, and `idleGpuMs` the game thread's share of those frames, each begun with the GPU idle.
 void FightFrame(benchmark::State& state)
 {
     BattleWorld world;
@@ -55,6 +55,7 @@ void FightFrame(benchmark::State& state)
     const engine::OffscreenTarget target(750, 1334);
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     int drawCalls = 0;
+    int quads = 0;
     double submitted = 0;
     double stepped = 0;
     // The first drawing uploads the atlas pages, once in a game.
@@ -75,6 +76,7 @@ void FightFrame(benchmark::State& state)
             renderer.popTarget();
             renderer.finishFrame();
             drawCalls = renderer.getStatistics().drawCalls;
+            quads = renderer.getStatistics().quads;
             submitSeconds = renderer.getStatistics().submitSeconds;
         }
         state.SetIterationTime(std::max(engine::threadSeconds() - start - submitSeconds, 0.0));
@@ -103,6 +105,7 @@ void FightFrame(benchmark::State& state)
     state.counters["stepMs"] = benchmark::Counter(stepped * 1000 / static_cast<double>(state.iterations()));
     state.counters["fighters"] = static_cast<double>(AObject::objects[0].size() + AObject::objects[1].size());
     state.counters["drawCalls"] = drawCalls;
+    state.counters["quads"] = quads;
 }
 BENCHMARK(FightFrame)->Arg(50)->Arg(200)->Arg(800)->Arg(1290)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -118,10 +118,24 @@ GLenum glFactor(BlendFactor factor)
     return GL_ONE;
 }
 
+/// The whole number at or below a pixel coordinate within the range of int: the same as flooring it, without the
+/// call to the maths library that flooring costs on processors the build does not assume rounding instructions of.
+int floorToInt(float value)
+{
+    const int truncated = static_cast<int>(value);
+    return truncated - static_cast<int>(static_cast<float>(truncated) > value);
+}
+
+/// The whole number at or above a pixel coordinate within the range of int.
+int ceilToInt(float value)
+{
+    const int truncated = static_cast<int>(value);
+    return truncated + static_cast<int>(static_cast<float>(truncated) < value);
+}
+
 PixelBox toPixelBox(const Rect& rect)
 {
-    return {static_cast<int>(std::floor(rect.left())), static_cast<int>(std::floor(rect.bottom())),
-            static_cast<int>(std::ceil(rect.right())), static_cast<int>(std::ceil(rect.top()))};
+    return {floorToInt(rect.left()), floorToInt(rect.bottom()), ceilToInt(rect.right()), ceilToInt(rect.top())};
 }
 
 } // namespace
@@ -165,6 +179,16 @@ struct Renderer::State {
     std::vector<GpuVertex> vertices;
     /// Where the batch being gathered begins in `vertices`.
     std::size_t batchStart = 0;
+    /// The lowest and the highest pixel coordinates of a quad's corners in the target.
+    struct Extent {
+        Vec2 low;
+        Vec2 high;
+    };
+    /// Of each quad of `vertices`, as worked out when it came: holding batches back and putting their quads in runs
+    /// read them again.
+    std::vector<Extent> extents;
+    /// Those of the batch that `drawBatch` draws, where they are known.
+    std::span<const Extent> batchExtents;
     std::array<Texture*, maxBatchTextures> textures{};
     int textureCount = 0;
     Blend blend;
@@ -224,6 +248,7 @@ struct Renderer::State {
     std::vector<char> coveredCells;
     std::vector<PixelBox> occluders;
     std::vector<GpuVertex> shown;
+    std::vector<Extent> shownExtents;
 
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
@@ -352,6 +377,12 @@ PixelBox outerBox(const GpuVertex* corners, const Transform& toPixels)
     return toPixelBox({low, {high.x - low.x, high.y - low.y}});
 }
 
+/// The pixels a quad reaches, from the extent of its corners.
+PixelBox outerBox(const Vec2& low, const Vec2& high)
+{
+    return toPixelBox({low, {high.x - low.x, high.y - low.y}});
+}
+
 /// The pixels whose centres lie strictly inside an upright quad, or nothing if the quad is turned.
 PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
 {
@@ -367,8 +398,7 @@ PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
     const float bottom = std::min(p[0].y, p[2].y);
     const float top = std::max(p[0].y, p[2].y);
     // Pixel i has its centre at i + 0.5.
-    return {static_cast<int>(std::floor(left - 0.5f)) + 1, static_cast<int>(std::floor(bottom - 0.5f)) + 1,
-            static_cast<int>(std::ceil(right - 0.5f)), static_cast<int>(std::ceil(top - 0.5f))};
+    return {floorToInt(left - 0.5f) + 1, floorToInt(bottom - 0.5f) + 1, ceilToInt(right - 0.5f), ceilToInt(top - 0.5f)};
 }
 
 /// Whether every texel that a quad may sample is opaque.
@@ -407,7 +437,6 @@ bool Renderer::State::findHidden()
     if (last == held.rend())
         return false;
     const RenderTarget& target = layers.back().target;
-    const Transform& toPixels = target.worldToPixels;
     const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
     const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
     coveredCells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
@@ -421,7 +450,7 @@ bool Renderer::State::findHidden()
         const std::size_t end = batch->firstQuad + (batch == last ? batch->hidersEnd : batch->quads);
         for (std::size_t quad = end; quad-- > batch->firstQuad;) {
             const GpuVertex* corners = &vertices[quad * 4];
-            const PixelBox box = outerBox(corners, toPixels).intersect(batch->scissor);
+            const PixelBox box = outerBox(extents[quad].low, extents[quad].high).intersect(batch->scissor);
             if (box.isEmpty()) {
                 hidden[quad] = 1;
                 anyHidden = true;
@@ -539,14 +568,18 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     std::array<int, maxBatchTextures> lastRun{};
     lastRun.fill(-1);
     const Transform& toPixels = target.worldToPixels;
-    const auto cell = [](float pixel, int count) {
-        return std::clamp(static_cast<int>(std::floor(pixel / cellSide)), 0, count - 1);
-    };
+    const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / cellSide), 0, count - 1); };
+    const bool extentsKnown = batchExtents.size() == quads;
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const GpuVertex* corners = &batch[quad * 4];
         Vec2 low;
         Vec2 high;
-        pixelExtent(corners, toPixels, low, high);
+        if (extentsKnown) {
+            low = batchExtents[quad].low;
+            high = batchExtents[quad].high;
+        } else {
+            pixelExtent(corners, toPixels, low, high);
+        }
         const int left = cell(low.x, columns);
         const int right = cell(high.x, columns);
         const int bottom = cell(low.y, rows);
@@ -1130,12 +1163,15 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
                 state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
                                            corner.color, unitValue});
             // Parts of pictures that reach the target or the clip only in their bounds are left out at once.
-            const PixelBox reach =
-                outerBox(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels).intersect(scissor);
+            State::Extent extent;
+            pixelExtent(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels, extent.low,
+                        extent.high);
+            const PixelBox reach = outerBox(extent.low, extent.high).intersect(scissor);
             if (reach.isEmpty()) {
                 state->vertices.resize(state->vertices.size() - 4);
                 continue;
             }
+            state->extents.push_back(extent);
             if (hashing)
                 state->hashQuad(quad, materialHash, reach);
             // Looked at while its corners are at hand, so that holding the batch back reads them no more.
@@ -1182,6 +1218,7 @@ void Renderer::flush()
         drawBatch({state->vertices.data() + state->batchStart, quads * 4}, layer.visible());
     }
     state->vertices.resize(state->batchStart);
+    state->extents.resize(state->batchStart / 4);
     state->textureCount = 0;
     state->hidersEnd = 0;
 }
@@ -1194,16 +1231,21 @@ void Renderer::drawHeld()
     const RenderTarget& target = state->layers.back().target;
     for (const State::HeldBatch& batch : state->held) {
         std::span<GpuVertex> corners{state->vertices.data() + batch.firstQuad * 4, batch.quads * 4};
+        std::span<const State::Extent> extents{state->extents.data() + batch.firstQuad, batch.quads};
         if (anyHidden) {
             const auto hidden = state->hidden.begin() + static_cast<std::ptrdiff_t>(batch.firstQuad);
             const auto end = hidden + static_cast<std::ptrdiff_t>(batch.quads);
             if (std::find(hidden, end, 1) != end) {
                 state->shown.clear();
+                state->shownExtents.clear();
                 for (std::size_t quad = 0; quad < batch.quads; ++quad)
-                    if (!hidden[static_cast<std::ptrdiff_t>(quad)])
+                    if (!hidden[static_cast<std::ptrdiff_t>(quad)]) {
                         state->shown.insert(state->shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
                                             corners.begin() + static_cast<std::ptrdiff_t>(quad * 4 + 4));
+                        state->shownExtents.push_back(extents[quad]);
+                    }
                 corners = state->shown;
+                extents = state->shownExtents;
             }
         }
         if (corners.empty())
@@ -1226,10 +1268,13 @@ void Renderer::drawHeld()
         } else {
             glDisable(GL_SCISSOR_TEST);
         }
+        state->batchExtents = extents;
         drawBatch(corners, batch.scissor);
+        state->batchExtents = {};
     }
     state->held.clear();
     state->vertices.clear();
+    state->extents.clear();
     state->batchStart = 0;
     state->textureCount = 0;
     applyClip();

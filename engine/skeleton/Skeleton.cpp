@@ -122,15 +122,27 @@ struct SkeletonData::Shown {
 
 /// The bones and slots of one moment, and what they show. It is a function of its key alone.
 struct SkeletonData::Pose {
+    /// A picture the pose shows, with its corners in the skeleton's space.
+    struct Drawn {
+        const Shown* shown = nullptr;
+        std::array<Vec2, 4> corners;
+        /// The slot's colour as posed, and the colour of the corners where the skeleton is not tinted.
+        Color slotColor;
+        Color untinted;
+    };
+
     RigPose rig;
     PoseKey key;
     /// Skeletons that hold it.
     int users = 0;
     /// Waiting among the spare poses.
     bool spare = false;
-    /// The bounds are worked out when first asked for, or by the drawing, which visits every slot anyway.
+    /// The pictures are worked out when first drawn, and the bounds when first asked for: few ask.
+    bool described = false;
     bool boundsKnown = false;
     std::optional<Rect> bounds;
+    /// In draw order, leaving out the slots that show nothing however the skeleton is tinted.
+    std::vector<Drawn> drawn;
 };
 
 namespace {
@@ -255,6 +267,7 @@ void SkeletonData::makePose(Pose& made, const PoseKey& key)
     }
     posed.updateWorld(*rig, key.rootScaleX);
     made.key = key;
+    made.described = false;
     made.boundsKnown = false;
 }
 
@@ -262,7 +275,7 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
 {
     if (shownBySlot.size() != rig->slots.size())
         shownBySlot.resize(rig->slots.size());
-    std::vector<Shown>& known = shownBySlot[slot];
+    std::deque<Shown>& known = shownBySlot[slot];
     // Every name a pose shows is the rig's own text, so its address tells it apart.
     for (const Shown& shown : known)
         if (shown.name.data() == attachment.data() && shown.name.size() == attachment.size())
@@ -292,19 +305,28 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
     return shown;
 }
 
-template <class Each>
-void SkeletonData::eachShown(Pose& pose, Each each)
+void SkeletonData::describe(Pose& pose)
 {
-    std::optional<Rect> bounds;
+    pose.drawn.clear();
     for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
         const RigPose::Slot& posed = pose.rig.slots[slot];
         const Shown& shown = shownFor(slot, posed.attachment);
+        if (shown.texture)
+            pose.drawn.push_back({&shown, shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world),
+                                  posed.color, (posed.color * shown.region->color).premultiplied()});
+    }
+    pose.described = true;
+}
+
+void SkeletonData::bound(Pose& pose)
+{
+    std::optional<Rect> bounds;
+    for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
+        const Shown& shown = shownFor(slot, pose.rig.slots[slot].attachment);
         if (!shown.region)
             continue;
-        const std::array<Vec2, 4> corners = shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world);
-        const Rect box = around(corners);
+        const Rect box = around(shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world));
         bounds = bounds ? unite(*bounds, box) : box;
-        each(shown, posed, corners);
     }
     pose.bounds = bounds;
     pose.boundsKnown = true;
@@ -561,7 +583,7 @@ const std::optional<Rect>& Skeleton::poseBounds() const
 {
     Pose& present = const_cast<Pose&>(pose());
     if (!present.boundsKnown)
-        data->eachShown(present, [](const SkeletonData::Shown&, const RigPose::Slot&, const std::array<Vec2, 4>&) {});
+        data->bound(present);
     return present.bounds;
 }
 
@@ -580,6 +602,8 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
     if (!data || !renderer.isInView(toWorld * data->reach))
         return;
     Pose& present = const_cast<Pose&>(pose());
+    if (!present.described)
+        data->describe(present);
 
     // One buffer for every skeleton's quads, so that drawing allocates nothing once it has grown.
     static std::vector<Quad> batch;
@@ -591,18 +615,23 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
         batch.clear();
     };
     ProgramState* const program = getProgramState();
-    data->eachShown(
-        present, [&](const SkeletonData::Shown& shown, const RigPose::Slot& posed, const std::array<Vec2, 4>& corners) {
-            if (!shown.texture)
-                return;
-            if (shown.texture != material.texture || shown.blend != material.blend || program != material.program)
-                flush();
-            material = {shown.texture, shown.blend, program};
-            const Color tint = (color * posed.color * shown.region->color).premultiplied();
-            Quad& quad = batch.emplace_back();
-            for (std::size_t i = 0; i < quad.size(); ++i)
-                quad[i] = {toWorld * corners[i], shown.uvs[i], tint};
-        });
+    // The pose's pictures are shared with every skeleton in step; each only moves them by its own transform.
+    const bool tinted = color != colors::white;
+    for (const Pose::Drawn& drawn : present.drawn) {
+        // A tint only darkens, so corners with no alpha untinted have none tinted either, and the standard program
+        // adds nothing of them in any of the slots' blends. A node's own program may draw them all the same.
+        if (drawn.untinted.a == 0 && !program)
+            continue;
+        const SkeletonData::Shown& shown = *drawn.shown;
+        if (shown.texture != material.texture || shown.blend != material.blend || program != material.program)
+            flush();
+        material = {shown.texture, shown.blend, program};
+        // White leaves a colour as it is, so the untinted colour is the tinted one's.
+        const Color tint = tinted ? (color * drawn.slotColor * shown.region->color).premultiplied() : drawn.untinted;
+        Quad& quad = batch.emplace_back();
+        for (std::size_t i = 0; i < quad.size(); ++i)
+            quad[i] = {toWorld * drawn.corners[i], shown.uvs[i], tint};
+    }
     flush();
 }
 

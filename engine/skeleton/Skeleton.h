@@ -2,6 +2,7 @@
 
 #include "engine/scene/Node.h"
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -65,9 +66,10 @@ private:
     Pose* acquirePose(const PoseKey& key);
     void releasePose(Pose* pose);
     void makePose(Pose& pose, const PoseKey& key);
-    /// Calls `each` with every slot that shows a picture, and its corners in the skeleton's space; fills the bounds.
-    template <class Each>
-    void eachShown(Pose& pose, Each each);
+    /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners.
+    void describe(Pose& pose);
+    /// Works out the bounds of the pose, in the skeleton's space, around every slot that shows a region.
+    void bound(Pose& pose);
     const Shown& shownFor(std::size_t slot, std::string_view attachment);
 
     std::shared_ptr<const Rig> rig;
@@ -83,8 +85,9 @@ private:
     std::vector<Pose*> sparePoses;
     /// Poses by the hash of their key, one to a cell: a lost match only costs the sharing.
     std::vector<Pose*> recentPoses;
-    /// For each slot, its attachments as they are drawn, known by the address of their names in the rig.
-    std::vector<std::vector<Shown>> shownBySlot;
+    /// For each slot, its attachments as they are drawn, known by the address of their names in the rig. They stay
+    /// where they are as more are found, as the poses point at them.
+    std::vector<std::deque<Shown>> shownBySlot;
     /// Where the blended-out animation is posed before it is mixed in.
     std::unique_ptr<Pose> fadingScratch;
 };

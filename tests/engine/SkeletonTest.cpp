@@ -1,5 +1,8 @@
 #include "engine/skeleton/Skeleton.h"
 #include "engine/base/Log.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Surface.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Layer.h"
 #include "tests/support/TestPaths.h"
@@ -275,4 +278,83 @@ TEST(Skeleton, SkeletonsInStepShareAPoseAndEachStillMovesAlone)
     }
     gang.erase(gang.begin());
     EXPECT_NEAR(armAngle(*gang[1]), inStep, 1e-4) << "a pose outlives the skeletons that let it go";
+}
+
+TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
+{
+    if (!surface::ensureContext())
+        GTEST_SKIP() << "no GL here";
+    // Every fighter at the moment the flash shows, each changed in one way that the shared pictures must not carry.
+    const struct {
+        const char* what;
+        const char* atlas;
+        float time;
+        std::function<void(Skeleton&)> change;
+    } cases[] = {
+        {"as it stands", "skeleton/fighter.atlas", 0.25f, [](Skeleton&) {}},
+        {"moved and grown", "skeleton/fighter.atlas", 0.25f,
+         [](Skeleton& s) {
+             s.setPosition(250, 40);
+             s.setScale(1.5f);
+         }},
+        {"tinted", "skeleton/fighter.atlas", 0.25f, [](Skeleton& s) { s.setColor(colors::red); }},
+        {"half faded", "skeleton/fighter.atlas", 0.25f, [](Skeleton& s) { s.setOpacity(128); }},
+        {"turned round", "skeleton/fighter.atlas", 0.25f, [](Skeleton& s) { s.setRootScaleX(-1); }},
+        {"a later moment", "skeleton/fighter.atlas", 0.35f, [](Skeleton&) {}},
+        {"another skin", "skeleton/fighter-turned.atlas", 0.25f, [](Skeleton&) {}},
+    };
+    // The quads of one frame, with their textures, as the GPU is handed them.
+    const auto drawn = [](Node& scene) {
+        std::vector<std::vector<float>> quads;
+        Renderer& renderer = *Renderer::getInstance();
+        renderer.watchBatches([&](const BatchView& batch) {
+            for (std::size_t quad = 0; quad < batch.quads.size(); ++quad) {
+                std::vector<float>& figures = quads.emplace_back();
+                figures.push_back(static_cast<float>(reinterpret_cast<std::uintptr_t>(batch.textures[quad]) % 65521));
+                for (const Vertex& corner : batch.quads[quad])
+                    figures.insert(figures.end(),
+                                   {corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
+                                    static_cast<float>(corner.color.r), static_cast<float>(corner.color.g),
+                                    static_cast<float>(corner.color.b), static_cast<float>(corner.color.a)});
+            }
+        });
+        const OffscreenTarget target(400, 200);
+        renderer.pushTarget({target.framebuffer(), 400, 200, {}, true}, colors::black);
+        scene.visit(renderer, {}, colors::white);
+        renderer.popTarget();
+        renderer.finishFrame();
+        renderer.watchBatches({});
+        return quads;
+    };
+    const auto data = fighterData();
+    const auto otherSkin = SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
+                                              test::fixture("skeleton/fighter-turned.atlas").string());
+    const auto gang = make<Node>();
+    const auto apart = make<Node>();
+    for (const auto& c : cases) {
+        const bool other = std::string_view(c.atlas) != "skeleton/fighter.atlas";
+        const auto shared = make<Skeleton>(other ? otherSkin.get() : data.get());
+        // Its own data, so that it shares nothing.
+        const auto alone = make<Skeleton>(
+            SkeletonData::load(test::fixture("skeleton/fighter.json").string(), test::fixture(c.atlas).string()).get());
+        for (Skeleton* figure : {shared.get(), alone.get()}) {
+            figure->setPosition(60, 20);
+            figure->setAnimation("Attack", false);
+            figure->update(c.time);
+            c.change(*figure);
+        }
+        gang->addChild(shared);
+        apart->addChild(alone);
+    }
+    // Each shown alone after the gang has been drawn together, so that its pose was made and laid out by another.
+    EXPECT_EQ(drawn(*gang), drawn(*apart));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        for (std::size_t j = 0; j < std::size(cases); ++j) {
+            gang->getChildren()[j]->setVisible(j == i);
+            apart->getChildren()[j]->setVisible(j == i);
+        }
+        const auto quads = drawn(*gang);
+        EXPECT_EQ(quads.size(), 4U) << cases[i].what << ": the arm, the body, the head and the flash";
+        EXPECT_EQ(quads, drawn(*apart)) << cases[i].what;
+    }
 }
