@@ -6,6 +6,7 @@
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
@@ -103,6 +104,27 @@ void expectTheBusinessListFilled()
     }
 }
 
+/// Every shown business row is a shop with its front: a sign in its top that no button of its tables reaches, and a
+/// different name from the row above it.
+void expectEveryBusinessRowAShop()
+{
+    std::string above;
+    for (const MainBottomBussLayer::Container* row : MainBottomBussLayer::vContainer) {
+        if (!row->workplace->isVisible())
+            continue;
+        const auto* sign = row->workplace->findChild<engine::ImageView>("sign");
+        ASSERT_NE(sign, nullptr) << "row " << row->index << " has no shop front";
+        EXPECT_TRUE(sign->isShown());
+        const engine::Rect box = test::screenBox(sign);
+        EXPECT_GE(box.bottom(), test::screenBox(row->workplace).center().y) << "the front stands low in its row";
+        std::vector<std::string> covered;
+        test::buttonsMeeting(row->workplace, box, covered);
+        EXPECT_TRUE(covered.empty()) << "the front meets " << testing::PrintToString(covered);
+        EXPECT_NE(sign->getTextureName(), above) << "two rows in turn wear one front";
+        above = sign->getTextureName();
+    }
+}
+
 /// The tab buttons that show the lit picture.
 std::vector<std::string> litTabs(GameDriver& game)
 {
@@ -158,7 +180,10 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
          [] { return BottomGsterInfoELayer::layer; }, true, expectTheDetailsInTheTabArea},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
-         expectTheBusinessListFilled},
+         [] {
+             expectTheBusinessListFilled();
+             expectEveryBusinessRowAShop();
+         }},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
         {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
         {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
