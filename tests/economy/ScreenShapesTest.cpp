@@ -32,6 +32,9 @@ namespace {
 constexpr float startLimit = 60;
 constexpr float settle = 0.6f;
 constexpr const char* litTabPicture = "button_gold.png";
+/// The mission for the highest round, and rounds enough for its first steps.
+constexpr int roundQuest = 2;
+constexpr int roundsDone = 175;
 
 /// A screen reached from the main screen: what opens it, how to tell it stands, and how it goes again.
 struct Screen {
@@ -186,7 +189,13 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
          }},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false},
         {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true, expectTheRaidsNoteClear},
-        {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
+        {"missions",
+         [](GameDriver& g) {
+             // A mission done brings its one-time hint beside the reward to claim.
+             UserDataManager::getInstance()->setQuestInfo(roundQuest, roundsDone, false, false);
+             g.tap("topButton4");
+         },
+         [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
         {"tickets", tapping("topButton3"), [] { return TopTicketPopup::layer; }, true},
@@ -214,7 +223,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             const std::string picture = std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture;
             game.savePicture(picture);
             screen.holds();
-            test::expectTheHintClear(!screen.closes);
+            test::expectTheHintClear(true);
             if (!screen.closes) {
                 expectRowsScrollClearOfTheQuickButton(game, screen.shown(), picture);
                 continue;
