@@ -79,7 +79,8 @@ void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view l
     EXPECT_LT(band.top() - test::screenBox(head).top(), slotHeight);
     EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
     EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
-    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight);
+    // The give-up button stands at the foot of the band, with no strip under it.
+    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, 16);
 }
 
 void expectThePracticeToFillItsBand()
