@@ -835,8 +835,7 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
             for (const bool right : {false, true}) {
                 const float left = right ? frameBox.right() + sideGap : frameBox.left() - sideGap - wide;
                 const engine::Rect place{{left, frameBox.center().y - height / 2}, {wide, height}};
-                float cost = coverable.cost(place) +
-                             offScreenCost * (area(place) - area(common(place, screenBox))) +
+                float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
                              shrinkCost * static_cast<float>(step);
                 if (list)
                     cost += outsideListCost * (area(place) - area(common(place, *list)));

@@ -90,7 +90,6 @@ void expectThePracticeToFillItsBand()
     EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
 }
 
-
 std::function<void(GameDriver&)> tapping(std::string name)
 {
     return [name = std::move(name)](GameDriver& game) { game.tap(name); };
