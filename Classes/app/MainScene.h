@@ -462,6 +462,8 @@ public:
         float fontSize = 0;
         /// 0: the box at the frame's left edge; 1: at its right edge.
         int side = 0;
+        /// The box's picture as laid out, with its tail under it.
+        std::string boxPicture;
 
         /// Binds a frame of the layout and hides it.
         void bind(engine::Node* layoutFrame, int frameSide);

@@ -80,6 +80,11 @@ constexpr float coveredTextCost = 0.25f;
 /// A bar under counters or texts costs less than they do: its edge may hide, not what it holds.
 constexpr float coveredBackCost = 0.1f;
 constexpr float offScreenCost = 10;
+/// The box that stands beside its frame, level with it, its tail pointing in from the side; how wide the tail is, and
+/// how far the box keeps from the frame.
+constexpr std::string_view sideTalkBoxPicture = "talkbox_side.png";
+constexpr float sideTailWidth = 14;
+constexpr float sideGap = 2;
 /// The side of the largest square that a widget or picture may fill and still count as one thing to tap or read.
 constexpr float smallWidget = 160;
 /// A picture this many times wider than it is tall is a bar.
@@ -717,6 +722,12 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
         skipped.push_back(MainScene::layer->actionNode);
     const engine::Node* root = MainScene::layer ? MainScene::layer->rootNode.get() : frame->getParent();
     coverable.collect(root ? root : frame, screenBox, skipped, target);
+    // The round's banner runs across the street, and is no place for a hint even while it is away.
+    if (MainScene::layer && MainScene::layer->startBackImage && MainScene::layer->startBackImage->getParent() &&
+        MainScene::layer->startBackImage->getParent()->isShown()) {
+        const engine::Rect banner = worldBox(MainScene::layer->startBackImage);
+        coverable.buttons.push_back({{0, banner.bottom()}, {screen.width, banner.size.height}});
+    }
     std::optional<engine::Rect> list;
     for (const engine::Node* up = target->getParent(); up && !list; up = up->getParent())
         if (dynamic_cast<const engine::ScrollView*>(up))
@@ -809,19 +820,56 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
         }
     }
 
-    const bool folded = best.width < widths.front();
-    // A lower box has a text as much lower, which stands as high in it as laid out.
+    // Where every place over and under the frame hides something, as between the rows of a list whose buttons stand
+    // in one column, the box may stand beside the frame instead, on what it would hide least.
+    bool beside = false;
+    const float bestAboveOrBelow = bestCost;
+    for (const float width : widths) {
+        if (!picture || bestAboveOrBelow < coveredButtonCost)
+            break;
+        for (std::size_t step = 0; step < talkBoxHeights.size(); ++step) {
+            const float height = boxSize.height * talkBoxHeights[step];
+            if (!textFits(width < widths.front() ? foldedText : textWidth, textSize.height * talkBoxHeights[step]))
+                break;
+            const float wide = width + sideTailWidth;
+            for (const bool right : {false, true}) {
+                const float left = right ? frameBox.right() + sideGap : frameBox.left() - sideGap - wide;
+                const engine::Rect place{{left, frameBox.center().y - height / 2}, {wide, height}};
+                float cost = coverable.cost(place) + offScreenCost * (area(place) - area(common(place, screenBox))) +
+                             shrinkCost * static_cast<float>(step);
+                if (list)
+                    cost += outsideListCost * (area(place) - area(common(place, *list)));
+                if (cost + 1 < bestCost) {
+                    bestCost = cost;
+                    beside = true;
+                    best = {wide, right, left, false, 0, height};
+                }
+            }
+        }
+    }
+
+    const bool folded = best.width < widths.front() || (beside && best.width - sideTailWidth < widths.front());
+    if (picture) {
+        if (boxPicture.empty())
+            boxPicture = picture->getTextureName();
+        picture->loadTexture(beside ? sideTalkBoxPicture : std::string_view(boxPicture));
+    }
+    // A lower box has a text as much lower, which stands as high in it as laid out; beside the frame the text keeps
+    // to the middle of the box, off its tail.
     talkBox->setContentSize({best.width, best.height});
     text->setContentSize({folded ? foldedText : textWidth, textSize.height * best.height / boxSize.height});
-    text->setPositionY(best.height * textRise);
+    text->setPositionY(best.height * (beside ? 0.5f : textRise));
     text->setWrapping(folded);
-    text->setPositionX(best.width / 2);
+    const float tailSide = beside ? (best.mirrored ? sideTailWidth : -sideTailWidth) : 0;
+    text->setPositionX((best.width + tailSide) / 2);
     if (picture)
         picture->setFlippedX(best.mirrored);
     talkBox->setScaleY(best.below ? -1.0f : 1.0f);
     text->setScaleY(best.below ? -1.0f : 1.0f);
     const float anchorX = talkBox->getAnchorPoint().x * best.width;
-    const float edge = best.below ? frameBox.bottom() - gap - best.lift : frameBox.top() + gap + best.lift;
+    const float edge = beside       ? frameBox.center().y - best.height / 2
+                       : best.below ? frameBox.bottom() - gap - best.lift
+                                    : frameBox.top() + gap + best.lift;
     talkBox->setPosition(frame->convertToNodeSpace({best.left + anchorX, edge}));
 
     // A box that stands off keeps a stem from its tail's tip to the frame.

@@ -13,6 +13,7 @@
 #include "economy/WorkerFigure.h"
 #include "engine/action/Actions.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/Layout.h"
 #include "engine/ui/LoadingBar.h"
 #include "engine/ui/ScrollView.h"
@@ -49,6 +50,8 @@ constexpr long counterLightBase = 7;
 constexpr long counterLightSpread = 10;
 constexpr long girlTalkBase = 4;
 constexpr long girlTalkSpread = 5;
+/// The shop fronts "work_sign_1.png" on that the rows wear in turn.
+constexpr int shopFronts = 5;
 constexpr int tutorialTables = 16;
 constexpr int tutorialGirl = 64;
 constexpr float tableTutorialDelay = 3;
@@ -84,6 +87,9 @@ MainBottomBussLayer::Container::Container(engine::Node* rowWidget, int rowIndex)
     workplace = widget->child("workplace");
     light1 = workplace->findChild("light1");
     light2 = workplace->findChild("light2");
+    // Each row is a shop of its own: the fronts take turns down the list.
+    if (auto* sign = workplace->findChild<engine::ImageView>("sign"))
+        sign->loadTexture("work_sign_" + std::to_string(rowIndex % shopFronts + 1) + ".png");
     lightCountdown = randomSeconds(rowLightBase, rowLightSpread);
     tables.reserve(economy::tablesPerRow);
     for (int column = 0; column < economy::tablesPerRow; ++column) {

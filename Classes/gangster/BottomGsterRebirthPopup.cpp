@@ -64,7 +64,7 @@ bool BottomGsterRebirthBase::init()
         MainScene::layer->currentScrollNode->setVisible(false);
     localise();
 
-    panels::centreOnTallTabArea(panel);
+    panels::spreadOverTallTabArea(panel);
     // On a short screen the panel does not fit below the top bar: the list moves up for as long as it is open.
     if (MainScene::layer) {
         engine::Node* mainList = MainScene::layer->getListNode();

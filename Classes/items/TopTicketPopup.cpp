@@ -199,6 +199,8 @@ void TopTicketPopup::showTicketResult()
     if (auto* badge = dynamic_cast<engine::ImageView*>(retBack))
         badge->loadTexture(gems != 0 ? winBadgePicture : missBadgePicture);
     succ->setString(std::to_string(gems));
+    // The prize stands over what is left of the silver while it fades.
+    retBack->setZOrder(coverZ + 1);
     retBack->setVisible(true);
     DataLoader* data = DataLoader::getInstance();
     if (gems < 1) {

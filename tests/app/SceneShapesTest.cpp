@@ -62,8 +62,7 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
     EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
 }
 
-/// The first node of that name under `node`, looked for at any depth.
-const engine::Node* namedUnder(const engine::Node* node, std::string_view name);
+using test::namedUnder;
 
 /// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
 /// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
@@ -82,7 +81,8 @@ void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view l
     EXPECT_LT(band.top() - test::screenBox(head).top(), slotHeight);
     EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
     EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
-    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight);
+    // The give-up button stands at the foot of the band, with no strip under it.
+    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, 16);
 }
 
 void expectThePracticeToFillItsBand()
@@ -90,18 +90,6 @@ void expectThePracticeToFillItsBand()
     expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
     // What the practice screen lists waits hidden under the fight.
     EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
-}
-
-/// The first node of that name under `node`, looked for at any depth.
-const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
-{
-    for (const auto& child : node->getChildren()) {
-        if (child->getName() == name)
-            return child.get();
-        if (const engine::Node* found = namedUnder(child.get(), name))
-            return found;
-    }
-    return nullptr;
 }
 
 /// The start banners and the top bar's round read in the player's language, in the order of `test::startBanners`;
@@ -168,7 +156,18 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
              game.tap("rebirthButton");
          },
          [] { return BottomGsterRebirthPopup::layer != nullptr; },
-         [](GameDriver& game) { game.tap(game.find("closeButton", BottomGsterRebirthPopup::layer)); }},
+         [](GameDriver& game) { game.tap(game.find("closeButton", BottomGsterRebirthPopup::layer)); },
+         [] {
+             // The panel leaves no more bare dim under it than over it, however tall the tab area, and its buttons
+             // stay at its foot.
+             const engine::Node* panel = namedUnder(BottomGsterRebirthPopup::layer, "panel");
+             const engine::Node* button = namedUnder(BottomGsterRebirthPopup::layer, "execButton");
+             ASSERT_TRUE(panel && button);
+             const engine::Rect box = test::screenBox(panel);
+             const float line = MainScene::layer->getListNode()->convertToWorldSpace({0, 0}).y;
+             EXPECT_LE(box.bottom() - MainBottomLayer::bottomBarHeight, std::max(line - box.top(), 20.0f));
+             EXPECT_LT(test::screenBox(button).bottom() - box.bottom(), test::screenBox(button).size.height);
+         }},
         {"practice",
          [](GameDriver& game) {
              game.tap("topButton6");

@@ -318,6 +318,17 @@ inline std::vector<std::string> readTheStartBanners(std::vector<float>* widths =
     return read;
 }
 
+/// The first node of that name in the tree under `node`, or null.
+inline const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
+{
+    if (node->getName() == name)
+        return node;
+    for (const engine::Ref<engine::Node>& child : node->getChildren())
+        if (const engine::Node* found = namedUnder(child, name))
+            return found;
+    return nullptr;
+}
+
 /// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.
 inline void expectTheHintClear(bool coversNoButton)
 {
@@ -343,6 +354,11 @@ inline void expectTheHintClear(bool coversNoButton)
             keepsOffTheCounters(child);
     };
     keepsOffTheCounters(MainScene::layer);
+    // Nor does it lie in the round banner's way across the street, wherever the banner is on its run.
+    if (const engine::Node* banner = namedUnder(MainScene::layer, "startBackImage"); banner && banner->isShown()) {
+        const engine::Rect band = screenBox(banner);
+        EXPECT_FALSE(box.bottom() < band.top() && band.bottom() < box.top()) << "the hint lies on the round banner";
+    }
     if (!coversNoButton)
         return;
     std::vector<std::string> covered;

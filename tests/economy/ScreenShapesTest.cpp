@@ -6,6 +6,7 @@
 #include "economy/TopMissionBookLayer.h"
 #include "economy/TopOutgoingPopup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
 #include "gangster/BottomGsterHireLayer.h"
 #include "gangster/BottomGsterInfoELayer.h"
@@ -31,6 +32,9 @@ namespace {
 constexpr float startLimit = 60;
 constexpr float settle = 0.6f;
 constexpr const char* litTabPicture = "button_gold.png";
+/// The mission for the highest round, and rounds enough for its first steps.
+constexpr int roundQuest = 2;
+constexpr int roundsDone = 175;
 
 /// A screen reached from the main screen: what opens it, how to tell it stands, and how it goes again.
 struct Screen {
@@ -156,6 +160,27 @@ void expectTheBusinessListFilled()
     }
 }
 
+/// Every shown business row is a shop with its front: a sign in its top that no button of its tables reaches, and a
+/// different name from the row above it.
+void expectEveryBusinessRowAShop()
+{
+    std::string above;
+    for (const MainBottomBussLayer::Container* row : MainBottomBussLayer::vContainer) {
+        if (!row->workplace->isVisible())
+            continue;
+        const auto* sign = row->workplace->findChild<engine::ImageView>("sign");
+        ASSERT_NE(sign, nullptr) << "row " << row->index << " has no shop front";
+        EXPECT_TRUE(sign->isShown());
+        const engine::Rect box = test::screenBox(sign);
+        EXPECT_GE(box.bottom(), test::screenBox(row->workplace).center().y) << "the front stands low in its row";
+        std::vector<std::string> covered;
+        test::buttonsMeeting(row->workplace, box, covered);
+        EXPECT_TRUE(covered.empty()) << "the front meets " << testing::PrintToString(covered);
+        EXPECT_NE(sign->getTextureName(), above) << "two rows in turn wear one front";
+        above = sign->getTextureName();
+    }
+}
+
 /// The tab buttons that show the lit picture.
 std::vector<std::string> litTabs(GameDriver& game)
 {
@@ -211,14 +236,23 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
          [] { return BottomGsterInfoELayer::layer; }, true, expectTheDetailsInTheTabArea},
         {"book", tapping("topButton6"), [] { return TopGsterCollectionLayer::layer; }, true},
         {"business", tapping("bottomMenu2"), [] { return MainBottomBussLayer::layer; }, false,
-         expectTheBusinessListFilled},
+         [] {
+             expectTheBusinessListFilled();
+             expectEveryBusinessRowAShop();
+         }},
         {"turf", tapping("bottomMenu4"), [] { return MainBottomNawabariLayer::layer; }, false, expectTheTurfListFilled},
         {"raids", tapping("outgoingButton"), [] { return TopOutgoingPopup::layer; }, true,
          [] {
              expectTheRaidsNoteClear();
              expectTheRaidsListFilled();
          }},
-        {"missions", tapping("topButton4"), [] { return TopMissionBookLayer::layer; }, true},
+        {"missions",
+         [](GameDriver& g) {
+             // A mission done brings its one-time hint beside the reward to claim.
+             UserDataManager::getInstance()->setQuestInfo(roundQuest, roundsDone, false, false);
+             g.tap("topButton4");
+         },
+         [] { return TopMissionBookLayer::layer; }, true},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
         {"tickets", tapping("topButton3"), [] { return TopTicketPopup::layer; }, true},
@@ -246,7 +280,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
             const std::string picture = std::string("shape-") + shape.name + "-" + languageName + "-" + screen.picture;
             game.savePicture(picture);
             screen.holds();
-            test::expectTheHintClear(!screen.closes);
+            test::expectTheHintClear(true);
             if (!screen.closes) {
                 expectRowsScrollClearOfTheQuickButton(game, screen.shown(), picture);
                 continue;

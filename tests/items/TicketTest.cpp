@@ -53,6 +53,13 @@ TEST_F(Tickets, ScratchingOverThePrizeRevealsItAndPaysIt)
     game.drag("rewardImage", centreOf(TopTicketPopup::layer->prize()) - start);
     ASSERT_TRUE(TopTicketPopup::layer->prize()->isVisible());
     EXPECT_FALSE(TopTicketPopup::layer->isScratchable());
+    // It stands whole over the silver left round it, not seen through it.
+    const engine::Node* badge = TopTicketPopup::layer->prize();
+    for (const engine::Ref<engine::Node>& sibling : badge->getParent()->getChildren()) {
+        if (sibling->isVisible() && sibling.get() != badge) {
+            EXPECT_LT(sibling->getZOrder(), badge->getZOrder()) << sibling->getName();
+        }
+    }
     game.savePicture("ticket-revealed");
     game.advance(0.6f);
     const std::string message = askedText();

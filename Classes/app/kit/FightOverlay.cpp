@@ -192,7 +192,7 @@ float fitTeamsToBand(engine::Node* panel, engine::Node* main, engine::Node* clos
     // full size fills its team's half.
     constexpr float largestSlotScale = 1;
     // On a tall screen the slots part by at most this share of their pitch.
-    constexpr float largestSlotSpread = 1.3f;
+    constexpr float largestSlotSpread = 1.6f;
     const engine::Size laid = panel->getContentSize();
     const float mainHeight = main->getContentSize().height;
     std::vector<engine::Node*> slots;
@@ -240,7 +240,8 @@ float fitTeamsToBand(engine::Node* panel, engine::Node* main, engine::Node* clos
     const float top = height - bare / 2;
     main->setScale(scale);
     main->setPosition(laid.width * (1 - scale) / 2, top);
-    close->setPositionY(std::max(closeGap + button / 2, top - depth * scale - closeGap - button / 2));
+    // The give-up button stands at the foot of the band, over the tab bar, where the thumb finds it.
+    close->setPositionY(closeGap + button / 2);
     if (engine::Node* sep = panel->getChildByName("sep")) {
         // The line between the teams runs from under the side heads to the last slots.
         const float sepDrop = laid.height - sep->getPositionY();

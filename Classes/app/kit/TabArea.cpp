@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace panels {
 
@@ -18,6 +19,8 @@ constexpr float smallestPanelScale = 0.8f;
 constexpr float halfWidth = 375;
 /// A frame stops this far above the tab bar.
 constexpr float frameMargin = 6;
+/// Parts of a panel whose middles lie closer than this stand on one line of it.
+constexpr float oneLine = 40;
 
 float listLine()
 {
@@ -46,14 +49,37 @@ void placeDetailsPanel(engine::Node* panel)
     panel->setPositionY(bottom - line);
 }
 
-void centreOnTallTabArea(engine::Node* panel)
+void spreadOverTallTabArea(engine::Node* panel)
 {
     const float line = listLine();
     if (!panel || line <= tallListLine)
         return;
-    const float room = line - MainBottomLayer::bottomBarHeight;
-    panel->setAnchorPoint({0.5f, 0.5f});
-    panel->setPositionY(std::floor(-0.5f * room));
+    // It keeps hanging from the line as laid out, and grows down to the tab bar.
+    const float top = -(panel->getPositionY() + panel->getContentSize().height * (1 - panel->getAnchorPoint().y));
+    const float height = panel->getContentSize().height;
+    const float extra = std::floor(line - MainBottomLayer::bottomBarHeight - frameMargin - top - height);
+    if (extra <= 0)
+        return;
+    // Its lines of content, told apart by their middles, share the room evenly between them: the top line keeps to
+    // the top, the bottom one to the bottom.
+    const auto middleOf = [](const engine::Node* child) { return child->getBoundingBox().center().y; };
+    std::vector<float> lines;
+    for (const engine::Ref<engine::Node>& child : panel->getChildren())
+        lines.push_back(middleOf(child));
+    std::ranges::sort(lines);
+    std::vector<float> rows;
+    for (const float middle : lines)
+        if (rows.empty() || middle - rows.back() > oneLine)
+            rows.push_back(middle);
+    const float steps = static_cast<float>(std::max<std::size_t>(rows.size(), 2) - 1);
+    for (const engine::Ref<engine::Node>& child : panel->getChildren()) {
+        const float middle = middleOf(child);
+        const auto row = std::ranges::count_if(rows, [middle](float y) { return y < middle - oneLine; });
+        child->setPositionY(child->getPositionY() + std::floor(extra * static_cast<float>(row) / steps));
+    }
+    const float anchorShift = extra * panel->getAnchorPoint().y;
+    panel->setContentSize({panel->getContentSize().width, height + extra});
+    panel->setPositionY(panel->getPositionY() - extra + anchorShift);
 }
 
 void coverTabArea(engine::Node* modalBack, float heightShare)

@@ -10,9 +10,9 @@ namespace panels {
 /// Stands a panel in the tab area: on the tab bar, shrunk to the tab area where that is lower than the panel, or
 /// centred in the tab area when that is tall.
 void placeDetailsPanel(engine::Node* panel);
-/// Where the tab area is tall, stands a panel that hangs from the list line in the middle of the room above the tab
-/// bar instead, so that no void opens under it.
-void centreOnTallTabArea(engine::Node* panel);
+/// Where the tab area is tall, grows a panel that hangs from the list line down to the tab bar, spreading its lines
+/// of content evenly over the room, so that no void opens under it.
+void spreadOverTallTabArea(engine::Node* panel);
 /// Lays the dim back over the tab area below the list line, `heightShare` times its height, and shows it.
 void coverTabArea(engine::Node* modalBack, float heightShare = 1);
 /// Stretches a back that hangs from the list line, or from its own place below it, down to the tab bar.
