@@ -62,46 +62,11 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
     EXPECT_NEAR(back->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight, 1);
 }
 
-/// The first node of that name under `node`, looked for at any depth.
-const engine::Node* namedUnder(const engine::Node* node, std::string_view name);
-
-/// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
-/// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
-/// lowest slot of the first team.
-void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot)
-{
-    const engine::Node* panel = namedUnder(overlay, "panel");
-    const engine::Node* head = namedUnder(overlay, "sideBack1");
-    const engine::Node* slot = namedUnder(overlay, lastSlot);
-    const engine::Node* giveUp = namedUnder(overlay, "closeButton");
-    ASSERT_TRUE(panel && head && slot && giveUp);
-    const engine::Rect band = test::screenBox(panel);
-    EXPECT_NEAR(band.top(), ActionLayer::layer->convertToWorldSpace({}).y, 1) << "a strip is left under the street";
-    EXPECT_NEAR(band.bottom(), MainBottomLayer::bottomBarHeight, 1);
-    const float slotHeight = test::screenBox(slot).size.height;
-    EXPECT_LT(band.top() - test::screenBox(head).top(), slotHeight);
-    EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
-    EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
-    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight);
-}
-
 void expectThePracticeToFillItsBand()
 {
-    expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
+    test::expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
     // What the practice screen lists waits hidden under the fight.
     EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
-}
-
-/// The first node of that name under `node`, looked for at any depth.
-const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
-{
-    for (const auto& child : node->getChildren()) {
-        if (child->getName() == name)
-            return child.get();
-        if (const engine::Node* found = namedUnder(child.get(), name))
-            return found;
-    }
-    return nullptr;
 }
 
 /// The start banners and the top bar's round read in the player's language, in the order of `test::startBanners`;
@@ -148,7 +113,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] {
              // However tall the screen, the panel reaches down to the tab bar, and never over it, and no row of
              // the tab shows beside it.
-             const engine::Node* panel = namedUnder(TopOptionPopup::layer, "panel");
+             const engine::Node* panel = test::namedUnder(TopOptionPopup::layer, "panel");
              ASSERT_NE(panel, nullptr);
              EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
              EXPECT_GE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight);
@@ -207,7 +172,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); },
          {},
          [&tongue] {
-             expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
+             test::expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
              // The first of three waves is no boss wave, and its counter and banner read in the player's language.
              const std::string wave = tongue == "ko" ? "웨이브 1/3" : tongue == "ru" ? "ВОЛНА 1/3" : "WAVE 1/3";
              const auto* counter =

@@ -60,6 +60,20 @@ std::function<void(GameDriver&)> closing()
     };
 }
 
+/// The map's event log is never a bare box: with no line in it yet, it says so in the line's place, and a line
+/// takes that away.
+void expectTheLogToSaySomething()
+{
+    const channelScreen::StatusLog& log = GuildWarPopup::layer->getLog();
+    const engine::Node* note = test::namedUnder(GuildWarPopup::layer, "noLog");
+    ASSERT_NE(note, nullptr) << "the empty log says nothing";
+    EXPECT_EQ(note->isVisible(), log.lineCount() == 0);
+    if (note->isVisible()) {
+        const engine::Rect box = test::screenBox(note);
+        EXPECT_TRUE(test::screenBox(log.view()).contains(box.center())) << "the note stands outside the log";
+    }
+}
+
 /// The map's region list moves the player to the region that a built-in guild holds, up to its holders.
 void moveToTheHeldRegion(GameDriver& game)
 {
@@ -70,6 +84,7 @@ void moveToTheHeldRegion(GameDriver& game)
         [] { return !GuildWarPopup::layer->getHolders().empty() && !MainScene::layer->getChildByTag(loadingTag); },
         replyLimit));
     game.advance(0.5f);
+    expectTheLogToSaySomething();
 }
 
 /// Every war screen in the order a player meets them: the lobby's lists, the map and its fight, the arena and its
@@ -103,7 +118,13 @@ std::vector<WarScreen> warScreens()
          },
          [] { return static_cast<engine::Node*>(BottomPvPRuleRewardLayer::layer); }, false,
          closing<BottomPvPRuleRewardLayer>()},
-        {"map", enterTheMap, [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
+        {"map",
+         [](GameDriver& game) {
+             enterTheMap(game);
+             ASSERT_FALSE(testing::Test::HasFatalFailure());
+             expectTheLogToSaySomething();
+         },
+         [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
         {"regions",
          [](GameDriver& game) {
              openTheRegionList(game);
