@@ -211,6 +211,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
                           medals->convertToWorldSpace({0, 0}).y);
             }
             scene.holds();
+            test::waitForTheStreetLit(game);
             game.savePicture(std::string(scene.picture) + "-" + shape.name + "-" + tongue);
             if (scene.close) {
                 scene.close(game);

@@ -287,6 +287,15 @@ inline bool isTall(const ScreenShape& shape)
     return shape.frame.height * 750 > shape.frame.width * 1334;
 }
 
+/// A round that ends darkens the street for a moment before the next begins; a picture waits for it to light again,
+/// so that the same screen looks the same in every language.
+inline void waitForTheStreetLit(GameDriver& game)
+{
+    constexpr float limit = 5;
+    if (ActionLayer::layer && ActionLayer::gameMode == battleMode::rounds)
+        game.advanceUntil([] { return !ActionLayer::layer->getChildByTag(ActionLayer::fadeTag); }, limit);
+}
+
 /// Opens the screens in turn on one shape: each stands whole on the screen, and above the tab bar unless it is a
 /// screen of its own, and leaves the picture `<prefix><picture>-<shape>-<tongue>`. With `underTheNamePlate`, the
 /// screens rise over the top menu as far as the name plate and no further: nothing of them or of the list they
@@ -321,6 +330,7 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         if (indicators.slider) {
             EXPECT_TRUE(indicators.bars.empty()) << "two indicators: " << testing::PrintToString(indicators.bars);
         }
+        waitForTheStreetLit(game);
         game.savePicture(prefix + screen.picture + "-" + shape.name + "-" + tongue);
         screen.close(game);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
