@@ -287,6 +287,18 @@ inline bool isTall(const ScreenShape& shape)
     return shape.frame.height * 750 > shape.frame.width * 1334;
 }
 
+/// A list's slider runs beside it from end to end, however far the screen's shape stretches the list.
+inline void expectTheSliderAlongTheList(const engine::Node* screen)
+{
+    const engine::Node* list = namedUnder(screen, "scrollView");
+    const engine::Node* back = namedUnder(screen, "sliderBack");
+    ASSERT_TRUE(list && back);
+    // The back stops short of the list's ends by the slider's inset.
+    constexpr float inset = 12;
+    EXPECT_NEAR(screenBox(back).size.height, screenBox(list).size.height, inset)
+        << "the slider is not as long as the list";
+}
+
 /// A round that ends darkens the street for a moment before the next begins; a picture waits for it to light again,
 /// so that the same screen looks the same in every language.
 inline void waitForTheStreetLit(GameDriver& game)

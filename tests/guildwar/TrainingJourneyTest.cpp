@@ -524,6 +524,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_EQ(GuildTrainListPopup::layer, nullptr);
         openLadder(game);
         expectWhole(game.find("popupBack", GuildTrainMainPopup::layer));
+        test::expectTheSliderAlongTheList(GuildTrainMainPopup::layer);
         game.savePicture("training-ladder-" + suffix);
 
         game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);

@@ -215,6 +215,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
         ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
         game.advance(0.5f);
+        test::expectTheSliderAlongTheList(BottomPvPMainLayer::layer);
         game.savePicture("league-lobby-" + shape + "-" + tongue);
         game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
