@@ -60,18 +60,22 @@ std::function<void(GameDriver&)> closing()
     };
 }
 
-/// The map's event log is never a bare box: with no line in it yet, it says so in the line's place, and a line
+/// A channel screen's log is never a bare box: with no line in it yet, it says so in the line's place, and a line
 /// takes that away.
-void expectTheLogToSaySomething()
+void expectTheLogToSaySomething(const engine::Node* screen, const channelScreen::StatusLog& log)
 {
-    const channelScreen::StatusLog& log = GuildWarPopup::layer->getLog();
-    const engine::Node* note = test::namedUnder(GuildWarPopup::layer, "noLog");
+    const engine::Node* note = test::namedUnder(screen, "noLog");
     ASSERT_NE(note, nullptr) << "the empty log says nothing";
     EXPECT_EQ(note->isVisible(), log.lineCount() == 0);
     if (note->isVisible()) {
         const engine::Rect box = test::screenBox(note);
         EXPECT_TRUE(test::screenBox(log.view()).contains(box.center())) << "the note stands outside the log";
     }
+}
+
+void expectTheMapsLogToSaySomething()
+{
+    expectTheLogToSaySomething(GuildWarPopup::layer, GuildWarPopup::layer->getLog());
 }
 
 /// The map's region list moves the player to the region that a built-in guild holds, up to its holders.
@@ -84,7 +88,7 @@ void moveToTheHeldRegion(GameDriver& game)
         [] { return !GuildWarPopup::layer->getHolders().empty() && !MainScene::layer->getChildByTag(loadingTag); },
         replyLimit));
     game.advance(0.5f);
-    expectTheLogToSaySomething();
+    expectTheMapsLogToSaySomething();
 }
 
 /// Every war screen in the order a player meets them: the lobby's lists, the map and its fight, the arena and its
@@ -122,7 +126,7 @@ std::vector<WarScreen> warScreens()
          [](GameDriver& game) {
              enterTheMap(game);
              ASSERT_FALSE(testing::Test::HasFatalFailure());
-             expectTheLogToSaySomething();
+             expectTheMapsLogToSaySomething();
          },
          [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
         {"regions",
@@ -174,6 +178,8 @@ std::vector<WarScreen> warScreens()
              ASSERT_NE(GuildWarRegionPopup::layer->rowOf(arenaRegion), nullptr);
              game.tap(GuildWarRegionPopup::layer->rowOf(arenaRegion)->widget);
              waitForTheArena(game);
+             ASSERT_FALSE(testing::Test::HasFatalFailure());
+             expectTheLogToSaySomething(GuildWarSMainPopup::layer, GuildWarSMainPopup::layer->getLog());
          },
          [] { return static_cast<engine::Node*>(GuildWarSMainPopup::layer); }, false},
         {"arena-fight",
