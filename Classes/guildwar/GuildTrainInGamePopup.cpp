@@ -63,6 +63,8 @@ bool GuildTrainInGamePopup::init()
         return false;
     const std::string own = MainScene::layer ? MainScene::layer->guildSummary.info.gname : std::string();
     const std::array<std::string, 2> guilds{own, opponent.gname};
+    // The counts of stored teams stand level with the give-up button, wherever the panel's fitting put it.
+    const float closeY = getPanel()->child("closeButton")->getPositionY();
     for (int side = 0; side < 2; ++side) {
         const std::string number = std::to_string(side + 1);
         auto* gname = getMain()->child<engine::Text>("sideBack" + number + "/gname" + number);
@@ -70,7 +72,9 @@ bool GuildTrainInGamePopup::init()
         gname->setString(guilds[static_cast<std::size_t>(side)]);
         gname->setVisible(true);
         AUtil::fitTextCustomSizeWidth(gname, nameMinimum);
-        unionBacks[static_cast<std::size_t>(side)] = getPanel()->child("unionBack" + number);
+        engine::Node* unionBack = getPanel()->child("unionBack" + number);
+        unionBack->setPositionY(closeY);
+        unionBacks[static_cast<std::size_t>(side)] = unionBack;
     }
     // The screens under the panel step aside while the fight runs.
     showScreensBelow(false);

@@ -381,6 +381,7 @@ bool GuildWarPopup::init()
     auto* line = log->child<engine::Text>("container");
     localFontSystem(line);
     statusLog.bind(log, line, logLines, logFollowTop);
+    statusLog.showWhenEmpty(localText(body->child("statusBack"), "noLog"));
 
     engine::Node* mine = scrollNode->child("myInfoBack");
     myName = mine->child<engine::Text>("myName");

@@ -190,6 +190,7 @@ bool GuildWarSMainPopup::init()
     auto* line = log->child<engine::Text>("container");
     localFontSystem(line);
     statusLog.bind(log, line, logLines);
+    statusLog.showWhenEmpty(localText(listNode->child("statusBack"), "noLog"));
 
     effectNode = rootNode->child("effectNode");
     effectNode->setVisible(false);

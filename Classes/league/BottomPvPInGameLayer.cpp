@@ -100,13 +100,23 @@ bool BottomPvPInGameLayer::init()
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
     fitPanel(mostPanelHeight, false);
+    // Where the band down to the tab bar is taller than the panel, as on a tall screen, the teams grow into it
+    // rather than leave it bare.
+    const float band = bandHeight();
+    if (raised == 0 && band > mostPanelHeight)
+        fightOverlay::fitTeamsToBand(panel, main, close, band, panelsPerSide);
     setVisible(false);
     return true;
 }
 
+float BottomPvPInGameLayer::bandHeight() const
+{
+    return GameMaster::getInstance()->getListPos().y - bottomBarHeight - readyDrop();
+}
+
 void BottomPvPInGameLayer::fitPanel(float needed, bool grow)
 {
-    const float available = GameMaster::getInstance()->getListPos().y - bottomBarHeight - readyDrop();
+    const float available = bandHeight();
     float height = needed;
     if (available < needed) {
         if (MainScene::layer) {

@@ -166,6 +166,8 @@ void EventRankPopup::applyReply(bool ok, const engine::ValueMap& reply)
     if (ok) {
         const engine::ValueVector& total = engine::valueAt(reply, "total").asValueVector();
         if (total.empty()) {
+            // The day list goes with its slider: a slider beside nothing would say there is more to see.
+            scrollView->getParent()->setVisible(false);
             scrollView->setVisible(false);
             if (rankListView)
                 rankListView->setVisible(false);

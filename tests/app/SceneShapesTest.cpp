@@ -64,30 +64,13 @@ void expectTheBackDownToTheTabBar(const MainBottomLayer* panel)
 
 using test::namedUnder;
 
-/// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
-/// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
-/// lowest slot of the first team.
-void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot)
-{
-    const engine::Node* panel = namedUnder(overlay, "panel");
-    const engine::Node* head = namedUnder(overlay, "sideBack1");
-    const engine::Node* slot = namedUnder(overlay, lastSlot);
-    const engine::Node* giveUp = namedUnder(overlay, "closeButton");
-    ASSERT_TRUE(panel && head && slot && giveUp);
-    const engine::Rect band = test::screenBox(panel);
-    EXPECT_NEAR(band.top(), ActionLayer::layer->convertToWorldSpace({}).y, 1) << "a strip is left under the street";
-    EXPECT_NEAR(band.bottom(), MainBottomLayer::bottomBarHeight, 1);
-    const float slotHeight = test::screenBox(slot).size.height;
-    EXPECT_LT(band.top() - test::screenBox(head).top(), slotHeight);
-    EXPECT_GE(test::screenBox(slot).bottom(), test::screenBox(giveUp).top());
-    EXPECT_GE(test::screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
-    // The give-up button stands at the foot of the band, with no strip under it.
-    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, 16);
-}
-
 void expectThePracticeToFillItsBand()
 {
-    expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
+    test::expectTheFightToFillItsBand(TopGsterSimulIngamePopup::layer, "team1_5");
+    // The give-up button stands at the foot of the band, with no strip under it.
+    const engine::Node* giveUp = namedUnder(TopGsterSimulIngamePopup::layer, "closeButton");
+    ASSERT_NE(giveUp, nullptr);
+    EXPECT_LT(test::screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, 16);
     // What the practice screen lists waits hidden under the fight.
     EXPECT_FALSE(TopGsterSimulationPopup::layer->getScrollNode()->isVisible());
 }
@@ -136,7 +119,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] {
              // However tall the screen, the panel reaches down to the tab bar, and never over it, and no row of
              // the tab shows beside it.
-             const engine::Node* panel = namedUnder(TopOptionPopup::layer, "panel");
+             const engine::Node* panel = test::namedUnder(TopOptionPopup::layer, "panel");
              ASSERT_NE(panel, nullptr);
              EXPECT_LE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight + 10);
              EXPECT_GE(panel->convertToWorldSpace({0, 0}).y, MainBottomLayer::bottomBarHeight);
@@ -206,7 +189,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
          [] { return TopOutgoingInGamePopup::layer && TopOutgoingInGamePopup::layer->isVisible(); },
          {},
          [&tongue] {
-             expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
+             test::expectTheFightToFillItsBand(TopOutgoingInGamePopup::layer, "team1_3");
              // The first of three waves is no boss wave, and its counter and banner read in the player's language.
              const std::string wave = tongue == "ko" ? "웨이브 1/3" : tongue == "ru" ? "ВОЛНА 1/3" : "WAVE 1/3";
              const auto* counter =
@@ -245,6 +228,7 @@ static void visitEveryScene(GameDriver::Speaks language, const std::string& tong
                           medals->convertToWorldSpace({0, 0}).y);
             }
             scene.holds();
+            test::waitForTheStreetLit(game);
             game.savePicture(std::string(scene.picture) + "-" + shape.name + "-" + tongue);
             if (scene.close) {
                 scene.close(game);

@@ -3,6 +3,7 @@
 #include "app/MainBottomLayer.h"
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/ActionLayer.h"
 #include "engine/base/Geometry.h"
 #include "engine/render/Sprite.h"
 #include "engine/scene/Director.h"
@@ -109,6 +110,38 @@ inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, st
         names.push_back(node->getName());
     for (const engine::Ref<engine::Node>& child : node->getChildren())
         buttonsMeeting(child, box, names, clip);
+}
+
+/// The first node of that name under `node`, looked for at any depth.
+inline const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
+{
+    for (const auto& child : node->getChildren()) {
+        if (child->getName() == name)
+            return child.get();
+        if (const engine::Node* found = namedUnder(child.get(), name))
+            return found;
+    }
+    return nullptr;
+}
+
+/// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
+/// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
+/// lowest slot of the first team.
+inline void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot)
+{
+    const engine::Node* panel = namedUnder(overlay, "panel");
+    const engine::Node* head = namedUnder(overlay, "sideBack1");
+    const engine::Node* slot = namedUnder(overlay, lastSlot);
+    const engine::Node* giveUp = namedUnder(overlay, "closeButton");
+    ASSERT_TRUE(panel && head && slot && giveUp && ActionLayer::layer);
+    const engine::Rect band = screenBox(panel);
+    EXPECT_NEAR(band.top(), ActionLayer::layer->convertToWorldSpace({}).y, 1) << "a strip is left under the street";
+    EXPECT_NEAR(band.bottom(), MainBottomLayer::bottomBarHeight, 1);
+    const float slotHeight = screenBox(slot).size.height;
+    EXPECT_LT(band.top() - screenBox(head).top(), slotHeight);
+    EXPECT_GE(screenBox(slot).bottom(), screenBox(giveUp).top());
+    EXPECT_GE(screenBox(giveUp).bottom(), MainBottomLayer::bottomBarHeight);
+    EXPECT_LT(screenBox(giveUp).bottom() - MainBottomLayer::bottomBarHeight, slotHeight) << "bare under the teams";
 }
 
 /// The shown buttons and texts under `node` whose visible part leaves the screen, or reaches below `floor`, the top
@@ -247,6 +280,34 @@ inline bool isShort(const ScreenShape& shape)
     return shape.frame.height * 750 < shape.frame.width * 1334;
 }
 
+/// Whether a screen is taller for its width than the layouts' own 750 x 1334, so that a band under the street has room
+/// to spare.
+inline bool isTall(const ScreenShape& shape)
+{
+    return shape.frame.height * 750 > shape.frame.width * 1334;
+}
+
+/// A list's slider runs beside it from end to end, however far the screen's shape stretches the list.
+inline void expectTheSliderAlongTheList(const engine::Node* screen)
+{
+    const engine::Node* list = namedUnder(screen, "scrollView");
+    const engine::Node* back = namedUnder(screen, "sliderBack");
+    ASSERT_TRUE(list && back);
+    // The back stops short of the list's ends by the slider's inset.
+    constexpr float inset = 12;
+    EXPECT_NEAR(screenBox(back).size.height, screenBox(list).size.height, inset)
+        << "the slider is not as long as the list";
+}
+
+/// A round that ends darkens the street for a moment before the next begins; a picture waits for it to light again,
+/// so that the same screen looks the same in every language.
+inline void waitForTheStreetLit(GameDriver& game)
+{
+    constexpr float limit = 5;
+    if (ActionLayer::layer && ActionLayer::gameMode == battleMode::rounds)
+        game.advanceUntil([] { return !ActionLayer::layer->getChildByTag(ActionLayer::fadeTag); }, limit);
+}
+
 /// Opens the screens in turn on one shape: each stands whole on the screen, and above the tab bar unless it is a
 /// screen of its own, and leaves the picture `<prefix><picture>-<shape>-<tongue>`. With `underTheNamePlate`, the
 /// screens rise over the top menu as far as the name plate and no further: nothing of them or of the list they
@@ -281,6 +342,7 @@ inline void walkTheScreens(GameDriver& game, const std::vector<ShapedScreen>& sc
         if (indicators.slider) {
             EXPECT_TRUE(indicators.bars.empty()) << "two indicators: " << testing::PrintToString(indicators.bars);
         }
+        waitForTheStreetLit(game);
         game.savePicture(prefix + screen.picture + "-" + shape.name + "-" + tongue);
         screen.close(game);
         ASSERT_FALSE(testing::Test::HasFatalFailure());

@@ -181,6 +181,11 @@ std::vector<ShapedScreen> lobbyScreens()
                  [] { return GuildUserRankPopup::layer && !GuildUserRankPopup::layer->getRows().empty(); },
                  replyLimit));
              game.advance(0.5f);
+             // The names' column is headed by the word for members, not by the name of the lowest grade.
+             const auto* head =
+                 dynamic_cast<const engine::Text*>(test::namedUnder(GuildUserRankPopup::layer, "nameHead"));
+             ASSERT_NE(head, nullptr);
+             EXPECT_NE(head->getString(), textOf("#GuildGrade_5"));
          },
          shownLayer<GuildUserRankPopup>, false, closing<GuildUserRankPopup>()},
         {"warshop", fromTheLobby<GuildWarShopPopup>("button11"), shownLayer<GuildWarShopPopup>, false,

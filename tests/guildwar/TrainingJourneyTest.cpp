@@ -524,6 +524,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_EQ(GuildTrainListPopup::layer, nullptr);
         openLadder(game);
         expectWhole(game.find("popupBack", GuildTrainMainPopup::layer));
+        test::expectTheSliderAlongTheList(GuildTrainMainPopup::layer);
         game.savePicture("training-ladder-" + suffix);
 
         game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
@@ -533,6 +534,13 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         const float held = GuildTrainInGamePopup::layer->raisedBy();
         EXPECT_FLOAT_EQ(listLine(), line + held - GuildTrainInGamePopup::fightDrop);
         expectWhole(game.find("panel", GuildTrainInGamePopup::layer));
+        if (test::isTall(shape))
+            test::expectTheFightToFillItsBand(GuildTrainInGamePopup::layer, "team1_5");
+        // The counts of stored teams stand level with the give-up button.
+        for (const char* side : {"unionBack1", "unionBack2"})
+            EXPECT_NEAR(test::screenBox(game.find(side, GuildTrainInGamePopup::layer)).center().y,
+                        test::screenBox(game.find("closeButton", GuildTrainInGamePopup::layer)).center().y, 1)
+                << side;
         game.savePicture("training-fight-" + suffix);
         ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopupLayer::layer || BottomModalPopup2Layer::layer; },
                                       fightLimit));

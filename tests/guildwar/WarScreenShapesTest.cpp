@@ -60,6 +60,24 @@ std::function<void(GameDriver&)> closing()
     };
 }
 
+/// A channel screen's log is never a bare box: with no line in it yet, it says so in the line's place, and a line
+/// takes that away.
+void expectTheLogToSaySomething(const engine::Node* screen, const channelScreen::StatusLog& log)
+{
+    const engine::Node* note = test::namedUnder(screen, "noLog");
+    ASSERT_NE(note, nullptr) << "the empty log says nothing";
+    EXPECT_EQ(note->isVisible(), log.lineCount() == 0);
+    if (note->isVisible()) {
+        const engine::Rect box = test::screenBox(note);
+        EXPECT_TRUE(test::screenBox(log.view()).contains(box.center())) << "the note stands outside the log";
+    }
+}
+
+void expectTheMapsLogToSaySomething()
+{
+    expectTheLogToSaySomething(GuildWarPopup::layer, GuildWarPopup::layer->getLog());
+}
+
 /// The map's region list moves the player to the region that a built-in guild holds, up to its holders.
 void moveToTheHeldRegion(GameDriver& game)
 {
@@ -70,6 +88,7 @@ void moveToTheHeldRegion(GameDriver& game)
         [] { return !GuildWarPopup::layer->getHolders().empty() && !MainScene::layer->getChildByTag(loadingTag); },
         replyLimit));
     game.advance(0.5f);
+    expectTheMapsLogToSaySomething();
 }
 
 /// Every war screen in the order a player meets them: the lobby's lists, the map and its fight, the arena and its
@@ -103,7 +122,13 @@ std::vector<WarScreen> warScreens()
          },
          [] { return static_cast<engine::Node*>(BottomPvPRuleRewardLayer::layer); }, false,
          closing<BottomPvPRuleRewardLayer>()},
-        {"map", enterTheMap, [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
+        {"map",
+         [](GameDriver& game) {
+             enterTheMap(game);
+             ASSERT_FALSE(testing::Test::HasFatalFailure());
+             expectTheMapsLogToSaySomething();
+         },
+         [] { return static_cast<engine::Node*>(GuildWarPopup::layer); }, false},
         {"regions",
          [](GameDriver& game) {
              openTheRegionList(game);
@@ -153,6 +178,8 @@ std::vector<WarScreen> warScreens()
              ASSERT_NE(GuildWarRegionPopup::layer->rowOf(arenaRegion), nullptr);
              game.tap(GuildWarRegionPopup::layer->rowOf(arenaRegion)->widget);
              waitForTheArena(game);
+             ASSERT_FALSE(testing::Test::HasFatalFailure());
+             expectTheLogToSaySomething(GuildWarSMainPopup::layer, GuildWarSMainPopup::layer->getLog());
          },
          [] { return static_cast<engine::Node*>(GuildWarSMainPopup::layer); }, false},
         {"arena-fight",

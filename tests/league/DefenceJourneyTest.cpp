@@ -398,6 +398,7 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomDefMainLayer::layer && BottomDefMainLayer::layer->isRunning(); }, replyLimit));
         game.advance(0.5f);
+        test::expectTheSliderAlongTheList(BottomDefMainLayer::layer);
         game.savePicture("defence-lobby-" + shape + "-" + tongue);
         game.tap("main/backPanel/tryButton");
         ASSERT_TRUE(game.advanceUntil(

@@ -215,12 +215,16 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.tap(card(leagueMode::pvp)->child("descPlace/enterButton"));
         ASSERT_TRUE(game.advanceUntil([] { return BottomPvPMainLayer::layer && !opponentIds().empty(); }, replyLimit));
         game.advance(0.5f);
+        test::expectTheSliderAlongTheList(BottomPvPMainLayer::layer);
         game.savePicture("league-lobby-" + shape + "-" + tongue);
         game.tap(BottomPvPMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return BottomPvPInGameLayer::layer && BottomPvPInGameLayer::layer->isReady(); }, replyLimit));
         game.advance(2);
         expectThePanelAboveTheTabBar(game);
+        // A short screen raises the list to hold the panel; a tall one leaves room that the teams grow into.
+        if (test::isTall({name, frame}))
+            test::expectTheFightToFillItsBand(BottomPvPInGameLayer::layer, "team1_5");
         game.savePicture("league-fight-" + shape + "-" + tongue);
         // The outcome is the battle's to decide; here each result is called in turn so that both are seen.
         for (const auto& [result, picture] : {std::pair{1, "league-win-"}, std::pair{0, "league-lost-"}}) {

@@ -484,12 +484,17 @@ void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
             user->addGangsterData(DataLoader::getInstance()->getGangsterData(id));
         enterTheLiveWar(game);
         ASSERT_FALSE(testing::Test::HasFatalFailure());
+        // An empty log says so; its first line takes the note away.
+        const engine::Node* note = test::namedUnder(BottomRealMainLayer::layer, "noLog");
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->isVisible(), BottomRealMainLayer::layer->getLog().lineCount() == 0);
         Json attacked;
         attacked["uid"] = 5000;
         attacked["name"] = "Sonny";
         attacked["rank"] = 12;
         hear({packet(wire::channel::realTimeAttacked, attacked)});
         game.advance(0.6f);
+        EXPECT_FALSE(note->isVisible()) << "the note stays over the log's first line";
         game.savePicture("realtime-lobby-" + shape + "-" + tongue);
         game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(

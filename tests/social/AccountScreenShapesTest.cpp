@@ -139,13 +139,30 @@ std::vector<ShapedScreen> noteScreens()
     return screens;
 }
 
+/// A ranking with nobody in it says so, and shows no slider beside its empty day list.
+void expectNoSliderBesideAnEmptyRanking(const engine::Node* popup)
+{
+    const engine::Node* noData = test::namedUnder(popup, "noData");
+    const engine::Node* slider = test::namedUnder(popup, "slider");
+    ASSERT_TRUE(noData && slider);
+    if (noData->isShown()) {
+        EXPECT_FALSE(slider->isShown()) << "a slider beside an empty ranking";
+    }
+}
+
 /// An event's information and its ranking, then the gifts on offer beside it.
 template <class Info, class Rank>
 std::vector<ShapedScreen> eventScreens(const std::string& name, bool gifts)
 {
     std::vector<ShapedScreen> screens{
         {name + "-info", opening<Info>("chusukButton"), shownLayer<Info>, true},
-        {name + "-ranking", opening<Rank>("viewButton"), shownLayer<Rank>, true,
+        {name + "-ranking",
+         [](GameDriver& game) {
+             opening<Rank>("viewButton")(game);
+             ASSERT_FALSE(testing::Test::HasFatalFailure());
+             expectNoSliderBesideAnEmptyRanking(Rank::layer);
+         },
+         shownLayer<Rank>, true,
          [](GameDriver& game) {
              game.tap("scrollNode/okButton");
              game.advance(0.5f);

@@ -160,6 +160,7 @@ void StatusLog::add(const std::string& text, engine::Color color)
     AUtil::fitTextCustomSizeWidth(line.get(), fitMinimum);
     line->setVisible(true);
     list->pushBackItem(line.get());
+    showEmptyNote();
     if (list->getItemCount() > mostLines) {
         if (auto* oldest = dynamic_cast<engine::Text*>(list->getItem(0)))
             spare.emplace_back(oldest);
@@ -186,6 +187,19 @@ void StatusLog::clear()
             spare.emplace_back(line);
     list->removeAllItems();
     dragged = false;
+    showEmptyNote();
+}
+
+void StatusLog::showWhenEmpty(engine::Node* note)
+{
+    emptyNote = note;
+    showEmptyNote();
+}
+
+void StatusLog::showEmptyNote()
+{
+    if (emptyNote)
+        emptyNote->setVisible(!list || list->getItemCount() == 0);
 }
 
 std::size_t StatusLog::lineCount() const

@@ -74,6 +74,8 @@ public:
     void add(const std::string& text, engine::Color color);
     /// Takes every line back into the pool of spare lines, and follows new lines again.
     void clear();
+    /// Shows `note` in the log's place while it holds no line, so that an empty log still says something.
+    void showWhenEmpty(engine::Node* note);
 
     std::size_t lineCount() const;
     /// The text of line `index`, from the oldest shown.
@@ -84,12 +86,14 @@ public:
 
 private:
     engine::Ref<engine::Text> takeLine();
+    void showEmptyNote();
 
     engine::ListView* list = nullptr;
     engine::Ref<engine::Text> templateLine;
     std::size_t mostLines = 0;
     float topShare = followShare;
     std::vector<engine::Ref<engine::Text>> spare;
+    engine::Node* emptyNote = nullptr;
     /// Set while the player drags the log, until it rests at its bottom again.
     bool dragged = false;
 };

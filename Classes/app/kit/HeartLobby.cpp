@@ -1,5 +1,6 @@
 #include "app/kit/HeartLobby.h"
 
+#include "app/kit/ChannelScreen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Layout.h"
 
@@ -31,6 +32,8 @@ void HeartLobby::onExit()
 
 void HeartLobby::resizeSlider()
 {
+    // The slider runs the list's whole length, however far a tall screen stretches the list.
+    channelScreen::fitSliderToList(scrollView, slider);
     listSlider.placeBeside();
 }
 
