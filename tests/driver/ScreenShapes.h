@@ -380,17 +380,6 @@ inline std::vector<std::string> readTheStartBanners(std::vector<float>* widths =
     return read;
 }
 
-/// The first node of that name in the tree under `node`, or null.
-inline const engine::Node* namedUnder(const engine::Node* node, std::string_view name)
-{
-    if (node->getName() == name)
-        return node;
-    for (const engine::Ref<engine::Node>& child : node->getChildren())
-        if (const engine::Node* found = namedUnder(child, name))
-            return found;
-    return nullptr;
-}
-
 /// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.
 inline void expectTheHintClear(bool coversNoButton)
 {
