@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "host/SwapKeeping.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
@@ -29,11 +30,6 @@ namespace {
 constexpr int frameWidth = 750;
 constexpr int frameHeight = 1334;
 constexpr float startLimit = 60;
-
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning() && MainScene::gameEntered;
-}
 
 /// Where the window's frame is kept: in a target of the renderer's own, copied onto the window; in the window, as its
 /// system tells (this window, without a display, is a buffer of its own that a swap leaves alone); or in the window,
@@ -102,13 +98,19 @@ std::pair<std::size_t, double> drawTwice()
     return {differing, redrawn};
 }
 
+/// The real game come into its main scene and settled, drawing into a window kept as `keeping` says.
+void startKept(GameDriver& game, Keeping keeping)
+{
+    ASSERT_TRUE(game.advanceUntil(test::inTheGame, startLimit));
+    game.advance(2);
+    ASSERT_TRUE(openWindow(keeping));
+}
+
 class KeptFrame : public testing::TestWithParam<Keeping> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-        game.advance(2);
-        ASSERT_TRUE(openWindow(GetParam()));
+        ASSERT_NO_FATAL_FAILURE(startKept(game, GetParam()));
         // With a target of its own, the first frames go straight to the window, which this rasteriser rounds a
         // little apart from such a target: the frames compared are those drawn into the kept frame.
         engine::Director::getInstance()->draw();
@@ -225,9 +227,7 @@ TEST_P(KeptFrame, OverTheLimitTheWindowIsDrawnWhole)
 TEST(KeptFrameTold, AWindowThatHoldsNothingKnownIsDrawnWhole)
 {
     GameDriver game{engine::Size(frameWidth, frameHeight)};
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(2);
-    ASSERT_TRUE(openWindow(Keeping::toldByTest));
+    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::toldByTest));
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     std::vector<std::string> seen;
     for (const int age : {0, 1, 1, 0, 1, 5, 1}) {
@@ -253,9 +253,7 @@ TEST(KeptFrameTold, AWindowThatHoldsNothingKnownIsDrawnWhole)
 TEST(KeptFrameTold, AWindowThatHoldsAnOlderFrameIsDrawnWhereItChangedSinceThatOne)
 {
     GameDriver game{engine::Size(frameWidth, frameHeight)};
-    ASSERT_TRUE(game.advanceUntil(onMainScene, startLimit));
-    game.advance(2);
-    ASSERT_TRUE(openWindow(Keeping::toldByTest));
+    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::toldByTest));
     engine::Renderer& renderer = *engine::Renderer::getInstance();
     // The pictures of the last draws, the last first, as the buffers of a chain hold them.
     std::deque<std::unique_ptr<engine::OffscreenTarget>> buffers;

@@ -7,6 +7,7 @@
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <gtest/gtest.h>
 
@@ -66,10 +67,7 @@ public:
     std::vector<std::pair<int, engine::ValueMap>> sent;
 };
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 } // namespace
 

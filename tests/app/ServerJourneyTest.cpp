@@ -4,6 +4,7 @@
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 #include "tests/support/CannedHttpServer.h"
 
 #include <algorithm>
@@ -22,10 +23,7 @@ constexpr int serverTime = 30 + 35007;
 constexpr int returning = 40 + 35007;
 constexpr int exitSave = 38;
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 std::vector<int> numbers(const GameDriver& game)
 {

@@ -5,6 +5,7 @@
 #include "core/GameMaster.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 #include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,7 @@ using test::GameDriver;
 
 namespace {
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/files/Files.h"
 #include "engine/render/TileMap.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 #include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ namespace {
 
 constexpr float startLimit = 40;
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 /// A dozen gangsters of the table, as the opponent of a league fight or a guild-war defender fields them.
 std::vector<stMatchPlayer> opponents()

@@ -7,6 +7,7 @@
 #include "items/TopPostboxPopup.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 #include "tests/driver/ScreenShapes.h"
 
 #include <algorithm>
@@ -16,10 +17,7 @@ using test::GameDriver;
 
 namespace {
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 /// Builds the main scene again, as the loading scene does, so that it reads the player's state afresh.
 void rebuildMainScene(GameDriver& game)

@@ -9,6 +9,7 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -21,10 +22,7 @@ constexpr float startLimit = 60;
 constexpr int roundQuest = 2;
 constexpr int rebirthQuest = 5;
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 int today()
 {

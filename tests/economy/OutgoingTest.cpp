@@ -18,6 +18,7 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <gtest/gtest.h>
 
@@ -27,10 +28,7 @@ namespace {
 
 constexpr float startLimit = 60;
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 Json parsed(std::string_view text)
 {

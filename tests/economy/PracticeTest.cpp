@@ -9,6 +9,7 @@
 #include "net/ANetManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <gtest/gtest.h>
 
@@ -19,10 +20,7 @@ namespace {
 constexpr float startLimit = 60;
 constexpr int firstGangster = 100010001;
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 /// A saved team of `size` units of the table's first gangsters, each at rank `p`.
 engine::ValueVector savedTeam(int size, int p)

@@ -23,6 +23,7 @@
 #include "items/TopPostboxPopup.h"
 #include "social/RenamePopup.h"
 #include "state/UserDataManager.h"
+#include "tests/driver/MainSceneWait.h"
 
 #include <algorithm>
 #include <array>
@@ -58,10 +59,7 @@ UserDataManager* user()
     return UserDataManager::getInstance();
 }
 
-bool onMainScene()
-{
-    return MainScene::layer && MainScene::layer->isRunning();
-}
+using test::onMainScene;
 
 std::int64_t gold()
 {
