@@ -70,13 +70,12 @@ bool BottomPvPInGameLayer::init()
         return false;
     panel = listNode->child("panel");
     main = panel->child("main");
-    // The defence keeps its buttons with the fighters, under the panel's top.
-    auto* close = (isDefence() ? main : panel)->child<engine::Button>("closeButton");
+    auto* close = panel->child<engine::Button>("closeButton");
     close->setZoomScale(pressedZoom);
     close->onTap([this] { touchCloseButton(); });
     result = panel->child("result");
     result->setVisible(false);
-    (isDefence() ? main : panel)->child("sep");
+    panel->child("sep");
     localFitWidthText(close->child<engine::Text>("label"), nameMinimum);
     if (modalBack)
         modalBack->setVisible(false);
@@ -99,12 +98,7 @@ bool BottomPvPInGameLayer::init()
     else
         localFontSystem(nickNames[0]);
     localFontSystem(nickNames[1]);
-    fitPanel(mostPanelHeight, false);
-    // Where the band down to the tab bar is taller than the panel, as on a tall screen, the teams grow into it
-    // rather than leave it bare.
-    const float band = bandHeight();
-    if (raised == 0 && band > mostPanelHeight)
-        fightOverlay::fitTeamsToBand(panel, main, close, band, panelsPerSide);
+    fitPanel(mostPanelHeight, panelsPerSide);
     setVisible(false);
     return true;
 }
@@ -114,20 +108,19 @@ float BottomPvPInGameLayer::bandHeight() const
     return GameMaster::getInstance()->getListPos().y - bottomBarHeight - readyDrop();
 }
 
-void BottomPvPInGameLayer::fitPanel(float needed, bool grow)
+void BottomPvPInGameLayer::fitPanel(float needed, int slotsPerSide)
 {
     const float available = bandHeight();
-    float height = needed;
-    if (available < needed) {
-        if (MainScene::layer) {
-            raised = needed - available;
-            MainScene::layer->setListNodeHeight(raised);
-        }
-    } else if (grow) {
-        height = available;
+    if (available < needed && MainScene::layer) {
+        raised = needed - available;
+        MainScene::layer->setListNodeHeight(raised);
     }
-    panel->setContentSize({panel->getContentSize().width, height});
-    main->setPositionY(height);
+    panel->setContentSize({panel->getContentSize().width, needed});
+    main->setPositionY(needed);
+    // Where the band down to the tab bar is taller than the panel, as on a tall screen, the teams grow into it
+    // rather than leave it bare.
+    if (available > needed)
+        fightOverlay::fitTeamsToBand(panel, main, panel->child("closeButton"), available, slotsPerSide);
 }
 
 void BottomPvPInGameLayer::onEnterFinished()

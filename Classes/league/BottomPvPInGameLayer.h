@@ -77,8 +77,8 @@ private:
     void close();
     void bindDefence();
     /// Stands the panel `needed` high over the list. A list area lower than that is raised by the rest while the
-    /// fight runs, so that nothing stands over the tab bar; with `grow`, a taller one stretches the panel.
-    void fitPanel(float needed, bool grow);
+    /// fight runs, so that nothing stands over the tab bar; into a taller one the teams of `slotsPerSide` grow.
+    void fitPanel(float needed, int slotsPerSide);
     /// The height from the list line, less the ready drop, down to the tab bar.
     float bandHeight() const;
     /// The defence's stop question: above the give-up limit the fight ends with its result, else it is given up.

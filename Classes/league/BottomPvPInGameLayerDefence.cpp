@@ -78,7 +78,7 @@ void BottomPvPInGameLayer::bindDefence()
     const std::array<std::pair<const char*, const char*>, 2> backs{
         {{"backButtonS", "backLabelS"}, {"backButtonL", "backLabelL"}}};
     for (std::size_t i = 0; i < backs.size(); ++i) {
-        auto* button = main->child<engine::Button>(backs[i].first);
+        auto* button = panel->child<engine::Button>(backs[i].first);
         button->setZoomScale(pressedZoom);
         const bool rangers = i == 1;
         button->onTap([this, rangers] { touchBackButton(rangers); });
@@ -91,7 +91,11 @@ void BottomPvPInGameLayer::bindDefence()
         markValue = mark->findChild<engine::Text>("markValue");
     if (markValue)
         localFontTTF(markValue);
-    fitPanel(panel->getContentSize().height, true);
+    fitPanel(panel->getContentSize().height, defencePanelsPerSide);
+    // The pull-back buttons stand level with the stop button, wherever the fitting put it.
+    const float stopY = panel->child("closeButton")->getPositionY();
+    for (engine::Button* button : backButtons)
+        button->setPositionY(stopY);
 }
 
 void BottomPvPInGameLayer::readyDef()

@@ -126,11 +126,12 @@ inline const engine::Node* namedUnder(const engine::Node* node, std::string_view
 
 /// A panel fight's panel meets the street, and its teams fill the band down to the tab bar: neither over the side
 /// heads nor under the give-up button is a slot's height left bare, on a tall screen either. `lastSlot` is the
-/// lowest slot of the first team.
-inline void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot)
+/// lowest slot of the first team, `topmost` what heads the panel.
+inline void expectTheFightToFillItsBand(const engine::Node* overlay, std::string_view lastSlot,
+                                        std::string_view topmost = "sideBack1")
 {
     const engine::Node* panel = namedUnder(overlay, "panel");
-    const engine::Node* head = namedUnder(overlay, "sideBack1");
+    const engine::Node* head = namedUnder(overlay, topmost);
     const engine::Node* slot = namedUnder(overlay, lastSlot);
     const engine::Node* giveUp = namedUnder(overlay, "closeButton");
     ASSERT_TRUE(panel && head && slot && giveUp && ActionLayer::layer);

@@ -409,6 +409,13 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.advance(0.5f);
         game.tap("closeButton");
         game.advance(0.5f);
+        // A band under the street taller than the panel is filled by the teams, the pull-back buttons level with
+        // the stop button at its foot.
+        if (BottomPvPInGameLayer::layer->raisedBy() == 0)
+            test::expectTheFightToFillItsBand(BottomPvPInGameLayer::layer, "team1_6", "countImage");
+        const float stopY = test::screenBox(game.find("closeButton", BottomPvPInGameLayer::layer)).center().y;
+        for (const char* back : {"backButtonS", "backButtonL"})
+            EXPECT_NEAR(test::screenBox(game.find(back, BottomPvPInGameLayer::layer)).center().y, stopY, 1) << back;
         game.savePicture("defence-fight-" + shape + "-" + tongue);
         // Past 2,000 kills a stopped fight pays, and its result shows what.
         for (const int kills : {1000, 2000, 2100}) {
