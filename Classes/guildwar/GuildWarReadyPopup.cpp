@@ -169,6 +169,8 @@ bool GuildWarReadyPopup::init()
     rows.push_back(std::make_unique<Container>());
     rows.back()->setWidget(templateRow);
     captiveLabel = etcBack->child<engine::Text>("captiveLabel");
+    noCaptive = localText(etcBack, "noCaptive");
+    noCaptive->setVisible(false);
 
     // The label texts are kept as the formats and prefixes that the figures fill.
     for (auto [label, format] :
@@ -310,6 +312,7 @@ void GuildWarReadyPopup::onWarInfoReply(bool ok, const engine::ValueMap& reply)
             ++shown;
         }
     captiveLabel->setString(captiveFormat + "(" + std::to_string(shown) + ")");
+    noCaptive->setVisible(shown == 0);
     dataSet();
 }
 

@@ -142,6 +142,8 @@ private:
     std::array<engine::Button*, leagueButtons> leagueButton{};
     engine::Node* listView = nullptr;
     engine::Node* templateRow = nullptr;
+    /// Says that no gangster is held, while the answer lists none.
+    engine::Node* noCaptive = nullptr;
     std::vector<std::unique_ptr<Container>> rows;
     std::string leagueNoFormat, userRankFormat, guildRankFormat, remainFormat, regionFormat, captiveFormat;
 };

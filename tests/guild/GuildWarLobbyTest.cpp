@@ -37,6 +37,8 @@ TEST(GuildWarLobby, AHomelessGuildIsToldToChooseAHomeAndAHomedOneMovesLeagueAndE
     EXPECT_EQ(lobbyText(game, "homeValue"), "-");
     EXPECT_EQ(lobbyText(game, "leagueValue"), text("#League2")) << "a guild in no league fights in league 2";
     EXPECT_EQ(lobbyText(game, "captiveLabel"), "Held captive(0)");
+    EXPECT_TRUE(game.find("noCaptive", &lobby)->isVisible()) << "an empty captive box says that it holds nobody";
+    EXPECT_EQ(lobbyText(game, "noCaptive"), "None of your gangsters is held captive.");
     EXPECT_EQ(lobbyText(game, "guildValue"), "Family");
     EXPECT_NE(lobbyText(game, "remain"), "Ends in %s");
     game.savePicture("guildwar-lobby-en");

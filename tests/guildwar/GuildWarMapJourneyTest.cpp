@@ -406,6 +406,7 @@ TEST(GuildWarMapJourney, ALostBigAttackLeavesItsBestGangsterCaptiveAndTheNextAtt
     game.tap(findNamed(&map, "closeButton"));
     ASSERT_TRUE(playUntil(
         game, [&] { return game.text("captiveLabel", &lobby) == "Held captive(1)"; }, replyLimit));
+    EXPECT_FALSE(findNamed(&lobby, "noCaptive")->isVisible());
 
     // The next attack fields the squad without its captive.
     enterTheMap(game);
