@@ -115,6 +115,7 @@ bool GuildTrainPopup::init()
     localFitWidthText(listBack, "label", titleMinimum);
     count = listBack->child<engine::Text>("count");
     listView = listBack->child<engine::ListView>("listView");
+    noSupporter = localFitWidthText(listBack, "noSupporter", titleMinimum);
     supporterTemplate = listView->child<engine::Text>("container");
     localFontSystem(supporterTemplate);
     engine::Node* tip = body->child("tip/tipBack");
@@ -232,6 +233,7 @@ void GuildTrainPopup::dataSet()
     const GuildSummary* guild = MainScene::layer ? &MainScene::layer->guildSummary : nullptr;
     const int supporters = static_cast<int>(FightTeams::vSupportTrain.size());
     count->setString(formatText("%d/%d", {supporters, guild ? guild->info.maxCount - 1 : 0}));
+    noSupporter->setVisible(supporters == 0);
     guildValue->setString(guild ? guild->info.gname : std::string());
 
     for (std::size_t i = 0; i < listView->getItemCount(); ++i)

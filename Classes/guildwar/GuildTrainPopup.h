@@ -72,6 +72,8 @@ private:
     engine::Text* guildValue = nullptr;
     engine::Text* count = nullptr;
     engine::ListView* listView = nullptr;
+    /// Says that no guild mate stands with the player, while the list is empty.
+    engine::Node* noSupporter = nullptr;
     engine::Text* supporterTemplate = nullptr;
     std::string leagueFormat, guildRankFormat, userRankFormat, remainFormat;
     /// How far the entry lowered the main scene's list area: the guild lobby's lift.

@@ -377,6 +377,7 @@ bool GuildWarPopup::init()
     rows.push_back(std::make_unique<Container>());
     rows.back()->setWidget(captiveTemplate);
     captiveLabel = captiveBack->child<engine::Text>("captiveLabel");
+    noCaptive = localText(captiveBack, "noCaptive");
     auto* log = body->child<engine::ListView>("statusBack/statusListView");
     auto* line = log->child<engine::Text>("container");
     localFontSystem(line);
@@ -683,6 +684,7 @@ void GuildWarPopup::clearCaptiveRows()
     rows.resize(1);
     captiveTemplate->setVisible(false);
     captives.clear();
+    noCaptive->setVisible(true);
 }
 
 void GuildWarPopup::addCaptiveRow(const stCaptive& captive)
@@ -703,6 +705,7 @@ void GuildWarPopup::addCaptiveRow(const stCaptive& captive)
     }
     row->dataSet(captive);
     captives.push_back(captive);
+    noCaptive->setVisible(false);
     if (auto* list = dynamic_cast<engine::ScrollView*>(captiveList)) {
         const float height = static_cast<float>(captives.size()) * captiveTemplate->getContentSize().height;
         const engine::Size inner = list->getInnerContainerSize();

@@ -210,6 +210,8 @@ private:
     engine::Node* captiveList = nullptr;
     engine::Node* captiveTemplate = nullptr;
     engine::Text* captiveLabel = nullptr;
+    /// Says that the region holds nobody, while its captive list is empty.
+    engine::Node* noCaptive = nullptr;
     engine::Text* myName = nullptr;
     engine::Text* myPower = nullptr;
     engine::LoadingBar* vitalBar = nullptr;

@@ -463,6 +463,7 @@ TEST(GuildWarMapJourney, TwoGuildsFightOverARegionLiveAndAConquestFreesTheCaptiv
     ASSERT_TRUE(waitFor(game, [&] { return map.getCaptives().size() == 1; }));
     EXPECT_EQ(map.getCaptives().front().name, "Sonny");
     EXPECT_EQ(mapText(game, "captiveLabel"), "Captives 1/50");
+    EXPECT_FALSE(findNamed(&map, "noCaptive")->isVisible());
     ASSERT_TRUE(waitFor(game, [&] { return map.getVital() < GuildWarPopup::fullVital; }));
     EXPECT_TRUE(logHolds(text("IO_War_B_Attack_F") + " : Sonny"));
     EXPECT_TRUE(map.isHolder());

@@ -178,6 +178,7 @@ TEST(TrainingJourney, ARefilledHeartBuysAFightThatTheMatesSupportAndAWinPaysGems
     openEntry(game);
     EXPECT_EQ(game.text("count"), "2/49");
     EXPECT_EQ(FightTeams::vSupportTrain.size(), 2U);
+    EXPECT_FALSE(findNamed(GuildTrainPopup::layer, "noSupporter")->isVisible());
     EXPECT_EQ(game.text("guildValue"), "Dock Kings");
     EXPECT_EQ(game.text("userRank"), "Your rank: -");
     EXPECT_NE(game.text("remain").find("D "), std::string::npos);
@@ -503,6 +504,8 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         openEntry(game);
         EXPECT_FLOAT_EQ(listLine(), line) << "the entry hangs below the battle";
         expectWhole(game.find("panelBack", GuildTrainPopup::layer));
+        // A guild of one has no supporters, and the empty list says so.
+        EXPECT_TRUE(findNamed(GuildTrainPopup::layer, "noSupporter")->isVisible());
         game.savePicture("training-entry-" + suffix);
         game.tap("main/icon");
         ASSERT_TRUE(game.advanceUntil(

@@ -76,6 +76,10 @@ void expectTheLogToSaySomething(const engine::Node* screen, const channelScreen:
 void expectTheMapsLogToSaySomething()
 {
     expectTheLogToSaySomething(GuildWarPopup::layer, GuildWarPopup::layer->getLog());
+    // Nor is the region's captive box: empty, it says that nobody is held there.
+    const engine::Node* note = test::namedUnder(GuildWarPopup::layer, "noCaptive");
+    ASSERT_NE(note, nullptr) << "the empty captive box says nothing";
+    EXPECT_EQ(note->isVisible(), GuildWarPopup::layer->getCaptives().empty());
 }
 
 /// The map's region list moves the player to the region that a built-in guild holds, up to its holders.
