@@ -177,7 +177,22 @@ bool BottomRealMainLayer::init()
     if (modalBack)
         modalBack->setVisible(true);
     MainScene::coverCurrentTab();
-    panels::fitTabArea(listNode->child("popupBack"));
+    // Where the room under the lobby's head is too short for a row of rivals and the shortest log, as on a short
+    // tablet, the list area is raised by the rest while the lobby stands, as the fights raise it, rather than the
+    // log run over the tab bar.
+    const float shortBy = channelScreen::leastShare(containerSize.height) - listHeight();
+    if (shortBy > 0 && MainScene::layer) {
+        raised = shortBy;
+        MainScene::layer->setListNodeHeight(raised);
+        // The dim still reaches the foot of the screen, over the tab bar.
+        if (modalBack)
+            modalBack->setContentSize({modalBack->getContentSize().width, modalBack->getContentSize().height + raised});
+        resizeScrollView();
+        resizeSlider();
+    }
+    engine::Node* back = listNode->child("popupBack");
+    panels::fitTabArea(back);
+    back->setContentSize({back->getContentSize().width, back->getContentSize().height + raised});
     channel.listen(
         this, [this](const Json& packet) { jsonParse(packet); }, [this](bool lost) { onWarClose(lost); });
     dataSetMain();
@@ -188,7 +203,7 @@ void BottomRealMainLayer::resizeScrollView()
 {
     if (!scrollView)
         return;
-    const float firstRow = channelScreen::shareWithLog(scrollView, listNode->child("statusBack"), listHeight(),
+    const float firstRow = channelScreen::shareWithLog(scrollView, listNode->child("statusBack"), listHeight() + raised,
                                                        containerSize.height, innerSize.width);
     containerComputedPos = {containerPos.x, firstRow};
 }
@@ -227,6 +242,9 @@ void BottomRealMainLayer::onExit()
         BottomPvPHistoryLayer::layer->removeFromParent();
     ANetManager::getInstance()->sioWarClose();
     MainScene::uncoverCurrentTab();
+    if (raised > 0 && MainScene::layer)
+        MainScene::layer->setListNodeHeight(-raised);
+    raised = 0;
 }
 
 void BottomRealMainLayer::onKeyReleased(engine::Key key)

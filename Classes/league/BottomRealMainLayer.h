@@ -126,4 +126,7 @@ private:
     engine::Text* vitalLabel = nullptr;
     engine::Text* myVitalValue = nullptr;
     bool closing = false;
+    /// How far the list area stands raised on a screen too short for the list and its log, given back as the lobby
+    /// leaves.
+    float raised = 0;
 };

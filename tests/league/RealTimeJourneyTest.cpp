@@ -495,6 +495,15 @@ void liveWarOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         hear({packet(wire::channel::realTimeAttacked, attacked)});
         game.advance(0.6f);
         EXPECT_FALSE(note->isVisible()) << "the note stays over the log's first line";
+        // Its list and log end above the tab bar, on a short screen too, where the list area rises to hold them,
+        // and its back runs down to the bar.
+        const engine::Rect log = test::screenBox(test::namedUnder(BottomRealMainLayer::layer, "statusBack"));
+        const engine::Rect back = test::screenBox(test::namedUnder(BottomRealMainLayer::layer, "popupBack"));
+        EXPECT_GE(log.bottom(), MainBottomLayer::bottomBarHeight - 1) << "the log runs over the tab bar";
+        EXPECT_NEAR(back.bottom(), MainBottomLayer::bottomBarHeight, 1);
+        EXPECT_LE(test::screenBox(test::namedUnder(BottomRealMainLayer::layer, "modalBack")).bottom(), 0)
+            << "the tab bar is left undimmed";
+        EXPECT_GE(test::screenBox(BottomRealMainLayer::vContainer.front()->widget).bottom(), log.top());
         game.savePicture("realtime-lobby-" + shape + "-" + tongue);
         game.tap(BottomRealMainLayer::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(

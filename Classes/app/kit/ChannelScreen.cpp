@@ -256,6 +256,11 @@ float shareWithLog(engine::ScrollView* list, engine::Node* logBack, float area, 
     return height - firstRowTop;
 }
 
+float leastShare(float rowHeight)
+{
+    return rowHeight + 2 * rowGap + logGap + leastLogHeight;
+}
+
 void fitSliderToList(engine::ScrollView* list, engine::Slider* slider)
 {
     if (!list || !slider)

@@ -116,6 +116,8 @@ void blinkChanged(engine::Node* text);
 /// there is room and gives way on a short screen, so that a whole row of `rowHeight` still shows. Sizes the list, its
 /// inner area of `innerWidth` and the log; the y of the first row's anchor.
 float shareWithLog(engine::ScrollView* list, engine::Node* logBack, float area, float rowHeight, float innerWidth);
+/// The least height that such a list and its log share: one row of `rowHeight` and the shortest log.
+float leastShare(float rowHeight);
 /// The slider and its back as long as the list that the log shortens.
 void fitSliderToList(engine::ScrollView* list, engine::Slider* slider);
 /// Flashes the red edge over the tab area from the top of `listNode` down to the log, wherever the screen's shape
