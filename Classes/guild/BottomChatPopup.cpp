@@ -136,6 +136,7 @@ bool BottomChatPopup::init()
     }
 
     listArea = scrollNode->child<engine::Widget>("listArea");
+    noMessage = localText(listArea, "noMessage");
     for (int n = 0; n < channelCount; ++n) {
         Room& room = rooms[static_cast<std::size_t>(n)];
         room.list = listArea->child<engine::ListView>("listView" + std::to_string(n + 1));
@@ -292,6 +293,7 @@ void BottomChatPopup::resizeListArea()
         room.list->setContentSize(restingListSize);
         room.list->setPositionY(0);
     }
+    showEmptyNote();
 }
 
 void BottomChatPopup::touchTopMenuButton(int which)
@@ -316,6 +318,16 @@ void BottomChatPopup::selectTab(int which)
     }
     showCount(which);
     channel = which;
+    showEmptyNote();
+}
+
+void BottomChatPopup::showEmptyNote()
+{
+    constexpr float noteDrop = 40;
+    if (!noMessage)
+        return;
+    noMessage->setPositionY(listArea->getContentSize().height - noteDrop);
+    noMessage->setVisible(rooms[static_cast<std::size_t>(channel)].rows.empty());
 }
 
 void BottomChatPopup::touchKeyboardButton()
@@ -373,6 +385,7 @@ void BottomChatPopup::pollKeyboard()
     for (Room& room : rooms)
         room.list->setContentSize({restingListSize.width, visible - height - fieldHeight - listInset});
     listArea->unschedule(keyboardPoll);
+    showEmptyNote();
     engine::ListView* list = rooms[static_cast<std::size_t>(channel)].list;
     list->jumpToPercentVertical(fullPercent);
     list->stopAutoScroll();
@@ -386,6 +399,7 @@ void BottomChatPopup::onDetachWithIME()
     listArea->setContentSize(restingAreaSize);
     for (Room& room : rooms)
         room.list->setContentSize(restingListSize);
+    showEmptyNote();
     keyboardButton->setVisible(true);
     keyboard = keyboardClosed;
     input->setContentSize(restingInputSize);
@@ -487,6 +501,7 @@ void BottomChatPopup::jsonParse(const Json& packet, bool /*history*/)
     row->setListMode(keyboard == keyboardRaised && which == channel);
     list->pushBackItem(widget.get());
     room.rows.push_back(std::move(row));
+    showEmptyNote();
     if (room.rows.size() > maxRows) {
         pool.emplace_back(room.rows.front()->widget);
         list->removeItem(0);

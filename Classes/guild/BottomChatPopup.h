@@ -100,6 +100,8 @@ public:
     /// Sends one message to the current room.
     void inputedMsg(const std::string& text);
     void resizeListArea();
+    /// Stands the empty room's note at the top of the list area, shown while the room shown is empty.
+    void showEmptyNote();
     void onAttachWithIME();
     void onDetachWithIME();
     /// The sending rule: the input line reports its whole text after each change.
@@ -146,6 +148,8 @@ private:
     engine::Button* keyboardButton = nullptr;
     engine::Button* disconButton = nullptr;
     engine::Widget* listArea = nullptr;
+    /// Says that the room shown holds no message yet, near the top of the list area.
+    engine::Node* noMessage = nullptr;
     engine::Node* textFieldBack = nullptr;
     engine::Node* inputBack = nullptr;
     engine::EditBox* input = nullptr;

@@ -1,4 +1,5 @@
 #include "app/MainScene.h"
+#include "app/ScreenTools.h"
 #include "core/DataLoader.h"
 #include "engine/ui/ImageView.h"
 #include "engine/ui/ScrollView.h"
@@ -91,9 +92,14 @@ void talkInTheWorldRoom(engine::Size frame, GameDriver::Speaks language, const s
             replyLimit))
             << "the room hears the game come in";
         EXPECT_EQ(game.text("count", game.find("menu1")), "2/100");
+        // A room that nobody has spoken in says so, until its first message comes.
+        const engine::Node* note = findNamed(BottomChatPopup::layer, "noMessage");
+        ASSERT_NE(note, nullptr);
+        EXPECT_TRUE(note->isVisible()) << "the empty room is a bare box";
 
         bruno.say("Anyone at the docks?");
         ASSERT_TRUE(game.advanceUntil([] { return hasRow("Bruno: Anyone at the docks?"); }, replyLimit));
+        EXPECT_FALSE(note->isVisible());
 
         // Typing a line and pressing Return sends it; the server's echo is what shows it, in the player's colour.
         game.tap("keyboardButton");
