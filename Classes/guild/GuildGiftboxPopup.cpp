@@ -92,13 +92,22 @@ bool GuildGiftboxPopup::init()
     localText(empty);
     emptyText = empty;
     emptyText->setVisible(false);
-    // The panel hangs from the list line, which the lobby has raised as far as its own panel needs.
-    const float available = GameMaster::getInstance()->getListPos().y - MainBottomLayer::bottomBarHeight;
+    // The panel hangs from the list line as it stands, which the lobby has raised as far as its own panel needs.
+    const float available = listLineNow() - MainBottomLayer::bottomBarHeight;
     const float needed = panel->getContentSize().height + 2 * std::abs(panel->getPositionY());
-    if (available > needed)
+    if (available > needed) {
+        engine::Node* back = panel->child("panelBack");
+        const float laid = back->getContentSize().height;
         pages.fitRows(available - needed, rowPitch);
-    else
+        // What the rows leave of the room still belongs to the box, so that the lobby below shows nowhere under
+        // it; the page buttons stand at its foot.
+        const float rest = available - needed - (back->getContentSize().height - laid);
+        back->setContentSize({back->getContentSize().width, back->getContentSize().height + rest});
+        engine::Node* detail = panel->child("panelDetail");
+        detail->setPositionY(detail->getPositionY() - rest);
+    } else {
         fitAboveTabBar(panel);
+    }
     if (modalBack)
         modalBack->setVisible(true);
     return true;

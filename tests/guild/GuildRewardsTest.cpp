@@ -13,6 +13,7 @@
 #include "guild/GuildMissionPopup.h"
 #include "guild/GuildShopPopup.h"
 #include "state/UserDataManager.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -240,13 +241,16 @@ TEST_F(GuildRewards, GiftRowsShowTheirValueAndTheLeagueTheyCameFrom)
              {{"pid", "3"}, {"leagueRank", 2}, {"level", 1}},
              {{"pid", "4"}, {"level", 3}},
              {{"pid", "5"}},
-             {{"pid", "6"}}});
+             {{"pid", "6"}},
+             {{"pid", "7"}},
+             {{"pid", "8"}}});
     EXPECT_EQ(giftRow(0).rewardValue->getString(), "1");
     EXPECT_EQ(giftRow(1).desc->getString(),
               formatText(AUtil::formatEnglishSt(textOf("#LeagueTrainRewardDesc"), 2), {2}));
     EXPECT_EQ(giftRow(2).desc->getString(), formatText(AUtil::formatEnglishSt(textOf("#LeagueRewardDesc"), 2), {2}));
     EXPECT_EQ(giftRow(3).desc->getString(), "From the guild Lv.3");
-    ASSERT_EQ(GuildGiftboxPopup::layer->getPageSize(), 5);
+    // The lobby has raised the list line, and the box under it has room for its longest page.
+    ASSERT_EQ(GuildGiftboxPopup::layer->getPageSize(), 7);
     EXPECT_EQ(game.text("page"), "1/2");
     game.tap("rightButton");
     EXPECT_EQ(game.text("page"), "2/2");
@@ -388,7 +392,7 @@ TEST(GuildRewardsShapes, ATallerScreenShowsMoreGiftsAPage)
     };
     const Case cases[] = {
         {{768, 1024}, 5, "1/3", "guild-giftbox-short-en"},
-        {{1080, 2340}, 6, "1/2", "guild-giftbox-tall-en"},
+        {{1080, 2340}, 7, "1/2", "guild-giftbox-tall-en"},
         {{750, 1800}, 7, "1/2", "guild-giftbox-seven-en"},
     };
     for (const Case& c : cases) {
@@ -400,6 +404,10 @@ TEST(GuildRewardsShapes, ATallerScreenShowsMoreGiftsAPage)
         ASSERT_NE(GuildGiftboxPopup::layer, nullptr);
         EXPECT_EQ(GuildGiftboxPopup::layer->getPageSize(), c.pageSize);
         EXPECT_EQ(game.text("page"), c.counter);
+        // The box reaches down to the tab bar, so that the lobby under it shows nowhere below it.
+        const engine::Rect box = test::screenBox(findNamed(GuildGiftboxPopup::layer, "panelBack"));
+        EXPECT_GE(box.bottom(), MainBottomLayer::bottomBarHeight);
+        EXPECT_LT(box.bottom() - MainBottomLayer::bottomBarHeight, 20) << "the lobby shows under the box";
         for (int index = 0; index < rewardlist::rowCount; ++index)
             EXPECT_EQ(GuildGiftboxPopup::layer->rows()[static_cast<std::size_t>(index)].widget->isVisible(),
                       index < c.pageSize)
