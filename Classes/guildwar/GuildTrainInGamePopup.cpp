@@ -5,6 +5,7 @@
 #include "core/AUtil.h"
 #include "core/plain/Format.h"
 #include "engine/ui/Text.h"
+#include "guild/GuildLobbyPopup.h"
 #include "guildwar/GuildTrainMainPopup.h"
 #include "guildwar/GuildTrainPopup.h"
 #include "net/ANetManager.h"
@@ -31,11 +32,15 @@ stPvPPlayer shownOpponent(const stTrainPlayer& opponent)
     return shown;
 }
 
-/// The ladder under the panel; the entry under the ladder stands aside while the ladder does.
+/// The ladder under the panel; the entry under the ladder stands aside while the ladder does. The guild lobby's dim,
+/// which reaches over the street that the lobby rose over, goes with them, so that the fight is seen undimmed.
 void showScreensBelow(bool shown)
 {
     if (GuildTrainMainPopup::layer)
         GuildTrainMainPopup::layer->getScrollNode()->setVisible(shown);
+    if (GuildLobbyPopup::layer)
+        if (engine::Node* dim = GuildLobbyPopup::layer->getListNode()->getChildByName("modalBack"))
+            dim->setVisible(shown);
 }
 
 } // namespace

@@ -533,7 +533,9 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         game.tap(GuildTrainMainPopup::vContainer.front()->fightButton);
         ASSERT_TRUE(game.advanceUntil(
             [] { return GuildTrainInGamePopup::layer && GuildTrainInGamePopup::layer->isReady(); }, replyLimit));
-        game.advance(0.5f);
+        game.advance(2);
+        // The fight is seen in the street: no dim of the screens below lies over it.
+        EXPECT_FALSE(findNamed(GuildLobbyPopup::layer->getListNode(), "modalBack")->isVisible());
         const float held = GuildTrainInGamePopup::layer->raisedBy();
         EXPECT_FLOAT_EQ(listLine(), line + held - GuildTrainInGamePopup::fightDrop);
         expectWhole(game.find("panel", GuildTrainInGamePopup::layer));
