@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/AObject.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -11,6 +12,7 @@
 #include "tests/driver/ScreenShapes.h"
 
 #include <algorithm>
+#include <limits>
 #include <gtest/gtest.h>
 
 using test::GameDriver;
@@ -155,6 +157,38 @@ TEST(TopMenu, WithEveryEventRunningTheTopBarsButtonsKeepOffEachOtherAndOffTheSho
             }
         }
     }
+}
+
+TEST(TopMenu, OnAShortScreenTheBackLanesHeadsAndBarsStayUnderTheLabelledTopBar)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    ASSERT_TRUE(MainScene::layer->isTopMenuLabel);
+    ASSERT_TRUE(game.advanceUntil([] { return !AObject::objects[0].empty() && !AObject::objects[1].empty(); }, 20));
+    game.advance(1);
+    // The lowest of the bar's buttons and labels.
+    float lowest = std::numeric_limits<float>::max();
+    for (const char* corner : {"topLNode", "topRNode"})
+        for (const auto& child : game.find(corner)->getChildren()) {
+            if (!child->isVisible() || !dynamic_cast<engine::Button*>(child.get()))
+                continue;
+            lowest = std::min(lowest, test::screenBox(child.get()).bottom());
+            for (const auto& part : child->getChildren())
+                if (part->isVisible() && dynamic_cast<engine::Text*>(part.get()))
+                    lowest = std::min(lowest, test::screenBox(part.get()).bottom());
+        }
+    // Every fighter of the street, stood in the back lane, as high as its bar and its hat reach.
+    constexpr float backLane = 130;
+    for (const auto& side : AObject::objects)
+        for (const engine::Ref<AObject>& fighter : side) {
+            const float y = fighter->getPositionY();
+            fighter->setPositionY(backLane);
+            float top = test::screenBox(fighter->getHpBarBack()).top();
+            if (const engine::Skeleton* body = fighter->getSkeleton())
+                top = std::max(top, fighter->convertToWorldSpace({0, body->getBoundingBox().top()}).y);
+            EXPECT_LT(top, lowest) << fighter->getGangster()->id;
+            fighter->setPositionY(y);
+        }
 }
 
 TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
