@@ -48,6 +48,9 @@ constexpr std::array<int, 8> captionLanguages{Language::Indonesian, Language::Vi
 constexpr std::array otherTopButtons{"topButton2", "eventButton", "medalButton", "outgoingButton",
                                      "noteButton", "chatButton",  "subeButton",  "chusukButton"};
 constexpr float minimumTopLabel = 12;
+/// How far under the top bar's lowest label its shade fades out, in points.
+constexpr float topShadeReach = 24;
+constexpr float shortTopShadeReach = 4;
 /// The height of the left's second row in the simple form, where the guild and the event stay.
 constexpr float simpleLeftRowY = -150;
 /// The login's event values that show an event button.
@@ -285,6 +288,14 @@ void MainScene::chooseTopMenuForm()
             reach(corner);
     topBarLowest = lowest;
     TalkBubbles::ceiling = lowest;
+    // The shade behind the bar reaches a little past its lowest label, less where the street's back lane comes up
+    // close under it.
+    if (engine::Node* shade = rootNode->getChildByName("topShade")) {
+        const bool isShort = visibleSize.height < shortScreenShape * visibleSize.width;
+        const float reach = isShort ? shortTopShadeReach : topShadeReach;
+        shade->setPosition(0, visibleSize.height);
+        shade->setContentSize({visibleSize.width, std::max(0.0f, visibleSize.height - lowest + reach)});
+    }
 }
 
 void MainScene::closeUpShortTopBar()

@@ -291,3 +291,27 @@ TEST(TopMenu, ThePostBoxStandsOverTheRoundBannerAndDimsWhatItRisesOver)
         }
     }
 }
+
+TEST(TopMenu, AShadeDimsTheStreetsUpperStoreysBehindTheWholeTopBar)
+{
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame);
+        ASSERT_TRUE(game.waitForMainScene());
+        const engine::Node* shade = game.find("topShade");
+        ASSERT_TRUE(shade && shade->isShown());
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        const engine::Rect box = test::screenBox(shade);
+        EXPECT_NEAR(box.top(), screen.height, 0.5f);
+        EXPECT_NEAR(box.size.width, screen.width, 0.5f);
+        const engine::Node* medals = game.find("label", game.find("medalButton"));
+        ASSERT_NE(medals, nullptr);
+        EXPECT_LT(box.bottom(), test::screenBox(medals).bottom()) << "the bar's lowest labels stand past the shade";
+        // Over the street, under the bar.
+        std::vector<const engine::Node*> order;
+        test::drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+        const auto at = [&order](const engine::Node* node) { return std::ranges::find(order, node) - order.begin(); };
+        EXPECT_LT(at(game.find("actionNode")), at(shade));
+        EXPECT_LT(at(shade), at(game.find("topLNode")));
+    }
+}
