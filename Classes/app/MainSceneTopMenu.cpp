@@ -314,7 +314,8 @@ void MainScene::closeUpShortTopBar()
         return found;
     };
     const auto top = [](const engine::Node* node) {
-        return node->getPositionY() + node->getContentSize().height * node->getScaleY() * (1 - node->getAnchorPoint().y);
+        return node->getPositionY() +
+               node->getContentSize().height * node->getScaleY() * (1 - node->getAnchorPoint().y);
     };
     const auto bottom = [](const engine::Node* node) {
         return node->getPositionY() - node->getContentSize().height * node->getScaleY() * node->getAnchorPoint().y;
@@ -345,8 +346,8 @@ void MainScene::closeUpShortTopBar()
             button->setPositionY(button->getPositionY() + firstRowLift);
             firstRowFloor = std::min(firstRowFloor, bottom(button));
             if (label && label->isVisible())
-                firstRowFloor = std::min(firstRowFloor, button->getPositionY() - button->getContentSize().height / 2 +
-                                                            bottom(label));
+                firstRowFloor = std::min(firstRowFloor,
+                                         button->getPositionY() - button->getContentSize().height / 2 + bottom(label));
         }
         float secondRowLift = 0;
         for (engine::Node* button : row)

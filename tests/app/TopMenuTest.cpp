@@ -12,8 +12,8 @@
 #include "tests/driver/ScreenShapes.h"
 
 #include <algorithm>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 using test::GameDriver;
 

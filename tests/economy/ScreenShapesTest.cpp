@@ -190,7 +190,8 @@ void expectTheMissionHintOffItsRow()
     for (const auto& row : TopMissionBookLayer::containers)
         if (row->claimable())
             for (const engine::Text* text : {row->name, row->desc, row->quantityLabel}) {
-                EXPECT_FALSE(test::meet(box, test::screenBox(text))) << "the hint hides \"" << text->getString() << "\"";
+                EXPECT_FALSE(test::meet(box, test::screenBox(text)))
+                    << "the hint hides \"" << text->getString() << "\"";
             }
 }
 
