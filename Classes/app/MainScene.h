@@ -84,6 +84,8 @@ public:
     /// A screen less than this many times as tall as it is wide is short, and its labelled top bar this much smaller.
     static constexpr float shortScreenShape = 1.5f;
     static constexpr float shortTopBarScale = 0.82f;
+    /// There the name plate is smaller again within its corner, so that the left's second row closes up under it.
+    static constexpr float shortNamePlateScale = 0.84f;
     /// Below this many gangsters the server keeps no automatic save.
     static constexpr int autoSaveGangsters = 8;
 
@@ -514,6 +516,8 @@ private:
     void layOutSimpleTopMenu();
     /// The labelled form's adjustments for the languages whose labels run wide or narrow.
     void nudgeLabelledTopMenu();
+    /// On a short screen the labelled bar's rows close up under the screen's top.
+    void closeUpShortTopBar();
     void fitBottomMenuLabels();
     /// A button of the top bar, in either corner, and its label.
     engine::Node* topBarButton(std::string_view name) const;

@@ -159,14 +159,19 @@ struct CoverableBoxes {
     std::vector<engine::Rect> texts;
     /// The bars that hold counters and texts.
     std::vector<engine::Rect> backs;
+    /// The list row that holds the target: its texts say what the target is for, and are hidden no more readily
+    /// than a button.
+    const engine::Node* ownRow = nullptr;
 
     void collect(const engine::Node* node, engine::Rect clip, std::span<const engine::Node* const> skipped,
-                 const engine::Node* target)
+                 const engine::Node* target, bool inOwnRow = false)
     {
-        // A button greyed out for want of money is still one the player will tap.
+        // A button greyed out for want of money is still one the player will tap; one switched off, such as an
+        // unfinished mission's reward, only shows what it holds.
         if (!node->isVisible() || node->getOpacity() == 0 || node == target ||
             std::ranges::find(skipped, node) != skipped.end())
             return;
+        inOwnRow = inOwnRow || node == ownRow;
         if (node->isClippingEnabled())
             clip = common(clip, worldBox(node));
         if (area(clip) <= 0)
@@ -175,17 +180,31 @@ struct CoverableBoxes {
         if (area(box) > 0) {
             // What takes touches and is no back to a whole panel counts as a button, a small picture as a text.
             const bool small = area(worldBox(node)) <= smallWidget * smallWidget;
-            const bool touched = dynamic_cast<const engine::Widget*>(node) && node->isTouchEnabled() && small;
-            if ((dynamic_cast<const engine::Button*>(node) || touched) && !holds(node, target))
+            const auto* widget = dynamic_cast<const engine::Widget*>(node);
+            const bool touched = widget && node->isTouchEnabled() && small;
+            const auto* button = dynamic_cast<const engine::Button*>(node);
+            if (button && !button->isEnabled() && !holds(node, target))
+                texts.push_back(box);
+            else if ((button || touched) && !holds(node, target))
                 buttons.push_back(box);
             else if (const auto* text = dynamic_cast<const engine::Text*>(node); text && !text->getString().empty()) {
                 if (const engine::Rect letters = common(lettersOf(*text), clip); area(letters) > 0)
-                    texts.push_back(letters);
+                    (inOwnRow ? buttons : texts).push_back(letters);
             } else if (dynamic_cast<const engine::ImageView*>(node) && small && !holds(node, target))
                 (holdsShown(*node) ? backs : texts).push_back(box);
         }
         for (const engine::Ref<engine::Node>& child : node->getChildren())
-            collect(child, clip, skipped, target);
+            collect(child, clip, skipped, target, inOwnRow);
+    }
+
+    /// The row of a list that holds `target`, none when no list does.
+    static const engine::Node* rowOf(const engine::Node* target)
+    {
+        for (const engine::Node* up = target; up && up->getParent(); up = up->getParent())
+            if (const auto* list = dynamic_cast<const engine::ScrollView*>(up->getParent()->getParent());
+                list && up->getParent() == list->getInnerContainer())
+                return up;
+        return nullptr;
     }
 
     /// What a box would hide of them; a thin stem leaves the backs readable.
@@ -717,6 +736,7 @@ void MainScene::Tutorial::placeTalkBox(const engine::Node* target, float textWid
     auto* picture = dynamic_cast<engine::ImageView*>(talkBox);
 
     CoverableBoxes coverable;
+    coverable.ownRow = CoverableBoxes::rowOf(target);
     std::vector<const engine::Node*> skipped{frame};
     if (MainScene::layer && MainScene::layer->actionNode)
         skipped.push_back(MainScene::layer->actionNode);

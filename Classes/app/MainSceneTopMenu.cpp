@@ -48,6 +48,9 @@ constexpr std::array<int, 8> captionLanguages{Language::Indonesian, Language::Vi
 constexpr std::array otherTopButtons{"topButton2", "eventButton", "medalButton", "outgoingButton",
                                      "noteButton", "chatButton",  "subeButton",  "chusukButton"};
 constexpr float minimumTopLabel = 12;
+/// How far under the top bar's lowest label its shade fades out, in points.
+constexpr float topShadeReach = 24;
+constexpr float shortTopShadeReach = 4;
 /// The height of the left's second row in the simple form, where the guild and the event stay.
 constexpr float simpleLeftRowY = -150;
 /// The login's event values that show an event button.
@@ -261,10 +264,12 @@ void MainScene::chooseTopMenuForm()
         nudgeLabelledTopMenu();
     // On a short screen the labelled bar's two rows would stand on the street's fighters: the bar shrinks towards
     // its corners there.
-    if (!simple && visibleSize.height < shortScreenShape * visibleSize.width)
+    if (!simple && visibleSize.height < shortScreenShape * visibleSize.width) {
+        closeUpShortTopBar();
         for (engine::Node* corner : {topLNode, topRNode})
             if (corner)
                 corner->setScale(shortTopBarScale);
+    }
     fitBottomMenuLabels();
     // The street's talk bubbles keep below the bar's lowest label; the strong-box offer, parked off the screen's
     // edge between its turns, counts for nothing.
@@ -283,6 +288,77 @@ void MainScene::chooseTopMenuForm()
             reach(corner);
     topBarLowest = lowest;
     TalkBubbles::ceiling = lowest;
+    // The shade behind the bar reaches a little past its lowest label, less where the street's back lane comes up
+    // close under it.
+    if (engine::Node* shade = rootNode->getChildByName("topShade")) {
+        const bool isShort = visibleSize.height < shortScreenShape * visibleSize.width;
+        const float reach = isShort ? shortTopShadeReach : topShadeReach;
+        shade->setPosition(0, visibleSize.height);
+        shade->setContentSize({visibleSize.width, std::max(0.0f, visibleSize.height - lowest + reach)});
+    }
+}
+
+void MainScene::closeUpShortTopBar()
+{
+    // In the corners' own points, before they shrink: the room over the first row and between the rows, and how
+    // far each label rises towards its button.
+    constexpr float margin = 3;
+    constexpr float rowGap = 2;
+    constexpr float labelTuck = 6;
+    constexpr float secondRowBelow = -100;
+    const auto buttons = [](engine::Node* corner) {
+        std::vector<engine::Node*> found;
+        for (const engine::Ref<engine::Node>& child : corner->getChildren())
+            if (dynamic_cast<engine::Button*>(child.get()))
+                found.push_back(child);
+        return found;
+    };
+    const auto top = [](const engine::Node* node) {
+        return node->getPositionY() +
+               node->getContentSize().height * node->getScaleY() * (1 - node->getAnchorPoint().y);
+    };
+    const auto bottom = [](const engine::Node* node) {
+        return node->getPositionY() - node->getContentSize().height * node->getScaleY() * node->getAnchorPoint().y;
+    };
+    if (iconButton) {
+        iconButton->setScale(shortNamePlateScale);
+        iconButton->setPositionY(iconButton->getPositionY() - margin - top(iconButton));
+    }
+    for (engine::Node* corner : {topLNode, topRNode}) {
+        if (!corner)
+            continue;
+        const std::vector<engine::Node*> row = buttons(corner);
+        // The first row hangs from the margin; what the second row must keep under is the lowest of the first
+        // row's labels, and the plate in the left corner.
+        float firstRowFloor = corner == topLNode && iconButton ? bottom(iconButton) : 0;
+        float firstRowLift = 0;
+        for (engine::Node* button : row)
+            if (button->getPositionY() > secondRowBelow) {
+                firstRowLift = -margin - top(button);
+                break;
+            }
+        for (engine::Node* button : row) {
+            engine::Text* label = topBarLabel(button->getName());
+            if (label)
+                label->setPositionY(label->getPositionY() + labelTuck);
+            if (button->getPositionY() <= secondRowBelow)
+                continue;
+            button->setPositionY(button->getPositionY() + firstRowLift);
+            firstRowFloor = std::min(firstRowFloor, bottom(button));
+            if (label && label->isVisible())
+                firstRowFloor = std::min(firstRowFloor,
+                                         button->getPositionY() - button->getContentSize().height / 2 + bottom(label));
+        }
+        float secondRowLift = 0;
+        for (engine::Node* button : row)
+            if (button->getPositionY() <= secondRowBelow) {
+                secondRowLift = firstRowFloor - rowGap - top(button);
+                break;
+            }
+        for (engine::Node* button : row)
+            if (button->getPositionY() <= secondRowBelow)
+                button->setPositionY(button->getPositionY() + secondRowLift);
+    }
 }
 
 float MainScene::topMenuFloor() const

@@ -201,6 +201,8 @@ public:
     double getTimeScale() const { return timeScale; }
     /// Numbers, words and markers over the head; the stun's and the sleep's signs.
     engine::Node* getLabelNode() const { return labelNode; }
+    /// The back of the health bar, over the head.
+    engine::Sprite* getHpBarBack() const { return hpBarBack; }
     engine::Node* getDebuffIconNode() const { return debuffIconNode; }
     float getAttackDelay() const { return attackDelay; }
     /// The share of the skill's cool time that the fighter waits.

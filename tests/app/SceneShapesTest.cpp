@@ -96,6 +96,13 @@ void expectTheBannersInTheLanguage(GameDriver& game, const std::string& picture,
     EXPECT_EQ(label->getString(), expected.front());
     MainScene::layer->showStartRoundEffect(battleMode::train, {}, 0);
     game.advance(bannerAtRest);
+    // The words keep to the ribbon's dark middle, clear of its gold bands: the box's middle stands a little over the
+    // ribbon's, by the room under the letters.
+    const engine::Node* ribbon = findNamed(MainScene::layer, "startBackImage");
+    const engine::Node* words = findNamed(MainScene::layer, "startLabel");
+    ASSERT_TRUE(ribbon && words);
+    EXPECT_LT(test::screenBox(words).center().y - test::screenBox(ribbon).center().y, 8)
+        << "the banner's words ride up to its top band";
     game.savePicture(picture);
 }
 

@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 #include "app/ScreenTools.h"
+#include "battle/AObject.h"
 #include "battle/ActionLayer.h"
 #include "core/DataLoader.h"
 #include "core/plain/GameTypes.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <limits>
 
 using test::GameDriver;
 
@@ -157,6 +159,38 @@ TEST(TopMenu, WithEveryEventRunningTheTopBarsButtonsKeepOffEachOtherAndOffTheSho
     }
 }
 
+TEST(TopMenu, OnAShortScreenTheBackLanesHeadsAndBarsStayUnderTheLabelledTopBar)
+{
+    GameDriver game({768, 1024});
+    ASSERT_TRUE(game.waitForMainScene());
+    ASSERT_TRUE(MainScene::layer->isTopMenuLabel);
+    ASSERT_TRUE(game.advanceUntil([] { return !AObject::objects[0].empty() && !AObject::objects[1].empty(); }, 20));
+    game.advance(1);
+    // The lowest of the bar's buttons and labels.
+    float lowest = std::numeric_limits<float>::max();
+    for (const char* corner : {"topLNode", "topRNode"})
+        for (const auto& child : game.find(corner)->getChildren()) {
+            if (!child->isVisible() || !dynamic_cast<engine::Button*>(child.get()))
+                continue;
+            lowest = std::min(lowest, test::screenBox(child.get()).bottom());
+            for (const auto& part : child->getChildren())
+                if (part->isVisible() && dynamic_cast<engine::Text*>(part.get()))
+                    lowest = std::min(lowest, test::screenBox(part.get()).bottom());
+        }
+    // Every fighter of the street, stood in the back lane, as high as its bar and its hat reach.
+    constexpr float backLane = 130;
+    for (const auto& side : AObject::objects)
+        for (const engine::Ref<AObject>& fighter : side) {
+            const float y = fighter->getPositionY();
+            fighter->setPositionY(backLane);
+            float top = test::screenBox(fighter->getHpBarBack()).top();
+            if (const engine::Skeleton* body = fighter->getSkeleton())
+                top = std::max(top, fighter->convertToWorldSpace({0, body->getBoundingBox().top()}).y);
+            EXPECT_LT(top, lowest) << fighter->getGangster()->id;
+            fighter->setPositionY(y);
+        }
+}
+
 TEST(TopMenu, EachLanguageAdjustsTheLabelledTopMenuAndTheTabLabels)
 {
     GameDriver game;
@@ -255,5 +289,29 @@ TEST(TopMenu, ThePostBoxStandsOverTheRoundBannerAndDimsWhatItRisesOver)
         if (top(panel) > plate->convertToWorldSpace({0, 0}).y) {
             EXPECT_GE(top(dim), shape.frame.height - 1);
         }
+    }
+}
+
+TEST(TopMenu, AShadeDimsTheStreetsUpperStoreysBehindTheWholeTopBar)
+{
+    for (const test::ScreenShape& shape : test::screenShapes) {
+        SCOPED_TRACE(shape.name);
+        GameDriver game(shape.frame);
+        ASSERT_TRUE(game.waitForMainScene());
+        const engine::Node* shade = game.find("topShade");
+        ASSERT_TRUE(shade && shade->isShown());
+        const engine::Size screen = engine::Director::getInstance()->getVisibleSize();
+        const engine::Rect box = test::screenBox(shade);
+        EXPECT_NEAR(box.top(), screen.height, 0.5f);
+        EXPECT_NEAR(box.size.width, screen.width, 0.5f);
+        const engine::Node* medals = game.find("label", game.find("medalButton"));
+        ASSERT_NE(medals, nullptr);
+        EXPECT_LT(box.bottom(), test::screenBox(medals).bottom()) << "the bar's lowest labels stand past the shade";
+        // Over the street, under the bar.
+        std::vector<const engine::Node*> order;
+        test::drawOrder(engine::Director::getInstance()->getRunningScene(), order);
+        const auto at = [&order](const engine::Node* node) { return std::ranges::find(order, node) - order.begin(); };
+        EXPECT_LT(at(game.find("actionNode")), at(shade));
+        EXPECT_LT(at(shade), at(game.find("topLNode")));
     }
 }

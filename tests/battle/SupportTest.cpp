@@ -65,6 +65,28 @@ TEST(Support, TheCallThrowsTenChargesThatHitEachEnemyOnceAndAreGone)
     EXPECT_TRUE(supportCharges().empty()) << "every charge goes back to its pool at the end of its run";
 }
 
+TEST(Support, TheCallsCarsDriveInTheirLanesClearOfTheNextLane)
+{
+    BattleWorld world;
+    world.battle->supportDamage = 1;
+    world.battle->onActionSupport();
+    // Lanes stand 50 points apart, less their jitter; a car of one lane is drawn whole between its neighbours.
+    for (int frame = 0; frame < 20; ++frame) {
+        world.step();
+        const std::vector<ABullet*> charges = supportCharges();
+        ASSERT_FALSE(charges.empty());
+        for (const ABullet* low : charges)
+            for (const ABullet* high : charges) {
+                if (high->getPositionY() - low->getPositionY() < 20)
+                    continue;
+                const engine::Rect below = low->getSupportSkeleton()->getBoundingBox();
+                const engine::Rect above = high->getSupportSkeleton()->getBoundingBox();
+                EXPECT_LT(low->getPositionY() + below.top(), high->getPositionY() + above.bottom())
+                    << "cars at y " << low->getPositionY() << " and " << high->getPositionY() << " overlap";
+            }
+    }
+}
+
 TEST(Support, TheOpponentsCallFillsTheLanesItHasAndMendsALaneOutsideThem)
 {
     const struct {

@@ -98,18 +98,20 @@ inline std::optional<engine::Rect> shownBox(const engine::Node* node, engine::Re
 }
 
 /// The names of the shown buttons under `node` whose visible part meets `box`; lists cut their rows. A button greyed
-/// out for want of money counts: the player will tap it later.
+/// out for want of money counts: the player will tap it later. With `tappableOnly` a button switched off, which only
+/// shows what it holds, does not.
 inline void buttonsMeeting(const engine::Node* node, const engine::Rect& box, std::vector<std::string>& names,
-                           engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}})
+                           engine::Rect clip = {{-1e6f, -1e6f}, {2e6f, 2e6f}}, bool tappableOnly = false)
 {
     const std::optional<engine::Rect> shown = shownBox(node, clip);
     if (!shown)
         return;
     const engine::Rect own = *shown;
-    if (dynamic_cast<const engine::Button*>(node) && meet(own, clip) && meet(common(own, clip), box))
+    const auto* button = dynamic_cast<const engine::Button*>(node);
+    if (button && (!tappableOnly || button->isEnabled()) && meet(own, clip) && meet(common(own, clip), box))
         names.push_back(node->getName());
     for (const engine::Ref<engine::Node>& child : node->getChildren())
-        buttonsMeeting(child, box, names, clip);
+        buttonsMeeting(child, box, names, clip, tappableOnly);
 }
 
 /// The first node of that name under `node`, looked for at any depth.
@@ -381,7 +383,7 @@ inline std::vector<std::string> readTheStartBanners(std::vector<float>* widths =
     return read;
 }
 
-/// A first-time hint that shows stands whole on the screen; on a tab it covers no button either.
+/// A first-time hint that shows stands whole on the screen; on a tab it covers no button that can be tapped either.
 inline void expectTheHintClear(bool coversNoButton)
 {
     const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
@@ -414,7 +416,7 @@ inline void expectTheHintClear(bool coversNoButton)
     if (!coversNoButton)
         return;
     std::vector<std::string> covered;
-    buttonsMeeting(MainScene::layer, box, covered);
+    buttonsMeeting(MainScene::layer, box, covered, {{-1e6f, -1e6f}, {2e6f, 2e6f}}, true);
     EXPECT_TRUE(covered.empty()) << "the hint covers " << testing::PrintToString(covered);
 }
 

@@ -181,6 +181,20 @@ void expectEveryBusinessRowAShop()
     }
 }
 
+/// The hint that points at a mission's reward leaves that mission's name, description and progress readable.
+void expectTheMissionHintOffItsRow()
+{
+    const MainScene::Tutorial& hint = MainScene::layer->tutorials[0];
+    ASSERT_TRUE(hint.frame && hint.frame->isShown()) << "no hint for the mission done";
+    const engine::Rect box = test::screenBox(hint.talkBox);
+    for (const auto& row : TopMissionBookLayer::containers)
+        if (row->claimable())
+            for (const engine::Text* text : {row->name, row->desc, row->quantityLabel}) {
+                EXPECT_FALSE(test::meet(box, test::screenBox(text)))
+                    << "the hint hides \"" << text->getString() << "\"";
+            }
+}
+
 /// The tab buttons that show the lit picture.
 std::vector<std::string> litTabs(GameDriver& game)
 {
@@ -252,7 +266,7 @@ static void visitEveryScreen(GameDriver::Speaks language, const char* languageNa
              UserDataManager::getInstance()->setQuestInfo(roundQuest, roundsDone, false, false);
              g.tap("topButton4");
          },
-         [] { return TopMissionBookLayer::layer; }, true},
+         [] { return TopMissionBookLayer::layer; }, true, expectTheMissionHintOffItsRow},
         {"tools", tapping("bottomMenu3"), [] { return MainBottomTool2Layer::layer; }, false},
         {"post", tapping("topButton2"), [] { return TopPostboxPopup::layer; }, true},
         {"tickets", tapping("topButton3"), [] { return TopTicketPopup::layer; }, true},

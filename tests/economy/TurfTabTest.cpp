@@ -9,6 +9,7 @@
 #include "state/TimeManager.h"
 #include "state/UserDataManager.h"
 #include "tests/driver/GameDriver.h"
+#include "tests/driver/ScreenShapes.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,15 @@ TEST_F(TurfTab, AFullCrewShortensTheCycleByItsMeanRarity)
     const std::string bonus = firstRow().buffText1->getString();
     EXPECT_EQ(bonus.substr(bonus.size() - 4), ":32%");
     EXPECT_FLOAT_EQ(area->cycleTime, area->row->cool * (1 - 0.32f));
+    // Each crew member's stars read as stars, just over the figure's head.
+    for (const auto& slot : firstRow().slots) {
+        ASSERT_TRUE(slot.firstStar && slot.skeleton);
+        const engine::Rect star = test::screenBox(slot.firstStar);
+        const engine::Rect figure = slot.skeleton->getParent()->getTransformToWorld() * slot.skeleton->getBoundingBox();
+        EXPECT_GE(star.size.height, 14);
+        EXPECT_GT(star.bottom(), figure.top());
+        EXPECT_LT(star.bottom() - figure.top(), 40) << "the stars float far over the crew";
+    }
     game.savePicture("turf-tab");
 
     quickMenu("quick4");
