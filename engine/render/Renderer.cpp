@@ -301,6 +301,10 @@ struct Renderer::State {
         std::vector<GpuVertex> reaching;
     };
     Kept kept;
+    /// The window's pixels that this frame changed, while it draws the window, and those of the last frame that did.
+    std::vector<PixelRect> redrawn;
+    bool drawsWindow = false;
+    std::vector<PixelRect> lastRedrawn;
     /// The rectangles that each draw call of `drawBatch` is drawn in, one call each; none is the scissor as set.
     std::span<const PixelBox> rectangles;
 
@@ -707,6 +711,10 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
     const bool window = state->layers.empty() && target.framebuffer == 0;
     state->layers.push_back({target, {}, 0, false, window});
     applyTarget();
+    if (window) {
+        state->drawsWindow = true;
+        state->redrawn.assign(1, {0, 0, target.width, target.height});
+    }
     if (window && kept.enabled && !state->watcher) {
         if (kept.generation != contextGeneration()) {
             // Names of a lost context are gone with it. The choice of where the frame is kept is made once a context.
@@ -848,11 +856,18 @@ void Renderer::finishFrame()
     drawHeld();
     state->last = state->counting;
     state->counting = {};
+    if (std::exchange(state->drawsWindow, false))
+        state->lastRedrawn.swap(state->redrawn);
 }
 
 DrawStatistics Renderer::getStatistics() const
 {
     return state->last;
+}
+
+std::span<const PixelRect> Renderer::getRedrawnRectangles() const
+{
+    return state->lastRedrawn;
 }
 
 void Renderer::watchBatches(std::function<void(const BatchView&)> watcher)
@@ -923,6 +938,12 @@ void Renderer::finishRecording()
         // What changed since the frame that the window holds is drawn straight into it; more than the limit, the
         // whole frame, as each rectangle costs again every draw call that reaches it.
         const bool inPart = before && changed <= kept.redrawLimit;
+        if (inPart) {
+            state->redrawn.clear();
+            for (const PixelBox& rectangle : kept.rectangles)
+                state->redrawn.push_back({rectangle.left, rectangle.bottom, rectangle.right - rectangle.left,
+                                          rectangle.top - rectangle.bottom});
+        }
         playRecorded(0, inPart);
         state->counting.redrawnShare = inPart ? drawnShare() : 1;
         kept.recording = false;
