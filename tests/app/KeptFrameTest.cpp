@@ -363,3 +363,36 @@ TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
     EXPECT_GT(small, 15);
     veil->removeFromParent();
 }
+
+/// A box that moves wholly beneath an opaque picture changes no pixel: none of the picture's cells is drawn again,
+/// and each frame matches it drawn whole.
+TEST(KeptFrameShown, WhatMovesBeneathAnOpaquePictureIsNotDrawnAgain)
+{
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow));
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    auto beneath = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto cover = engine::make<engine::ColorLayer>(engine::Color{200, 40, 40, 255}, engine::Size(320, 320));
+    cover->setPosition(100, 200);
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    scene->addChild(beneath, 1000);
+    scene->addChild(cover, 1001);
+    drawTwice();
+    // The cells that lie wholly inside the cover.
+    const engine::PixelRect inside{128, 224, 288, 288};
+    for (int frame = 0; frame < 8; ++frame) {
+        beneath->setPosition(120 + 20.5f * frame, 220 + 17.25f * frame);
+        game.advance(GameDriver::frameSeconds);
+        engine::Director::getInstance()->draw();
+        for (const engine::PixelRect& r : renderer.getRedrawnRectangles())
+            EXPECT_TRUE(r.x >= inside.x + inside.width || r.x + r.width <= inside.x ||
+                        r.y >= inside.y + inside.height || r.y + r.height <= inside.y)
+                << "frame " << frame << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        const std::vector<engine::Color> inPart = windowPixels();
+        renderer.forgetKeptFrame();
+        engine::Director::getInstance()->draw();
+        EXPECT_TRUE(windowPixels() == inPart) << "frame " << frame;
+    }
+    cover->removeFromParent();
+    beneath->removeFromParent();
+}
