@@ -109,6 +109,7 @@ void Host::handleWindow(const SDL_Event& event)
 {
     switch (event.window.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED: director.setFrameSize(window.drawableSize()); break;
+    case SDL_WINDOWEVENT_EXPOSED: window.showWholeNextTime(); break;
     case SDL_WINDOWEVENT_MINIMIZED: enterBackground(); break;
     case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_MAXIMIZED: enterForeground(); break;

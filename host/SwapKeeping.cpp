@@ -1,8 +1,12 @@
 #include "host/SwapKeeping.h"
 
+#include "engine/render/Renderer.h"
+
 #include <SDL.h>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 
 namespace host {
@@ -37,13 +41,21 @@ using EglGetConfigAttrib = EglBoolean (*)(EglDisplay, EglConfig, EglInt, EglInt*
 using GlxDisplay = void*;
 using GlxDrawable = unsigned long;
 constexpr int glxBackBufferAge = 0x20F4;
+constexpr int glxRendererAccelerated = 0x8186;
 using GlxGetCurrentDisplay = GlxDisplay (*)();
 using GlxGetCurrentDrawable = GlxDrawable (*)();
 using GlxQueryExtensionsString = const char* (*)(GlxDisplay, int);
 using GlxQueryDrawable = void (*)(GlxDisplay, GlxDrawable, int, unsigned*);
+using GlxCopySubBuffer = void (*)(GlxDisplay, GlxDrawable, int, int, int, int);
+using GlxQueryCurrentRendererInteger = int (*)(int, unsigned*);
 
 /// Set while this program, not the player's environment, has chosen EGL.
 bool eglChosenHere = false;
+/// EGL is chosen here at most once.
+bool eglTried = false;
+/// Each copy onto the window waits for the window system: beyond this many rectangles, the one around them all is
+/// copied instead.
+constexpr std::size_t mostCopies = 4;
 
 template <typename Function>
 Function lookUp(const char* name)
@@ -130,26 +142,45 @@ SwapKeeping askGlx()
         return {};
     GlxDisplay display = currentDisplay();
     const GlxDrawable drawable = currentDrawable();
-    if (!display || !drawable || !hasExtension(extensions(display, 0), "GLX_EXT_buffer_age"))
+    if (!display || !drawable)
         return {};
-    return {[currentDrawable, queryDrawable, display, drawable] {
-                if (currentDrawable() != drawable)
-                    return 0;
-                unsigned age = 0;
-                queryDrawable(display, drawable, glxBackBufferAge, &age);
-                return static_cast<int>(age);
-            },
-            "buffer age"};
+    const char* list = extensions(display, 0);
+    if (hasExtension(list, "GLX_EXT_buffer_age"))
+        return {[currentDrawable, queryDrawable, display, drawable] {
+                    if (currentDrawable() != drawable)
+                        return 0;
+                    unsigned age = 0;
+                    queryDrawable(display, drawable, glxBackBufferAge, &age);
+                    return static_cast<int>(age);
+                },
+                "buffer age"};
+    // A rasteriser on the processor swaps by putting the whole back buffer on the window; copying only the part
+    // that changed costs the window system that much less, and a back buffer that is never swapped keeps the frame.
+    // A GPU's swap waits for the display, which a copy does not.
+    const auto copySubBuffer = lookUp<GlxCopySubBuffer>("glXCopySubBufferMESA");
+    const auto rendererInteger = lookUp<GlxQueryCurrentRendererInteger>("glXQueryCurrentRendererIntegerMESA");
+    unsigned accelerated = 1;
+    if (!copySubBuffer || !rendererInteger || !hasExtension(list, "GLX_MESA_copy_sub_buffer") ||
+        !hasExtension(list, "GLX_MESA_query_renderer") || !rendererInteger(glxRendererAccelerated, &accelerated) ||
+        accelerated)
+        return {};
+    return {[currentDrawable, drawable] { return currentDrawable() == drawable ? 1 : 0; }, "back buffer copied",
+            [copySubBuffer, display, drawable](const engine::PixelRect& rectangle) {
+                copySubBuffer(display, drawable, rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+            }};
 }
 
 } // namespace
 
-void preferEgl()
+bool preferEgl()
 {
-    if (SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL))
-        return;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (eglTried || SDL_getenv(SDL_HINT_VIDEO_X11_FORCE_EGL) || !driver || std::strcmp(driver, "x11") != 0)
+        return false;
     SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
     eglChosenHere = true;
+    eglTried = true;
+    return true;
 }
 
 void preferTwoRasteriserThreads()
@@ -176,6 +207,36 @@ SwapKeeping askSwapKeeping(SDL_Window* window)
         return askEgl();
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver && std::strcmp(driver, "x11") == 0 ? askGlx() : SwapKeeping{};
+}
+
+void present(SDL_Window* window, const SwapKeeping& keeping, bool whole)
+{
+    if (!keeping.copyToWindow) {
+        SDL_GL_SwapWindow(window);
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SDL_GL_GetDrawableSize(window, &width, &height);
+    engine::PixelRect around{0, 0, width, height};
+    std::span<const engine::PixelRect> rectangles = engine::Renderer::getInstance()->getRedrawnRectangles();
+    if (!whole && rectangles.size() > mostCopies) {
+        int right = 0;
+        int top = 0;
+        around = {width, height, 0, 0};
+        for (const engine::PixelRect& rectangle : rectangles) {
+            around.x = std::min(around.x, rectangle.x);
+            around.y = std::min(around.y, rectangle.y);
+            right = std::max(right, rectangle.x + rectangle.width);
+            top = std::max(top, rectangle.y + rectangle.height);
+        }
+        around.width = right - around.x;
+        around.height = top - around.y;
+    }
+    if (whole || rectangles.size() > mostCopies)
+        rectangles = {&around, 1};
+    for (const engine::PixelRect& rectangle : rectangles)
+        keeping.copyToWindow(rectangle);
 }
 
 } // namespace host

@@ -2,7 +2,13 @@
 
 #include "engine/render/Surface.h"
 
+#include <functional>
+
 struct SDL_Window;
+
+namespace engine {
+struct PixelRect;
+}
 
 namespace host {
 
@@ -10,13 +16,17 @@ namespace host {
 struct SwapKeeping {
     /// Null where it says nothing: the renderer then keeps the window's frame in a target of its own and copies it.
     engine::surface::BufferAge age;
-    /// How it says so, for reports: "preserved", "single buffer", "buffer age" or "none".
+    /// How it says so, for reports: "preserved", "single buffer", "buffer age", "back buffer copied" or "none".
     const char* how = "none";
+    /// Where set, a frame reaches the window by copying rectangles of the back buffer onto it, and the window is never
+    /// swapped: the back buffer then holds the last frame drawn. Null where the window is swapped.
+    std::function<void(const engine::PixelRect&)> copyToWindow;
 };
 
 /// Has SDL make its GL windows on X11 through EGL, where a window's swap behaviour can be asked and set, unless the
-/// player's environment chooses. Before the first window with GL is made.
-void preferEgl();
+/// player's environment chooses. Before a window with GL is made, with none left; false where EGL is not to be
+/// chosen here (not on X11, chosen already, or the environment chooses).
+bool preferEgl();
 /// After a window with GL could not be made through EGL: windows are made as SDL would by itself. False where EGL
 /// had not been chosen here, so that there is nothing else to try.
 bool giveUpEgl();
@@ -26,7 +36,13 @@ bool giveUpEgl();
 void preferTwoRasteriserThreads();
 
 /// Asks the window system of the current context what `window` holds after a swap, and where it can be asked to
-/// keep its pixels, makes it. The window's context must be current.
+/// keep its pixels, makes it. Through GLX without a buffer's age, a rasteriser that runs on the processor puts
+/// frames on the window by copying what changed from the back buffer, where the window system offers that. The
+/// window's context must be current.
 SwapKeeping askSwapKeeping(SDL_Window* window);
+
+/// Puts the frame just drawn on `window`: swaps it, or copies the rectangles that the renderer drew again onto it
+/// (the whole frame where `whole`, as when the window system has lost what the window showed).
+void present(SDL_Window* window, const SwapKeeping& keeping, bool whole = false);
 
 } // namespace host

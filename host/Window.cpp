@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 namespace host {
 
@@ -68,28 +69,30 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 
     const SDL_Rect size = fittingSize();
     std::unique_ptr<Window> opened(new Window);
-    // Through EGL a window can be asked to keep its pixels between swaps, so that only what changed is drawn again;
-    // where the system has no EGL for it, the window is made again as SDL would by itself.
-    preferEgl();
-    do {
-        if (opened->window)
-            SDL_DestroyWindow(opened->window);
+    // Made first as SDL would by itself. Where that window's system tells nothing of what the window holds after a
+    // swap, it is made again through EGL, where a window can be asked to keep its pixels between swaps, so that only
+    // what changed is drawn again; and as SDL would once more where EGL gives no window.
+    for (;;) {
+        opened->close();
         opened->window = SDL_CreateWindow(title.c_str(), size.x, size.y, size.w, size.h,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!opened->window) {
+        if (!opened->window)
             error = std::string("cannot open a window (") + SDL_GetError() + ")";
-            continue;
-        }
-        opened->context = SDL_GL_CreateContext(opened->window);
-        if (!opened->context)
+        else if (!(opened->context = SDL_GL_CreateContext(opened->window)))
             error = std::string("OpenGL ES 2 is not available (") + SDL_GetError() + ")";
-    } while (!opened->context && giveUpEgl());
-    if (!opened->context)
-        return nullptr;
+        if (!opened->context) {
+            if (giveUpEgl())
+                continue;
+            return nullptr;
+        }
+        SDL_GL_MakeCurrent(opened->window, opened->context);
+        opened->keeping = askSwapKeeping(opened->window);
+        if (opened->keeping.age || !preferEgl())
+            break;
+    }
     SDL_SetWindowMinimumSize(opened->window, minimumHeight * portraitWidth / portraitHeight, minimumHeight);
-    SDL_GL_MakeCurrent(opened->window, opened->context);
     SDL_GL_SetSwapInterval(1);
-    engine::surface::useCurrentContext(askSwapKeeping(opened->window).age);
+    engine::surface::useCurrentContext(opened->keeping.age);
     // The game chooses its design size from the frame as it launches, before the first frame is run.
     engine::Director::getInstance()->setFrameSize(opened->drawableSize());
     return opened;
@@ -97,11 +100,18 @@ std::unique_ptr<Window> Window::open(const std::string& title, std::string& erro
 
 Window::~Window()
 {
+    close();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Window::close()
+{
     if (context)
         SDL_GL_DeleteContext(context);
     if (window)
         SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    context = nullptr;
+    window = nullptr;
 }
 
 engine::Size Window::drawableSize() const
@@ -122,9 +132,14 @@ engine::Vec2 Window::pixelsPerPoint() const
             height > 0 ? pixels.height / static_cast<float>(height) : 1};
 }
 
+void Window::showWholeNextTime()
+{
+    lostShown = true;
+}
+
 void Window::present()
 {
-    SDL_GL_SwapWindow(window);
+    host::present(window, keeping, std::exchange(lostShown, false));
     // The next frame starts once this one is drawn. A GPU that has fallen behind queues frames instead, and then the
     // first change to a texture that they use waits for the whole queue; a software GPU also holds each queued
     // frame's memory.

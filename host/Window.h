@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/base/Geometry.h"
+#include "host/SwapKeeping.h"
 
 #include <memory>
 #include <string>
@@ -23,13 +24,19 @@ public:
     /// How many pixels make one of the window's points.
     engine::Vec2 pixelsPerPoint() const;
     void present();
+    /// The window system has lost what the window showed, as where another window lay over it: the next frame is
+    /// put on the window whole.
+    void showWholeNextTime();
     SDL_Window* handle() const { return window; }
 
 private:
     Window() = default;
+    void close();
 
     SDL_Window* window = nullptr;
     void* context = nullptr;
+    SwapKeeping keeping;
+    bool lostShown = false;
 };
 
 } // namespace host

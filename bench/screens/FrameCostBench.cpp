@@ -1,7 +1,7 @@
 // What a frame of the game's busiest screens costs the processor when the GPU is a software rasteriser: every thread
 // of the process counted, as the kernel accounts them. Each scene is played by the real game at 750 x 1334 and drawn
-// into a window of that size, made and swapped as the game's host does; one frame's batches are then drawn again, in
-// the same run and the same process, by SDL's own OpenGL ES 2 renderer, with the same quads, textures, blend modes
+// into a window of that size, made and put on screen as the game's host does; one frame's batches are then drawn again,
+// in the same run and the same process, by SDL's own OpenGL ES 2 renderer, with the same quads, textures, blend modes
 // and clips. Without SDL_VIDEODRIVER the windows need no display; with SDL_VIDEODRIVER=x11 they are shown on it.
 
 #include "app/FullSelectPopup.h"
@@ -119,7 +119,9 @@ class FrameDrawer {
 public:
     FrameDrawer()
     {
-        // One window and context for the process: a new context would make every texture anew.
+        // One window and context for the process: a new context would make every texture anew. It is made as SDL
+        // would by itself (through GLX on X11); where that window tells nothing of what it holds, the game's host
+        // makes its window again through EGL, which SDL_VIDEO_X11_FORCE_EGL=1 chooses here.
         static SDL_Window* const made = [] {
             if (!engine::surface::ensureContext())
                 return static_cast<SDL_Window*>(nullptr);
@@ -133,26 +135,25 @@ public:
             SDL_GL_MakeCurrent(window, context);
             // Frames follow each other as fast as they are drawn.
             SDL_GL_SetSwapInterval(0);
-            const host::SwapKeeping keeping = host::askSwapKeeping(window);
-            swapKeeping() = keeping.how;
-            engine::surface::useCurrentContext(keeping.age);
+            swapKeeping() = host::askSwapKeeping(window);
+            engine::surface::useCurrentContext(swapKeeping().age);
             return window;
         }();
         window = made;
     }
 
     bool isReady() const { return window; }
-    /// What the window's system says of its pixels after a swap.
-    static std::string& swapKeeping()
+    /// What the window's system says of its pixels after a swap, and how frames reach the window.
+    static host::SwapKeeping& swapKeeping()
     {
-        static std::string how;
-        return how;
+        static host::SwapKeeping keeping;
+        return keeping;
     }
 
     void draw()
     {
         engine::Director::getInstance()->draw();
-        SDL_GL_SwapWindow(window);
+        host::present(window, swapKeeping());
         glFinish();
     }
 
@@ -494,7 +495,7 @@ void FrameCost(benchmark::State& state, const Scene* scene)
 
     static const char* const keepings[] = {"drawn whole", "kept and copied", "kept in the window"};
     state.SetLabel("against SDL's " + sdl.rendererName() + "; " + keepings[static_cast<int>(statistics.keeping)] +
-                   " (" + SDL_GetCurrentVideoDriver() + ", swap: " + FrameDrawer::swapKeeping() + ")");
+                   " (" + SDL_GetCurrentVideoDriver() + ", swap: " + FrameDrawer::swapKeeping().how + ")");
     state.counters["draw_cpu_ms"] = drawMs / frames;
     state.counters["draw_wall_ms"] = std::chrono::duration<double, std::milli>(drawWall).count() / frames;
     state.counters["step_cpu_ms"] = stepMs / frames;
@@ -513,7 +514,6 @@ void FrameCost(benchmark::State& state, const Scene* scene)
 
 const bool registered = [] {
     // As the game's host does, before the first window.
-    host::preferEgl();
     host::preferTwoRasteriserThreads();
     for (const Scene& scene : scenes)
         benchmark::RegisterBenchmark((std::string("FrameCost/") + scene.name).c_str(), FrameCost, &scene)

@@ -301,13 +301,32 @@ struct Renderer::State {
         std::vector<GpuVertex> reaching;
     };
     Kept kept;
+    /// The window's pixels that this frame changed, while it draws the window, and those of the last frame that did.
+    std::vector<PixelRect> redrawn;
+    bool drawsWindow = false;
+    std::vector<PixelRect> lastRedrawn;
     /// The rectangles that each draw call of `drawBatch` is drawn in, one call each; none is the scissor as set.
     std::span<const PixelBox> rectangles;
 
-    /// Adds a quad of the window, drawn with the material of `material` within `box`, to the hashes of its cells.
-    void hashQuad(const Quad& quad, std::uint64_t material, const PixelBox& box)
+    /// What decides the pixels of a window's quads besides their corners, for telling the window's frames apart. A
+    /// clip's outline is told by the clips of the quads drawn within it.
+    std::uint64_t materialHash(Texture* texture, const Blend& blend, ProgramState* program, const PixelBox& visible,
+                               std::uint64_t outlines, int stencilDepth) const
     {
-        const std::uint64_t hash = mixBytes(material, quad);
+        std::uint64_t hash = mix(reinterpret_cast<std::uintptr_t>(texture), texture->getVersion());
+        hash =
+            mix(hash, (static_cast<std::uint64_t>(blend.source) << 8) | static_cast<std::uint64_t>(blend.destination));
+        hash = mix(hash, reinterpret_cast<std::uintptr_t>(program));
+        if (program)
+            hash = mix(hash, kept.frame);
+        hash = mixBytes(hash, visible);
+        hash = mix(hash, outlines);
+        return mix(hash, static_cast<std::uint64_t>(stencilDepth));
+    }
+    /// Adds a quad of the window, whose corners and material hash to `hash`, drawn within `box`, to the hashes of its
+    /// cells.
+    void hashQuad(std::uint64_t hash, const PixelBox& box)
+    {
         const int left = box.left / keptCellSide;
         const int right = (box.right - 1) / keptCellSide;
         const int bottom = box.bottom / keptCellSide;
@@ -707,6 +726,10 @@ void Renderer::pushTarget(const RenderTarget& target, std::optional<Color> clear
     const bool window = state->layers.empty() && target.framebuffer == 0;
     state->layers.push_back({target, {}, 0, false, window});
     applyTarget();
+    if (window) {
+        state->drawsWindow = true;
+        state->redrawn.assign(1, {0, 0, target.width, target.height});
+    }
     if (window && kept.enabled && !state->watcher) {
         if (kept.generation != contextGeneration()) {
             // Names of a lost context are gone with it. The choice of where the frame is kept is made once a context.
@@ -848,11 +871,18 @@ void Renderer::finishFrame()
     drawHeld();
     state->last = state->counting;
     state->counting = {};
+    if (std::exchange(state->drawsWindow, false))
+        state->lastRedrawn.swap(state->redrawn);
 }
 
 DrawStatistics Renderer::getStatistics() const
 {
     return state->last;
+}
+
+std::span<const PixelRect> Renderer::getRedrawnRectangles() const
+{
+    return state->lastRedrawn;
 }
 
 void Renderer::watchBatches(std::function<void(const BatchView&)> watcher)
@@ -923,6 +953,12 @@ void Renderer::finishRecording()
         // What changed since the frame that the window holds is drawn straight into it; more than the limit, the
         // whole frame, as each rectangle costs again every draw call that reaches it.
         const bool inPart = before && changed <= kept.redrawLimit;
+        if (inPart) {
+            state->redrawn.clear();
+            for (const PixelBox& rectangle : kept.rectangles)
+                state->redrawn.push_back({rectangle.left, rectangle.bottom, rectangle.right - rectangle.left,
+                                          rectangle.top - rectangle.bottom});
+        }
         playRecorded(0, inPart);
         state->counting.redrawnShare = inPart ? drawnShare() : 1;
         kept.recording = false;
@@ -1109,21 +1145,14 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
     Texture* texture = material.texture ? material.texture : state->white.get();
     if (!texture->getName())
         return;
-    // What decides the pixels of these quads besides their corners, for telling the window's frames apart. A clip's
-    // outline is told by the clips of the quads drawn within it.
-    const bool hashing = isRecording() && !state->writingStencil;
+    // Quads held back are told apart once the quads that opaque ones hide are known, as those show nothing; quads in
+    // a turned clip go to the GPU as they come, and are told apart here.
+    const bool hashing = isRecording() && !state->writingStencil && state->layers.back().stencilDepth > 0;
     std::uint64_t materialHash = 0;
     if (hashing) {
         const State::Layer& layer = state->layers.back();
-        materialHash = mix(reinterpret_cast<std::uintptr_t>(texture), texture->getVersion());
-        materialHash = mix(materialHash, (static_cast<std::uint64_t>(material.blend.source) << 8) |
-                                             static_cast<std::uint64_t>(material.blend.destination));
-        materialHash = mix(materialHash, reinterpret_cast<std::uintptr_t>(material.program));
-        if (material.program)
-            materialHash = mix(materialHash, state->kept.frame);
-        materialHash = mixBytes(materialHash, layer.visible());
-        materialHash = mix(materialHash, layer.clips.empty() ? 0 : layer.clips.back().outlines);
-        materialHash = mix(materialHash, static_cast<std::uint64_t>(layer.stencilDepth));
+        materialHash = state->materialHash(texture, material.blend, material.program, layer.visible(),
+                                           layer.clips.empty() ? 0 : layer.clips.back().outlines, layer.stencilDepth);
     }
     for (std::size_t done = 0; done < quads.size();) {
         int unit = -1;
@@ -1173,7 +1202,7 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             }
             state->extents.push_back(extent);
             if (hashing)
-                state->hashQuad(quad, materialHash, reach);
+                state->hashQuad(mixBytes(materialHash, quad), reach);
             // Looked at while its corners are at hand, so that holding the batch back reads them no more.
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
@@ -1251,6 +1280,22 @@ void Renderer::drawHeld()
         if (corners.empty())
             continue;
         if (isRecording()) {
+            // Held batches are drawn outside turned clips.
+            std::array<std::uint64_t, maxBatchTextures> materials{};
+            for (int unit = 0; unit < batch.textureCount; ++unit)
+                materials[static_cast<std::size_t>(unit)] = state->materialHash(
+                    batch.textures[static_cast<std::size_t>(unit)], batch.blend, batch.program, batch.scissor, 0, 0);
+            // The corners as they came, without the slot of their texture in the batch, which moves with the
+            // batch's other textures.
+            for (std::size_t at = 0; at < corners.size(); at += 4) {
+                Quad quad;
+                for (std::size_t i = 0; i < 4; ++i) {
+                    const GpuVertex& corner = corners[at + i];
+                    quad[i] = {{corner.x, corner.y}, {corner.u, corner.v}, corner.color};
+                }
+                state->hashQuad(mixBytes(materials[static_cast<std::size_t>(corners[at].unit)], quad),
+                                outerBox(extents[at / 4].low, extents[at / 4].high).intersect(batch.scissor));
+            }
             State::Kept& kept = state->kept;
             kept.steps.push_back({batch, kept.vertices.size(), corners.size(), 0, 0, false});
             kept.vertices.insert(kept.vertices.end(), corners.begin(), corners.end());

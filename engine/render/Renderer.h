@@ -87,6 +87,16 @@ struct DrawStatistics {
     FrameKeeping keeping = FrameKeeping::None;
 };
 
+/// Whole pixels of a target, from its bottom left.
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.
 struct RenderTarget {
     /// 0 is the surface.
@@ -145,6 +155,9 @@ public:
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;
+    /// The window's pixels that the last frame that drew the window changed, which must reach the screen: where the
+    /// frame is kept in the window, the rectangles drawn again (none where nothing changed); else the whole window.
+    std::span<const PixelRect> getRedrawnRectangles() const;
     /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it. While
     /// one watches, the window's frame is drawn whole.
     void watchBatches(std::function<void(const BatchView&)> watcher);

@@ -38,11 +38,10 @@ enum class Keeping { copied, inWindow, toldByTest };
 
 /// What the window holds as the next frame begins, as the test tells it.
 int toldAge = 1;
-/// Where the window keeps its pixels, each frame is swapped before it is read back: what the window holds then is
-/// what the next frame is drawn over.
-bool swapsBeforeReading = false;
-// As the game's host does, before the first window: on a display, windows are then made through EGL.
-const bool eglPreferred = (host::preferEgl(), true);
+/// Where the window keeps its pixels, each frame is put on the window as the host does before it is read back: what
+/// the window holds then is what the next frame is drawn over.
+bool presentsBeforeReading = false;
+host::SwapKeeping windowKeeping;
 
 /// Makes a hidden window of the frame's size and its context current, with the host window's channels.
 bool openWindow(Keeping keeping)
@@ -60,11 +59,11 @@ bool openWindow(Keeping keeping)
     switch (keeping) {
     case Keeping::copied: engine::surface::useCurrentContext(); break;
     case Keeping::inWindow: {
-        const host::SwapKeeping told = host::askSwapKeeping(window);
-        if (!told.age)
+        windowKeeping = host::askSwapKeeping(window);
+        if (!windowKeeping.age)
             return false;
-        engine::surface::useCurrentContext(told.age);
-        swapsBeforeReading = true;
+        engine::surface::useCurrentContext(windowKeeping.age);
+        presentsBeforeReading = true;
         break;
     }
     case Keeping::toldByTest: engine::surface::useCurrentContext([] { return toldAge; }); break;
@@ -74,8 +73,8 @@ bool openWindow(Keeping keeping)
 
 std::vector<engine::Color> windowPixels()
 {
-    if (swapsBeforeReading)
-        SDL_GL_SwapWindow(SDL_GL_GetCurrentWindow());
+    if (presentsBeforeReading)
+        host::present(SDL_GL_GetCurrentWindow(), windowKeeping);
     std::vector<engine::Color> pixels(static_cast<std::size_t>(frameWidth) * frameHeight);
     glReadPixels(0, 0, frameWidth, frameHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
@@ -122,7 +121,7 @@ protected:
     {
         engine::Renderer::getInstance()->setRedrawLimit(0.7f);
         toldAge = 1;
-        swapsBeforeReading = false;
+        presentsBeforeReading = false;
     }
 
     bool inWindow() const { return GetParam() != Keeping::copied; }
@@ -319,4 +318,81 @@ TEST_P(KeptFrame, GlyphsAddedToAPageLeaveTheTextAlreadyOnItAlone)
     EXPECT_LT(most, 0.02);
     standing->removeFromParent();
     growing->removeFromParent();
+}
+
+/// The rectangles that the renderer says it drew again are what a window that is never swapped gets of each frame:
+/// every pixel that differs from the frame before lies inside them, and on the main screen they are a small part.
+TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
+{
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow));
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    // A box that moves, over the battle that runs.
+    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    engine::Director::getInstance()->getRunningScene()->addChild(veil, 1001);
+    engine::Director::getInstance()->draw();
+    std::vector<engine::Color> before = windowPixels();
+    int small = 0;
+    for (int frame = 0; frame < 20; ++frame) {
+        veil->setPosition(40 + 31.5f * frame, 300 + 12.25f * frame);
+        game.advance(GameDriver::frameSeconds);
+        engine::Director::getInstance()->draw();
+        const std::vector<engine::PixelRect> rectangles(renderer.getRedrawnRectangles().begin(),
+                                                        renderer.getRedrawnRectangles().end());
+        const std::vector<engine::Color> after = windowPixels();
+        std::size_t outside = 0;
+        std::size_t changed = 0;
+        for (int y = 0; y < frameHeight; ++y)
+            for (int x = 0; x < frameWidth; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * frameWidth + static_cast<std::size_t>(x);
+                if (before[at] == after[at])
+                    continue;
+                ++changed;
+                outside += std::none_of(rectangles.begin(), rectangles.end(), [&](const engine::PixelRect& r) {
+                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+                });
+            }
+        EXPECT_GT(changed, 0U) << "frame " << frame;
+        EXPECT_EQ(outside, 0U) << "frame " << frame;
+        double area = 0;
+        for (const engine::PixelRect& r : rectangles)
+            area += static_cast<double>(r.width) * r.height;
+        small += area < 0.5 * frameWidth * frameHeight;
+        before = after;
+    }
+    EXPECT_GT(small, 15);
+    veil->removeFromParent();
+}
+
+/// A box that moves wholly beneath an opaque picture changes no pixel: none of the picture's cells is drawn again,
+/// and each frame matches it drawn whole.
+TEST(KeptFrameShown, WhatMovesBeneathAnOpaquePictureIsNotDrawnAgain)
+{
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow));
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+    auto beneath = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto cover = engine::make<engine::ColorLayer>(engine::Color{200, 40, 40, 255}, engine::Size(320, 320));
+    cover->setPosition(100, 200);
+    engine::Node* scene = engine::Director::getInstance()->getRunningScene();
+    scene->addChild(beneath, 1000);
+    scene->addChild(cover, 1001);
+    drawTwice();
+    // The cells that lie wholly inside the cover.
+    const engine::PixelRect inside{128, 224, 288, 288};
+    for (int frame = 0; frame < 8; ++frame) {
+        beneath->setPosition(120 + 20.5f * frame, 220 + 17.25f * frame);
+        game.advance(GameDriver::frameSeconds);
+        engine::Director::getInstance()->draw();
+        for (const engine::PixelRect& r : renderer.getRedrawnRectangles())
+            EXPECT_TRUE(r.x >= inside.x + inside.width || r.x + r.width <= inside.x ||
+                        r.y >= inside.y + inside.height || r.y + r.height <= inside.y)
+                << "frame " << frame << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        const std::vector<engine::Color> inPart = windowPixels();
+        renderer.forgetKeptFrame();
+        engine::Director::getInstance()->draw();
+        EXPECT_TRUE(windowPixels() == inPart) << "frame " << frame;
+    }
+    cover->removeFromParent();
+    beneath->removeFromParent();
 }
