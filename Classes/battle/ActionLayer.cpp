@@ -126,21 +126,6 @@ void ActionLayer::addChild(engine::Node* child)
     engine::Layer::addChild(child, nextChildZ++);
 }
 
-void ActionLayer::visit(engine::Renderer& renderer, const engine::Transform& parentToWorld, engine::Color inherited)
-{
-    if (isVisible()) {
-        // One list for every frame, so that it allocates nothing once it has grown.
-        static std::vector<engine::Skeleton*> shown;
-        shown.clear();
-        for (const auto& side : AObject::objects)
-            for (const auto& fighter : side)
-                if (fighter->isVisible() && fighter->getParent() && fighter->getSkeleton())
-                    shown.push_back(fighter->getSkeleton());
-        engine::Skeleton::poseAhead(shown, renderer);
-    }
-    engine::Layer::visit(renderer, parentToWorld, inherited);
-}
-
 void ActionLayer::onEnterFinished()
 {
     engine::Layer::onEnterFinished();

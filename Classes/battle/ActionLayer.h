@@ -111,8 +111,6 @@ public:
     /// Children added without a z order stack up in the order they come.
     using engine::Layer::addChild;
     void addChild(engine::Node* child) override;
-    /// Poses the fighters in view on the posing threads before any of them is drawn.
-    void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld, engine::Color inherited) override;
 
     // The ordinary rounds.
     void dataSet(bool unused);

@@ -1,6 +1,5 @@
 #include "engine/skeleton/Skeleton.h"
 
-#include "engine/base/WorkerPool.h"
 #include "engine/files/Files.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
@@ -187,15 +186,6 @@ SkeletonData::SkeletonData(std::shared_ptr<const Rig> rig, std::unique_ptr<const
     }
     if (bounds)
         reach = {bounds->origin - Vec2(bounds->size.width, bounds->size.height), bounds->size * 3};
-    // Every attachment that a pose can show is known from the start, so that poses can be laid out on any thread.
-    for (std::size_t slot = 0; slot < this->rig->slots.size(); ++slot)
-        shownFor(slot, this->rig->slots[slot].attachment);
-    for (const RigAnimation& animation : this->rig->animations)
-        for (const RigTimeline& timeline : animation.timelines)
-            if (timeline.kind == RigTimeline::Kind::Attachment && timeline.target >= 0 &&
-                static_cast<std::size_t>(timeline.target) < this->rig->slots.size())
-                for (const RigKey& key : timeline.keys)
-                    shownFor(static_cast<std::size_t>(timeline.target), key.attachment);
 }
 
 SkeletonData::~SkeletonData() = default;
@@ -260,16 +250,16 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
     return defaultMix;
 }
 
-void SkeletonData::makePose(Pose& made, const PoseKey& key, std::unique_ptr<RigPose>& scratch) const
+void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
     RigPose& posed = made.rig;
     posed.toSetup(*rig);
     if (key.current)
         posed.apply(*rig, *key.current, key.currentTime);
     if (key.fading) {
-        if (!scratch)
-            scratch = std::make_unique<RigPose>(*rig);
-        RigPose& from = *scratch;
+        if (!fadingScratch)
+            fadingScratch = std::make_unique<Pose>(Pose{RigPose(*rig), {}});
+        RigPose& from = fadingScratch->rig;
         from.toSetup(*rig);
         from.apply(*rig, *key.fading, key.fadingTime);
         from.blendTowards(posed, key.mix);
@@ -315,43 +305,17 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
     return shown;
 }
 
-const SkeletonData::Shown* SkeletonData::knownShown(std::size_t slot, std::string_view attachment) const
-{
-    if (slot >= shownBySlot.size())
-        return nullptr;
-    for (const Shown& shown : shownBySlot[slot])
-        if (shown.name.data() == attachment.data() && shown.name.size() == attachment.size())
-            return &shown;
-    return nullptr;
-}
-
-template <class Find>
-bool SkeletonData::layOut(Pose& pose, Find find) const
+void SkeletonData::describe(Pose& pose)
 {
     pose.drawn.clear();
     for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
         const RigPose::Slot& posed = pose.rig.slots[slot];
-        const Shown* shown = find(slot, posed.attachment);
-        if (!shown) {
-            pose.drawn.clear();
-            return false;
-        }
-        if (shown->texture)
-            pose.drawn.push_back({shown, shown->placement.corners(pose.rig.bones[rig->slots[slot].bone].world),
-                                  posed.color, (posed.color * shown->region->color).premultiplied()});
+        const Shown& shown = shownFor(slot, posed.attachment);
+        if (shown.texture)
+            pose.drawn.push_back({&shown, shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world),
+                                  posed.color, (posed.color * shown.region->color).premultiplied()});
     }
     pose.described = true;
-    return true;
-}
-
-void SkeletonData::describe(Pose& pose)
-{
-    layOut(pose, [this](std::size_t slot, std::string_view attachment) { return &shownFor(slot, attachment); });
-}
-
-bool SkeletonData::describeKnown(Pose& pose) const
-{
-    return layOut(pose, [this](std::size_t slot, std::string_view attachment) { return knownShown(slot, attachment); });
 }
 
 void SkeletonData::bound(Pose& pose)
@@ -368,7 +332,7 @@ void SkeletonData::bound(Pose& pose)
     pose.boundsKnown = true;
 }
 
-SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key, std::vector<Unmade>* unmade)
+SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key)
 {
     // Room for each pose to find its own cell most of the time.
     if (recentPoses.size() < poses.size() * 4 || recentPoses.empty())
@@ -391,14 +355,7 @@ SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key, std::vector<Un
         poses.push_back(std::make_unique<Pose>(Pose{RigPose(*rig), {}}));
         made = poses.back().get();
     }
-    if (unmade) {
-        made->key = key;
-        made->described = false;
-        made->boundsKnown = false;
-        unmade->push_back({this, made});
-    } else {
-        makePose(*made, key, fadingScratch);
-    }
+    makePose(*made, key);
     made->users = 1;
     cell = made;
     return made;
@@ -597,88 +554,20 @@ SkeletonData::PoseKey Skeleton::poseKey() const
     return key;
 }
 
-void Skeleton::refreshPose(std::vector<SkeletonData::Unmade>* unmade) const
+const Skeleton::Pose& Skeleton::pose() const
 {
+    if (cachedPose && !poseIsStale)
+        return *cachedPose;
     const SkeletonData::PoseKey key = poseKey();
     // Fighters that walk or strike in step show one pose, made once.
     if (!cachedPose || !(cachedPose->key == key)) {
         // Let go first, so that a pose nobody else shows is made again in place.
         if (cachedPose)
             data->releasePose(cachedPose);
-        cachedPose = data->acquirePose(key, unmade);
+        cachedPose = data->acquirePose(key);
     }
     poseIsStale = false;
-}
-
-const Skeleton::Pose& Skeleton::pose() const
-{
-    if (!cachedPose || poseIsStale)
-        refreshPose(nullptr);
     return *cachedPose;
-}
-
-namespace {
-
-int posingThreads = 2;
-/// Fewer poses than this a share are made by the caller alone.
-constexpr std::size_t posesWorthSharing = 24;
-
-/// The posing threads, made when first needed and joined when the game ends.
-std::unique_ptr<WorkerPool>& posingPool()
-{
-    static std::unique_ptr<WorkerPool> pool;
-    return pool;
-}
-
-/// Each share's own room for blending, so that the threads share nothing but the rigs they read.
-std::vector<std::unique_ptr<RigPose>>& posingScratch()
-{
-    static std::vector<std::unique_ptr<RigPose>> scratch;
-    return scratch;
-}
-
-} // namespace
-
-void Skeleton::setPosingThreads(int count)
-{
-    posingThreads = std::max(count, 0);
-    posingPool().reset();
-    posingScratch().clear();
-}
-
-void Skeleton::poseAhead(std::span<Skeleton* const> skeletons, const Renderer& renderer)
-{
-    // Taking up the poses touches the data's shared lists, so it stays on this thread; only the making and the
-    // laying out are shared out.
-    static std::vector<SkeletonData::Unmade> unmade;
-    unmade.clear();
-    for (const Skeleton* skeleton : skeletons) {
-        if (!skeleton->data || !skeleton->isVisible() || (skeleton->cachedPose && !skeleton->poseIsStale))
-            continue;
-        if (!renderer.isInView(skeleton->getTransformToWorld() * skeleton->data->reach))
-            continue;
-        skeleton->refreshPose(&unmade);
-    }
-    if (unmade.empty())
-        return;
-    std::unique_ptr<WorkerPool>& pool = posingPool();
-    if (!pool) {
-        pool = std::make_unique<WorkerPool>(posingThreads);
-        posingScratch().resize(static_cast<std::size_t>(pool->shares()));
-    }
-    pool->run(
-        unmade.size(),
-        [](std::size_t begin, std::size_t end, int share) {
-            std::unique_ptr<RigPose>& scratch = posingScratch()[static_cast<std::size_t>(share)];
-            for (std::size_t i = begin; i < end; ++i) {
-                const SkeletonData& data = *unmade[i].data;
-                Pose& made = *unmade[i].pose;
-                const SkeletonData::PoseKey key = made.key;
-                data.makePose(made, key, scratch);
-                data.describeKnown(made);
-            }
-        },
-        posesWorthSharing);
 }
 
 std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const

@@ -6,14 +6,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace engine {
 
 struct Rig;
 struct RigAnimation;
-struct RigPose;
 struct RigSkin;
 
 /// A skeleton file dressed with an atlas at a load scale. Any number of Skeleton nodes share one.
@@ -64,28 +62,12 @@ private:
     float mixBetween(const RigAnimation* from, const RigAnimation* to) const;
     const RigAnimation* findAnimation(std::string_view name) const;
 
-    /// A pose taken up for a key, to be made later by `makePose`.
-    struct Unmade {
-        const SkeletonData* data;
-        Pose* pose;
-    };
-
-    /// The pose of `key`, shared with every skeleton that shows it; the caller holds it until `release`. A pose that
-    /// has to be made is made at once, or, given `unmade`, only keyed and listed there.
-    Pose* acquirePose(const PoseKey& key, std::vector<Unmade>* unmade = nullptr);
+    /// The pose of `key`, shared with every skeleton that shows it; the caller holds it until `release`.
+    Pose* acquirePose(const PoseKey& key);
     void releasePose(Pose* pose);
-    /// Reads nothing of this data but its rig, so that poses can be made on several threads at once, each thread
-    /// with its own `scratch`.
-    void makePose(Pose& pose, const PoseKey& key, std::unique_ptr<RigPose>& scratch) const;
+    void makePose(Pose& pose, const PoseKey& key);
     /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners.
     void describe(Pose& pose);
-    /// The same, on any thread, where every attachment the pose shows is known already; false leaves it undescribed.
-    bool describeKnown(Pose& pose) const;
-    /// An attachment of a slot as it is drawn, if it is known.
-    const Shown* knownShown(std::size_t slot, std::string_view attachment) const;
-    /// Lays out the pose's pictures with the attachments that `find` gives; false, and none, where one is missing.
-    template <class Find>
-    bool layOut(Pose& pose, Find find) const;
     /// Works out the bounds of the pose, in the skeleton's space, around every slot that shows a region.
     void bound(Pose& pose);
     const Shown& shownFor(std::size_t slot, std::string_view attachment);
@@ -106,8 +88,8 @@ private:
     /// For each slot, its attachments as they are drawn, known by the address of their names in the rig. They stay
     /// where they are as more are found, as the poses point at them.
     std::vector<std::deque<Shown>> shownBySlot;
-    /// Where the blended-out animation is posed before it is mixed in, on the game thread.
-    std::unique_ptr<RigPose> fadingScratch;
+    /// Where the blended-out animation is posed before it is mixed in.
+    std::unique_ptr<Pose> fadingScratch;
 };
 
 /// Plays skeletal animations, with its origin at the skeleton's. It is posed only when it is drawn or asked about.
@@ -155,13 +137,6 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
-    /// Makes and lays out the poses that these skeletons are about to be drawn in, shared out among the posing threads
-    /// and the caller, and returns when they are ready. Skeletons out of view, hidden or already posed are left as
-    /// they are: the drawing poses what is left.
-    static void poseAhead(std::span<Skeleton* const> skeletons, const Renderer& renderer);
-    /// How many threads beside the caller's `poseAhead` shares its poses out to; with 0 the caller makes them all.
-    static void setPosingThreads(int count);
-
 protected:
     /// Copies the data and what plays, but no listeners.
     Skeleton(const Skeleton& other);
@@ -183,8 +158,6 @@ private:
     const RigAnimation* findAnimation(std::string_view name) const;
     void begin(Entry entry);
     const Pose& pose() const;
-    /// Brings the held pose up to the present key; see `SkeletonData::acquirePose` for `unmade`.
-    void refreshPose(std::vector<SkeletonData::Unmade>* unmade) const;
     SkeletonData::PoseKey poseKey() const;
     void releasePose() const;
     /// The present pose's bounds in the skeleton's own space, none when it shows nothing.

@@ -43,31 +43,6 @@ float armAngle(const Skeleton& skeleton)
     return std::atan2(bullet.y - arm.y, bullet.x - arm.x) * 180 / std::numbers::pi_v<float>;
 }
 
-/// The quads of one frame, with their textures, as the GPU is handed them.
-std::vector<std::vector<float>> drawnQuads(Node& scene, int width, int height)
-{
-    std::vector<std::vector<float>> quads;
-    Renderer& renderer = *Renderer::getInstance();
-    renderer.watchBatches([&](const BatchView& batch) {
-        for (std::size_t quad = 0; quad < batch.quads.size(); ++quad) {
-            std::vector<float>& figures = quads.emplace_back();
-            figures.push_back(static_cast<float>(reinterpret_cast<std::uintptr_t>(batch.textures[quad]) % 65521));
-            for (const Vertex& corner : batch.quads[quad])
-                figures.insert(figures.end(),
-                               {corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
-                                static_cast<float>(corner.color.r), static_cast<float>(corner.color.g),
-                                static_cast<float>(corner.color.b), static_cast<float>(corner.color.a)});
-        }
-    });
-    const OffscreenTarget target(width, height);
-    renderer.pushTarget({target.framebuffer(), width, height, {}, true}, colors::black);
-    scene.visit(renderer, {}, colors::white);
-    renderer.popTarget();
-    renderer.finishFrame();
-    renderer.watchBatches({});
-    return quads;
-}
-
 } // namespace
 
 TEST(SkeletonData, LoadsRigAndAtlasOrReportsWhy)
@@ -328,7 +303,29 @@ TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
         {"a later moment", "skeleton/fighter.atlas", 0.35f, [](Skeleton&) {}},
         {"another skin", "skeleton/fighter-turned.atlas", 0.25f, [](Skeleton&) {}},
     };
-    const auto drawn = [](Node& scene) { return drawnQuads(scene, 400, 200); };
+    // The quads of one frame, with their textures, as the GPU is handed them.
+    const auto drawn = [](Node& scene) {
+        std::vector<std::vector<float>> quads;
+        Renderer& renderer = *Renderer::getInstance();
+        renderer.watchBatches([&](const BatchView& batch) {
+            for (std::size_t quad = 0; quad < batch.quads.size(); ++quad) {
+                std::vector<float>& figures = quads.emplace_back();
+                figures.push_back(static_cast<float>(reinterpret_cast<std::uintptr_t>(batch.textures[quad]) % 65521));
+                for (const Vertex& corner : batch.quads[quad])
+                    figures.insert(figures.end(),
+                                   {corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
+                                    static_cast<float>(corner.color.r), static_cast<float>(corner.color.g),
+                                    static_cast<float>(corner.color.b), static_cast<float>(corner.color.a)});
+            }
+        });
+        const OffscreenTarget target(400, 200);
+        renderer.pushTarget({target.framebuffer(), 400, 200, {}, true}, colors::black);
+        scene.visit(renderer, {}, colors::white);
+        renderer.popTarget();
+        renderer.finishFrame();
+        renderer.watchBatches({});
+        return quads;
+    };
     const auto data = fighterData();
     const auto otherSkin = SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
                                               test::fixture("skeleton/fighter-turned.atlas").string());
@@ -360,76 +357,4 @@ TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
         EXPECT_EQ(quads.size(), 4U) << cases[i].what << ": the arm, the body, the head and the flash";
         EXPECT_EQ(quads, drawn(*apart)) << cases[i].what;
     }
-}
-
-namespace {
-
-/// Fighters at many moments, posed ahead of their drawing as a battle poses its crowd, or as each is drawn.
-class Crowd : public Node {
-public:
-    Crowd(SkeletonData* data, bool ahead) : ahead(ahead)
-    {
-        data->setMix("Attack", "Idle", 0.2f);
-        for (int i = 0; i < 120; ++i) {
-            auto fighter = make<Skeleton>(data);
-            // Some in step, some turned, mixing or in the setup pose, one hidden and one far out of view.
-            fighter->setPosition(static_cast<float>(10 + (i % 12) * 30), static_cast<float>(10 + (i / 12) * 25));
-            if (i % 5 != 4)
-                fighter->setAnimation(i % 3 ? "Attack" : "Idle", true);
-            fighter->setRootScaleX(i % 4 == 1 ? -1.0f : 1.0f);
-            fighter->setVisible(i != 7);
-            if (i == 9)
-                fighter->setPosition(5000, 5000);
-            // Most at moments of their own, so that a frame makes enough poses to share them out; a few in step.
-            fighter->update(i % 10 == 3 ? 0.1f : static_cast<float>(i) * 0.013f);
-            fighters.push_back(fighter.get());
-            addChild(fighter);
-        }
-    }
-
-    /// A frame later: some strike into the idle pose, which mixes.
-    void advance(int frame)
-    {
-        for (std::size_t i = 0; i < fighters.size(); ++i) {
-            if (static_cast<int>(i) % 7 == frame)
-                fighters[i]->setAnimation("Idle", true);
-            fighters[i]->update(0.04f);
-        }
-    }
-
-    void visit(Renderer& renderer, const Transform& parentToWorld, Color inherited) override
-    {
-        if (ahead)
-            Skeleton::poseAhead(fighters, renderer);
-        Node::visit(renderer, parentToWorld, inherited);
-    }
-
-    std::vector<Skeleton*> fighters;
-    bool ahead;
-};
-
-} // namespace
-
-TEST(Skeleton, PosesMadeAheadOnThreadsDrawWhatPosingInTheDrawingDraws)
-{
-    if (!surface::ensureContext())
-        GTEST_SKIP() << "no GL here";
-    // Each crowd its own data, so that neither finds the other's poses.
-    const auto ahead = make<Crowd>(fighterData().get(), true);
-    const auto inDrawing = make<Crowd>(fighterData().get(), false);
-    for (const int threads : {3, 0}) {
-        Skeleton::setPosingThreads(threads);
-        for (int frame = 0; frame < 8; ++frame) {
-            const auto quads = drawnQuads(*ahead, 400, 260);
-            ASSERT_EQ(quads, drawnQuads(*inDrawing, 400, 260)) << threads << " threads, frame " << frame;
-            ASSERT_GE(quads.size(), 200U) << "most of the crowd shows";
-            for (std::size_t i = 0; i < ahead->fighters.size(); ++i)
-                ASSERT_EQ(*ahead->fighters[i]->getBonePosition("bullet"),
-                          *inDrawing->fighters[i]->getBonePosition("bullet"))
-                    << "fighter " << i << ", frame " << frame;
-            ahead->advance(frame);
-            inDrawing->advance(frame);
-        }
-    }
-    Skeleton::setPosingThreads(2);
 }
