@@ -420,6 +420,16 @@ PixelBox innerBox(const GpuVertex* corners, const Transform& toPixels)
     return {floorToInt(left - 0.5f) + 1, floorToInt(bottom - 0.5f) + 1, ceilToInt(right - 0.5f), ceilToInt(top - 0.5f)};
 }
 
+/// Whether a quad of this pixel extent is large enough to hide what lies beneath it: the pixels whose centres lie
+/// inside it reach less than a pixel beyond its extent.
+template <class Extent>
+bool mayReplace(const Extent& extent)
+{
+    const float wide = extent.high.x - extent.low.x + 2;
+    const float tall = extent.high.y - extent.low.y + 2;
+    return wide >= cellSide && tall >= cellSide && wide * tall >= occluderPixels;
+}
+
 /// Whether every texel that a quad may sample is opaque.
 bool coversWhatIsBeneath(const GpuVertex* corners, Texture* texture)
 {
@@ -605,13 +615,15 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         const int top = cell(high.y, rows);
         const int unit = static_cast<int>(corners[0].unit);
         int run = lastRun[static_cast<std::size_t>(unit)];
-        // Behind the last run no other can have drawn.
-        int latest = -1;
+        // Behind the last run no other can have drawn; one later run in any of the quad's cells is enough.
+        bool drawnOver = false;
         if (run >= 0 && run + 1 < static_cast<int>(runs.size()))
-            for (int row = bottom; row <= top; ++row)
+            for (int row = bottom; row <= top && !drawnOver; ++row) {
+                const int* cells = &cellTop[static_cast<std::size_t>(row * columns)];
                 for (int column = left; column <= right; ++column)
-                    latest = std::max(latest, cellTop[static_cast<std::size_t>(row * columns + column)]);
-        if (run < 0 || latest > run) {
+                    drawnOver |= cells[column] > run;
+            }
+        if (run < 0 || drawnOver) {
             run = static_cast<int>(runs.size());
             runs.push_back({unit, 0, 0});
             lastRun[static_cast<std::size_t>(unit)] = run;
@@ -621,8 +633,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         ++joined.quads;
         joined.pixels += (high.x - low.x) * (high.y - low.y);
         for (int row = bottom; row <= top; ++row)
-            for (int column = left; column <= right; ++column)
-                cellTop[static_cast<std::size_t>(row * columns + column)] = run;
+            std::fill_n(&cellTop[static_cast<std::size_t>(row * columns + left)], right - left + 1, run);
     }
     runFirst.assign(runs.size(), 0);
     for (std::size_t run = 1; run < runs.size(); ++run)
@@ -1203,9 +1214,11 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             state->extents.push_back(extent);
             if (hashing)
                 state->hashQuad(mixBytes(materialHash, quad), reach);
-            // Looked at while its corners are at hand, so that holding the batch back reads them no more.
+            // Looked at while its corners are at hand, so that holding the batch back reads them no more. The pixels
+            // a quad replaces lie within a pixel of its extent, so most quads are too small to be looked at further.
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
+                mayReplace(extent) &&
                 state->hidesBeneath(&state->vertices[state->vertices.size() - 4], texture, scissor, inner))
                 state->hidersEnd = state->quadCount();
         }
