@@ -165,8 +165,9 @@ SwapKeeping askGlx()
         accelerated)
         return {};
     return {[currentDrawable, drawable] { return currentDrawable() == drawable ? 1 : 0; }, "back buffer copied",
-            [copySubBuffer, display, drawable](const engine::PixelRect& rectangle) {
-                copySubBuffer(display, drawable, rectangle.x, rectangle.y, rectangle.width, rectangle.height);
+            [copySubBuffer, display, drawable](const engine::PixelBox& rectangle) {
+                copySubBuffer(display, drawable, rectangle.left, rectangle.bottom, rectangle.width(),
+                              rectangle.height());
             }};
 }
 
@@ -218,24 +219,16 @@ void present(SDL_Window* window, const SwapKeeping& keeping, bool whole)
     int width = 0;
     int height = 0;
     SDL_GL_GetDrawableSize(window, &width, &height);
-    engine::PixelRect around{0, 0, width, height};
-    std::span<const engine::PixelRect> rectangles = engine::Renderer::getInstance()->getRedrawnRectangles();
+    engine::PixelBox around{0, 0, width, height};
+    std::span<const engine::PixelBox> rectangles = engine::Renderer::getInstance()->getRedrawnRectangles();
     if (!whole && rectangles.size() > mostCopies) {
-        int right = 0;
-        int top = 0;
-        around = {width, height, 0, 0};
-        for (const engine::PixelRect& rectangle : rectangles) {
-            around.x = std::min(around.x, rectangle.x);
-            around.y = std::min(around.y, rectangle.y);
-            right = std::max(right, rectangle.x + rectangle.width);
-            top = std::max(top, rectangle.y + rectangle.height);
-        }
-        around.width = right - around.x;
-        around.height = top - around.y;
+        around = rectangles.front();
+        for (const engine::PixelBox& rectangle : rectangles)
+            around = around.unite(rectangle);
     }
     if (whole || rectangles.size() > mostCopies)
         rectangles = {&around, 1};
-    for (const engine::PixelRect& rectangle : rectangles)
+    for (const engine::PixelBox& rectangle : rectangles)
         keeping.copyToWindow(rectangle);
 }
 

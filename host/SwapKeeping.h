@@ -7,7 +7,7 @@
 struct SDL_Window;
 
 namespace engine {
-struct PixelRect;
+struct PixelBox;
 }
 
 namespace host {
@@ -20,7 +20,7 @@ struct SwapKeeping {
     const char* how = "none";
     /// Where set, a frame reaches the window by copying rectangles of the back buffer onto it, and the window is never
     /// swapped: the back buffer then holds the last frame drawn. Null where the window is swapped.
-    std::function<void(const engine::PixelRect&)> copyToWindow;
+    std::function<void(const engine::PixelBox&)> copyToWindow;
 };
 
 /// Has SDL make its GL windows on X11 through EGL, where a window's swap behaviour can be asked and set, unless the

@@ -38,18 +38,6 @@ static_assert(sizeof(GpuVertex) == 24);
 // Quads are hashed by their bytes, which must hold no padding.
 static_assert(sizeof(Quad) == 80);
 
-/// Pixel rectangles are kept as whole pixels, y up.
-struct PixelBox {
-    int left = 0, bottom = 0, right = 0, top = 0;
-
-    bool isEmpty() const { return right <= left || top <= bottom; }
-    PixelBox intersect(const PixelBox& other) const
-    {
-        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
-                std::min(top, other.top)};
-    }
-};
-
 namespace {
 
 /// 16-bit indices reach this many quads in one draw call.
@@ -302,9 +290,9 @@ struct Renderer::State {
     };
     Kept kept;
     /// The window's pixels that this frame changed, while it draws the window, and those of the last frame that did.
-    std::vector<PixelRect> redrawn;
+    std::vector<PixelBox> redrawn;
     bool drawsWindow = false;
-    std::vector<PixelRect> lastRedrawn;
+    std::vector<PixelBox> lastRedrawn;
     /// The rectangles that each draw call of `drawBatch` is drawn in, one call each; none is the scissor as set.
     std::span<const PixelBox> rectangles;
 
@@ -891,7 +879,7 @@ DrawStatistics Renderer::getStatistics() const
     return state->last;
 }
 
-std::span<const PixelRect> Renderer::getRedrawnRectangles() const
+std::span<const PixelBox> Renderer::getRedrawnRectangles() const
 {
     return state->lastRedrawn;
 }
@@ -965,10 +953,7 @@ void Renderer::finishRecording()
         // whole frame, as each rectangle costs again every draw call that reaches it.
         const bool inPart = before && changed <= kept.redrawLimit;
         if (inPart) {
-            state->redrawn.clear();
-            for (const PixelBox& rectangle : kept.rectangles)
-                state->redrawn.push_back({rectangle.left, rectangle.bottom, rectangle.right - rectangle.left,
-                                          rectangle.top - rectangle.bottom});
+            state->redrawn.assign(kept.rectangles.begin(), kept.rectangles.end());
         }
         playRecorded(0, inPart);
         state->counting.redrawnShare = inPart ? drawnShare() : 1;

@@ -2,6 +2,7 @@
 
 #include "engine/base/Geometry.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -13,7 +14,6 @@ namespace engine {
 class Program;
 class ProgramState;
 struct GpuVertex;
-struct PixelBox;
 class SpriteFrame;
 class Texture;
 
@@ -87,14 +87,25 @@ struct DrawStatistics {
     FrameKeeping keeping = FrameKeeping::None;
 };
 
-/// Whole pixels of a target, from its bottom left.
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
+/// A rectangle of whole pixels of a target, y up from its bottom left.
+struct PixelBox {
+    int left = 0, bottom = 0, right = 0, top = 0;
 
-    constexpr bool operator==(const PixelRect&) const = default;
+    bool isEmpty() const { return right <= left || top <= bottom; }
+    int width() const { return right - left; }
+    int height() const { return top - bottom; }
+    PixelBox intersect(const PixelBox& other) const
+    {
+        return {std::max(left, other.left), std::max(bottom, other.bottom), std::min(right, other.right),
+                std::min(top, other.top)};
+    }
+    /// The smallest box holding both.
+    PixelBox unite(const PixelBox& other) const
+    {
+        return {std::min(left, other.left), std::min(bottom, other.bottom), std::max(right, other.right),
+                std::max(top, other.top)};
+    }
+    bool contains(int x, int y) const { return x >= left && x < right && y >= bottom && y < top; }
 };
 
 /// Where drawing goes: a framebuffer, and how world points map to its pixels.
@@ -157,7 +168,7 @@ public:
     DrawStatistics getStatistics() const;
     /// The window's pixels that the last frame that drew the window changed, which must reach the screen: where the
     /// frame is kept in the window, the rectangles drawn again (none where nothing changed); else the whole window.
-    std::span<const PixelRect> getRedrawnRectangles() const;
+    std::span<const PixelBox> getRedrawnRectangles() const;
     /// Shows every batch to `watcher` before it is drawn, a clip's outline excepted; an empty one stops it. While
     /// one watches, the window's frame is drawn whole.
     void watchBatches(std::function<void(const BatchView&)> watcher);

@@ -129,6 +129,12 @@ protected:
     GameDriver game{engine::Size(frameWidth, frameHeight)};
 };
 
+/// The half-clear box that the tests move over the screen.
+auto movingBox()
+{
+    return engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+}
+
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(, KeptFrame, testing::Values(Keeping::copied, Keeping::inWindow),
@@ -182,7 +188,7 @@ TEST_P(KeptFrame, ATurnedClipAndWhatMovesInsideItDrawInPartAsWhole)
     diamond->setClippingEnabled(true);
     auto inside = engine::make<engine::ColorLayer>(engine::Color{200, 40, 40, 255}, engine::Size(120, 300));
     diamond->addChild(inside);
-    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto veil = movingBox();
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
     scene->addChild(diamond, 1000);
     scene->addChild(veil, 1001);
@@ -273,7 +279,7 @@ TEST(KeptFrameTold, AWindowThatHoldsAnOlderFrameIsDrawnWhereItChangedSinceThatOn
         return pixels;
     };
     // A box that leaves the cells that it covered two frames before.
-    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto veil = movingBox();
     engine::Director::getInstance()->getRunningScene()->addChild(veil, 1001);
     int inPart = 0;
     for (int frame = 0; frame < 12; ++frame) {
@@ -320,15 +326,21 @@ TEST_P(KeptFrame, GlyphsAddedToAPageLeaveTheTextAlreadyOnItAlone)
     growing->removeFromParent();
 }
 
+/// The real game on the main screen, its frame kept in a window that is never swapped.
+class KeptFrameShown : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow)); }
+
+    GameDriver game{engine::Size(frameWidth, frameHeight)};
+    engine::Renderer& renderer = *engine::Renderer::getInstance();
+};
+
 /// The rectangles that the renderer says it drew again are what a window that is never swapped gets of each frame:
 /// every pixel that differs from the frame before lies inside them, and on the main screen they are a small part.
-TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
+TEST_F(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
 {
-    GameDriver game{engine::Size(frameWidth, frameHeight)};
-    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow));
-    engine::Renderer& renderer = *engine::Renderer::getInstance();
     // A box that moves, over the battle that runs.
-    auto veil = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto veil = movingBox();
     engine::Director::getInstance()->getRunningScene()->addChild(veil, 1001);
     engine::Director::getInstance()->draw();
     std::vector<engine::Color> before = windowPixels();
@@ -337,8 +349,8 @@ TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
         veil->setPosition(40 + 31.5f * frame, 300 + 12.25f * frame);
         game.advance(GameDriver::frameSeconds);
         engine::Director::getInstance()->draw();
-        const std::vector<engine::PixelRect> rectangles(renderer.getRedrawnRectangles().begin(),
-                                                        renderer.getRedrawnRectangles().end());
+        const std::vector<engine::PixelBox> rectangles(renderer.getRedrawnRectangles().begin(),
+                                                       renderer.getRedrawnRectangles().end());
         const std::vector<engine::Color> after = windowPixels();
         std::size_t outside = 0;
         std::size_t changed = 0;
@@ -348,15 +360,14 @@ TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
                 if (before[at] == after[at])
                     continue;
                 ++changed;
-                outside += std::none_of(rectangles.begin(), rectangles.end(), [&](const engine::PixelRect& r) {
-                    return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
-                });
+                outside += std::none_of(rectangles.begin(), rectangles.end(),
+                                        [&](const engine::PixelBox& r) { return r.contains(x, y); });
             }
         EXPECT_GT(changed, 0U) << "frame " << frame;
         EXPECT_EQ(outside, 0U) << "frame " << frame;
         double area = 0;
-        for (const engine::PixelRect& r : rectangles)
-            area += static_cast<double>(r.width) * r.height;
+        for (const engine::PixelBox& r : rectangles)
+            area += static_cast<double>(r.width()) * r.height();
         small += area < 0.5 * frameWidth * frameHeight;
         before = after;
     }
@@ -366,12 +377,9 @@ TEST(KeptFrameShown, EveryPixelThatChangedLiesInTheRectanglesDrawnAgain)
 
 /// A box that moves wholly beneath an opaque picture changes no pixel: none of the picture's cells is drawn again,
 /// and each frame matches it drawn whole.
-TEST(KeptFrameShown, WhatMovesBeneathAnOpaquePictureIsNotDrawnAgain)
+TEST_F(KeptFrameShown, WhatMovesBeneathAnOpaquePictureIsNotDrawnAgain)
 {
-    GameDriver game{engine::Size(frameWidth, frameHeight)};
-    ASSERT_NO_FATAL_FAILURE(startKept(game, Keeping::inWindow));
-    engine::Renderer& renderer = *engine::Renderer::getInstance();
-    auto beneath = engine::make<engine::ColorLayer>(engine::Color{20, 60, 200, 128}, engine::Size(90, 90));
+    auto beneath = movingBox();
     auto cover = engine::make<engine::ColorLayer>(engine::Color{200, 40, 40, 255}, engine::Size(320, 320));
     cover->setPosition(100, 200);
     engine::Node* scene = engine::Director::getInstance()->getRunningScene();
@@ -379,15 +387,14 @@ TEST(KeptFrameShown, WhatMovesBeneathAnOpaquePictureIsNotDrawnAgain)
     scene->addChild(cover, 1001);
     drawTwice();
     // The cells that lie wholly inside the cover.
-    const engine::PixelRect inside{128, 224, 288, 288};
+    const engine::PixelBox inside{128, 224, 416, 512};
     for (int frame = 0; frame < 8; ++frame) {
         beneath->setPosition(120 + 20.5f * frame, 220 + 17.25f * frame);
         game.advance(GameDriver::frameSeconds);
         engine::Director::getInstance()->draw();
-        for (const engine::PixelRect& r : renderer.getRedrawnRectangles())
-            EXPECT_TRUE(r.x >= inside.x + inside.width || r.x + r.width <= inside.x ||
-                        r.y >= inside.y + inside.height || r.y + r.height <= inside.y)
-                << "frame " << frame << ": " << r.x << "," << r.y << " " << r.width << "x" << r.height;
+        for (const engine::PixelBox& r : renderer.getRedrawnRectangles())
+            EXPECT_TRUE(r.intersect(inside).isEmpty())
+                << "frame " << frame << ": " << r.left << "," << r.bottom << " " << r.width() << "x" << r.height();
         const std::vector<engine::Color> inPart = windowPixels();
         renderer.forgetKeptFrame();
         engine::Director::getInstance()->draw();
