@@ -52,6 +52,8 @@ constexpr int cellSide = 16;
 /// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
 /// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
 constexpr float smallRunPixels = 1024;
+/// Only a quad of at least this many pixels is looked up to be left out where what it samples is wholly clear.
+constexpr float clearCheckPixels = 1024;
 /// Only an opaque quad of at least this many pixels is taken to hide what lies beneath it, where it covers a whole
 /// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
 constexpr int occluderPixels = 4096;
@@ -175,6 +177,8 @@ struct Renderer::State {
     /// Of each quad of `vertices`, as worked out when it came: holding batches back and putting their quads in runs
     /// read them again.
     std::vector<Extent> extents;
+    /// Of each quad of `vertices`: whether it is opaque wherever it draws, so that blending it changes nothing.
+    std::vector<char> opaques;
     /// Those of the batch that `drawBatch` draws, where they are known.
     std::span<const Extent> batchExtents;
     std::array<Texture*, maxBatchTextures> textures{};
@@ -185,6 +189,8 @@ struct Renderer::State {
     std::vector<Layer> layers;
     /// While an outline is written into the stencil, batches leave the colours alone.
     bool writingStencil = false;
+    /// The batch about to be drawn replaces what lies beneath it wherever it draws, so blending it changes nothing.
+    bool opaque = false;
     DrawStatistics counting;
     DrawStatistics last;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
@@ -218,6 +224,8 @@ struct Renderer::State {
         ProgramState* program = nullptr;
         PixelBox scissor;
         bool clipped = false;
+        /// Every quad is opaque wherever it samples, and drawn over by the standard program.
+        bool opaque = false;
     };
 
     /// A batch held back until its stretch of the frame is complete, so that quads that later opaque ones hide
@@ -237,6 +245,7 @@ struct Renderer::State {
     std::vector<PixelBox> occluders;
     std::vector<GpuVertex> shown;
     std::vector<Extent> shownExtents;
+    std::vector<char> shownOpaques;
 
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
@@ -416,6 +425,20 @@ bool mayReplace(const Extent& extent)
     const float wide = extent.high.x - extent.low.x + 2;
     const float tall = extent.high.y - extent.low.y + 2;
     return wide >= cellSide && tall >= cellSide && wide * tall >= occluderPixels;
+}
+
+/// Whether every texel that a quad may sample is wholly clear.
+bool showsNothing(const GpuVertex* corners, Texture* texture)
+{
+    const auto [least, most] = span(corners, [](const GpuVertex& corner) { return Vec2(corner.u, corner.v); });
+    return texture->isClear({least, {most.x - least.x, most.y - least.y}});
+}
+
+/// Whether a source that is wholly clear leaves the destination as it was under this blending.
+bool keepsBeneathClear(const Blend& blend)
+{
+    return blend.destination == BlendFactor::One || blend.destination == BlendFactor::OneMinusSourceAlpha ||
+           blend.destination == BlendFactor::OneMinusSourceColor;
 }
 
 /// Whether every texel that a quad may sample is opaque.
@@ -1044,7 +1067,9 @@ void Renderer::playRecorded(unsigned framebuffer, bool inPart)
         } else {
             glDisable(GL_STENCIL_TEST);
         }
+        state->opaque = step.opaque;
         drawBatch(corners, step.clipped ? step.scissor : whole.front());
+        state->opaque = false;
         state->writingStencil = false;
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
@@ -1060,6 +1085,12 @@ float Renderer::getPixelsPerPoint() const
     const Transform t =
         state->layers.empty() ? Director::getInstance()->getDesignToFrame() : state->layers.back().target.worldToPixels;
     return std::hypot(t.a, t.b);
+}
+
+Transform Renderer::getWorldToPixels() const
+{
+    return state->layers.empty() ? Director::getInstance()->getDesignToFrame()
+                                 : state->layers.back().target.worldToPixels;
 }
 
 bool Renderer::isInView(const Rect& world) const
@@ -1150,6 +1181,8 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
         materialHash = state->materialHash(texture, material.blend, material.program, layer.visible(),
                                            layer.clips.empty() ? 0 : layer.clips.back().outlines, layer.stencilDepth);
     }
+    // Pictures that show nothing, such as a figure's empty piece, cost a software GPU as much as any other.
+    const bool leavesClear = !material.program && !state->writingStencil && keepsBeneathClear(material.blend);
     for (std::size_t done = 0; done < quads.size();) {
         int unit = -1;
         const bool joins = state->quadCount() > 0 && state->quadCount() < maxBatchQuads &&
@@ -1192,11 +1225,15 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             pixelExtent(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels, extent.low,
                         extent.high);
             const PixelBox reach = outerBox(extent.low, extent.high).intersect(scissor);
-            if (reach.isEmpty()) {
+            if (reach.isEmpty() ||
+                (leavesClear &&
+                 (extent.high.x - extent.low.x + 2) * (extent.high.y - extent.low.y + 2) >= clearCheckPixels &&
+                 showsNothing(&state->vertices[state->vertices.size() - 4], texture))) {
                 state->vertices.resize(state->vertices.size() - 4);
                 continue;
             }
             state->extents.push_back(extent);
+            state->opaques.push_back(0);
             if (hashing)
                 state->hashQuad(mixBytes(materialHash, quad), reach);
             // Looked at while its corners are at hand, so that holding the batch back reads them no more. The pixels
@@ -1204,8 +1241,10 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
                 mayReplace(extent) &&
-                state->hidesBeneath(&state->vertices[state->vertices.size() - 4], texture, scissor, inner))
+                state->hidesBeneath(&state->vertices[state->vertices.size() - 4], texture, scissor, inner)) {
                 state->hidersEnd = state->quadCount();
+                state->opaques.back() = 1;
+            }
         }
         done += count;
     }
@@ -1246,6 +1285,7 @@ void Renderer::flush()
     }
     state->vertices.resize(state->batchStart);
     state->extents.resize(state->batchStart / 4);
+    state->opaques.resize(state->batchStart / 4);
     state->textureCount = 0;
     state->hidersEnd = 0;
 }
@@ -1259,20 +1299,24 @@ void Renderer::drawHeld()
     for (const State::HeldBatch& batch : state->held) {
         std::span<GpuVertex> corners{state->vertices.data() + batch.firstQuad * 4, batch.quads * 4};
         std::span<const State::Extent> extents{state->extents.data() + batch.firstQuad, batch.quads};
+        std::span<const char> opaques{state->opaques.data() + batch.firstQuad, batch.quads};
         if (anyHidden) {
             const auto hidden = state->hidden.begin() + static_cast<std::ptrdiff_t>(batch.firstQuad);
             const auto end = hidden + static_cast<std::ptrdiff_t>(batch.quads);
             if (std::find(hidden, end, 1) != end) {
                 state->shown.clear();
                 state->shownExtents.clear();
+                state->shownOpaques.clear();
                 for (std::size_t quad = 0; quad < batch.quads; ++quad)
                     if (!hidden[static_cast<std::ptrdiff_t>(quad)]) {
                         state->shown.insert(state->shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
                                             corners.begin() + static_cast<std::ptrdiff_t>(quad * 4 + 4));
                         state->shownExtents.push_back(extents[quad]);
+                        state->shownOpaques.push_back(opaques[quad]);
                     }
                 corners = state->shown;
                 extents = state->shownExtents;
+                opaques = state->shownOpaques;
             }
         }
         if (corners.empty())
@@ -1294,30 +1338,46 @@ void Renderer::drawHeld()
                 state->hashQuad(mixBytes(materials[static_cast<std::size_t>(corners[at].unit)], quad),
                                 outerBox(extents[at / 4].low, extents[at / 4].high).intersect(batch.scissor));
             }
-            State::Kept& kept = state->kept;
-            kept.steps.push_back({batch, kept.vertices.size(), corners.size(), 0, 0, false});
-            kept.vertices.insert(kept.vertices.end(), corners.begin(), corners.end());
-            continue;
         }
-        state->textures = batch.textures;
-        state->textureCount = batch.textureCount;
-        state->blend = batch.blend;
-        state->program = batch.program;
-        if (batch.clipped) {
-            const PixelBox& box = batch.scissor;
-            glEnable(GL_SCISSOR_TEST);
-            const int y = target.rowsFromTop ? target.height - box.top : box.bottom;
-            glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
+        // Runs of opaque quads and of others go to the GPU apart, the opaque ones without blending, which spares a
+        // software GPU about a sixth of what such a picture costs.
+        for (std::size_t first = 0; first < opaques.size();) {
+            std::size_t end = first + 1;
+            while (end < opaques.size() && opaques[end] == opaques[first])
+                ++end;
+            State::DrawnWith part = batch;
+            part.opaque = opaques[first] != 0;
+            const std::span<GpuVertex> partCorners = corners.subspan(first * 4, (end - first) * 4);
+            if (isRecording()) {
+                State::Kept& kept = state->kept;
+                kept.steps.push_back({part, kept.vertices.size(), partCorners.size(), 0, 0, false});
+                kept.vertices.insert(kept.vertices.end(), partCorners.begin(), partCorners.end());
+            } else {
+                state->textures = batch.textures;
+                state->textureCount = batch.textureCount;
+                state->blend = batch.blend;
+                state->program = batch.program;
+                if (batch.clipped) {
+                    const PixelBox& box = batch.scissor;
+                    glEnable(GL_SCISSOR_TEST);
+                    const int y = target.rowsFromTop ? target.height - box.top : box.bottom;
+                    glScissor(box.left, y, std::max(0, box.right - box.left), std::max(0, box.top - box.bottom));
+                } else {
+                    glDisable(GL_SCISSOR_TEST);
+                }
+                state->batchExtents = extents.subspan(first, end - first);
+                state->opaque = part.opaque;
+                drawBatch(partCorners, batch.scissor);
+                state->opaque = false;
+                state->batchExtents = {};
+            }
+            first = end;
         }
-        state->batchExtents = extents;
-        drawBatch(corners, batch.scissor);
-        state->batchExtents = {};
     }
     state->held.clear();
     state->vertices.clear();
     state->extents.clear();
+    state->opaques.clear();
     state->batchStart = 0;
     state->textureCount = 0;
     applyClip();
@@ -1358,8 +1418,12 @@ void Renderer::drawBatch(std::span<GpuVertex> batch, const PixelBox& scissor)
 
     Program* own = state->program ? state->program->getProgram() : nullptr;
     if (!state->program || (own && own->getName())) {
-        glEnable(GL_BLEND);
-        glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
+        if (state->opaque && !state->program) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            glBlendFunc(glFactor(state->blend.source), glFactor(state->blend.destination));
+        }
         const GLboolean writeColours = state->writingStencil ? GL_FALSE : GL_TRUE;
         glColorMask(writeColours, writeColours, writeColours, writeColours);
 

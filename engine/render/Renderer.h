@@ -163,6 +163,8 @@ public:
     void popClip();
     /// How many pixels of the target one design point covers.
     float getPixelsPerPoint() const;
+    /// Where world points land on the target, in its pixels counted up from its bottom left.
+    Transform getWorldToPixels() const;
 
     /// Of the last frame drawn.
     DrawStatistics getStatistics() const;

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <mutex>
 #include <thread>
+#include <tuple>
 
 namespace engine {
 
@@ -133,25 +134,55 @@ private:
 /// The side, in texels, of the blocks of the opacity table.
 constexpr int opacityBlock = 4;
 
-/// The opacity table of a picture's rows: see `Texture::translucentBlocks`.
-std::vector<std::uint32_t> countTranslucentBlocks(int width, int height, const Color* rows)
+/// Tables of a picture's rows over blocks of texels: at each block corner, how many blocks above and to the left of
+/// it hold a texel that is not wholly opaque (`Texture::translucentBlocks`), and one that is not wholly clear.
+std::pair<std::vector<std::uint32_t>, std::vector<std::uint32_t>> countBlocks(int width, int height, const Color* rows)
 {
     const int columns = (width + opacityBlock - 1) / opacityBlock;
     const int blockRows = (height + opacityBlock - 1) / opacityBlock;
     std::vector<std::uint8_t> translucent(static_cast<std::size_t>(columns) * blockRows, 0);
+    std::vector<std::uint8_t> visible(translucent.size(), 0);
     for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            if (rows[static_cast<std::ptrdiff_t>(y) * width + x].a != 255)
-                translucent[static_cast<std::size_t>(y / opacityBlock * columns + x / opacityBlock)] = 1;
-    const auto stride = static_cast<std::size_t>(columns + 1);
-    std::vector<std::uint32_t> table(stride * static_cast<std::size_t>(blockRows + 1), 0);
-    for (int row = 0; row < blockRows; ++row)
-        for (int column = 0; column < columns; ++column) {
-            const std::size_t at = static_cast<std::size_t>(row + 1) * stride + static_cast<std::size_t>(column + 1);
-            table[at] = translucent[static_cast<std::size_t>(row * columns + column)] + table[at - 1] +
-                        table[at - stride] - table[at - stride - 1];
+        for (int x = 0; x < width; ++x) {
+            const Color texel = rows[static_cast<std::ptrdiff_t>(y) * width + x];
+            const auto block = static_cast<std::size_t>(y / opacityBlock * columns + x / opacityBlock);
+            translucent[block] |= static_cast<std::uint8_t>(texel.a != 255);
+            visible[block] |= static_cast<std::uint8_t>((texel.r | texel.g | texel.b | texel.a) != 0);
         }
-    return table;
+    const auto stride = static_cast<std::size_t>(columns + 1);
+    const auto sum = [&](const std::vector<std::uint8_t>& holding) {
+        std::vector<std::uint32_t> table(stride * static_cast<std::size_t>(blockRows + 1), 0);
+        for (int row = 0; row < blockRows; ++row)
+            for (int column = 0; column < columns; ++column) {
+                const std::size_t at =
+                    static_cast<std::size_t>(row + 1) * stride + static_cast<std::size_t>(column + 1);
+                table[at] = holding[static_cast<std::size_t>(row * columns + column)] + table[at - 1] +
+                            table[at - stride] - table[at - stride - 1];
+            }
+        return table;
+    };
+    return {sum(translucent), sum(visible)};
+}
+
+/// The blocks of texels, with those beyond each edge that linear sampling reads, that sampling within `texCoords`
+/// may read of a table of `countBlocks`: whether none of them holds what the table counts.
+bool noneHeld(const std::vector<std::uint32_t>& table, Size size, Rect texCoords)
+{
+    const int width = static_cast<int>(size.width);
+    const int height = static_cast<int>(size.height);
+    // Linear sampling reads the texel beyond each edge of the area, or the edge again at the picture's border.
+    const auto texel = [](float coordinate, int count, float reach) {
+        return std::clamp(static_cast<int>(std::floor(coordinate * static_cast<float>(count) + reach)), 0, count - 1);
+    };
+    const int columns = (width + opacityBlock - 1) / opacityBlock;
+    const auto stride = static_cast<std::size_t>(columns + 1);
+    const auto left = static_cast<std::size_t>(texel(texCoords.left(), width, -1) / opacityBlock);
+    const auto right = static_cast<std::size_t>(texel(texCoords.right(), width, 1) / opacityBlock + 1);
+    const auto top = static_cast<std::size_t>(texel(texCoords.bottom(), height, -1) / opacityBlock);
+    const auto bottom = static_cast<std::size_t>(texel(texCoords.top(), height, 1) / opacityBlock + 1);
+    return table[bottom * stride + right] - table[top * stride + right] - table[bottom * stride + left] +
+               table[top * stride + left] ==
+           0;
 }
 
 void uploadRows(int width, int height, const Color* rows)
@@ -176,6 +207,9 @@ void Texture::markDrawn()
     // Counted over all textures, so that a new texture where an old one lay is not taken for it.
     static std::uint64_t versions = 0;
     version = ++versions;
+    // What the GPU drew is not known here: a picture that was clear may not be now. Where it was not opaque, it need
+    // not be now either, and `isOpaque` stays false.
+    visibleBlocks.clear();
 }
 
 Size Texture::getSize() const
@@ -205,6 +239,7 @@ void Texture::writePixels(int x, int y, int width, int height, std::span<const C
     if (pixels.empty())
         pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
     translucentBlocks.clear();
+    visibleBlocks.clear();
     if (seen)
         markDrawn();
     for (int row = 0; row < height; ++row)
@@ -216,6 +251,20 @@ void Texture::writePixels(int x, int y, int width, int height, std::span<const C
     } else {
         changedTop = std::min(changedTop, y);
         changedBottom = std::max(changedBottom, y + height);
+    }
+}
+
+void Texture::setNearest(bool sampleNearest)
+{
+    if (nearest == sampleNearest)
+        return;
+    nearest = sampleNearest;
+    markDrawn();
+    if (name && generation == contextGeneration()) {
+        const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+        glBindTexture(GL_TEXTURE_2D, name);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     }
 }
 
@@ -259,23 +308,12 @@ unsigned Texture::getNameForDrawing()
 
 bool Texture::isOpaque(Rect texCoords) const
 {
-    if (translucentBlocks.empty())
-        return false;
-    const int width = static_cast<int>(size.width);
-    const int height = static_cast<int>(size.height);
-    // Linear sampling reads the texel beyond each edge of the area, or the edge again at the picture's border.
-    const auto texel = [](float coordinate, int count, float reach) {
-        return std::clamp(static_cast<int>(std::floor(coordinate * static_cast<float>(count) + reach)), 0, count - 1);
-    };
-    const int columns = (width + opacityBlock - 1) / opacityBlock;
-    const auto stride = static_cast<std::size_t>(columns + 1);
-    const auto left = static_cast<std::size_t>(texel(texCoords.left(), width, -1) / opacityBlock);
-    const auto right = static_cast<std::size_t>(texel(texCoords.right(), width, 1) / opacityBlock + 1);
-    const auto top = static_cast<std::size_t>(texel(texCoords.bottom(), height, -1) / opacityBlock);
-    const auto bottom = static_cast<std::size_t>(texel(texCoords.top(), height, 1) / opacityBlock + 1);
-    return translucentBlocks[bottom * stride + right] - translucentBlocks[top * stride + right] -
-               translucentBlocks[bottom * stride + left] + translucentBlocks[top * stride + left] ==
-           0;
+    return !translucentBlocks.empty() && noneHeld(translucentBlocks, size, texCoords);
+}
+
+bool Texture::isClear(Rect texCoords) const
+{
+    return !visibleBlocks.empty() && noneHeld(visibleBlocks, size, texCoords);
 }
 
 bool Texture::upload()
@@ -311,14 +349,15 @@ bool Texture::upload()
     }
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    const GLint filter = nearest ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
-    translucentBlocks =
-        countTranslucentBlocks(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    std::tie(translucentBlocks, visibleBlocks) =
+        countBlocks(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
     changedTop = changedBottom = 0;
     return name != 0;
 }

@@ -31,6 +31,10 @@ public:
     /// by empty texels: what was drawn from the texture before stays as it was, so its version does not change.
     void addPixels(int x, int y, int width, int height, std::span<const Color> pixels);
 
+    /// Sampled at the nearest texel rather than between texels: for a picture drawn only at its own size on whole
+    /// pixels, where both give the same pixels and the nearest costs a software GPU less.
+    void setNearest(bool nearest);
+
     /// Engine side: the GL name, uploaded first when need be, or 0 when the picture cannot be had.
     unsigned getName();
     /// Engine side: the same, once the pixels set since the last batch are on the GPU. A software GPU waits for
@@ -40,6 +44,9 @@ public:
     /// Engine side: whether every texel that linear sampling may read for texture coordinates within this rectangle,
     /// counted from the top left, is opaque. False where that is not known, as for pixels set after the upload.
     bool isOpaque(Rect texCoords) const;
+    /// Engine side: whether every texel that linear sampling may read within this rectangle is wholly clear, so that
+    /// drawing it over anything leaves that as it was. False where that is not known, as once the GPU drew into it.
+    bool isClear(Rect texCoords) const;
     /// Engine side: changes whenever the picture's pixels may have changed, so that a frame kept from before knows
     /// to draw it again.
     std::uint64_t getVersion() const { return version; }
@@ -69,10 +76,13 @@ private:
     /// A table over blocks of texels: at each block corner, how many blocks above and to the left of it hold a texel
     /// that is not wholly opaque. Empty when that is not known.
     std::vector<std::uint32_t> translucentBlocks;
+    /// The same for blocks that hold a texel that is not wholly clear.
+    std::vector<std::uint32_t> visibleBlocks;
     unsigned name = 0;
     unsigned generation = 0;
     std::uint64_t version = 0;
     bool broken = false;
+    bool nearest = false;
 };
 
 /// Keeps one texture per picture file.

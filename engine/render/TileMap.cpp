@@ -1,10 +1,14 @@
 #include "engine/render/TileMap.h"
 
 #include "engine/files/Files.h"
+#include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
 
+#include <GLES2/gl2.h>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
+#include <map>
 #include <tinyxml2.h>
 
 namespace engine {
@@ -37,7 +41,7 @@ std::vector<std::uint32_t> parseCsv(std::string_view text)
 
 } // namespace
 
-TileMap::TileMap(std::string_view tmxFile)
+TileMap::TileMap(std::string_view tmxFile) : file(tmxFile)
 {
     if (!load(tmxFile)) {
         reportMissing("map", tmxFile);
@@ -131,6 +135,118 @@ std::uint32_t TileMap::getTile(std::string_view layer, int column, int row) cons
 }
 
 void TileMap::draw(Renderer& renderer, const Transform& toWorld, Color color)
+{
+    if (!drawPicture(renderer, toWorld, color))
+        drawTiles(renderer, toWorld, color);
+}
+
+namespace {
+
+/// The first pixel, counted from 0, whose centre lies at or beyond `edge`.
+int firstPixelFrom(float edge)
+{
+    return static_cast<int>(std::ceil(edge - 0.5f));
+}
+
+} // namespace
+
+bool TileMap::drawPicture(Renderer& renderer, const Transform& toWorld, Color color)
+{
+    const Transform toPixels = renderer.getWorldToPixels() * toWorld;
+    const Vec2 scale(toPixels.a, toPixels.d);
+    const bool upright = toPixels.b == 0 && toPixels.c == 0 && scale.x > 0 && scale.y > 0;
+    const bool steady = scale.x == lastScale.x && scale.y == lastScale.y;
+    lastScale = scale;
+    if (!upright || color != colors::white || getProgramState() || columns == 0 || rows == 0)
+        return false;
+    if (!picture || picture->scale.x != scale.x || picture->scale.y != scale.y) {
+        // A map whose scale changes from one frame to the next, as in a zoom, is drawn by its tiles.
+        if (picture && !steady)
+            return false;
+        // Both halves of a street that tiles sideways show one picture.
+        static std::map<std::pair<std::string, std::pair<float, float>>, std::weak_ptr<Picture>> made;
+        std::erase_if(made, [](const auto& entry) { return entry.second.expired(); });
+        const auto key = std::make_pair(file, std::make_pair(scale.x, scale.y));
+        picture = made[key].lock();
+        if (!picture) {
+            picture = makePicture(renderer, scale);
+            if (!picture)
+                return false;
+            made[key] = picture;
+        }
+    }
+    // The pixels that the map's tiles would cover where it lies now, and the picture moved to the nearest whole pixel
+    // of where it lies: the tiles are shown as they are drawn at that place, by up to half a pixel off.
+    const Size content = getContentSize();
+    const int left = firstPixelFrom(toPixels.tx);
+    const int right = firstPixelFrom(toPixels.tx + content.width * scale.x);
+    const int bottom = firstPixelFrom(toPixels.ty);
+    const int top = firstPixelFrom(toPixels.ty + content.height * scale.y);
+    const Size size = picture->texture->getSize();
+    if (right <= left || top <= bottom || static_cast<float>(right - left) > size.width ||
+        static_cast<float>(top - bottom) > size.height)
+        return false;
+    const Transform toWorldFromPixels = renderer.getWorldToPixels().inverse();
+    const float u = static_cast<float>(right - left) / size.width;
+    // Rows count from the top of the picture, whose bottom row is the map's.
+    const float v = 1 - static_cast<float>(top - bottom) / size.height;
+    const auto corner = [&](int x, int y, float cu, float cv) {
+        return Vertex{toWorldFromPixels * Vec2(static_cast<float>(x), static_cast<float>(y)), {cu, cv}, colors::white};
+    };
+    const Quad quad{corner(left, bottom, 0, 1), corner(right, bottom, u, 1), corner(right, top, u, v),
+                    corner(left, top, 0, v)};
+    renderer.drawQuads({picture->texture, blends::normal, nullptr}, std::span(&quad, 1));
+    return true;
+}
+
+std::shared_ptr<TileMap::Picture> TileMap::makePicture(Renderer& renderer, Vec2 scale)
+{
+    const Size content = getContentSize();
+    const float width = content.width * scale.x;
+    const float height = content.height * scale.y;
+    // The tiles cover the pixels whose centres lie on the map; where the map ends within a pixel, that pixel is the
+    // last one's again, as the map may stand a fraction of a pixel further along than the picture.
+    const int covered = firstPixelFrom(width);
+    const int coveredRows = firstPixelFrom(height);
+    const int pictureWidth = static_cast<int>(std::ceil(width));
+    const int pictureHeight = static_cast<int>(std::ceil(height));
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (covered <= 0 || coveredRows <= 0 || pictureWidth > largest || pictureHeight > largest)
+        return nullptr;
+    std::vector<Color> pixels;
+    {
+        OffscreenTarget target(pictureWidth, pictureHeight);
+        if (!target.isComplete())
+            return nullptr;
+        Transform toPixels;
+        toPixels.a = scale.x;
+        toPixels.d = scale.y;
+        renderer.pushTarget({target.framebuffer(), pictureWidth, pictureHeight, toPixels, true}, colors::clear);
+        drawTiles(renderer, {}, colors::white);
+        renderer.popTarget();
+        pixels = target.readPixels();
+    }
+    if (pixels.size() != static_cast<std::size_t>(pictureWidth) * static_cast<std::size_t>(pictureHeight))
+        return nullptr;
+    // Rows from the top: the rows beyond the map are the first ones.
+    const int topRows = pictureHeight - coveredRows;
+    for (int row = 0; row < pictureHeight; ++row) {
+        Color* line = &pixels[static_cast<std::size_t>(row) * static_cast<std::size_t>(pictureWidth)];
+        if (row < topRows)
+            std::copy_n(&pixels[static_cast<std::size_t>(topRows) * static_cast<std::size_t>(pictureWidth)],
+                        pictureWidth, line);
+        std::fill(line + covered, line + pictureWidth, line[covered - 1]);
+    }
+    auto made = std::make_shared<Picture>();
+    made->texture = make<Texture>(pictureWidth, pictureHeight);
+    made->texture->setPixels(0, 0, pictureWidth, pictureHeight, pixels);
+    made->texture->setNearest(true);
+    made->scale = scale;
+    return made;
+}
+
+void TileMap::drawTiles(Renderer& renderer, const Transform& toWorld, Color color)
 {
     constexpr float halfTexel = 0.5f;
     const float mapHeight = static_cast<float>(rows) * tileSize.height;

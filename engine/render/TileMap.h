@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,25 @@ private:
         std::vector<std::uint32_t> tiles;
     };
 
-    bool load(std::string_view tmxFile);
+    /// The map drawn once at the scale it is shown at, shared by the maps of one file shown at that scale.
+    struct Picture {
+        Ref<Texture> texture;
+        Vec2 scale;
+    };
 
+    bool load(std::string_view tmxFile);
+    /// Puts each tile on the renderer as a quad of its own, where it lands.
+    void drawTiles(Renderer& renderer, const Transform& toWorld, Color color);
+    /// Puts the map on the renderer as one picture on whole pixels, where it is shown upright and untinted, and at a
+    /// scale of its picture or the scale of the frame before. False where it was not.
+    bool drawPicture(Renderer& renderer, const Transform& toWorld, Color color);
+    /// The map at this many pixels a map point, drawn into a picture of its own; null where no target can be had.
+    std::shared_ptr<Picture> makePicture(Renderer& renderer, Vec2 scale);
+
+    std::string file;
+    std::shared_ptr<Picture> picture;
+    /// The scale it was last shown at, in pixels a map point.
+    Vec2 lastScale;
     int columns = 0;
     int rows = 0;
     Size tileSize;

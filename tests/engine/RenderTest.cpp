@@ -171,6 +171,22 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
              sprite(textures[0], {50, 50}, layer);
          },
          3, 3},
+        {"a large picture that samples only clear texels is left out, unless its blending clears what is beneath",
+         [&](Node* layer) {
+             auto clear = solid(colors::clear);
+             // Half clear: the right half of the picture is red.
+             auto half = paint(8, 8, [](int x, int) { return x < 4 ? colors::clear : red; });
+             sprite(clear, {100, 100}, layer)->setScale(20);
+             for (const Blend blend : {blends::erase, Blend{BlendFactor::One, BlendFactor::Zero}}) {
+                 auto s = sprite(clear, {100, 100}, layer);
+                 s->setScale(20);
+                 s->setBlend(blend);
+             }
+             sprite(half, {100, 100}, layer)->setScale(20);
+             // Too small to be looked up.
+             sprite(clear, {10, 10}, layer);
+         },
+         3, 3},
         {"what is off screen is not drawn",
          [&](Node* layer) {
              sprite(textures[0], {50, 50}, layer);
@@ -420,6 +436,13 @@ TEST_F(RenderTest, ARenderTextureShowsItsPictureTheRightWayUp)
     EXPECT_EQ(shown.at(1, 6), colors::clear);
     EXPECT_EQ(shown.at(7, 6), blue);
     EXPECT_EQ(shown.pixels, drawnInto.pixels);
+
+    // Shown large: a picture that was clear as it was made is not taken to be clear once drawn into.
+    Canvas large(64, 64);
+    drawnInto.picture->setScale(8);
+    large.draw(drawnInto.picture);
+    EXPECT_EQ(large.at(4, 4), red);
+    EXPECT_EQ(large.at(60, 60), blue);
 }
 
 TEST_F(RenderTest, EachNodeDrawsWithItsOwnUniforms)
@@ -603,6 +626,18 @@ protected:
 </data>
  </layer>
 </map>)");
+        write(folder.path() / "road.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="2" tileheight="2">
+ <tileset firstgid="1" name="parts" tilewidth="2" tileheight="2" tilecount="2" columns="2">
+  <image source="images/parts.png" width="4" height="2"/>
+ </tileset>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">
+1,2,1,
+2,1,2
+</data>
+ </layer>
+</map>)");
         files::setAssetFolder(folder.path());
         SpriteFrameCache::getInstance()->clear();
     }
@@ -704,6 +739,47 @@ TEST_F(AssetTest, TileMapsLayTheirRowsFromTheTop)
     EXPECT_EQ(canvas.at(5, 3), blue);
     EXPECT_EQ(canvas.at(1, 0), blue);
     EXPECT_EQ(canvas.at(5, 0), colors::clear);
+}
+
+TEST_F(AssetTest, AnUprightMapIsOnePictureOnWholePixelsThatMeetsTheNextWithoutAGap)
+{
+    // Two maps of 8.4 x 5.6 pixels side by side, 0.3 of a pixel along: the first covers the pixels from 0 to 8, the
+    // second those from 9 to 16, as their tiles would.
+    Canvas pair(20, 6);
+    auto street = make<Node>();
+    for (int i = 0; i < 2; ++i) {
+        auto map = make<TileMap>("road.tmx");
+        map->setAnchorPoint({0, 0});
+        map->setScale(1.4f);
+        map->setPosition(0.3f + 8.4f * static_cast<float>(i), 0);
+        street->addChild(map);
+    }
+    pair.draw(street);
+    for (int x = 0; x < pair.width; ++x)
+        for (int y = 0; y < pair.height; ++y)
+            EXPECT_EQ(pair.at(x, y).a, x < 17 ? 255 : 0) << x << ", " << y;
+
+    // On whole pixels the picture shows what the tiles do; a tinted map is drawn by its tiles.
+    const auto drawn = [](Color tint) {
+        auto map = make<TileMap>("road.tmx");
+        map->setAnchorPoint({0, 0});
+        map->setScale(1.5f);
+        map->setPosition(2, 1);
+        map->setColor(tint);
+        Canvas canvas(12, 8);
+        canvas.draw(map);
+        return canvas;
+    };
+    const Canvas picture = drawn(colors::white);
+    const Canvas tiles = drawn({255, 255, 254});
+    for (int x = 0; x < picture.width; ++x)
+        for (int y = 0; y < picture.height; ++y) {
+            const Color a = picture.at(x, y);
+            const Color b = tiles.at(x, y);
+            EXPECT_TRUE(a.r == b.r && a.g == b.g && a.a == b.a && std::abs(a.b - b.b) <= 1) << x << ", " << y;
+        }
+    EXPECT_EQ(picture.at(2, 1), blue);
+    EXPECT_EQ(picture.at(1, 1).a, 0);
 }
 
 } // namespace
