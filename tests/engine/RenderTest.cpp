@@ -614,27 +614,16 @@ protected:
         write(images / "sheets.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict><key>red_part</key><string>parts.plist</string>
 <key>blue_part</key><string>parts.plist</string></dict></plist>)");
-        write(folder.path() / "street.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
+        // A street with two empty tiles and a road with none, of three tiles by two.
+        for (const auto& [name, tiles] : {std::pair{"street.tmx", "1,0,2,\n2,2,0"}, {"road.tmx", "1,2,1,\n2,1,2"}})
+            write(folder.path() / name, std::string(R"(<?xml version="1.0" encoding="UTF-8"?>
 <map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="2" tileheight="2">
  <tileset firstgid="1" name="parts" tilewidth="2" tileheight="2" tilecount="2" columns="2">
   <image source="images/parts.png" width="4" height="2"/>
  </tileset>
  <layer id="1" name="ground" width="3" height="2">
   <data encoding="csv">
-1,0,2,
-2,2,0
-</data>
- </layer>
-</map>)");
-        write(folder.path() / "road.tmx", R"(<?xml version="1.0" encoding="UTF-8"?>
-<map version="1.10" orientation="orthogonal" width="3" height="2" tilewidth="2" tileheight="2">
- <tileset firstgid="1" name="parts" tilewidth="2" tileheight="2" tilecount="2" columns="2">
-  <image source="images/parts.png" width="4" height="2"/>
- </tileset>
- <layer id="1" name="ground" width="3" height="2">
-  <data encoding="csv">
-1,2,1,
-2,1,2
+)") + tiles + R"(
 </data>
  </layer>
 </map>)");
