@@ -52,8 +52,11 @@ constexpr int cellSide = 16;
 /// A run of one texture covering fewer pixels than this shares a draw call with its small neighbours, through the
 /// program that chooses among textures per pixel: a draw call costs more than choosing for so few pixels.
 constexpr float smallRunPixels = 1024;
-/// Only a quad of at least this many pixels is looked up to be left out where what it samples is wholly clear.
+/// Only a quad of at least this many pixels that samples no more than one texel for this many of them is looked up to
+/// be left out where what it samples is wholly clear: looking every large one up costs the game thread more than the
+/// few that show nothing save.
 constexpr float clearCheckPixels = 1024;
+constexpr float stretchedLookedUp = 16;
 /// Only an opaque quad of at least this many pixels is taken to hide what lies beneath it, where it covers a whole
 /// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
 constexpr int occluderPixels = 4096;
@@ -427,11 +430,14 @@ bool mayReplace(const Extent& extent)
     return wide >= cellSide && tall >= cellSide && wide * tall >= occluderPixels;
 }
 
-/// Whether every texel that a quad may sample is wholly clear.
-bool showsNothing(const GpuVertex* corners, Texture* texture)
+/// Whether a quad covering about `pixels` samples a few texels stretched far, and every texel it may sample is wholly
+/// clear, as an empty piece of a figure is.
+bool showsNothing(const GpuVertex* corners, Texture* texture, float pixels)
 {
     const auto [least, most] = span(corners, [](const GpuVertex& corner) { return Vec2(corner.u, corner.v); });
-    return texture->isClear({least, {most.x - least.x, most.y - least.y}});
+    const Size size = texture->getSize();
+    const float texels = (most.x - least.x) * size.width * (most.y - least.y) * size.height;
+    return texels * stretchedLookedUp <= pixels && texture->isClear({least, {most.x - least.x, most.y - least.y}});
 }
 
 /// Whether a source that is wholly clear leaves the destination as it was under this blending.
@@ -1225,10 +1231,9 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             pixelExtent(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels, extent.low,
                         extent.high);
             const PixelBox reach = outerBox(extent.low, extent.high).intersect(scissor);
-            if (reach.isEmpty() ||
-                (leavesClear &&
-                 (extent.high.x - extent.low.x + 2) * (extent.high.y - extent.low.y + 2) >= clearCheckPixels &&
-                 showsNothing(&state->vertices[state->vertices.size() - 4], texture))) {
+            const float pixels = (extent.high.x - extent.low.x + 2) * (extent.high.y - extent.low.y + 2);
+            if (reach.isEmpty() || (leavesClear && pixels >= clearCheckPixels &&
+                                    showsNothing(&state->vertices[state->vertices.size() - 4], texture, pixels))) {
                 state->vertices.resize(state->vertices.size() - 4);
                 continue;
             }
