@@ -106,7 +106,10 @@ TEST(StackStateMachine, PopOfTheLastStateAndClearRestartInStateZero)
     fighter.SetInitialState(walk);
     EXPECT_TRUE(fighter.send(hit));
     EXPECT_EQ(fighter.GetStackSize(), 0u);
+    EXPECT_EQ(fighter.GetCurrentStateId(), -1);
     fighter.calls.clear();
+    fighter.UpdateFSM(0.016f);
+    EXPECT_TRUE(fighter.calls.empty());
     EXPECT_FALSE(fighter.send(hit));
     EXPECT_EQ(fighter.calls, Calls({"enter0@-1"}));
 }

@@ -108,13 +108,13 @@ public:
     {
         if (id == NoState)
             return;
-        stack.clear();
+        clearStack();
         STATE* state = GetState(id);
         if (!state) {
             ReleaseFSM();
             return;
         }
-        stack.push_back(state);
+        pushState(state);
         EventObject initial;
         initial.id = EventObject::initialEvent;
         state->OnEnter(owner(), &initial);
@@ -145,32 +145,32 @@ public:
             (owner()->*transition.handler)(event);
         switch (transition.operation) {
         case PUSH:
-            stack.push_back(transition.target);
+            pushState(transition.target);
             transition.target->OnEnter(owner(), event);
             // More entries than states means a runaway chain of pushes.
             if (stack.size() > states.size()) {
-                stack.clear();
+                clearStack();
                 SetInitialState(0);
             }
             break;
         case POP:
-            stack.pop_back();
+            popState();
             if (stack.empty())
                 SetInitialState(0);
             else
                 stack.back()->OnEnter(owner(), event);
             break;
         case REPLACE:
-            stack.pop_back();
-            stack.push_back(transition.target);
+            popState();
+            pushState(transition.target);
             transition.target->OnEnter(owner(), event);
             break;
         case CLEAR_PUSH:
-            stack.clear();
-            stack.push_back(transition.target);
+            clearStack();
+            pushState(transition.target);
             transition.target->OnEnter(owner(), event);
             break;
-        case CLEAR: stack.clear(); break;
+        case CLEAR: clearStack(); break;
         default: break;
         }
         return true;
@@ -192,19 +192,19 @@ public:
     /// Deletes every state and empties the stack.
     void ReleaseFSM()
     {
-        stack.clear();
+        clearStack();
         states.clear();
     }
 
     /// Runs the top state's per-frame handler; nothing with an empty stack.
     void UpdateFSM(float dt)
     {
-        if (!stack.empty())
-            (owner()->*stack.back()->update)(dt);
+        if (topUpdate)
+            (owner()->*topUpdate)(dt);
     }
 
     /// The top state's id, or the no-state id.
-    int GetCurrentStateId() const { return stack.empty() ? NoState : stack.back()->id; }
+    int GetCurrentStateId() const { return topId; }
     /// The state on top when the latest dispatch began.
     int GetLastTopId() const { return lastTopId; }
     std::size_t GetStackSize() const { return stack.size(); }
@@ -226,9 +226,34 @@ private:
             source->AddTransition(event, nullptr, operation, handler);
     }
 
+    // The top's id and per-frame handler are kept beside the stack: a crowd's machines are run every frame, and
+    // reading them here spares each a walk to the stack's block and the state.
+    void pushState(STATE* state)
+    {
+        stack.push_back(state);
+        settleTop();
+    }
+    void popState()
+    {
+        stack.pop_back();
+        settleTop();
+    }
+    void clearStack()
+    {
+        stack.clear();
+        settleTop();
+    }
+    void settleTop()
+    {
+        topId = stack.empty() ? NoState : stack.back()->id;
+        topUpdate = stack.empty() ? nullptr : stack.back()->update;
+    }
+
     std::unordered_map<int, std::unique_ptr<STATE>> states;
     /// The top is the back; the states belong to the table.
     std::deque<STATE*> stack;
+    int topId = NoState;
+    UpdateHandler topUpdate = nullptr;
     EventObject event;
     int lastTopId = 0;
 };
