@@ -358,7 +358,7 @@ namespace {
 
 /// The lowest and the highest of a figure pair that `of` reads from each of a quad's four corners.
 template <typename Of>
-std::pair<Vec2, Vec2> span(const GpuVertex* corners, Of of)
+[[gnu::always_inline]] inline std::pair<Vec2, Vec2> span(const GpuVertex* corners, Of of)
 {
     Vec2 least = of(corners[0]);
     Vec2 most = least;
@@ -370,15 +370,17 @@ std::pair<Vec2, Vec2> span(const GpuVertex* corners, Of of)
     return {least, most};
 }
 
-/// The lowest and the highest pixel coordinates of a quad's corners.
-void pixelExtent(const GpuVertex* corners, const Transform& toPixels, Vec2& low, Vec2& high)
+/// The lowest and the highest pixel coordinates of a quad's corners. Every quad that comes to the renderer passes
+/// here, so it is written out where it is called.
+[[gnu::always_inline]] inline void pixelExtent(const GpuVertex* corners, const Transform& toPixels, Vec2& low,
+                                               Vec2& high)
 {
     if (toPixels.b == 0 && toPixels.c == 0) {
         // An upright mapping keeps the order of coordinates, so only the extremes need mapping: the same figures
         // as mapping every corner, as rounding keeps that order too.
         const auto [least, most] = span(corners, [](const GpuVertex& corner) { return Vec2(corner.x, corner.y); });
-        const Vec2 first = toPixels * least;
-        const Vec2 second = toPixels * most;
+        const Vec2 first{toPixels.a * least.x + toPixels.tx, toPixels.d * least.y + toPixels.ty};
+        const Vec2 second{toPixels.a * most.x + toPixels.tx, toPixels.d * most.y + toPixels.ty};
         low = {std::min(first.x, second.x), std::min(first.y, second.y)};
         high = {std::max(first.x, second.x), std::max(first.y, second.y)};
         return;

@@ -114,14 +114,18 @@ float RigCurve::ease(float t) const
         return 3 * r * r * s * p1 + 3 * r * s * s * p2 + s * s * s;
     };
     // x grows with s while both control points lie within the key's time. Newton's steps from s = t find s for t in
-    // a few steps; a curve too flat for them is halved down instead.
+    // a few steps; a curve too flat for them is halved down instead. A step that leaves s as it was would leave it so
+    // in every step after.
     float s = t;
     for (int step = 0; step < newtonSteps; ++step) {
         const float r = 1 - s;
         const float slope = 3 * r * r * x1 + 6 * r * s * (x2 - x1) + 3 * s * s * (1 - x2);
         if (slope < minNewtonSlope)
             break;
-        s = std::clamp(s - (at(s, x1, x2) - t) / slope, 0.0f, 1.0f);
+        const float next = std::clamp(s - (at(s, x1, x2) - t) / slope, 0.0f, 1.0f);
+        if (next == s)
+            break;
+        s = next;
     }
     if (std::abs(at(s, x1, x2) - t) <= newtonTolerance)
         return at(s, y1, y2);
