@@ -162,10 +162,11 @@ void Scheduler::update(float dt)
     for (std::size_t i = 0; i < targets.size(); ++i) {
         if (i + updateAhead < targets.size())
             __builtin_prefetch(targets[i + updateAhead].get());
+        // A timer that finished before is passed over where it is run, so none is read here: a crowd's timers lie
+        // apart in memory.
         Target* slot = targets[i].get();
         for (const auto& timer : slot->timers)
-            if (!timer->finished)
-                due.push_back({slot, timer.get()});
+            due.push_back({slot, timer.get()});
     }
 
     ++updating;
