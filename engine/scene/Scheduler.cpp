@@ -15,6 +15,9 @@ constexpr int maxCatchUp = 10;
 /// How many targets or timers ahead of the present one an update asks for: they lie apart in memory, and thousands of
 /// them would each keep it waiting.
 constexpr std::size_t updateAhead = 2;
+/// Gathering the due timers takes a few steps a target, so it asks further ahead: for a target, then for its list of
+/// timers once the target has come.
+constexpr std::size_t gatherAhead = 8;
 
 } // namespace
 
@@ -160,8 +163,10 @@ void Scheduler::update(float dt)
     std::vector<Due> due = std::move(spareDue);
     due.clear();
     for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (i + updateAhead < targets.size())
-            __builtin_prefetch(targets[i + updateAhead].get());
+        if (i + 2 * gatherAhead < targets.size())
+            __builtin_prefetch(targets[i + 2 * gatherAhead].get());
+        if (i + gatherAhead < targets.size() && !targets[i + gatherAhead]->timers.empty())
+            __builtin_prefetch(targets[i + gatherAhead]->timers.data());
         // A timer that finished before is passed over where it is run, so none is read here: a crowd's timers lie
         // apart in memory.
         Target* slot = targets[i].get();
@@ -175,6 +180,9 @@ void Scheduler::update(float dt)
             __builtin_prefetch(due[i + updateAhead].slot);
             __builtin_prefetch(due[i + updateAhead].timer);
         }
+        // What the next timer runs for, whose first reading would otherwise wait in its callback.
+        if (i + 1 < due.size())
+            __builtin_prefetch(due[i + 1].slot->target);
         const Due& entry = due[i];
         const auto findLive = [&]() -> Timer* {
             return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
