@@ -702,6 +702,10 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     const auto visitChild = [&](std::size_t index) {
         if (index + visitAhead < children.size())
             prefetch(children[index + visitAhead]);
+        // The next child, asked for a visit ago, has come: its own list of children is asked for in turn, as a crowd
+        // of fighters each holds its parts apart.
+        if (index + 1 < children.size() && !children[index + 1]->children.empty())
+            __builtin_prefetch(children[index + 1]->children.data());
         children[index]->visit(renderer, toWorld, passed);
     };
     std::size_t next = 0;
