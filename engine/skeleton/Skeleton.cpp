@@ -14,6 +14,9 @@ namespace engine {
 
 namespace {
 
+/// The bytes the processor fetches at a time.
+constexpr std::size_t cacheLine = 64;
+
 /// Rigs by file and load scale; a rig lives while any skeleton data uses it.
 std::map<std::pair<std::string, float>, std::weak_ptr<const Rig>>& rigCache()
 {
@@ -252,6 +255,11 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
 
 void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
+    // The list of pictures is written again once the bones are posed; asked for now, it has come by then.
+    const auto* drawn = reinterpret_cast<const char*>(made.drawn.data());
+    const std::size_t drawnBytes = made.drawn.capacity() * sizeof(Pose::Drawn);
+    for (std::size_t at = 0; at < drawnBytes; at += cacheLine)
+        __builtin_prefetch(drawn + at, 1);
     RigPose& posed = made.rig;
     posed.toSetup(*rig);
     if (key.current)
