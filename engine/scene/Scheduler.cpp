@@ -18,6 +18,9 @@ constexpr std::size_t updateAhead = 2;
 /// Gathering the due timers takes a few steps a target, so it asks further ahead: for a target, then for its list of
 /// timers once the target has come.
 constexpr std::size_t gatherAhead = 8;
+/// The bytes the processor fetches at a time, and how many of them of a timer's target are asked for ahead.
+constexpr std::size_t cacheLine = 64;
+constexpr std::size_t targetLinesAhead = 7;
 
 } // namespace
 
@@ -180,9 +183,13 @@ void Scheduler::update(float dt)
             __builtin_prefetch(due[i + updateAhead].slot);
             __builtin_prefetch(due[i + updateAhead].timer);
         }
-        // What the next timer runs for, whose first reading would otherwise wait in its callback.
-        if (i + 1 < due.size())
-            __builtin_prefetch(due[i + 1].slot->target);
+        // What the next timer runs for, whose first readings would otherwise wait in its callback: a node's own
+        // fields and the first of those its kind adds.
+        if (i + 1 < due.size()) {
+            const auto* target = static_cast<const char*>(due[i + 1].slot->target);
+            for (std::size_t line = 0; line < targetLinesAhead; ++line)
+                __builtin_prefetch(target + line * cacheLine);
+        }
         const Due& entry = due[i];
         const auto findLive = [&]() -> Timer* {
             return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
