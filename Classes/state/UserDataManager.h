@@ -452,10 +452,13 @@ public:
     };
     LoginValues login;
 
+    /// Whether the maps in memory are a loaded player's, so that record files may be written from them: not between
+    /// a cloud save's loading or a cleared player and the next load.
+    bool recordSavesAllowed() const;
+
 private:
     UserDataManager();
 
-    bool recordSavesAllowed() const;
     bool writeFile(SaveFile file, const engine::ValueMap& map, bool queued);
     static void raiseCounter(engine::ValueMap& map, std::string_view key);
     void writeHeld(std::string_view key, const std::string& text);

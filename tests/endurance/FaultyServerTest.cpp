@@ -58,6 +58,10 @@ void playThroughFaults(const Start& start, int moves, std::uint64_t fallbackSeed
         EXPECT_GT(faults.spoiled(), 0) << "no reply was spoiled";
         test::reportScreens(monkey, start);
     }
+    // A move may have loaded a cloud save or cleared the player, whose maps in memory stay empty until the game has
+    // loaded again; the player to come back to is the one loaded.
+    constexpr float loadLimit = 40;
+    ASSERT_TRUE(game.advanceUntil([] { return UserDataManager::getInstance()->recordSavesAllowed(); }, loadLimit));
     // With the server healthy again, the player quits and comes back to the same gang.
     const Identity kept = Identity::now();
     game.restart();
