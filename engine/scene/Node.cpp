@@ -25,14 +25,20 @@ constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180;
 
 /// How many children ahead of the one being drawn are asked for. The nodes of a scene lie apart in memory, and a visit
 /// would otherwise wait on the first reading of each.
-constexpr std::size_t visitAhead = 2;
+constexpr std::size_t visitAhead = 3;
+/// How many of the next child's own children are asked for before it is visited.
+constexpr std::size_t partsAhead = 6;
 
-/// The fields that a visit reads first sit at the front of a node.
+/// The fields that a visit reads sit at the front of a node, up to its program's state, which ends this far in. A node
+/// starts anywhere in a cache line, so they may lie on three.
+constexpr std::size_t visitedBytes = 152;
+
 void prefetch(const Node* node)
 {
     const auto* bytes = reinterpret_cast<const char*>(node);
     __builtin_prefetch(bytes);
     __builtin_prefetch(bytes + 64);
+    __builtin_prefetch(bytes + visitedBytes - 1);
 }
 
 } // namespace
@@ -702,10 +708,15 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
     const auto visitChild = [&](std::size_t index) {
         if (index + visitAhead < children.size())
             prefetch(children[index + visitAhead]);
-        // The next child, asked for a visit ago, has come: its own list of children is asked for in turn, as a crowd
-        // of fighters each holds its parts apart.
-        if (index + 1 < children.size() && !children[index + 1]->children.empty())
-            __builtin_prefetch(children[index + 1]->children.data());
+        // A crowd of fighters each holds its parts apart: a child asked for a visit ago has come, so its own list of
+        // children is asked for, and the parts on the list that came a visit ago are asked for in turn.
+        if (index + 2 < children.size() && !children[index + 2]->children.empty())
+            __builtin_prefetch(children[index + 2]->children.data());
+        if (index + 1 < children.size()) {
+            const auto& parts = children[index + 1]->children;
+            for (std::size_t part = 0; part < parts.size() && part < partsAhead; ++part)
+                prefetch(parts[part]);
+        }
         children[index]->visit(renderer, toWorld, passed);
     };
     std::size_t next = 0;
