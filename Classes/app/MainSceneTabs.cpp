@@ -273,8 +273,8 @@ std::vector<float> liftsOf(const CoverableBoxes& coverable, const engine::Rect& 
         }
     }
     std::ranges::sort(lifts);
-    const auto repeated = std::ranges::unique(lifts, [](float a, float b) { return b - a < clearance; });
-    lifts.erase(repeated.begin(), repeated.end());
+    lifts.erase(std::unique(lifts.begin(), lifts.end(), [](float a, float b) { return b - a < clearance; }),
+                lifts.end());
     return lifts;
 }
 
