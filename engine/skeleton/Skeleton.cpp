@@ -146,6 +146,8 @@ struct SkeletonData::Pose {
     std::optional<Rect> bounds;
     /// In draw order, leaving out the slots that show nothing however the skeleton is tinted.
     std::vector<Drawn> drawn;
+    /// What each slot showed when the pose was last described: a pose made again mostly shows the same.
+    std::vector<const Shown*> lastShown;
 };
 
 namespace {
@@ -316,9 +318,13 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
 void SkeletonData::describe(Pose& pose)
 {
     pose.drawn.clear();
+    pose.lastShown.resize(pose.rig.slots.size());
     for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
         const RigPose::Slot& posed = pose.rig.slots[slot];
-        const Shown& shown = shownFor(slot, posed.attachment);
+        const Shown*& last = pose.lastShown[slot];
+        if (!last || last->name.data() != posed.attachment.data() || last->name.size() != posed.attachment.size())
+            last = &shownFor(slot, posed.attachment);
+        const Shown& shown = *last;
         if (shown.texture)
             pose.drawn.push_back({&shown, shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world),
                                   posed.color, (posed.color * shown.region->color).premultiplied()});
