@@ -134,19 +134,20 @@ struct SkeletonData::Pose {
         Color untinted;
     };
 
-    RigPose rig;
+    /// Each bone's world transform. The bones themselves are posed in the data's own room, which stays in the caches
+    /// from one pose to the next, and only what is read afterwards is kept here.
+    std::vector<Transform> world;
     PoseKey key;
     /// Skeletons that hold it.
     int users = 0;
     /// Waiting among the spare poses.
     bool spare = false;
-    /// The pictures are worked out when first drawn, and the bounds when first asked for: few ask.
-    bool described = false;
+    /// The bounds are worked out when first asked for: few ask.
     bool boundsKnown = false;
     std::optional<Rect> bounds;
     /// In draw order, leaving out the slots that show nothing however the skeleton is tinted.
     std::vector<Drawn> drawn;
-    /// What each slot showed when the pose was last described: a pose made again mostly shows the same.
+    /// What each slot shows; a pose made again mostly shows what it showed before.
     std::vector<const Shown*> lastShown;
 };
 
@@ -262,22 +263,27 @@ void SkeletonData::makePose(Pose& made, const PoseKey& key)
     const std::size_t drawnBytes = made.drawn.capacity() * sizeof(Pose::Drawn);
     for (std::size_t at = 0; at < drawnBytes; at += cacheLine)
         __builtin_prefetch(drawn + at, 1);
-    RigPose& posed = made.rig;
-    posed.toSetup(*rig);
+    if (!posing)
+        posing = std::make_unique<RigPose>(*rig);
+    RigPose* posed = posing.get();
+    posed->toSetup(*rig);
     if (key.current)
-        posed.apply(*rig, *key.current, key.currentTime);
+        posed->apply(*rig, *key.current, key.currentTime);
     if (key.fading) {
-        if (!fadingScratch)
-            fadingScratch = std::make_unique<Pose>(Pose{RigPose(*rig), {}});
-        RigPose& from = fadingScratch->rig;
+        if (!fading)
+            fading = std::make_unique<RigPose>(*rig);
+        RigPose& from = *fading;
         from.toSetup(*rig);
         from.apply(*rig, *key.fading, key.fadingTime);
-        from.blendTowards(posed, key.mix);
-        std::swap(posed, from);
+        from.blendTowards(*posed, key.mix);
+        posed = &from;
     }
-    posed.updateWorld(*rig, key.rootScaleX);
+    posed->updateWorld(*rig, key.rootScaleX);
+    made.world.resize(posed->bones.size());
+    for (std::size_t bone = 0; bone < posed->bones.size(); ++bone)
+        made.world[bone] = posed->bones[bone].world;
+    describe(made, *posed);
     made.key = key;
-    made.described = false;
     made.boundsKnown = false;
 }
 
@@ -315,31 +321,30 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
     return shown;
 }
 
-void SkeletonData::describe(Pose& pose)
+void SkeletonData::describe(Pose& pose, const RigPose& posed)
 {
     pose.drawn.clear();
-    pose.lastShown.resize(pose.rig.slots.size());
-    for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
-        const RigPose::Slot& posed = pose.rig.slots[slot];
+    pose.lastShown.resize(posed.slots.size());
+    for (std::size_t slot = 0; slot < posed.slots.size(); ++slot) {
+        const RigPose::Slot& shows = posed.slots[slot];
         const Shown*& last = pose.lastShown[slot];
-        if (!last || last->name.data() != posed.attachment.data() || last->name.size() != posed.attachment.size())
-            last = &shownFor(slot, posed.attachment);
+        if (!last || last->name.data() != shows.attachment.data() || last->name.size() != shows.attachment.size())
+            last = &shownFor(slot, shows.attachment);
         const Shown& shown = *last;
         if (shown.texture)
-            pose.drawn.push_back({&shown, shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world),
-                                  posed.color, (posed.color * shown.region->color).premultiplied()});
+            pose.drawn.push_back({&shown, shown.placement.corners(pose.world[rig->slots[slot].bone]), shows.color,
+                                  (shows.color * shown.region->color).premultiplied()});
     }
-    pose.described = true;
 }
 
 void SkeletonData::bound(Pose& pose)
 {
     std::optional<Rect> bounds;
-    for (std::size_t slot = 0; slot < pose.rig.slots.size(); ++slot) {
-        const Shown& shown = shownFor(slot, pose.rig.slots[slot].attachment);
+    for (std::size_t slot = 0; slot < pose.lastShown.size(); ++slot) {
+        const Shown& shown = *pose.lastShown[slot];
         if (!shown.region)
             continue;
-        const Rect box = around(shown.placement.corners(pose.rig.bones[rig->slots[slot].bone].world));
+        const Rect box = around(shown.placement.corners(pose.world[rig->slots[slot].bone]));
         bounds = bounds ? unite(*bounds, box) : box;
     }
     pose.bounds = bounds;
@@ -366,7 +371,7 @@ SkeletonData::Pose* SkeletonData::acquirePose(const PoseKey& key)
             made = spare;
     }
     if (!made) {
-        poses.push_back(std::make_unique<Pose>(Pose{RigPose(*rig), {}}));
+        poses.push_back(std::make_unique<Pose>());
         made = poses.back().get();
     }
     makePose(*made, key);
@@ -589,7 +594,7 @@ std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const
     const int index = data ? data->rig->findBone(bone) : -1;
     if (index < 0)
         return std::nullopt;
-    const Transform& world = pose().rig.bones[index].world;
+    const Transform& world = pose().world[static_cast<std::size_t>(index)];
     return Vec2(world.tx, world.ty);
 }
 
@@ -615,9 +620,7 @@ void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)
 {
     if (!data || !renderer.isInView(toWorld * data->reach))
         return;
-    Pose& present = const_cast<Pose&>(pose());
-    if (!present.described)
-        data->describe(present);
+    const Pose& present = pose();
 
     // One buffer for every skeleton's quads, so that drawing allocates nothing once it has grown.
     static std::vector<Quad> batch;

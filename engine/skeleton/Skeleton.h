@@ -12,6 +12,7 @@ namespace engine {
 
 struct Rig;
 struct RigAnimation;
+struct RigPose;
 struct RigSkin;
 
 /// A skeleton file dressed with an atlas at a load scale. Any number of Skeleton nodes share one.
@@ -67,7 +68,7 @@ private:
     void releasePose(Pose* pose);
     void makePose(Pose& pose, const PoseKey& key);
     /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners.
-    void describe(Pose& pose);
+    void describe(Pose& pose, const RigPose& posed);
     /// Works out the bounds of the pose, in the skeleton's space, around every slot that shows a region.
     void bound(Pose& pose);
     const Shown& shownFor(std::size_t slot, std::string_view attachment);
@@ -88,8 +89,9 @@ private:
     /// For each slot, its attachments as they are drawn, known by the address of their names in the rig. They stay
     /// where they are as more are found, as the poses point at them.
     std::vector<std::deque<Shown>> shownBySlot;
-    /// Where the blended-out animation is posed before it is mixed in.
-    std::unique_ptr<Pose> fadingScratch;
+    /// Where each pose's bones are posed, and where the blended-out animation is posed before it is mixed in.
+    std::unique_ptr<RigPose> posing;
+    std::unique_ptr<RigPose> fading;
 };
 
 /// Plays skeletal animations, with its origin at the skeleton's. It is posed only when it is drawn or asked about.
