@@ -182,8 +182,11 @@ struct Renderer::State {
     std::vector<Extent> extents;
     /// Of each quad of `vertices`: whether it is opaque wherever it draws, so that blending it changes nothing.
     std::vector<char> opaques;
+    /// Of each quad of `vertices`: the slot of its texture in its batch, so that putting quads in runs reads no corner.
+    std::vector<std::uint8_t> units;
     /// Those of the batch that `drawBatch` draws, where they are known.
     std::span<const Extent> batchExtents;
+    std::span<const std::uint8_t> batchUnits;
     std::array<Texture*, maxBatchTextures> textures{};
     int textureCount = 0;
     Blend blend;
@@ -249,6 +252,7 @@ struct Renderer::State {
     std::vector<GpuVertex> shown;
     std::vector<Extent> shownExtents;
     std::vector<char> shownOpaques;
+    std::vector<std::uint8_t> shownUnits;
 
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
@@ -617,7 +621,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     lastRun.fill(-1);
     const Transform& toPixels = target.worldToPixels;
     const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / cellSide), 0, count - 1); };
-    const bool extentsKnown = batchExtents.size() == quads;
+    const bool extentsKnown = batchExtents.size() == quads && batchUnits.size() == quads;
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const GpuVertex* corners = &batch[quad * 4];
         Vec2 low;
@@ -632,7 +636,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         const int right = cell(high.x, columns);
         const int bottom = cell(low.y, rows);
         const int top = cell(high.y, rows);
-        const int unit = static_cast<int>(corners[0].unit);
+        const int unit = extentsKnown ? batchUnits[quad] : static_cast<int>(corners[0].unit);
         int run = lastRun[static_cast<std::size_t>(unit)];
         // Behind the last run no other can have drawn; one later run in any of the quad's cells is enough.
         bool drawnOver = false;
@@ -1241,6 +1245,7 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             }
             state->extents.push_back(extent);
             state->opaques.push_back(0);
+            state->units.push_back(static_cast<std::uint8_t>(unit));
             if (hashing)
                 state->hashQuad(mixBytes(materialHash, quad), reach);
             // Looked at while its corners are at hand, so that holding the batch back reads them no more. The pixels
@@ -1293,6 +1298,7 @@ void Renderer::flush()
     state->vertices.resize(state->batchStart);
     state->extents.resize(state->batchStart / 4);
     state->opaques.resize(state->batchStart / 4);
+    state->units.resize(state->batchStart / 4);
     state->textureCount = 0;
     state->hidersEnd = 0;
 }
@@ -1307,6 +1313,7 @@ void Renderer::drawHeld()
         std::span<GpuVertex> corners{state->vertices.data() + batch.firstQuad * 4, batch.quads * 4};
         std::span<const State::Extent> extents{state->extents.data() + batch.firstQuad, batch.quads};
         std::span<const char> opaques{state->opaques.data() + batch.firstQuad, batch.quads};
+        std::span<const std::uint8_t> units{state->units.data() + batch.firstQuad, batch.quads};
         if (anyHidden) {
             const auto hidden = state->hidden.begin() + static_cast<std::ptrdiff_t>(batch.firstQuad);
             const auto end = hidden + static_cast<std::ptrdiff_t>(batch.quads);
@@ -1314,16 +1321,19 @@ void Renderer::drawHeld()
                 state->shown.clear();
                 state->shownExtents.clear();
                 state->shownOpaques.clear();
+                state->shownUnits.clear();
                 for (std::size_t quad = 0; quad < batch.quads; ++quad)
                     if (!hidden[static_cast<std::ptrdiff_t>(quad)]) {
                         state->shown.insert(state->shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
                                             corners.begin() + static_cast<std::ptrdiff_t>(quad * 4 + 4));
                         state->shownExtents.push_back(extents[quad]);
                         state->shownOpaques.push_back(opaques[quad]);
+                        state->shownUnits.push_back(units[quad]);
                     }
                 corners = state->shown;
                 extents = state->shownExtents;
                 opaques = state->shownOpaques;
+                units = state->shownUnits;
             }
         }
         if (corners.empty())
@@ -1373,10 +1383,12 @@ void Renderer::drawHeld()
                     glDisable(GL_SCISSOR_TEST);
                 }
                 state->batchExtents = extents.subspan(first, end - first);
+                state->batchUnits = units.subspan(first, end - first);
                 state->opaque = part.opaque;
                 drawBatch(partCorners, batch.scissor);
                 state->opaque = false;
                 state->batchExtents = {};
+                state->batchUnits = {};
             }
             first = end;
         }
@@ -1385,6 +1397,7 @@ void Renderer::drawHeld()
     state->vertices.clear();
     state->extents.clear();
     state->opaques.clear();
+    state->units.clear();
     state->batchStart = 0;
     state->textureCount = 0;
     applyClip();
