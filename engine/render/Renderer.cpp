@@ -528,8 +528,9 @@ bool Renderer::State::findHidden()
                     continue;
                 }
             }
+            // Only a quad found opaque as it came can hide others; its inner box is worked out again.
             PixelBox inner;
-            if (quad >= batch->firstQuad + batch->hidersEnd ||
+            if (quad >= batch->firstQuad + batch->hidersEnd || opaques[quad] == 0 ||
                 !hidesBeneath(corners, batch->textures[static_cast<std::size_t>(corners[0].unit)], batch->scissor,
                               inner))
                 continue;
