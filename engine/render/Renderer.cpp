@@ -9,6 +9,9 @@
 #include "engine/scene/Director.h"
 
 #include <GLES2/gl2.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -218,7 +221,7 @@ struct Renderer::State {
     };
     std::vector<Group> groups;
     /// Scratch of `sortIntoRuns`.
-    std::vector<int> cellTop;
+    std::vector<std::int16_t> cellTop;
     std::vector<int> runOf;
     std::vector<std::size_t> runFirst;
 
@@ -607,6 +610,60 @@ double Renderer::State::findChanges(int width, int height, const std::vector<std
     return static_cast<double>(changed) / (static_cast<double>(width) * height);
 }
 
+namespace {
+
+/// Cells of the grid that putting quads in runs keeps, eight at a time: a row holds a few more than the target's
+/// width needs, so that a row's last eight can be read and written whole.
+constexpr int cellsAtATime = 8;
+
+/// The same columns of cells in one row after another, as a quad covers them.
+class CellColumns {
+public:
+    CellColumns(int count, std::int16_t run) : count(count), run(run)
+    {
+#if defined(__SSE2__)
+        taken = _mm_cmplt_epi16(_mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0), _mm_set1_epi16(static_cast<short>(count)));
+        value = _mm_set1_epi16(run);
+#endif
+    }
+
+    /// Whether any of the cells from `cells` holds a run later than the quad's.
+    bool anyLater(const std::int16_t* cells) const
+    {
+#if defined(__SSE2__)
+        if (count <= cellsAtATime) {
+            const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells));
+            return _mm_movemask_epi8(_mm_and_si128(_mm_cmpgt_epi16(held, value), taken)) != 0;
+        }
+#endif
+        return std::any_of(cells, cells + count, [this](std::int16_t held) { return held > run; });
+    }
+
+    /// Marks the cells from `cells` as drawn in by the quad's run.
+    void mark(std::int16_t* cells) const
+    {
+#if defined(__SSE2__)
+        if (count <= cellsAtATime) {
+            auto* place = reinterpret_cast<__m128i*>(cells);
+            const __m128i held = _mm_loadu_si128(place);
+            _mm_storeu_si128(place, _mm_or_si128(_mm_and_si128(taken, value), _mm_andnot_si128(taken, held)));
+            return;
+        }
+#endif
+        std::fill_n(cells, count, run);
+    }
+
+private:
+    int count;
+    std::int16_t run;
+#if defined(__SSE2__)
+    __m128i taken;
+    __m128i value;
+#endif
+};
+
+} // namespace
+
 void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
 {
     // A quad joins the last run of its texture unless a later run drew in one of its cells: then it starts a run.
@@ -614,7 +671,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     const RenderTarget& target = layers.back().target;
     const int columns = std::max(1, (target.width + cellSide - 1) / cellSide);
     const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
-    cellTop.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), -1);
+    cellTop.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows) + cellsAtATime, -1);
     const std::size_t quads = batch.size() / 4;
     runOf.resize(quads);
     runs.clear();
@@ -641,12 +698,11 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         int run = lastRun[static_cast<std::size_t>(unit)];
         // Behind the last run no other can have drawn; one later run in any of the quad's cells is enough.
         bool drawnOver = false;
-        if (run >= 0 && run + 1 < static_cast<int>(runs.size()))
-            for (int row = bottom; row <= top && !drawnOver; ++row) {
-                const int* cells = &cellTop[static_cast<std::size_t>(row * columns)];
-                for (int column = left; column <= right; ++column)
-                    drawnOver |= cells[column] > run;
-            }
+        if (run >= 0 && run + 1 < static_cast<int>(runs.size())) {
+            const CellColumns span(right - left + 1, static_cast<std::int16_t>(run));
+            for (int row = bottom; row <= top && !drawnOver; ++row)
+                drawnOver = span.anyLater(&cellTop[static_cast<std::size_t>(row * columns + left)]);
+        }
         if (run < 0 || drawnOver) {
             run = static_cast<int>(runs.size());
             runs.push_back({unit, 0, 0});
@@ -656,8 +712,9 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         Run& joined = runs[static_cast<std::size_t>(run)];
         ++joined.quads;
         joined.pixels += (high.x - low.x) * (high.y - low.y);
+        const CellColumns span(right - left + 1, static_cast<std::int16_t>(run));
         for (int row = bottom; row <= top; ++row)
-            std::fill_n(&cellTop[static_cast<std::size_t>(row * columns + left)], right - left + 1, run);
+            span.mark(&cellTop[static_cast<std::size_t>(row * columns + left)]);
     }
     runFirst.assign(runs.size(), 0);
     for (std::size_t run = 1; run < runs.size(); ++run)
