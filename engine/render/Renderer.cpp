@@ -131,7 +131,20 @@ int ceilToInt(float value)
 
 PixelBox toPixelBox(const Rect& rect)
 {
+#if defined(__SSE2__)
+    // The four at once, as `floorToInt` and `ceilToInt` work them out one by one.
+    const __m128 edges = _mm_set_ps(rect.top(), rect.right(), rect.bottom(), rect.left());
+    const __m128i truncated = _mm_cvttps_epi32(edges);
+    const __m128 back = _mm_cvtepi32_ps(truncated);
+    const __m128i floored = _mm_set_epi32(0, 0, -1, -1);
+    const __m128i above = _mm_and_si128(_mm_castps_si128(_mm_cmpgt_ps(back, edges)), floored);
+    const __m128i below = _mm_andnot_si128(floored, _mm_castps_si128(_mm_cmplt_ps(back, edges)));
+    alignas(16) std::array<int, 4> box{};
+    _mm_store_si128(reinterpret_cast<__m128i*>(box.data()), _mm_sub_epi32(_mm_add_epi32(truncated, above), below));
+    return {box[0], box[1], box[2], box[3]};
+#else
     return {floorToInt(rect.left()), floorToInt(rect.bottom()), ceilToInt(rect.right()), ceilToInt(rect.top())};
+#endif
 }
 
 } // namespace
@@ -367,13 +380,16 @@ namespace {
 template <typename Of>
 [[gnu::always_inline]] inline std::pair<Vec2, Vec2> span(const GpuVertex* corners, Of of)
 {
-    Vec2 least = of(corners[0]);
-    Vec2 most = least;
-    for (int i = 1; i < 4; ++i) {
-        const Vec2 p = of(corners[i]);
-        least = {std::min(least.x, p.x), std::min(least.y, p.y)};
-        most = {std::max(most.x, p.x), std::max(most.y, p.y)};
-    }
+    // In pairs, which the processor takes side by side: the least and the most of four figures are the same in any
+    // order.
+    const Vec2 p0 = of(corners[0]);
+    const Vec2 p1 = of(corners[1]);
+    const Vec2 p2 = of(corners[2]);
+    const Vec2 p3 = of(corners[3]);
+    const Vec2 least{std::min(std::min(p0.x, p1.x), std::min(p2.x, p3.x)),
+                     std::min(std::min(p0.y, p1.y), std::min(p2.y, p3.y))};
+    const Vec2 most{std::max(std::max(p0.x, p1.x), std::max(p2.x, p3.x)),
+                    std::max(std::max(p0.y, p1.y), std::max(p2.y, p3.y))};
     return {least, most};
 }
 
