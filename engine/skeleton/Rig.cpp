@@ -273,6 +273,14 @@ void RigPose::updateWorld(const Rig& rig, float rootScaleX)
             continue;
         }
         const Transform& parent = bones[setup.parent].world;
+        if (setup.inheritance == BoneInheritance::Normal) {
+            // Most bones take all of the parent's transform: the same figures as the way below, with less copying.
+            bone.world = {
+                parent.a * local.a + parent.c * local.b,           parent.b * local.a + parent.d * local.b,
+                parent.a * local.c + parent.c * local.d,           parent.b * local.c + parent.d * local.d,
+                parent.a * bone.x + parent.c * bone.y + parent.tx, parent.b * bone.x + parent.d * bone.y + parent.ty};
+            continue;
+        }
         Transform inherited = parent;
         switch (setup.inheritance) {
         case BoneInheritance::Normal: break;
