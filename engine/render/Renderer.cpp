@@ -678,6 +678,27 @@ private:
 #endif
 };
 
+/// The cells of a grid of `columns` by `rows` that a pixel extent reaches, as column, row, column, row: those of its
+/// corners, each clamped to the grid.
+std::array<int, 4> cellsReached(Vec2 low, Vec2 high, int columns, int rows)
+{
+#if defined(__SSE2__)
+    // Halving down to a cell loses nothing, so multiplying by the cell's inverse gives the same as dividing by it.
+    const __m128 edges = _mm_mul_ps(_mm_set_ps(high.y, high.x, low.y, low.x), _mm_set1_ps(1.0f / cellSide));
+    const __m128i truncated = _mm_cvttps_epi32(edges);
+    const __m128i floored = _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(_mm_cvtepi32_ps(truncated), edges)));
+    // Within the grid's bounds, which fit 16 bits, saturating to them first clamps the same.
+    const __m128i last = _mm_set_epi16(0, 0, 0, 0, static_cast<short>(rows - 1), static_cast<short>(columns - 1),
+                                       static_cast<short>(rows - 1), static_cast<short>(columns - 1));
+    const __m128i cells = _mm_min_epi16(_mm_max_epi16(_mm_packs_epi32(floored, floored), _mm_setzero_si128()), last);
+    return {_mm_extract_epi16(cells, 0), _mm_extract_epi16(cells, 1), _mm_extract_epi16(cells, 2),
+            _mm_extract_epi16(cells, 3)};
+#else
+    const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / cellSide), 0, count - 1); };
+    return {cell(low.x, columns), cell(low.y, rows), cell(high.x, columns), cell(high.y, rows)};
+#endif
+}
+
 } // namespace
 
 void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
@@ -694,7 +715,6 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
     std::array<int, maxBatchTextures> lastRun{};
     lastRun.fill(-1);
     const Transform& toPixels = target.worldToPixels;
-    const auto cell = [](float pixel, int count) { return std::clamp(floorToInt(pixel / cellSide), 0, count - 1); };
     const bool extentsKnown = batchExtents.size() == quads && batchUnits.size() == quads;
     for (std::size_t quad = 0; quad < quads; ++quad) {
         const GpuVertex* corners = &batch[quad * 4];
@@ -706,10 +726,7 @@ void Renderer::State::sortIntoRuns(std::span<const GpuVertex> batch)
         } else {
             pixelExtent(corners, toPixels, low, high);
         }
-        const int left = cell(low.x, columns);
-        const int right = cell(high.x, columns);
-        const int bottom = cell(low.y, rows);
-        const int top = cell(high.y, rows);
+        const auto [left, bottom, right, top] = cellsReached(low, high, columns, rows);
         const int unit = extentsKnown ? batchUnits[quad] : static_cast<int>(corners[0].unit);
         int run = lastRun[static_cast<std::size_t>(unit)];
         // Behind the last run no other can have drawn; one later run in any of the quad's cells is enough.
