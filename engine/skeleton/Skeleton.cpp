@@ -258,11 +258,17 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
 
 void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
-    // The list of pictures is written again once the bones are posed; asked for now, it has come by then.
-    const auto* drawn = reinterpret_cast<const char*>(made.drawn.data());
-    const std::size_t drawnBytes = made.drawn.capacity() * sizeof(Pose::Drawn);
-    for (std::size_t at = 0; at < drawnBytes; at += cacheLine)
-        __builtin_prefetch(drawn + at, 1);
+    // The bones' world transforms and the list of pictures are written again once the bones are posed, and what the
+    // slots showed is read then; asked for now, they have come by then.
+    const auto ask = [](const auto& kept) {
+        const auto* first = reinterpret_cast<const char*>(kept.data());
+        const std::size_t bytes = kept.capacity() * sizeof(*kept.data());
+        for (std::size_t at = 0; at < bytes; at += cacheLine)
+            __builtin_prefetch(first + at, 1);
+    };
+    ask(made.world);
+    ask(made.drawn);
+    ask(made.lastShown);
     if (!posing)
         posing = std::make_unique<RigPose>(*rig);
     RigPose* posed = posing.get();
