@@ -300,6 +300,15 @@ FullEventOneStGiftPopup::~FullEventOneStGiftPopup()
         layer = nullptr;
 }
 
+void FullEventOneStGiftPopup::onExit()
+{
+    // However the popup goes (its button, the back key, the message after the gift), the top bar then shows whether
+    // the gift is still there to take.
+    if (MainScene::layer)
+        MainScene::layer->showEventButtons();
+    BaseLayer::onExit();
+}
+
 bool FullEventOneStGiftPopup::init()
 {
     if (!BaseLayer::init() || !rootNode)
@@ -422,8 +431,6 @@ void FullEventOneStGiftPopup::touchRecvButton()
         live->popupModal(textOf("#GiftRecvOk"), "", [](int) {
             if (layer)
                 layer->removeFromParent();
-            if (MainScene::layer)
-                MainScene::layer->showEventButtons();
         });
     });
 }

@@ -79,6 +79,7 @@ public:
     FullEventOneStGiftPopup();
     ~FullEventOneStGiftPopup() override;
     bool init() override;
+    void onExit() override;
     void onKeyReleased(engine::Key key) override;
     void seleceEnd() override;
 

@@ -173,8 +173,9 @@ TEST(Gifts, AReplyAfterThePopupClosedStillGrantsWhatTheServerGaveUp)
     const Stock before = Stock::now();
     game.tap("ostButton");
     pick(game, "toolSelectButton", 0, 10);
-    game.tap("recvButton");
+    // The button's handler and the close in one frame: a tap steps frames, in which a quick reply may come.
     ASSERT_NE(FullEventOneStGiftPopup::layer, nullptr);
+    FullEventOneStGiftPopup::layer->touchRecvButton();
     FullEventOneStGiftPopup::layer->removeFromParent();
     ASSERT_TRUE(game.advanceUntil([&] { return Stock::now().tools == before.tools + 10; }, replyLimit));
     EXPECT_EQ(Stock::now().toolSlots, before.toolSlots + 10);
