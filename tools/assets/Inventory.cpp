@@ -224,10 +224,12 @@ private:
 
     void checkGrounds()
     {
-        for (auto [table, column] : groundColumns)
+        for (const auto& [table, named] : groundColumns) {
+            const std::string_view column = named;
             eachCell(table, column, [&](const std::string& file, int line, const std::string& picture) {
                 checkGround(file, line, column, picture);
             });
+        }
         for (std::string_view ground : fixedGrounds) {
             needPicture(ground, "a ground of the fights");
             checkGround(art(), 0, "ground", ground);

@@ -487,11 +487,13 @@ std::set<std::string, std::less<>> buildProps(const fs::path& props, const fs::p
         }
         if (own != regions.end())
             for (const auto& [slot, attachments] : rig["skins"]["default"].items())
-                for (const auto& [region, ignored] : attachments.items())
+                for (const auto& attachment : attachments.items()) {
+                    const std::string& region = attachment.key();
                     if (std::none_of(own->second.begin(), own->second.end(),
                                      [&](const Picture& picture) { return picture.name == region; }))
                         problems.add(skeleton.string(), 0, "\"{}\" is not a region of {}.svg", region,
                                      skeleton.stem().string());
+                }
         if (writeIfChanged(spine / skeleton.filename(), json))
             built.insert("spine/" + skeleton.filename().string());
     }

@@ -159,16 +159,20 @@ void checkOrdinals(const TextSources& texts, Problems& problems)
         }
     };
     using Found = std::pair<std::optional<std::string>, Origin>;
-    for (const auto& [key, entry] : texts.korean().keys())
-        check(entry.english, entry.origin, [&key](const Catalog& catalog) {
+    for (const auto& keyed : texts.korean().keys()) {
+        const auto& key = keyed.first;
+        check(keyed.second.english, keyed.second.origin, [&key](const Catalog& catalog) {
             const Catalog::Keyed* own = catalog.keyed(key);
             return own ? Found{own->translation, own->origin} : Found{};
         });
-    for (const auto& [english, translated] : texts.korean().plain())
-        check(english, translated.second, [&english](const Catalog& catalog) {
+    }
+    for (const auto& plain : texts.korean().plain()) {
+        const auto& english = plain.first;
+        check(english, plain.second.second, [&english](const Catalog& catalog) {
             auto own = catalog.plain().find(english);
             return own != catalog.plain().end() ? Found{own->second.first, own->second.second} : Found{};
         });
+    }
 }
 
 } // namespace
