@@ -42,3 +42,10 @@ build() {
     [[ -f build/$preset/build.ninja ]] || cmake --preset "$preset"
     cmake --build --preset "$preset" ${1:+--target "$@"}
 }
+
+# The game and its benchmarks keep their heap in the kernel's 2 MB pages where it offers them: a crowded battle reads
+# a thousand fighters' objects a frame from all over a heap of a few hundred megabytes, which 4 KB pages spread over
+# more addresses than the processor keeps at hand. A setting of the caller's own comes after, so it still holds.
+large_pages() {
+    echo "glibc.malloc.hugetlb=1${GLIBC_TUNABLES:+:$GLIBC_TUNABLES}"
+}
