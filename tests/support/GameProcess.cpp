@@ -2,10 +2,11 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <fstream>
+#include <set>
 #include <spawn.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -87,14 +88,50 @@ std::vector<std::string> programEnvironment(const fs::path& data, std::vector<st
     return more;
 }
 
+namespace {
+
+/// Whether a process that the kernel lists as holding a whole-file lock holds it on `lock`: one of its descriptors
+/// opens that file and carries a lock. Asking with a lock of one's own would take it for a moment, and a game starting
+/// in that moment would find it held and stop.
+bool heldByAnyone(const fs::path& lock)
+{
+    std::ifstream locks("/proc/locks");
+    std::set<std::string> holders;
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, pid;
+        fields >> number >> kind >> advisory >> access >> pid;
+        if (kind == "FLOCK")
+            holders.insert(pid);
+    }
+    std::error_code error;
+    for (const std::string& pid : holders) {
+        const fs::path process = fs::path("/proc") / pid;
+        // A process may end while it is looked at: then its folders are gone, which ends the walk.
+        for (fs::directory_iterator entry(process / "fd", error); !error && entry != fs::directory_iterator();
+             entry.increment(error)) {
+            if (fs::read_symlink(entry->path(), error) != lock || error) {
+                error.clear();
+                continue;
+            }
+            std::ifstream info(process / "fdinfo" / entry->path().filename());
+            for (std::string line; std::getline(info, line);)
+                if (line.starts_with("lock:"))
+                    return true;
+        }
+        error.clear();
+    }
+    return false;
+}
+
+} // namespace
+
 bool lockIsTaken(const fs::path& folder)
 {
     for (int attempt = 0; attempt < 2000; ++attempt) {
-        const int file = open((folder / "instance.lock").c_str(), O_RDONLY | O_CLOEXEC);
-        const bool taken = file >= 0 && flock(file, LOCK_EX | LOCK_NB) != 0;
-        if (file >= 0)
-            close(file);
-        if (taken)
+        std::error_code error;
+        const fs::path lock = fs::canonical(folder / "instance.lock", error);
+        if (!error && heldByAnyone(lock))
             return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
