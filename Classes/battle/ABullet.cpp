@@ -403,19 +403,12 @@ void ABullet::stepBoomerang(float dt)
 
 void ABullet::penetrationHits()
 {
-    // A hit may kill and release fighters of the list being walked.
-    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
     // The test leaves the flight aimed at the last fighter tried; the next step aims it again.
-    const bool withBounds = !(kind & bulletKind::boomerang);
-    for (const engine::Ref<AObject>& enemy : enemies) {
-        if (isDying(enemy) || std::ranges::find(hitList, enemy.get()) != hitList.end())
-            continue;
-        if (!arrivedAt(getPosition(), enemy->getPosition(), withBounds))
-            continue;
-        if (!enemy->attackedBullet(this, mask1, mask2, true, false, false, rangeHit))
-            return;
-        hitList.push_back(enemy);
-    }
+    sweepReachedEnemies(
+        [this](AObject& enemy) {
+            return enemy.attackedBullet(this, mask1, mask2, true, false, false, rangeHit) ? Reach::hit : Reach::stop;
+        },
+        !(kind & bulletKind::boomerang));
 }
 
 void ABullet::stepLanding(float dt)

@@ -4,7 +4,9 @@
 #include "engine/scene/Node.h"
 #include "engine/skeleton/Skeleton.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,6 +42,31 @@ inline constexpr int boomerang = 4096;
 inline constexpr int hammer = 8192;
 inline constexpr int flame = 16384;
 } // namespace bulletKind
+
+/// The fighters a flight has hit, in the order it hit them. A piercing flight through a crowd asks of every fighter it
+/// passes, each frame, whether it has hit it already, so they are also kept sorted by address.
+class HitList {
+public:
+    void push_back(AObject* fighter)
+    {
+        order.push_back(fighter);
+        sorted.insert(std::upper_bound(sorted.begin(), sorted.end(), fighter, std::less<>{}), fighter);
+    }
+    void clear()
+    {
+        order.clear();
+        sorted.clear();
+    }
+    bool contains(const AObject* fighter) const
+    {
+        return std::binary_search(sorted.begin(), sorted.end(), fighter, std::less<>{});
+    }
+    const std::vector<AObject*>& inOrder() const { return order; }
+
+private:
+    std::vector<AObject*> order;
+    std::vector<AObject*> sorted;
+};
 
 /// A projectile of the battle: it flies by itself once fired, hits fighters of the other side through the damage
 /// rules and returns itself to the pool. Pooled by its image name.
@@ -97,7 +124,7 @@ public:
     int getKind() const { return kind; }
     engine::Sprite* getImage() const { return image; }
     /// The fighters this flight has hit so far (piercing kinds).
-    const std::vector<AObject*>& getHitList() const { return hitList; }
+    const std::vector<AObject*>& getHitList() const { return hitList.inOrder(); }
     bool isReturning() const { return returning; }
 
 private:
@@ -130,8 +157,8 @@ private:
     void stepSupportFriend(float dt);
     /// What a support's charge does with an enemy it has reached: passes it by, hits it, or ends its sweep.
     enum class Reach { skip, hit, stop };
-    /// Offers each live enemy that the charge has reached and not yet hit; a hit one is not offered again.
-    void sweepReachedEnemies(const std::function<Reach(AObject&)>& reach);
+    /// Offers each live enemy that the flight has reached and not yet hit; a hit one is not offered again.
+    void sweepReachedEnemies(const std::function<Reach(AObject&)>& reach, bool withBounds = true);
     /// Sends a friend-support charge back the way it came, against the other side.
     void turnBack(int side);
 
@@ -168,6 +195,6 @@ private:
     engine::Vec2 ownerPoint;
     engine::Vec2 velocity{1, 0};
     int ownerAttackType = 3;
-    std::vector<AObject*> hitList;
+    HitList hitList;
     int tickCount = 0;
 };

@@ -115,15 +115,23 @@ void ABullet::stepSupport(float dt)
     });
 }
 
-void ABullet::sweepReachedEnemies(const std::function<Reach(AObject&)>& reach)
+void ABullet::sweepReachedEnemies(const std::function<Reach(AObject&)>& reach, bool withBounds)
 {
-    // A hit may kill and release fighters of the list being walked.
-    const std::vector<engine::Ref<AObject>> enemies = AObject::objects[static_cast<std::size_t>(enemySide)];
-    for (const engine::Ref<AObject>& enemy : enemies) {
-        if (isDying(enemy) || std::ranges::find(hitList, enemy.get()) != hitList.end())
+    // Until the first hit the walk only reads, so it walks the side's own list. A hit may kill and release fighters of
+    // the list, so from then on it walks a copy that holds every one of them to the end.
+    const std::vector<engine::Ref<AObject>>& live = AObject::objects[static_cast<std::size_t>(enemySide)];
+    std::vector<engine::Ref<AObject>> held;
+    bool holding = false;
+    for (std::size_t i = 0, count = live.size(); i < count; ++i) {
+        AObject* enemy = holding ? held[i].get() : live[i].get();
+        if (isDying(enemy) || hitList.contains(enemy))
             continue;
-        if (!arrivedAt(getPosition(), enemy->getPosition(), true))
+        if (!arrivedAt(getPosition(), enemy->getPosition(), withBounds))
             continue;
+        if (!holding) {
+            held.assign(live.begin(), live.end());
+            holding = true;
+        }
         const Reach outcome = reach(*enemy);
         if (outcome == Reach::stop)
             return;
