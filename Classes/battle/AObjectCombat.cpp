@@ -11,6 +11,7 @@
 #include "state/UserDataManager.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -108,6 +109,153 @@ constexpr int numberTag = 7777;
 constexpr int missTag = 8888;
 constexpr float missLift = 10;
 const char* const labelFont = "fonts/EncodeSansNormal-600-SemiBold.ttf";
+
+/// A number's whole flight over a head: it springs from half to full size, holds, rises, and fades out in the meantime,
+/// then goes back to the pool. It is two sequences of three steps each, the fading one stepped first, kept in one
+/// place: a crowd of numbers then reads one object a frame each instead of a dozen spread over the heap. It steps and
+/// rounds as the two sequences of stock actions would, to the last bit.
+class LabelFlight : public engine::Action {
+public:
+    using Free = void (*)(engine::Text*);
+
+    LabelFlight(engine::Text* label, Free free) : label(label), free(free) {}
+
+    void start(engine::Node* node) override
+    {
+        Action::start(node);
+        fading.restart();
+        springing.restart();
+    }
+
+    float step(float dt) override
+    {
+        fading.advance(dt, [this](std::size_t part, Phase phase, float t) { fadePart(part, phase, t); });
+        // The last step of the fading gives the number back, which stops this flight.
+        if (fading.done || !label->isRunning())
+            return 0;
+        springing.advance(dt, [this](std::size_t part, Phase phase, float t) { springPart(part, phase, t); });
+        return 0;
+    }
+
+    bool isDone() const override { return fading.done; }
+
+private:
+    enum class Phase { Start, Update };
+
+    /// One sequence of three timed steps, stepped as a sequence of stock actions steps: its progress is the share of
+    /// its length gone, a step starts once that reaches it, and a step that ends within a frame gives the next the
+    /// rest.
+    struct Track {
+        std::array<float, 3> lengths;
+        float duration = 0;
+        float elapsed = 0;
+        bool done = false;
+        std::size_t finished = 0;
+        bool currentStarted = false;
+
+        explicit Track(std::array<float, 3> parts) : lengths(parts)
+        {
+            for (const float part : parts)
+                duration += std::max(part, 0.0f);
+        }
+
+        void restart()
+        {
+            elapsed = 0;
+            done = false;
+            finished = 0;
+            currentStarted = false;
+        }
+
+        template <class Part>
+        void advance(float dt, const Part& part)
+        {
+            if (done)
+                return;
+            elapsed += dt;
+            if (elapsed >= duration) {
+                done = true;
+                update(1, part);
+                return;
+            }
+            update(elapsed / duration, part);
+        }
+
+        template <class Part>
+        void update(float t, const Part& part)
+        {
+            const float time = t * duration;
+            float begin = 0;
+            for (std::size_t i = 0; i < lengths.size(); ++i) {
+                const float length = std::max(lengths[i], 0.0f);
+                const float end = begin + length;
+                if (i >= finished) {
+                    if (!currentStarted) {
+                        if (time < begin && t < 1)
+                            return;
+                        part(i, Phase::Start, 0);
+                        currentStarted = true;
+                    }
+                    if (time >= end || t >= 1) {
+                        currentStarted = false;
+                        finished = i + 1;
+                        part(i, Phase::Update, 1);
+                    } else {
+                        part(i, Phase::Update, length > 0 ? (time - begin) / length : 1);
+                        return;
+                    }
+                }
+                begin = end;
+            }
+        }
+    };
+
+    static float lerp(float from, float to, float t) { return from + (to - from) * t; }
+
+    /// Holds, fades out, and gives the number back.
+    void fadePart(std::size_t part, Phase phase, float t)
+    {
+        if (part == 1) {
+            if (phase == Phase::Start)
+                fadeFrom = label->getOpacity();
+            else
+                label->setOpacity(static_cast<int>(std::lround(lerp(fadeFrom, 0, t))));
+        } else if (part == 2 && phase == Phase::Update) {
+            free(label);
+        }
+    }
+
+    /// Springs to full size, holds, and rises; the rise adds to any other move of the number.
+    void springPart(std::size_t part, Phase phase, float t)
+    {
+        if (part == 0) {
+            if (phase == Phase::Start) {
+                scaleFrom = {label->getScaleX(), label->getScaleY()};
+            } else {
+                const float eased = t >= 1 ? 1 : engine::easing::backOut(t);
+                label->setScale(lerp(scaleFrom.x, 1, eased), lerp(scaleFrom.y, 1, eased));
+            }
+        } else if (part == 2) {
+            if (phase == Phase::Start) {
+                riseStart = risePrevious = label->getPosition();
+            } else {
+                riseStart += label->getPosition() - risePrevious;
+                const engine::Vec2 next = riseStart + engine::Vec2{0, labelRise} * t;
+                label->setPosition(next);
+                risePrevious = next;
+            }
+        }
+    }
+
+    engine::Text* label;
+    Free free;
+    Track fading{{labelHold, labelFade, 0}};
+    Track springing{{labelSpring, labelRiseDelay, labelRiseSeconds}};
+    float fadeFrom = 0;
+    engine::Vec2 scaleFrom;
+    engine::Vec2 riseStart;
+    engine::Vec2 risePrevious;
+};
 constexpr engine::Color ink{20, 16, 28};
 constexpr engine::Color enemyHitColor{255, 165, 30};
 constexpr engine::Color enemyCriticalColor{255, 255, 0};
@@ -850,10 +998,7 @@ void AObject::showLabel(int tag, const std::string& text, engine::Color color, f
     label->setString(text);
     label->setScale(labelStartScale);
     label->setPosition(at);
-    label->runAction(
-        act::sequence({act::delay(labelHold), act::fadeOut(labelFade), act::call([label] { freeDamageText(label); })}));
-    label->runAction(act::sequence({act::ease(act::scaleTo(labelSpring, 1), engine::easing::backOut),
-                                    act::delay(labelRiseDelay), act::moveBy(labelRiseSeconds, {0, labelRise})}));
+    label->runAction(engine::make<LabelFlight>(label, &AObject::freeDamageText));
 }
 
 void AObject::updateHpBar()

@@ -1,10 +1,13 @@
 #include "BattleField.h"
 #include "battle/ABullet.h"
 #include "battle/ActionLayer.h"
+#include "engine/action/Actions.h"
 #include "engine/scene/Director.h"
 #include "engine/ui/Text.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace UnitState;
 using namespace fighter;
@@ -451,6 +454,52 @@ TEST(SkillEffects, HitNumbersTakeTheColourOfTheSideAndTheKindOfHit)
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->getTextColor(), c.colour);
     }
+}
+
+TEST(SkillEffects, AHitNumberSpringsRisesAndFadesAsTheStockActionsWouldToTheLastBit)
+{
+    Range range;
+    UserDataManager::getInstance()->setShowDamageLabel(1);
+    AObject* hit = range.enemies[0];
+    // The same flight made of stock actions, on a node beside the number: half size at first, a tenth of a second's
+    // spring to full size, then after 0.3 s a rise of 35 points over 0.2 s; it fades over 0.2 s after 0.4 s.
+    auto shadow = engine::make<engine::Node>();
+    hit->getLabelNode()->addChild(shadow);
+    bool shadowDone = false;
+    const auto show = [&] {
+        hit->damagedLabelEffect(1, false, false);
+        shadow->stopAllActions();
+        shadow->setOpacity(255);
+        shadow->setScale(0.5f);
+        shadow->setPosition(0, 0);
+        shadow->runAction(engine::act::sequence(
+            {engine::act::delay(0.4f), engine::act::fadeOut(0.2f), engine::act::call([&] { shadowDone = true; })}));
+        shadow->runAction(
+            engine::act::sequence({engine::act::ease(engine::act::scaleTo(0.1f, 1), engine::easing::backOut),
+                                   engine::act::delay(0.3f), engine::act::moveBy(0.2f, {0, 35})}));
+    };
+    show();
+    auto* label = dynamic_cast<engine::Text*>(hit->getLabelNode()->getChildByTag(7777));
+    ASSERT_NE(label, nullptr);
+    const engine::Ref<engine::Text> held = label;
+    const float frames[] = {1.0f / 60, 1.0f / 30, 0.007f, 0.05f, 1.0f / 60, 0.013f};
+    for (int frame = 0; frame < 200 && !shadowDone; ++frame) {
+        // Shown again in mid-flight, it starts over.
+        if (frame == 9)
+            show();
+        engine::Director::getInstance()->step(frames[frame % std::size(frames)]);
+        SCOPED_TRACE(frame);
+        ASSERT_EQ(label->getParent() == nullptr, shadowDone) << "given back on the frame its fading ends";
+        if (shadowDone)
+            break;
+        EXPECT_EQ(label->getScaleX(), shadow->getScaleX());
+        EXPECT_EQ(label->getScaleY(), shadow->getScaleY());
+        EXPECT_EQ(label->getPosition(), shadow->getPosition());
+        EXPECT_EQ(label->getOpacity(), shadow->getOpacity());
+    }
+    EXPECT_TRUE(shadowDone);
+    EXPECT_EQ(label->getRunningActionCount(), 0u);
+    EXPECT_NE(std::ranges::find(AObject::damageTextPool, held), AObject::damageTextPool.end());
 }
 
 TEST(SkillEffects, ABurnShowsItsFlameUntilTheBurnStops)
