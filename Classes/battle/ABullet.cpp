@@ -483,7 +483,7 @@ void ABullet::showExplosion(engine::Vec2 at)
     } else if (auto still = cache.createAnimationSprite(effect, effectScale)) {
         still->setFlippedX(velocity.x > 0);
         ActionLayer::layer->addChildStreetEffect(0, still, at);
-        still->runAction(act::sequence({act::delay(stillEffectSeconds), act::removeSelf()}));
+        still->runAction(act::removeAfter(stillEffectSeconds));
     }
     DataLoader::getInstance()->playSound("sfx_ingame_explosion");
 }

@@ -767,7 +767,7 @@ void AObject::objectDotDamage(std::int64_t amount, AObject* attacker)
     icon->setScale(burnIconScale);
     icon->setColor(engine::colors::black);
     labelNode->addChild(icon, burnIconZ);
-    icon->runAction(act::sequence({act::delay(burnIconSeconds), act::removeSelf()}));
+    icon->runAction(act::removeAfter(burnIconSeconds));
 }
 
 float AObject::objecReturnHome()

@@ -130,7 +130,7 @@ void AObject::showHeadEffect(const std::string& image, float scale, int tag, flo
     picture->setScale(scale > 0 ? scale : 1);
     picture->setTag(tag);
     labelNode->addChild(picture);
-    picture->runAction(act::sequence({act::delay(std::max(seconds, 0.0f)), act::removeSelf()}));
+    picture->runAction(act::removeAfter(seconds));
 }
 
 void AObject::showHeadEffect(const stGangster* row, int tag, float seconds)
@@ -335,7 +335,7 @@ void AObject::objecBloodTargetSchedule(AObject* drainer, float seconds)
     marker->setScale(drainMarkerScale);
     marker->setColor({255, 255, 255});
     labelNode->addChild(marker, drainMarkerZ);
-    marker->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+    marker->runAction(act::removeAfter(seconds));
     engine::Weak<AObject> source = drainer;
     engine::Weak<engine::Sprite> shown = marker.get();
     schedule(
@@ -363,7 +363,7 @@ void AObject::showAnimationEffect(const std::string& sheet, float scale, float s
     still->setFlippedX(facing == 1);
     debuffIconNode->addChild(still);
     if (seconds > 0)
-        still->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+        still->runAction(act::removeAfter(seconds));
 }
 
 void AObject::showStatusEffect(const std::string& sheet, float seconds)
@@ -380,7 +380,7 @@ void AObject::showStatusEffect(const std::string& sheet, float seconds)
         return;
     debuffIconNode->addChild(played);
     if (seconds > 0)
-        played->runAction(act::sequence({act::delay(seconds), act::removeSelf()}));
+        played->runAction(act::removeAfter(seconds));
 }
 
 void AObject::objecBloodTarget(AObject* victim)
@@ -558,7 +558,7 @@ void showBlast(const std::string& sheet, float scale, engine::Vec2 at, bool flip
     } else if (auto still = cache.createAnimationSprite(sheet, scale)) {
         still->setFlippedX(flipped);
         scene->addChildStreetEffect(0, still, at);
-        still->runAction(act::sequence({act::delay(stillBlastSeconds), act::removeSelf()}));
+        still->runAction(act::removeAfter(stillBlastSeconds));
     }
     DataLoader::getInstance()->playSound("sfx_ingame_explosion");
 }
@@ -704,7 +704,7 @@ void AObject::showOtherBuffEffect(const stGangster* row, bool isAttack)
     effect->setPosition(at);
     effect->setTag(tag);
     addChild(effect, otherBuffZ);
-    effect->runAction(act::sequence({act::delay(otherBuffSeconds), act::removeSelf()}));
+    effect->runAction(act::removeAfter(otherBuffSeconds));
 }
 
 void ActionLayer::addAtkBuff(int side, std::int64_t amount, const stGangster* row, AObject* caster)

@@ -358,6 +358,22 @@ private:
     act::Timed inner;
 };
 
+/// Takes its node off the stage once its time is up, on the frame on which a delay and `removeSelf` in a sequence do:
+/// one object for each of the many short-lived effects of a battle instead of several.
+class RemoveAfter : public IntervalAction {
+public:
+    RemoveAfter(float seconds, bool cleanUp) : IntervalAction(std::max(seconds, 0.0f)), cleanUp(cleanUp) {}
+
+    void update(float t) override
+    {
+        if (t >= 1 && getTarget())
+            getTarget()->removeFromParent(cleanUp);
+    }
+
+private:
+    bool cleanUp;
+};
+
 struct Motion {
     Vec2 start;
     Vec2 previous;
@@ -566,6 +582,11 @@ act::Timed act::call(std::function<void()> callback)
 act::Timed act::removeSelf(bool cleanUp)
 {
     return tweenOf(0, nullptr, [cleanUp](Node* node, float) { node->removeFromParent(cleanUp); });
+}
+
+act::Timed act::removeAfter(float seconds, bool cleanUp)
+{
+    return make<RemoveAfter>(seconds, cleanUp);
 }
 
 act::Timed act::sequence(std::vector<Timed> steps)

@@ -62,6 +62,8 @@ Timed show();
 Timed hide();
 Timed call(std::function<void()> callback);
 Timed removeSelf(bool cleanUp = true);
+/// Waits, then removes its node: `sequence({delay(seconds), removeSelf(cleanUp)})` in one action.
+Timed removeAfter(float seconds, bool cleanUp = true);
 
 Timed sequence(std::vector<Timed> steps);
 Timed parallel(std::vector<Timed> parts);

@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
+
 using namespace engine;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
@@ -214,6 +216,34 @@ TEST_F(TimeTest, StockActionsReachTheirEnds)
         for (int i = 0; i < 10; ++i)
             Director::getInstance()->step(sixteenth);
         EXPECT_TRUE(c.reached(node));
+    }
+}
+
+TEST_F(TimeTest, RemovingAfterADelayTakesTheFrameOfADelayAndARemovalInASequence)
+{
+    // Over many lengths and frame lengths, a hair short of the delay among them.
+    for (const float frame : {1.0f / 60, 1.0f / 30, sixteenth, 0.1f, 0.35f, std::nextafter(0.5f, 0.0f)}) {
+        for (int hundredths = -5; hundredths <= 150; ++hundredths) {
+            const float seconds = static_cast<float>(hundredths) / 100;
+            auto viaSequence = make<Node>();
+            auto inOne = make<Node>();
+            scene->addChild(viaSequence);
+            scene->addChild(inOne);
+            // Stepped by hand: the director holds a frame to a longest length.
+            const auto sequence = act::sequence({act::delay(seconds), act::removeSelf()});
+            const auto removal = act::removeAfter(seconds);
+            sequence->start(viaSequence);
+            removal->start(inOne);
+            int frames = 0;
+            while (viaSequence->getParent() && frames < 1000) {
+                sequence->step(frame);
+                removal->step(frame);
+                ++frames;
+                ASSERT_EQ(inOne->getParent() != nullptr, viaSequence->getParent() != nullptr)
+                    << seconds << " s in frames of " << frame << " s, frame " << frames;
+            }
+            EXPECT_EQ(removal->isDone(), sequence->isDone());
+        }
     }
 }
 
