@@ -210,7 +210,9 @@ void Text::draw(Renderer& renderer, const Transform& toWorld, Color color)
                                           {std::max(block.width, box.width), block.height}}))
         return;
 
-    std::vector<Quad> batch;
+    // One buffer for every text's quads, so that drawing allocates nothing once it has grown.
+    static std::vector<Quad> batch;
+    batch.clear();
     Material material;
     material.program = getProgramState();
     const auto flush = [&] {
