@@ -96,6 +96,12 @@ public:
 
     T* get() const { return alive && *alive ? object : nullptr; }
     T* operator->() const { return get(); }
+    /// Asks the cache for the object and its life sign ahead of a `get`, reading neither.
+    void prefetch() const
+    {
+        __builtin_prefetch(object);
+        __builtin_prefetch(alive.get());
+    }
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
 

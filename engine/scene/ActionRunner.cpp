@@ -17,10 +17,30 @@ void ActionRunner::add(Node* node)
     nodes.emplace_back(node);
 }
 
+namespace {
+
+/// How many nodes ahead each of them, then its list of actions, then its first action is asked for. The three lie
+/// apart on the heap, and each is known only once the one before it has come.
+constexpr std::size_t nodeAhead = 12;
+constexpr std::size_t listAhead = 6;
+constexpr std::size_t actionAhead = 2;
+
+} // namespace
+
 void ActionRunner::update(float dt)
 {
     const std::size_t count = nodes.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i + nodeAhead < count)
+            nodes[i + nodeAhead].prefetch();
+        if (i + listAhead < count)
+            if (const Node* ahead = nodes[i + listAhead]) {
+                __builtin_prefetch(&ahead->actions);
+                __builtin_prefetch(ahead->actions.data());
+            }
+        if (i + actionAhead < count)
+            if (const Node* ahead = nodes[i + actionAhead]; ahead && !ahead->actions.empty())
+                __builtin_prefetch(ahead->actions.front().get());
         if (Node* node = nodes[i]) {
             const CallbackScope scope;
             node->stepActions(dt);
