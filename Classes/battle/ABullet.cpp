@@ -288,6 +288,13 @@ bool ABullet::arrivedAt(engine::Vec2 position, engine::Vec2 point, bool withBoun
     return false;
 }
 
+bool ABullet::onlyAims(engine::Vec2 offset)
+{
+    // Squared in double, with room to spare over the rounding of the distance.
+    constexpr double surelyFar = nearDistance * 1.01 * (nearDistance * 1.01);
+    return static_cast<double>(offset.x) * offset.x + static_cast<double>(offset.y) * offset.y >= surelyFar;
+}
+
 bool ABullet::arrived(engine::Vec2 point, bool withBounds)
 {
     return arrivedAt(getPosition(), point, withBounds);

@@ -137,6 +137,8 @@ private:
     /// The one arrival rule of every flight; re-aims `velocity` when not arrived.
     bool arrived(engine::Vec2 point, bool withBounds = true);
     bool arrivedAt(engine::Vec2 position, engine::Vec2 point, bool withBounds);
+    /// A fighter this far from the flight, within bounds, is surely not reached: trying it only aims the flight at it.
+    static bool onlyAims(engine::Vec2 offset);
     void flightStep(float dt);
     void arcStep(float dt);
     /// Hits every enemy on the way that this flight has not hit yet; stops at the first miss.

@@ -122,11 +122,30 @@ void ABullet::sweepReachedEnemies(const std::function<Reach(AObject&)>& reach, b
     const std::vector<engine::Ref<AObject>>& live = AObject::objects[static_cast<std::size_t>(enemySide)];
     std::vector<engine::Ref<AObject>> held;
     bool holding = false;
+    // Each fighter tried aims the flight at itself. One far away does nothing else, so only the last of a run of them
+    // counts: its aim is worked out, the same way, once something reads it.
+    engine::Vec2 farAim;
+    bool aimWaits = false;
+    const auto settleAim = [&] {
+        if (aimWaits)
+            velocity = farAim * (1 / std::hypot(farAim.x, farAim.y));
+        aimWaits = false;
+    };
     for (std::size_t i = 0, count = live.size(); i < count; ++i) {
         AObject* enemy = holding ? held[i].get() : live[i].get();
         if (isDying(enemy) || hitList.contains(enemy))
             continue;
-        if (!arrivedAt(getPosition(), enemy->getPosition(), withBounds))
+        const engine::Vec2 from = getPosition();
+        if (!withBounds || (from.y < maxY && from.y >= minY)) {
+            const engine::Vec2 d = enemy->getPosition() - from;
+            if (onlyAims(d)) {
+                farAim = d;
+                aimWaits = true;
+                continue;
+            }
+        }
+        settleAim();
+        if (!arrivedAt(from, enemy->getPosition(), withBounds))
             continue;
         if (!holding) {
             held.assign(live.begin(), live.end());
@@ -138,6 +157,7 @@ void ABullet::sweepReachedEnemies(const std::function<Reach(AObject&)>& reach, b
         if (outcome == Reach::hit)
             hitList.push_back(enemy);
     }
+    settleAim();
 }
 
 void ABullet::fireSupportFriend(AObject* shooter, std::int64_t amount, engine::Vec2 point)
