@@ -260,15 +260,10 @@ struct Renderer::State {
         std::size_t hidersEnd = 0;
     };
     std::vector<HeldBatch> held;
-    /// Scratch of `drawHeld`: which quads are hidden, the cells wholly covered, the large opaque boxes, and the
-    /// visible quads of a batch.
+    /// Scratch of `drawHeld`: which quads are hidden, the cells wholly covered and the large opaque boxes.
     std::vector<char> hidden;
     std::vector<char> coveredCells;
     std::vector<PixelBox> occluders;
-    std::vector<GpuVertex> shown;
-    std::vector<Extent> shownExtents;
-    std::vector<char> shownOpaques;
-    std::vector<std::uint8_t> shownUnits;
 
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
@@ -1409,22 +1404,27 @@ void Renderer::drawHeld()
             const auto hidden = state->hidden.begin() + static_cast<std::ptrdiff_t>(batch.firstQuad);
             const auto end = hidden + static_cast<std::ptrdiff_t>(batch.quads);
             if (std::find(hidden, end, 1) != end) {
-                state->shown.clear();
-                state->shownExtents.clear();
-                state->shownOpaques.clear();
-                state->shownUnits.clear();
-                for (std::size_t quad = 0; quad < batch.quads; ++quad)
-                    if (!hidden[static_cast<std::ptrdiff_t>(quad)]) {
-                        state->shown.insert(state->shown.end(), corners.begin() + static_cast<std::ptrdiff_t>(quad * 4),
-                                            corners.begin() + static_cast<std::ptrdiff_t>(quad * 4 + 4));
-                        state->shownExtents.push_back(extents[quad]);
-                        state->shownOpaques.push_back(opaques[quad]);
-                        state->shownUnits.push_back(units[quad]);
+                // The quads shown close up in place, over the hidden ones: nothing of the batch is read again.
+                GpuVertex* const allCorners = corners.data();
+                State::Extent* const allExtents = state->extents.data() + batch.firstQuad;
+                char* const allOpaques = state->opaques.data() + batch.firstQuad;
+                std::uint8_t* const allUnits = state->units.data() + batch.firstQuad;
+                std::size_t kept = 0;
+                for (std::size_t quad = 0; quad < batch.quads; ++quad) {
+                    if (hidden[static_cast<std::ptrdiff_t>(quad)])
+                        continue;
+                    if (kept != quad) {
+                        std::copy_n(allCorners + quad * 4, 4, allCorners + kept * 4);
+                        allExtents[kept] = allExtents[quad];
+                        allOpaques[kept] = allOpaques[quad];
+                        allUnits[kept] = allUnits[quad];
                     }
-                corners = state->shown;
-                extents = state->shownExtents;
-                opaques = state->shownOpaques;
-                units = state->shownUnits;
+                    ++kept;
+                }
+                corners = corners.first(kept * 4);
+                extents = extents.first(kept);
+                opaques = opaques.first(kept);
+                units = units.first(kept);
             }
         }
         if (corners.empty())
