@@ -151,6 +151,33 @@ struct SkeletonData::Pose {
     std::vector<const Shown*> lastShown;
 };
 
+/// What a slot shows in a pose: the attachment's name, the rig's own text, and the slot's colour.
+struct SkeletonData::SlotShows {
+    std::string_view attachment;
+    Color color;
+};
+
+/// One rig's bones and slots posed at recent keys, for every skin dressed on it: a crowd on a few rigs shows each
+/// moment in many clothes. One key to a cell; a lost match only costs posing again.
+struct SkeletonData::RigPoses {
+    static constexpr std::size_t cells = 512;
+
+    explicit RigPoses(std::shared_ptr<const Rig> posed)
+        : rig(std::move(posed)), bones(rig->bones.size()), slots(rig->slots.size()), keys(cells), filled(cells),
+          world(cells * bones), shows(cells * slots)
+    {}
+
+    /// Held, so that no other rig comes to its address while poses of it are kept.
+    std::shared_ptr<const Rig> rig;
+    std::size_t bones;
+    std::size_t slots;
+    std::vector<PoseKey> keys;
+    std::vector<char> filled;
+    /// A cell's bones' world transforms, and then what its slots show, each cell's in a row of its own.
+    std::vector<Transform> world;
+    std::vector<SlotShows> shows;
+};
+
 namespace {
 
 std::size_t hashOf(const SkeletonData::PoseKey& key)
@@ -179,6 +206,15 @@ Ref<SkeletonData> SkeletonData::load(std::string_view jsonFile, std::string_view
 SkeletonData::SkeletonData(std::shared_ptr<const Rig> rig, std::unique_ptr<const RigSkin> skin)
     : rig(std::move(rig)), skin(std::move(skin))
 {
+    // Every data of one rig shares its posed bones; the poses die with the last of them.
+    static std::map<const Rig*, std::weak_ptr<RigPoses>> posesByRig;
+    std::weak_ptr<RigPoses>& known = posesByRig[this->rig.get()];
+    rigPoses = known.lock();
+    if (!rigPoses) {
+        rigPoses = std::make_shared<RigPoses>(this->rig);
+        known = rigPoses;
+    }
+    std::erase_if(posesByRig, [](const auto& entry) { return entry.second.expired(); });
     // The setup pose's bounds, grown by their own size on every side, hold any pose of a sensible animation.
     RigPose setup(*this->rig);
     setup.updateWorld(*this->rig);
@@ -259,36 +295,49 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
 void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
     // The bones' world transforms and the list of pictures are written again once the bones are posed, and what the
-    // slots showed is read then; asked for now, they have come by then.
-    const auto ask = [](const auto& kept) {
-        const auto* first = reinterpret_cast<const char*>(kept.data());
-        const std::size_t bytes = kept.capacity() * sizeof(*kept.data());
-        for (std::size_t at = 0; at < bytes; at += cacheLine)
-            __builtin_prefetch(first + at, 1);
+    // slots showed is read then; asked for now, they have come by then. So has the rig's cell for the key, read or
+    // written whichever skin made it, which lies apart from the others.
+    const auto ask = [](const auto* first, std::size_t count) {
+        const auto* bytes = reinterpret_cast<const char*>(first);
+        for (std::size_t at = 0; at < count * sizeof(*first); at += cacheLine)
+            __builtin_prefetch(bytes + at, 1);
     };
-    ask(made.world);
-    ask(made.drawn);
-    ask(made.lastShown);
-    if (!posing)
-        posing = std::make_unique<RigPose>(*rig);
-    RigPose* posed = posing.get();
-    posed->toSetup(*rig);
-    if (key.current)
-        posed->apply(*rig, *key.current, key.currentTime);
-    if (key.fading) {
-        if (!fading)
-            fading = std::make_unique<RigPose>(*rig);
-        RigPose& from = *fading;
-        from.toSetup(*rig);
-        from.apply(*rig, *key.fading, key.fadingTime);
-        from.blendTowards(*posed, key.mix);
-        posed = &from;
+    RigPoses& shared = *rigPoses;
+    const std::size_t cell = hashOf(key) & (RigPoses::cells - 1);
+    Transform* const world = shared.world.data() + cell * shared.bones;
+    SlotShows* const shows = shared.shows.data() + cell * shared.slots;
+    ask(&shared.keys[cell], 1);
+    ask(world, shared.bones);
+    ask(shows, shared.slots);
+    ask(made.world.data(), made.world.capacity());
+    ask(made.drawn.data(), made.drawn.capacity());
+    ask(made.lastShown.data(), made.lastShown.capacity());
+    if (!shared.filled[cell] || !(shared.keys[cell] == key)) {
+        if (!posing)
+            posing = std::make_unique<RigPose>(*rig);
+        RigPose* posed = posing.get();
+        posed->toSetup(*rig);
+        if (key.current)
+            posed->apply(*rig, *key.current, key.currentTime);
+        if (key.fading) {
+            if (!fading)
+                fading = std::make_unique<RigPose>(*rig);
+            RigPose& from = *fading;
+            from.toSetup(*rig);
+            from.apply(*rig, *key.fading, key.fadingTime);
+            from.blendTowards(*posed, key.mix);
+            posed = &from;
+        }
+        posed->updateWorld(*rig, key.rootScaleX);
+        for (std::size_t bone = 0; bone < shared.bones; ++bone)
+            world[bone] = posed->bones[bone].world;
+        for (std::size_t slot = 0; slot < shared.slots; ++slot)
+            shows[slot] = {posed->slots[slot].attachment, posed->slots[slot].color};
+        shared.keys[cell] = key;
+        shared.filled[cell] = 1;
     }
-    posed->updateWorld(*rig, key.rootScaleX);
-    made.world.resize(posed->bones.size());
-    for (std::size_t bone = 0; bone < posed->bones.size(); ++bone)
-        made.world[bone] = posed->bones[bone].world;
-    describe(made, *posed);
+    made.world.assign(world, world + shared.bones);
+    describe(made, shows);
     made.key = key;
     made.boundsKnown = false;
 }
@@ -327,12 +376,12 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
     return shown;
 }
 
-void SkeletonData::describe(Pose& pose, const RigPose& posed)
+void SkeletonData::describe(Pose& pose, const SlotShows* slots)
 {
     pose.drawn.clear();
-    pose.lastShown.resize(posed.slots.size());
-    for (std::size_t slot = 0; slot < posed.slots.size(); ++slot) {
-        const RigPose::Slot& shows = posed.slots[slot];
+    pose.lastShown.resize(rig->slots.size());
+    for (std::size_t slot = 0; slot < rig->slots.size(); ++slot) {
+        const SlotShows& shows = slots[slot];
         const Shown*& last = pose.lastShown[slot];
         if (!last || last->name.data() != shows.attachment.data() || last->name.size() != shows.attachment.size())
             last = &shownFor(slot, shows.attachment);

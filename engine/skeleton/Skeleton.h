@@ -20,6 +20,8 @@ class SkeletonData : public Counted {
 public:
     struct Pose;
     struct Shown;
+    struct RigPoses;
+    struct SlotShows;
     /// What a pose is made of. Two skeletons of this data with equal keys show the same pose.
     struct PoseKey {
         const RigAnimation* current = nullptr;
@@ -67,14 +69,17 @@ private:
     Pose* acquirePose(const PoseKey& key);
     void releasePose(Pose* pose);
     void makePose(Pose& pose, const PoseKey& key);
-    /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners.
-    void describe(Pose& pose, const RigPose& posed);
+    /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners, from what
+    /// each slot shows as posed.
+    void describe(Pose& pose, const SlotShows* shows);
     /// Works out the bounds of the pose, in the skeleton's space, around every slot that shows a region.
     void bound(Pose& pose);
     const Shown& shownFor(std::size_t slot, std::string_view attachment);
 
     std::shared_ptr<const Rig> rig;
     std::unique_ptr<const RigSkin> skin;
+    /// The rig's bones posed at recent keys, shared with every other skin dressed on the same rig.
+    std::shared_ptr<RigPoses> rigPoses;
     std::vector<Mix> mixes;
     float defaultMix = 0;
     /// Wider than any pose should reach, in the skeleton's space: what lies wholly outside the screen is not posed.

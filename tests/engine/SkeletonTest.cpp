@@ -8,9 +8,11 @@
 #include "tests/support/TestPaths.h"
 
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -21,6 +23,17 @@ Ref<SkeletonData> fighterData(float scale = 1)
 {
     return SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
                               test::fixture("skeleton/fighter.atlas").string(), scale);
+}
+
+/// A fighter of a rig of its own, read from a copy of the fighter's file: it shares no pose with any other, not even
+/// through the rig, which every skin dressed on it shares.
+Ref<SkeletonData> unsharedData(const char* atlas = "skeleton/fighter.atlas")
+{
+    static int copies = 0;
+    const test::TemporaryFolder folder;
+    const auto copy = folder.path() / ("fighter-" + std::to_string(++copies) + ".json");
+    std::filesystem::copy_file(test::fixture("skeleton/fighter.json"), copy);
+    return SkeletonData::load(copy.string(), test::fixture(atlas).string());
 }
 
 /// A fighter with its start and completion callbacks written down as "+Name" and "-Name".
@@ -261,8 +274,7 @@ TEST(Skeleton, SkeletonsInStepShareAPoseAndEachStillMovesAlone)
     };
     for (const auto& c : cases) {
         c.change(*gang[1]);
-        // Its own data, so that nothing is shared with the gang.
-        const auto alone = make<Skeleton>(fighterData().get());
+        const auto alone = make<Skeleton>(unsharedData().get());
         alone->setAnimation("Attack", false);
         alone->update(0.15f);
         c.change(*alone);
@@ -278,6 +290,31 @@ TEST(Skeleton, SkeletonsInStepShareAPoseAndEachStillMovesAlone)
     }
     gang.erase(gang.begin());
     EXPECT_NEAR(armAngle(*gang[1]), inStep, 1e-4) << "a pose outlives the skeletons that let it go";
+}
+
+TEST(Skeleton, TwoSkinsOfOneRigAtManyMomentsEachShowTheirOwnPose)
+{
+    // More moments than a rig keeps posed, so that moments meet in the rig's cells and push each other out.
+    const auto data = fighterData();
+    const auto otherSkin = SkeletonData::load(test::fixture("skeleton/fighter.json").string(),
+                                              test::fixture("skeleton/fighter-turned.atlas").string());
+    const auto apart = unsharedData();
+    const auto at = [](SkeletonData* of, float time, float turn) {
+        auto figure = make<Skeleton>(of);
+        figure->setAnimation("Attack", false);
+        figure->update(time);
+        figure->setRootScaleX(turn);
+        return figure;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (int moment = 0; moment < 1500; ++moment) {
+            const float time = static_cast<float>(moment) * 0.0004f;
+            const float turn = moment % 3 == 0 ? -1.0f : 1.0f;
+            const auto shared = at(moment % 2 == round ? data.get() : otherSkin.get(), time, turn);
+            const auto alone = at(apart.get(), time, turn);
+            ASSERT_NEAR(armAngle(*shared), armAngle(*alone), 1e-4) << "moment " << moment << ", round " << round;
+            ASSERT_NEAR(shared->getBonePosition("bullet")->x, alone->getBonePosition("bullet")->x, 1e-4) << moment;
+        }
 }
 
 TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
@@ -334,9 +371,7 @@ TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
     for (const auto& c : cases) {
         const bool other = std::string_view(c.atlas) != "skeleton/fighter.atlas";
         const auto shared = make<Skeleton>(other ? otherSkin.get() : data.get());
-        // Its own data, so that it shares nothing.
-        const auto alone = make<Skeleton>(
-            SkeletonData::load(test::fixture("skeleton/fighter.json").string(), test::fixture(c.atlas).string()).get());
+        const auto alone = make<Skeleton>(unsharedData(c.atlas).get());
         for (Skeleton* figure : {shared.get(), alone.get()}) {
             figure->setPosition(60, 20);
             figure->setAnimation("Attack", false);
@@ -346,7 +381,8 @@ TEST(Skeleton, SkeletonsInStepShareTheirPicturesAndEachPlacesAndTintsItsOwn)
         gang->addChild(shared);
         apart->addChild(alone);
     }
-    // Each shown alone after the gang has been drawn together, so that its pose was made and laid out by another.
+    // Each shown alone after the gang has been drawn together, so that its pose was made and laid out by another, and
+    // the other skin's bones posed by the first skin's.
     EXPECT_EQ(drawn(*gang), drawn(*apart));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         for (std::size_t j = 0; j < std::size(cases); ++j) {
