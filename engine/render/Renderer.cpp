@@ -63,6 +63,9 @@ constexpr float stretchedLookedUp = 16;
 /// Only an opaque quad of at least this many pixels is taken to hide what lies beneath it, where it covers a whole
 /// cell or another quad whole: looking smaller ones up costs the game thread more than it saves.
 constexpr int occluderPixels = 4096;
+/// Only an upright quad of at least this many pixels is cut back where a later opaque one hides a band of it from an
+/// edge: a street's layers overlap so, and the crowd's small pieces are not worth looking at.
+constexpr int trimmedPixels = 16384;
 
 /// The side, in pixels, of the squares of the window whose quads are compared with the frame before.
 constexpr int keptCellSide = 32;
@@ -264,6 +267,12 @@ struct Renderer::State {
     std::vector<char> hidden;
     std::vector<char> coveredCells;
     std::vector<PixelBox> occluders;
+    /// Of each of `occluders`: the pixel extent of its quads and the clip it was drawn in.
+    struct OccluderShape {
+        Extent extent;
+        PixelBox scissor;
+    };
+    std::vector<OccluderShape> occluderShapes;
 
     /// Of the batch being gathered: whether its quads may hide what lies beneath them, and one past the last that does.
     bool mayHide = false;
@@ -367,6 +376,13 @@ struct Renderer::State {
     /// Marks the held quads that later opaque ones hide wholly; none after the last batch that may hide any can be.
     /// False when none is hidden.
     bool findHidden();
+    /// Cuts back an upright quad of the held batches, reaching `box`, from each edge where one of `occluders` hides a
+    /// band of it across its whole width or height; its extent follows. The pixels it still draws are the same.
+    void trimHidden(std::size_t quad, PixelBox& box);
+    /// Adds the pixels an opaque upright quad of this extent replaces, within `inner`, to `occluders`. Pieces of a
+    /// layer laid side by side in one clip, of one height and meeting on the same edge, become one: the pixels whose
+    /// centres lie on the edge are drawn by one of the two.
+    void addOccluder(const PixelBox& inner, const Extent& extent, const PixelBox& scissor);
 };
 
 namespace {
@@ -489,10 +505,13 @@ bool Renderer::State::hidesBeneath(const GpuVertex* corners, Texture* texture, c
                          (corners[1].y - corners[0].y) * (corners[3].x - corners[0].x);
     if (std::abs(across * (toPixels.a * toPixels.d - toPixels.b * toPixels.c)) < occluderPixels / 2)
         return false;
-    inner = innerBox(corners, toPixels).intersect(scissor);
-    const int width = inner.right - inner.left;
-    const int height = inner.top - inner.bottom;
-    return width >= cellSide && height >= cellSide && width * height >= occluderPixels &&
+    // Sized whole, so that a layer's piece that the clip or the target's edge leaves narrow still hides as the rest of
+    // the layer does.
+    const PixelBox whole = innerBox(corners, toPixels);
+    inner = whole.intersect(scissor);
+    const int width = whole.right - whole.left;
+    const int height = whole.top - whole.bottom;
+    return width >= cellSide && height >= cellSide && width * height >= occluderPixels && !inner.isEmpty() &&
            coversWhatIsBeneath(corners, texture);
 }
 
@@ -507,6 +526,7 @@ bool Renderer::State::findHidden()
     const int rows = std::max(1, (target.height + cellSide - 1) / cellSide);
     coveredCells.assign(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
     occluders.clear();
+    occluderShapes.clear();
     hidden.assign(vertices.size() / 4, 0);
     bool anyCovered = false;
     bool anyHidden = false;
@@ -516,7 +536,7 @@ bool Renderer::State::findHidden()
         const std::size_t end = batch->firstQuad + (batch == last ? batch->hidersEnd : batch->quads);
         for (std::size_t quad = end; quad-- > batch->firstQuad;) {
             const GpuVertex* corners = &vertices[quad * 4];
-            const PixelBox box = outerBox(extents[quad].low, extents[quad].high).intersect(batch->scissor);
+            PixelBox box = outerBox(extents[quad].low, extents[quad].high).intersect(batch->scissor);
             if (box.isEmpty()) {
                 hidden[quad] = 1;
                 anyHidden = true;
@@ -541,6 +561,8 @@ bool Renderer::State::findHidden()
                     anyHidden = true;
                     continue;
                 }
+                if (box.width() * box.height() >= trimmedPixels)
+                    trimHidden(quad, box);
             }
             // Only a quad found opaque as it came can hide others; its inner box is worked out again.
             PixelBox inner;
@@ -551,11 +573,121 @@ bool Renderer::State::findHidden()
             for (int row = (inner.bottom + cellSide - 1) / cellSide; row < inner.top / cellSide; ++row)
                 for (int column = (inner.left + cellSide - 1) / cellSide; column < inner.right / cellSide; ++column)
                     coveredCells[static_cast<std::size_t>(row * columns + column)] = 1;
-            occluders.push_back(inner);
+            addOccluder(inner, extents[quad], batch->scissor);
             anyCovered = true;
         }
     }
     return anyHidden;
+}
+
+void Renderer::State::addOccluder(const PixelBox& inner, const Extent& extent, const PixelBox& scissor)
+{
+    for (std::size_t i = 0; i < occluders.size(); ++i) {
+        OccluderShape& shape = occluderShapes[i];
+        if (shape.scissor.left != scissor.left || shape.scissor.right != scissor.right ||
+            shape.scissor.bottom != scissor.bottom || shape.scissor.top != scissor.top ||
+            shape.extent.low.y != extent.low.y || shape.extent.high.y != extent.high.y ||
+            (shape.extent.high.x != extent.low.x && shape.extent.low.x != extent.high.x))
+            continue;
+        shape.extent = {{std::min(shape.extent.low.x, extent.low.x), extent.low.y},
+                        {std::max(shape.extent.high.x, extent.high.x), extent.high.y}};
+        const Vec2& low = shape.extent.low;
+        const Vec2& high = shape.extent.high;
+        occluders[i] = PixelBox{floorToInt(low.x - 0.5f) + 1, floorToInt(low.y - 0.5f) + 1, ceilToInt(high.x - 0.5f),
+                                ceilToInt(high.y - 0.5f)}
+                           .intersect(scissor);
+        return;
+    }
+    occluders.push_back(inner);
+    occluderShapes.push_back({extent, scissor});
+}
+
+void Renderer::State::trimHidden(std::size_t quad, PixelBox& box)
+{
+    GpuVertex* corners = &vertices[quad * 4];
+    const Transform& toPixels = layers.back().target.worldToPixels;
+    if (toPixels.b != 0 || toPixels.c != 0)
+        return;
+    for (int i = 1; i < 4; ++i)
+        if (corners[i].color != corners[0].color)
+            return;
+    // The texture's coordinates must follow the corners alike over both triangles, so that a part of the quad samples
+    // where the whole did.
+    if (corners[0].u - corners[1].u != corners[3].u - corners[2].u ||
+        corners[0].v - corners[1].v != corners[3].v - corners[2].v)
+        return;
+    std::array<Vec2, 4> p;
+    for (std::size_t i = 0; i < 4; ++i)
+        p[i] = {toPixels.a * corners[i].x + toPixels.tx, toPixels.d * corners[i].y + toPixels.ty};
+    const bool upright = (p[0].y == p[1].y && p[1].x == p[2].x && p[2].y == p[3].y && p[3].x == p[0].x) ||
+                         (p[0].x == p[1].x && p[1].y == p[2].y && p[2].x == p[3].x && p[3].y == p[0].y);
+    if (!upright)
+        return;
+    // Moves the corners on one edge, along the edges that meet it, to `to` pixels on the axis (0 across, 1 up).
+    const auto cut = [&](int axis, bool high, int to) {
+        const auto along = [axis](const Vec2& point) { return axis == 0 ? point.x : point.y; };
+        const float edge = high ? std::max({along(p[0]), along(p[1]), along(p[2]), along(p[3])})
+                                : std::min({along(p[0]), along(p[1]), along(p[2]), along(p[3])});
+        std::array<GpuVertex, 4> moved{corners[0], corners[1], corners[2], corners[3]};
+        for (std::size_t i = 0; i < 4; ++i) {
+            if (along(p[i]) != edge)
+                continue;
+            // Of its two neighbours, the one across the quad on this axis.
+            std::size_t other = (i + 1) % 4;
+            if (along(p[other]) == edge)
+                other = (i + 3) % 4;
+            const float t = (static_cast<float>(to) - along(p[other])) / (along(p[i]) - along(p[other]));
+            const GpuVertex& from = corners[other];
+            moved[i].x = from.x + (corners[i].x - from.x) * t;
+            moved[i].y = from.y + (corners[i].y - from.y) * t;
+            moved[i].u = from.u + (corners[i].u - from.u) * t;
+            moved[i].v = from.v + (corners[i].v - from.v) * t;
+        }
+        std::copy(moved.begin(), moved.end(), corners);
+        for (std::size_t i = 0; i < 4; ++i)
+            p[i] = {toPixels.a * corners[i].x + toPixels.tx, toPixels.d * corners[i].y + toPixels.ty};
+    };
+    for (bool trimmed = true; trimmed && !box.isEmpty();) {
+        trimmed = false;
+        for (const PixelBox& over : occluders) {
+            const bool across = over.left <= box.left && over.right >= box.right;
+            const bool upwards = over.bottom <= box.bottom && over.top >= box.top;
+            // The new edge lies on a pixel's border, strictly inside the quad, so that every pixel centre it still
+            // covers lies on the side kept.
+            PixelBox cutTo = box;
+            if (across && over.bottom <= box.bottom && over.top > box.bottom && over.top < box.top)
+                cutTo.bottom = over.top;
+            else if (across && over.top >= box.top && over.bottom < box.top && over.bottom > box.bottom)
+                cutTo.top = over.bottom;
+            else if (upwards && over.left <= box.left && over.right > box.left && over.right < box.right)
+                cutTo.left = over.right;
+            else if (upwards && over.right >= box.right && over.left < box.right && over.left > box.left)
+                cutTo.right = over.left;
+            else
+                continue;
+            const float low[2] = {std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
+                                  std::min({p[0].y, p[1].y, p[2].y, p[3].y})};
+            const float high[2] = {std::max({p[0].x, p[1].x, p[2].x, p[3].x}),
+                                   std::max({p[0].y, p[1].y, p[2].y, p[3].y})};
+            if (cutTo.bottom != box.bottom && static_cast<float>(cutTo.bottom) > low[1] &&
+                static_cast<float>(cutTo.bottom) < high[1])
+                cut(1, false, cutTo.bottom);
+            else if (cutTo.top != box.top && static_cast<float>(cutTo.top) > low[1] &&
+                     static_cast<float>(cutTo.top) < high[1])
+                cut(1, true, cutTo.top);
+            else if (cutTo.left != box.left && static_cast<float>(cutTo.left) > low[0] &&
+                     static_cast<float>(cutTo.left) < high[0])
+                cut(0, false, cutTo.left);
+            else if (cutTo.right != box.right && static_cast<float>(cutTo.right) > low[0] &&
+                     static_cast<float>(cutTo.right) < high[0])
+                cut(0, true, cutTo.right);
+            else
+                continue;
+            box = cutTo;
+            trimmed = true;
+        }
+    }
+    pixelExtent(corners, toPixels, extents[quad].low, extents[quad].high);
 }
 
 double Renderer::State::findChanges(int width, int height, const std::vector<std::uint64_t>* before)

@@ -10,6 +10,7 @@
 #include <GLES2/gl2.h>
 #include <fstream>
 #include <gmock/gmock.h>
+#include <optional>
 
 using namespace engine;
 using namespace std::literals;
@@ -250,6 +251,97 @@ TEST_F(RenderTest, APictureShowsThroughTheSeeThroughPartsOfOneDrawnOverIt)
         {{50, 50}, red}, {{5, 50}, colors::green}, {{50, 95}, colors::green}, {{150, 50}, colors::yellow}};
     for (const auto& [at, colour] : expected)
         EXPECT_EQ(canvas.at(static_cast<int>(at.x), static_cast<int>(at.y)), colour) << at.x << "," << at.y;
+}
+
+TEST_F(RenderTest, ALayerHalfHiddenByLaterOpaqueOnesIsCutBackAndShowsTheSamePixels)
+{
+    // A stretched picture of many colours over the whole canvas, as a street's far layer is drawn.
+    const Ref<Texture> far = paint(64, 32, [](int x, int y) {
+        return Color{static_cast<std::uint8_t>(x * 4), static_cast<std::uint8_t>(y * 8),
+                     static_cast<std::uint8_t>(x ^ y)};
+    });
+    const auto farLayer = [&](Node* parent) {
+        auto s = sprite(far, {100, 50}, parent);
+        s->setScale(200.0f / 64, 100.0f / 32);
+        return s;
+    };
+    // Points a pixel each. The far layer's pixels with nothing over it, and the pixels its quad covers as drawn.
+    Canvas alone(200, 100);
+    auto bare = make<Node>();
+    farLayer(bare);
+    alone.draw(bare);
+
+    struct Case {
+        const char* name;
+        std::function<void(Node* root)> cover;
+        /// The rows of the far layer still drawn, from the bottom, and whether it keeps its whole width.
+        float bottom, top;
+    };
+    const std::vector<Case> cases{
+        {"an opaque band across the top",
+         [](Node* root) {
+             auto band = sprite(solid(colors::green), {100, 80}, root);
+             band->setScale(200.0f / 4, 40.0f / 4);
+         },
+         0, 60},
+        {"two opaque pieces side by side across the bottom, meeting on a pixel's centre, one mostly off the canvas",
+         [](Node* root) {
+             auto left = sprite(solid(red), {94.5f, 15}, root);
+             left->setScale(190.0f / 4, 30.0f / 4);
+             auto right = sprite(solid(blue), {289.5f, 15}, root);
+             right->setScale(200.0f / 4, 30.0f / 4);
+         },
+         30, 100},
+        {"but not a see-through band, nor one that leaves a column open",
+         [](Node* root) {
+             auto faint = sprite(solid(colors::green), {100, 80}, root);
+             faint->setScale(200.0f / 4, 40.0f / 4);
+             faint->setOpacity(200);
+             auto narrow = sprite(solid(red), {101, 15}, root);
+             narrow->setScale(198.0f / 4, 30.0f / 4);
+         },
+         0, 100},
+    };
+    Renderer& renderer = *Renderer::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Canvas canvas(200, 100);
+        auto root = make<Node>();
+        farLayer(root);
+        c.cover(root);
+        Canvas covers(200, 100);
+        auto over = make<Node>();
+        c.cover(over);
+        covers.draw(over);
+        // The far layer's quad as the GPU is handed it.
+        std::optional<Quad> farQuad;
+        renderer.watchBatches([&](const BatchView& batch) {
+            for (std::size_t quad = 0; quad < batch.quads.size(); ++quad)
+                if (batch.textures[quad] == far.get())
+                    farQuad = batch.quads[quad];
+        });
+        canvas.draw(root);
+        renderer.watchBatches({});
+        ASSERT_TRUE(farQuad.has_value());
+        float low = 1e9f;
+        float high = -1e9f;
+        for (const Vertex& corner : *farQuad) {
+            low = std::min(low, corner.position.y);
+            high = std::max(high, corner.position.y);
+        }
+        EXPECT_FLOAT_EQ(low, c.bottom);
+        EXPECT_FLOAT_EQ(high, c.top);
+        // Every pixel shows the far layer as drawn alone where nothing covers it, and the cover where it does.
+        int differing = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Color cover = covers.at(x, y);
+                const Color expected = cover.a == 255 ? cover : alone.at(x, y);
+                if (cover.a == 255 || cover.a == 0)
+                    differing += canvas.at(x, y) != expected;
+            }
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
