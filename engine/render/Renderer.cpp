@@ -561,7 +561,8 @@ bool Renderer::State::findHidden()
                     anyHidden = true;
                     continue;
                 }
-                if (box.width() * box.height() >= trimmedPixels)
+                // A node's own program may make of its corners what it likes, so only the standard one's are cut.
+                if (!batch->program && box.width() * box.height() >= trimmedPixels)
                     trimHidden(quad, box);
             }
             // Only a quad found opaque as it came can hide others; its inner box is worked out again.
