@@ -1,6 +1,7 @@
 #include "engine/ui/Layout.h"
 
 #include "engine/files/Files.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ImageView.h"
@@ -58,6 +59,41 @@ public:
         if (error != std::errc() || end != text->data() + text->size() || text->empty())
             fail(name, "a whole number");
         return value;
+    }
+
+    /// Pairs of where and how opaque, from the top: "0 0.74, 0.8 0.68, 1 0".
+    std::vector<Gradient::Stop> stops(std::string_view name) const
+    {
+        const std::string* text = find(name);
+        std::vector<Gradient::Stop> read;
+        if (!text)
+            return read;
+        const char* at = text->data();
+        const char* const end = text->data() + text->size();
+        const auto skipSpaces = [&] {
+            while (at < end && *at == ' ')
+                ++at;
+        };
+        const auto figure = [&](float& value) {
+            skipSpaces();
+            const auto [next, error] = std::from_chars(at, end, value);
+            if (error != std::errc() || !(value >= 0 && value <= 1))
+                fail(name, "pairs of a place and an opacity from 0 to 1, such as \"0 0.74, 1 0\"");
+            at = next;
+        };
+        while (true) {
+            Gradient::Stop stop;
+            figure(stop.at);
+            figure(stop.opacity);
+            if (!read.empty() && stop.at < read.back().at)
+                fail(name, "stops in order from the top");
+            read.push_back(stop);
+            skipSpaces();
+            if (at == end)
+                return read;
+            if (*at++ != ',')
+                fail(name, "pairs of a place and an opacity from 0 to 1, such as \"0 0.74, 1 0\"");
+        }
     }
 
     std::optional<bool> flag(std::string_view name) const
@@ -267,6 +303,13 @@ Ref<Node> makeNode(const Element& element, const Reader& reader)
         if (const std::string* image = reader.find("image"))
             panel->setBackgroundImage(*image);
         return panel;
+    }
+    if (type == "gradient") {
+        auto gradient = make<Gradient>();
+        gradient->setStops(reader.stops("stops"));
+        if (auto color = reader.color("color"))
+            gradient->setColor(*color);
+        return gradient;
     }
     if (type == "image") {
         auto image = make<ImageView>(reader.string("image"));

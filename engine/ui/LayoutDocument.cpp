@@ -46,6 +46,7 @@ const std::vector<ElementKind>& elementKinds()
             {"node", false, {}},
             {"sprite", false, {"image", "flip", "blend"}},
             {"progress", false, {"image", "flip", "blend", "kind", "percent"}},
+            {"gradient", false, {"color", "stops"}},
             {"panel", true, {"color", "image"}},
             {"image", true, {"image", "flip"}},
             {"text", true, text},

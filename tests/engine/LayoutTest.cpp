@@ -1,5 +1,6 @@
 #include "engine/ui/Layout.h"
 #include "engine/files/Files.h"
+#include "engine/render/Gradient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Slider.h"
@@ -35,6 +36,7 @@ constexpr std::string_view shop = R"(<layout>
       <slider name="slider" size="300 20" max="9000" percent="4500" rotation="90"/>
       <field name="nameField" placeholder="Name" maxLength="8" size="300 50"/>
     </panel>
+    <gradient name="shade" color="gold" stops="0 0.74, 0.8 0.68, 1 0" size="100% 200" at="0 100%" anchor="topLeft"/>
     <list name="rows" size="300 200" gap="10" at="0 0">
       <repeat count="3"><panel name="row{i}" size="100% 50"/></repeat>
     </list>
@@ -47,6 +49,10 @@ constexpr std::string_view shop = R"(<layout>
 
 constexpr std::string_view broken = "<layout>\n  <node>\n    <button zom=\"1\"/>\n  </node>\n</layout>\n";
 
+/// Stops out of order, and stops with no opacity.
+constexpr std::string_view backwards = "<layout>\n  <gradient stops=\"0.5 1, 0.2 0\"/>\n</layout>\n";
+constexpr std::string_view halfStop = "<layout>\n  <gradient stops=\"0 1, 1\"/>\n</layout>\n";
+
 /// Built layouts in a folder of their own, and every report of something missing.
 struct LayoutFolder {
     test::TemporaryFolder folder;
@@ -57,6 +63,8 @@ struct LayoutFolder {
         write("layout/components.csb", components);
         write("layout/Shop.csb", shop);
         write("layout/Broken.csb", broken);
+        write("layout/Backwards.csb", backwards);
+        write("layout/HalfStop.csb", halfStop);
         files::setAssetFolder(folder.path());
         clearLayoutCache();
         setMissingHandler([this](const std::string& report) { reports.push_back(report); });
@@ -107,6 +115,13 @@ TEST(Layout, BuildsWidgetsWithSharesWorkedOut)
     EXPECT_EQ(slider->getPercent(), 4500);
     EXPECT_FLOAT_EQ(slider->getRotation(), 90);
 
+    auto* shade = root->child<Gradient>("listNode/shade");
+    EXPECT_EQ(shade->getContentSize(), Size(750, 200));
+    EXPECT_EQ(shade->getColor(), Color::hex(0xffc53d));
+    ASSERT_EQ(shade->getStops().size(), 3u);
+    EXPECT_FLOAT_EQ(shade->getStops()[1].at, 0.8f);
+    EXPECT_FLOAT_EQ(shade->getStops()[1].opacity, 0.68f);
+
     auto* field = root->child<TextField>("listNode/popupBack/nameField");
     EXPECT_EQ(field->getPlaceholder(), "Name");
     EXPECT_EQ(field->getMaxLength(), 8);
@@ -153,6 +168,8 @@ TEST(Layout, FaultsGiveAnEmptyNodeAndNameTheirPlace)
     } cases[] = {
         {"Broken.csb", "layout/Broken.csb:3: <button> takes no attribute 'zom'"},
         {"Absent.csb", "Absent.csb"},
+        {"Backwards.csb", "layout/Backwards.csb:2: 'stops' of <gradient> should be stops in order from the top"},
+        {"HalfStop.csb", "layout/HalfStop.csb:2: 'stops' of <gradient> should be pairs of a place and an opacity"},
     };
     for (const auto& [name, report] : cases) {
         files.reports.clear();

@@ -1,4 +1,5 @@
 #include "engine/files/Files.h"
+#include "engine/render/Gradient.h"
 #include "engine/render/Program.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Surface.h"
@@ -366,6 +367,36 @@ TEST_F(RenderTest, TintOpacityAndClippingReachThePixels)
     EXPECT_EQ(canvas.at(1, 1), red);
     // The child is cut at the box's edge.
     EXPECT_EQ(canvas.at(6, 1), colors::clear);
+}
+
+TEST_F(RenderTest, AGradientRunsThroughItsStopsAndHoldsTheEndsOutToItsEdges)
+{
+    // Rows counted from the top of a box 100 high: a stop at 0.2 lies across row 20.
+    const auto alphaAt = [](Canvas& canvas, int rowFromTop) { return canvas.at(1, 99 - rowFromTop).a; };
+    const struct {
+        std::vector<Gradient::Stop> stops;
+        std::vector<std::pair<int, int>> rowsAndAlphas;
+    } cases[] = {
+        {{{0, 1}, {0.5f, 0.5f}, {1, 0}}, {{0, 254}, {25, 191}, {50, 128}, {75, 64}, {99, 1}}},
+        {{{0.2f, 0.6f}, {0.8f, 0.2f}}, {{0, 153}, {19, 153}, {50, 102}, {81, 51}, {99, 51}}},
+        {{{0, 0}, {1, 0}}, {{0, 0}, {50, 0}, {99, 0}}},
+    };
+    for (const auto& [stops, rowsAndAlphas] : cases) {
+        Canvas canvas(4, 100);
+        auto gradient = make<Gradient>();
+        gradient->setContentSize({4, 100});
+        gradient->setColor(red);
+        gradient->setStops(stops);
+        canvas.draw(gradient);
+        for (const auto& [row, alpha] : rowsAndAlphas) {
+            SCOPED_TRACE(row);
+            EXPECT_NEAR(alphaAt(canvas, row), alpha, 1);
+            // One colour throughout, premultiplied; every column alike.
+            EXPECT_EQ(canvas.at(1, 99 - row).r, canvas.at(1, 99 - row).a);
+            EXPECT_EQ(canvas.at(1, 99 - row).g, 0);
+            EXPECT_EQ(canvas.at(3, 99 - row), canvas.at(0, 99 - row));
+        }
+    }
 }
 
 TEST_F(RenderTest, ATurnedClipCutsAlongItsEdgesForPixelsAndTouches)

@@ -16,8 +16,8 @@ namespace {
 
 /// The elements a layout is made of; any other element must be a component.
 const std::set<std::string, std::less<>> builtInElements = {
-    "layout", "components", "node", "sprite", "progress", "panel", "image", "text", "button", "bar",
-    "slider", "scroll",     "list", "field",  "editBox",  "color", "style", "slot", "repeat", "component"};
+    "layout", "components", "node", "sprite", "progress", "gradient", "panel", "image", "text",   "button",   "bar",
+    "slider", "scroll",     "list", "field",  "editBox",  "color",    "style", "slot",  "repeat", "component"};
 
 /// Attributes that name a picture.
 const std::set<std::string, std::less<>> pictureAttributes = {"image", "pressed", "disabled", "track", "fill", "ball"};
