@@ -419,14 +419,14 @@ bool AObject::enableAttack() const
 void AObject::setDebuff(int slot, std::int64_t kind, float timer)
 {
     const auto index = static_cast<std::size_t>(slot);
-    debuffKind[index] = kind;
+    debuffKind.set(index, kind);
     debuffTimer[index] = timer;
 }
 
 void AObject::setBuff(int slot, std::int64_t kind, std::int64_t value)
 {
     const auto index = static_cast<std::size_t>(slot);
-    buffKind[index] = kind;
+    buffKind.set(index, kind);
     buffTimer[index] = 0;
     buffValue[index] = value;
 }
@@ -447,10 +447,9 @@ void AObject::tick(float dt)
     // The handler may send this fighter back to its pool; it must live to the end of the tick.
     Ref keep = this;
     UpdateFSM(dt);
-    for (int slot = 0; slot < buffSlots; ++slot) {
+    // Each slot is looked at as the slots before it left it.
+    for (int slot = buffKind.nextInUse(0); slot < buffSlots; slot = buffKind.nextInUse(slot + 1)) {
         const auto index = static_cast<std::size_t>(slot);
-        if (!buffKind[index])
-            continue;
         buffTimer[index] += dt;
         if (buffTimer[index] >= buffTimeBonus + debuffEnd) {
             if (slot != buff::attack && slot != buff::skill)
@@ -458,7 +457,8 @@ void AObject::tick(float dt)
             if (buffKind[index] == static_cast<std::int64_t>(skillType::NotDeath) && buffValue[index] == 1) {
                 hp = 0;
                 hideHpBar();
-                buffKind[index] = buffValue[index] = 0;
+                buffKind.set(index, 0);
+                buffValue[index] = 0;
                 send(STATE_DEATH);
                 return;
             }
@@ -466,13 +466,11 @@ void AObject::tick(float dt)
                 releaseClone();
             if (buffKind[index] != static_cast<std::int64_t>(skillType::SkillEvasion))
                 buffValue[index] = 0;
-            buffKind[index] = 0;
+            buffKind.set(index, 0);
         }
     }
-    for (int slot = 0; slot < debuffSlots; ++slot) {
+    for (int slot = debuffKind.nextInUse(0); slot < debuffSlots; slot = debuffKind.nextInUse(slot + 1)) {
         const auto index = static_cast<std::size_t>(slot);
-        if (!debuffKind[index])
-            continue;
         debuffTimer[index] += dt;
         if (debuffTimer[index] >= debuffEnd)
             endDebuff(slot);
@@ -482,7 +480,7 @@ void AObject::tick(float dt)
 void AObject::endDebuff(int slot)
 {
     const auto index = static_cast<std::size_t>(slot);
-    debuffKind[index] = 0;
+    debuffKind.set(index, 0);
     switch (slot) {
     case debuff::converted:
         country = baseCountry;

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -35,6 +36,39 @@ inline constexpr int debuffSlots = 17;
 inline constexpr int buffSlots = 10;
 /// A debuff ends when its timer reaches this; it is set to minus its extra seconds.
 inline constexpr float debuffEnd = 7;
+
+/// What each buff or debuff slot of a fighter holds, 0 where it holds nothing. The slots in use are also kept as bits,
+/// so that a crowd's fighters each find theirs every frame without reading every slot.
+template <int Slots>
+class SlotKinds {
+public:
+    static_assert(Slots <= 32);
+
+    std::int64_t operator[](std::size_t slot) const { return kinds[slot]; }
+    auto begin() const { return kinds.begin(); }
+    auto end() const { return kinds.end(); }
+    void set(std::size_t slot, std::int64_t kind)
+    {
+        kinds[slot] = kind;
+        const std::uint32_t bit = std::uint32_t{1} << slot;
+        used = kind != 0 ? used | bit : used & ~bit;
+    }
+    void clear()
+    {
+        kinds.fill(0);
+        used = 0;
+    }
+    /// The first slot in use from `slot` on, or `Slots` where none is.
+    int nextInUse(int slot) const
+    {
+        const std::uint32_t later = slot < Slots ? used >> slot : 0;
+        return later == 0 ? Slots : slot + std::countr_zero(later);
+    }
+
+private:
+    std::uint32_t used = 0;
+    std::array<std::int64_t, static_cast<std::size_t>(Slots)> kinds{};
+};
 
 /// Debuff slots by what they hold.
 namespace debuff {
@@ -464,10 +498,10 @@ private:
     engine::Vec2 heading{1, 0};
     float facing = 1;
     engine::Rect bounds;
-    std::array<std::int64_t, fighter::debuffSlots> debuffKind{};
+    fighter::SlotKinds<fighter::debuffSlots> debuffKind;
     std::array<float, fighter::debuffSlots> debuffTimer{};
     std::array<std::int64_t, fighter::debuffSlots> debuffValue{};
-    std::array<std::int64_t, fighter::buffSlots> buffKind{};
+    fighter::SlotKinds<fighter::buffSlots> buffKind;
     std::array<float, fighter::buffSlots> buffTimer{};
     std::array<std::int64_t, fighter::buffSlots> buffValue{};
     std::int64_t savedAttack = 0;

@@ -290,7 +290,7 @@ void AObject::setSleepCritical(double& criticalChance)
     const double own = data->enhancePlain > 0 ? static_cast<double>(data->enhancePlain) : 1;
     if (source / own * 100 > static_cast<double>(lrand48() % 100))
         criticalChance = 100;
-    debuffKind[debuff::sleep] = 0;
+    debuffKind.set(debuff::sleep, 0);
     debuffTimer[debuff::sleep] = 0;
     debuffValue[debuff::sleep] = 0;
     send(EVENT_HIT);
@@ -531,7 +531,7 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
             shoot(enemy, skillMask1, skillMask2);
     } else if (mask1 & skillType::ReturnHome) {
         if (AObject* sent = findLongTarget(skillType::ReturnHome, returnHomeReach)) {
-            sent->debuffKind[debuff::returnHome] = static_cast<std::int64_t>(skillType::ReturnHome);
+            sent->debuffKind.set(debuff::returnHome, static_cast<std::int64_t>(skillType::ReturnHome));
             sent->debuffTimer[debuff::returnHome] = -debuffTimeBonus;
             shoot(sent, skillMask1, skillMask2);
         }
@@ -539,7 +539,7 @@ void AObject::attackRange(bool isSkill, bool /*stun*/, float /*knock*/)
         const int found = fireRandTarget(skillType::DotDmg, burnShots);
         const std::vector<AObject*> aims = hits;
         for (std::size_t i = 0; i < aims.size() && static_cast<int>(i) < found; ++i) {
-            aims[i]->debuffKind[burnSlot] = static_cast<std::int64_t>(skillType::DotDmg);
+            aims[i]->debuffKind.set(burnSlot, static_cast<std::int64_t>(skillType::DotDmg));
             aims[i]->debuffTimer[burnSlot] = -burnMarkExtra;
             shoot(aims[i], skillMask1, skillMask2);
         }
@@ -564,7 +564,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
             return false;
         }
         if (buffValue[buff::defence] <= 0) {
-            buffKind[buff::defence] = static_cast<std::int64_t>(skillType::SkillEvasion);
+            buffKind.set(buff::defence, static_cast<std::int64_t>(skillType::SkillEvasion));
             buffTimer[buff::defence] = 0;
             showMyEffect(true, buffTimeBonus + debuffEnd, false);
             showMissLabel();
@@ -695,7 +695,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
             } else if (attacker->gangster->skillMask & skillType::DefRemove) {
                 for (const int slot : {buff::defence, buff::immune})
                     if (buffKind[static_cast<std::size_t>(slot)]) {
-                        buffKind[static_cast<std::size_t>(slot)] = 0;
+                        buffKind.set(static_cast<std::size_t>(slot), 0);
                         if (skillEffect)
                             skillEffect->setVisible(false);
                         skillTimer = 0;
@@ -717,7 +717,7 @@ bool AObject::damaged(int kind, AObject* attacker, std::int64_t damage, bool isS
         return true;
     }
     if (stun) {
-        debuffKind[debuff::stun] = static_cast<std::int64_t>(skillType::Stun);
+        debuffKind.set(debuff::stun, static_cast<std::int64_t>(skillType::Stun));
         debuffTimer[debuff::stun] = 0;
         send(STATE_FAINT);
         return true;
@@ -829,7 +829,7 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     float knock = 0;
     // The stun of a random or three-street volley lasts longer.
     if (stun && (static_cast<skillType::Mask>(mask1) & (skillType::FireRand | skillType::Target3))) {
-        debuffKind[debuff::longStun] = static_cast<std::int64_t>(skillType::FireRand);
+        debuffKind.set(debuff::longStun, static_cast<std::int64_t>(skillType::FireRand));
         debuffTimer[debuff::longStun] = 0;
     }
     if (static_cast<skillType::Mask>(mask1) & skillType::Knock)
@@ -857,7 +857,7 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
         if (passive == flameProofPassive)
             damage = rules::scaled(damage, (1 - data->passiveValue.get() / 100.0));
     } else if ((static_cast<skillType::Mask>(mask1) & skillType::NotMove) && isAlive() && !immune) {
-        debuffKind[debuff::notMove] = static_cast<std::int64_t>(skillType::NotMove);
+        debuffKind.set(debuff::notMove, static_cast<std::int64_t>(skillType::NotMove));
         debuffTimer[debuff::notMove] = -(bonus + 1);
         if (range < notMoveRangeBelow)
             range = notMoveRange;
@@ -880,7 +880,7 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
     } else if (hitMask & skillType::SkillDelay) {
         if (isAlive() && !immune) {
             skillTimer += skillDelaySeconds;
-            debuffKind[debuff::skillDelay] = static_cast<std::int64_t>(skillType::SkillDelay);
+            debuffKind.set(debuff::skillDelay, static_cast<std::int64_t>(skillType::SkillDelay));
             debuffTimer[debuff::skillDelay] = -bonus;
         }
     } else if (hitMask & skillType::SkillAdd) {
@@ -894,7 +894,7 @@ bool AObject::attackedBullet(ABullet* bullet, std::int64_t mask1, std::int64_t m
             attackTimer += attackDelayHit;
     } else if (hitMask & skillType::DamageCurse) {
         if (isAlive() && !immune) {
-            debuffKind[debuff::damageCurse] = static_cast<std::int64_t>(skillType::DamageCurse);
+            debuffKind.set(debuff::damageCurse, static_cast<std::int64_t>(skillType::DamageCurse));
             debuffTimer[debuff::damageCurse] = -(bonus + curseExtra);
             showHeadEffect("Effect_Skill_DogCurse.png", 1, curseIconTag, bonus + curseExtra + debuffEnd - 0.2f);
         }

@@ -144,7 +144,7 @@ void AObject::objectToMyCountry(AObject* converter)
     if (!isAlive() || holds(debuffKind[debuff::converted], skillType::ToMyCountry) || isImmune() || evades())
         return;
     const float extra = conversionExtra + conversionPerBonus * converter->debuffTimeBonus;
-    debuffKind[debuff::converted] = static_cast<std::int64_t>(skillType::ToMyCountry);
+    debuffKind.set(debuff::converted, static_cast<std::int64_t>(skillType::ToMyCountry));
     debuffTimer[debuff::converted] = -extra;
     savedAttack = data->attackPlain;
     savedSkill = data->skillPlain;
@@ -169,7 +169,7 @@ void AObject::objectEyeAttack(AObject* attacker, std::int64_t damage)
     targetPos = getPosition() + engine::Vec2{eyeAttackDrive * way, 0};
     send(STATE_MOVE);
     const float bonus = attacker ? attacker->debuffTimeBonus : 0;
-    debuffKind[debuff::blinded] = static_cast<std::int64_t>(skillType::EyeAttack);
+    debuffKind.set(debuff::blinded, static_cast<std::int64_t>(skillType::EyeAttack));
     debuffTimer[debuff::blinded] = -bonus;
     if (attacker)
         showHeadEffect(attacker->gangster, eyeImageTag, bonus + debuffEnd - headImageShorter);
@@ -204,7 +204,7 @@ void AObject::objectSpeedDebuff(AObject* actor, float seconds, float iconScale)
     if (debuffKind[debuff::speed] != 0 || !isAlive() || isImmune())
         return;
     const float bonus = actor ? actor->debuffTimeBonus : 0;
-    debuffKind[debuff::speed] = static_cast<std::int64_t>(skillType::SpeedDebuff);
+    debuffKind.set(debuff::speed, static_cast<std::int64_t>(skillType::SpeedDebuff));
     debuffTimer[debuff::speed] = -(seconds + bonus);
     shiftSlow(true);
     showHeadEffect("Effect_Skill_SpeedDebuff.png", iconScale, slowIconTag,
@@ -226,7 +226,7 @@ void AObject::objectDamageDebuff(AObject* actor)
 {
     if (!isAlive() || isImmune() || evades())
         return;
-    debuffKind[debuff::damageUp] = static_cast<std::int64_t>(skillType::DmgDebuff);
+    debuffKind.set(debuff::damageUp, static_cast<std::int64_t>(skillType::DmgDebuff));
     debuffTimer[debuff::damageUp] = -actor->debuffTimeBonus;
     debuffValue[debuff::damageUp] += data->skillPlain;
     showHeadEffect(actor->gangster, curseImageTag, actor->debuffTimeBonus + debuffEnd - headImageShorter);
@@ -240,7 +240,7 @@ void AObject::objectTimeBombDebuff(AObject* bomber)
     if (!source || source->data->enhancePlain < bomber->data->enhancePlain)
         bombSource = bomber;
     if (debuffKind[debuff::timeBomb] == 0) {
-        debuffKind[debuff::timeBomb] = static_cast<std::int64_t>(skillType::TimeBomb);
+        debuffKind.set(debuff::timeBomb, static_cast<std::int64_t>(skillType::TimeBomb));
         debuffTimer[debuff::timeBomb] = bombTimer;
         showHeadEffect(bomber->gangster, headImageTag, bombImageSeconds);
     }
@@ -291,9 +291,9 @@ void AObject::objecBloodSchedule(AObject* victim)
         return;
     stateTime += buffTimeBonus + drainHold;
     target = victim;
-    debuffKind[debuff::notMove] = static_cast<std::int64_t>(skillType::NotMove);
+    debuffKind.set(debuff::notMove, static_cast<std::int64_t>(skillType::NotMove));
     debuffTimer[debuff::notMove] = drainHoldTimer;
-    buffKind[buff::defence] = static_cast<std::int64_t>(skillType::SkillDef);
+    buffKind.set(buff::defence, static_cast<std::int64_t>(skillType::SkillDef));
     buffTimer[buff::defence] = drainHoldTimer;
     victim->objecBloodTargetSchedule(this, buffTimeBonus + drainHold);
     objecBloodTarget(victim);
@@ -314,8 +314,8 @@ void AObject::objecBloodSchedule(AObject* victim)
                 }
                 return;
             }
-            debuffKind[debuff::notMove] = 0;
-            buffKind[buff::defence] = 0;
+            debuffKind.set(debuff::notMove, 0);
+            buffKind.set(buff::defence, 0);
             if (skillEffect)
                 skillEffect->setVisible(false);
             unschedule("objecBloodSchedule");

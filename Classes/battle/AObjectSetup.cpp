@@ -163,10 +163,10 @@ void AObject::initObject()
     using User = UserDataManager;
     setVisible(true);
     attackTimer = 0;
-    debuffKind.fill(0);
+    debuffKind.clear();
     debuffTimer.fill(0);
     debuffValue.fill(0);
-    buffKind.fill(0);
+    buffKind.clear();
     buffTimer.fill(0);
     buffValue.fill(0);
     stolenSkill = stolenAttack = 0;

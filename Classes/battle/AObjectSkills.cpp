@@ -95,7 +95,7 @@ bool AObject::isUseSkill()
             return false;
         }
         target = marked;
-        marked->debuffKind[debuff::longTarget] = static_cast<std::int64_t>(skillType::LongTarget);
+        marked->debuffKind.set(debuff::longTarget, static_cast<std::int64_t>(skillType::LongTarget));
         marked->debuffTimer[debuff::longTarget] = longTargetMarkTimer;
         return true;
     }
@@ -387,7 +387,7 @@ void AObject::buffSkill()
     } else if (mask1 & skillType::CallDeath) {
         AObject* marked = findDeathTarget(wideSkillReach);
         if (marked && marked->isAlive() && !marked->isImmune()) {
-            marked->debuffKind[debuff::callDeath] = static_cast<std::int64_t>(skillType::CallDeath);
+            marked->debuffKind.set(debuff::callDeath, static_cast<std::int64_t>(skillType::CallDeath));
             marked->debuffTimer[debuff::callDeath] = callDeathTimer;
             marked->callDeathSourceEnhance = static_cast<int>(data->enhancePlain);
             marked->showHeadEffect(gangster, callDeathImageTag, callDeathImageSeconds);

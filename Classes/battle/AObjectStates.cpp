@@ -242,7 +242,7 @@ void AObject::enterDeath()
             objectSacrifice();
     }
     if (debuffKind[debuff::converted])
-        debuffKind[debuff::converted] = 0;
+        debuffKind.set(debuff::converted, 0);
     country = baseCountry;
     if (animationState != STATE_DEATH) {
         if (skeleton)
@@ -301,12 +301,13 @@ void AObject::leaveState(EventObject*)
         }
         break;
     case STATE_FAINT:
-        debuffKind[debuff::stun] = debuffKind[debuff::longStun] = 0;
+        debuffKind.set(debuff::stun, 0);
+        debuffKind.set(debuff::longStun, 0);
         debuffIconNode->removeAllChildren();
         break;
     case STATE_SLEEP:
         hpBarBack->setVisible(true);
-        debuffKind[debuff::sleep] = 0;
+        debuffKind.set(debuff::sleep, 0);
         debuffIconNode->removeAllChildren();
         break;
     default: break;

@@ -380,7 +380,7 @@ bool AObject::objectCommon(AObject* puller, engine::Vec2 at)
         showMissLabel();
         return false;
     }
-    debuffKind[pulledSlot] = static_cast<std::int64_t>(skillType::Comeon);
+    debuffKind.set(pulledSlot, static_cast<std::int64_t>(skillType::Comeon));
     debuffTimer[pulledSlot] = -pullExtra;
     setPosition(at);
     setZOrder(111100000 - static_cast<int>(at.y * 10000));
@@ -393,7 +393,7 @@ void AObject::objectSleepDebuff(AObject* actor)
         buffKind[buff::immune] == static_cast<std::int64_t>(skillType::Immune))
         return;
     constexpr float sleepExtra = 5;
-    debuffKind[debuff::sleep] = static_cast<std::int64_t>(skillType::SleepDebuff);
+    debuffKind.set(debuff::sleep, static_cast<std::int64_t>(skillType::SleepDebuff));
     debuffTimer[debuff::sleep] = -sleepExtra;
     sleepSourceEnhance = actor ? static_cast<int>(actor->getData()->enhancePlain) : 0;
     send(STATE_SLEEP);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <numbers>
+#include <typeinfo>
 
 namespace engine {
 
@@ -30,15 +31,16 @@ constexpr std::size_t visitAhead = 3;
 constexpr std::size_t partsAhead = 6;
 
 /// The fields that a visit reads sit at the front of a node, up to its program's state, which ends this far in. A node
-/// starts anywhere in a cache line, so they may lie on three.
-constexpr std::size_t visitedBytes = 152;
+/// starts on a cache line, so they lie on the first two.
+constexpr std::size_t visitedBytes = 112;
+/// The bytes the processor fetches at a time.
+constexpr std::size_t cacheLine = 64;
 
 void prefetch(const Node* node)
 {
     const auto* bytes = reinterpret_cast<const char*>(node);
-    __builtin_prefetch(bytes);
-    __builtin_prefetch(bytes + 64);
-    __builtin_prefetch(bytes + visitedBytes - 1);
+    for (std::size_t line = 0; line < visitedBytes; line += cacheLine)
+        __builtin_prefetch(bytes + line);
 }
 
 } // namespace
@@ -48,10 +50,10 @@ Node::Node() = default;
 Node::Node(const Node& other)
     : Counted(other), z(other.z), visible(other.visible), cascadeColor(other.cascadeColor),
       cascadeOpacity(other.cascadeOpacity), clipping(other.clipping), opacity(other.opacity), color(other.color),
-      position(other.position), anchor(other.anchor), contentSize(other.contentSize), scaleX(other.scaleX),
-      scaleY(other.scaleY), rotation(other.rotation), programState(other.programState), name(other.name),
-      tag(other.tag), userData(other.userData), object(other.object), paused(other.paused),
-      touchEnabled(other.touchEnabled), swallowTouches(other.swallowTouches), keypadEnabled(other.keypadEnabled)
+      programState(other.programState), position(other.position), contentSize(other.contentSize), anchor(other.anchor),
+      scaleX(other.scaleX), scaleY(other.scaleY), rotation(other.rotation), name(other.name), tag(other.tag),
+      userData(other.userData), object(other.object), paused(other.paused), touchEnabled(other.touchEnabled),
+      swallowTouches(other.swallowTouches), keypadEnabled(other.keypadEnabled)
 {}
 
 Node::~Node()
@@ -717,6 +719,10 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
             for (std::size_t part = 0; part < parts.size() && part < partsAhead; ++part)
                 prefetch(parts[part]);
         }
+        // A bare node with nothing in it, as a fighter's empty holder of numbers, shows nothing.
+        const Node& child = *children[index];
+        if (child.children.empty() && !child.clipping && typeid(child) == typeid(Node))
+            return;
         children[index]->visit(renderer, toWorld, passed);
     };
     std::size_t next = 0;

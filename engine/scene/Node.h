@@ -19,7 +19,8 @@ class ProgramState;
 class Renderer;
 
 /// One element of the scene. Its parent owns it; children sit in its space, whose origin is its box's bottom left.
-class Node : public Counted {
+/// Starts on a cache line, so that what a visit reads of it lies on as few lines as it can.
+class alignas(64) Node : public Counted {
 public:
     static constexpr int noTag = -1;
 
@@ -236,13 +237,13 @@ private:
     Color color;
     mutable std::vector<Ref<Node>> children;
     mutable Transform toParent;
+    Ref<ProgramState> programState;
     Vec2 position;
-    Vec2 anchor;
     Size contentSize;
+    Vec2 anchor;
     float scaleX = 1;
     float scaleY = 1;
     float rotation = 0;
-    Ref<ProgramState> programState;
 
     Node* parent = nullptr;
     std::uint64_t arrival = 0;

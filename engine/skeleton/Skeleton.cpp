@@ -458,7 +458,7 @@ Skeleton::Skeleton(std::string_view jsonFile, std::string_view atlasFile, float 
 
 Skeleton::Skeleton(const Skeleton& other)
     : Node(other), data(other.data), current(other.current), fading(other.fading), mixTime(other.mixTime),
-      mixDuration(other.mixDuration), queue(other.queue), timeScale(other.timeScale), rootScaleX(other.rootScaleX)
+      mixDuration(other.mixDuration), timeScale(other.timeScale), rootScaleX(other.rootScaleX), queue(other.queue)
 {}
 
 Skeleton::~Skeleton()

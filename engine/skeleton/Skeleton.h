@@ -170,19 +170,20 @@ private:
     /// The present pose's bounds in the skeleton's own space, none when it shows nothing.
     const std::optional<Rect>& poseBounds() const;
 
+    // What an update and a drawing read comes first, so that a crowd's skeletons each cost them two cache lines.
     Ref<SkeletonData> data;
     Entry current;
     Entry fading;
     float mixTime = 0;
     float mixDuration = 0;
-    std::vector<Entry> queue;
-    Listener startListener;
-    Listener completeListener;
     float timeScale = 1;
     float rootScaleX = 1;
     /// Shared with the skeletons of the same data that show the same moment; held through the data's count.
     mutable Pose* cachedPose = nullptr;
     mutable bool poseIsStale = true;
+    std::vector<Entry> queue;
+    Listener startListener;
+    Listener completeListener;
 };
 
 } // namespace engine
