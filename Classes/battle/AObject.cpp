@@ -411,6 +411,18 @@ int AObject::getState() const
     return id < 0 ? STATE_NONE : id;
 }
 
+void AObject::prefetchForTargeting() const
+{
+    // The place lies on a node's first two lines; life, spawning, street and buffs on lines of their own.
+    const auto* node = reinterpret_cast<const char*>(static_cast<const engine::Node*>(this));
+    __builtin_prefetch(node);
+    __builtin_prefetch(node + 64);
+    __builtin_prefetch(&hp);
+    __builtin_prefetch(&spawnMode);
+    __builtin_prefetch(&streetType);
+    __builtin_prefetch(&buffKind);
+}
+
 bool AObject::enableAttack() const
 {
     return buffKind[buff::notAttack] != static_cast<std::int64_t>(skillType::NotAttack);

@@ -201,6 +201,8 @@ public:
     void onEnter() override;
     /// A fighter far off the screen is neither posed nor drawn, nor is anything that hangs on it.
     void visit(engine::Renderer& renderer, const engine::Transform& parentToWorld, engine::Color inherited) override;
+    /// The state machine and the fields that every step of a state reads lie within the first dozen cache lines.
+    std::size_t scheduledBytes() const override { return 768; }
 
     // State.
     std::int64_t getHp() const { return hp; }
@@ -224,6 +226,8 @@ public:
     int getOldState() const { return GetLastTopId(); }
     /// False while the fighter may not be attacked.
     bool enableAttack() const;
+    /// Asks for what looking over the fighters for targets reads of this one, a few fighters before it is read.
+    void prefetchForTargeting() const;
     stGangsterData* getData() const { return data; }
     const stGangster* getGangster() const { return gangster; }
     engine::Skeleton* getSkeleton() const { return skeleton; }
@@ -474,6 +478,10 @@ private:
     int country = 0;
     int baseCountry = 0;
     int spawnMode = 0;
+    // Read by every step of a walk, beside the fields above and below, within what the scheduler asks for ahead.
+    bool forcedMove = false;
+    float range = 0;
+    float moveSpeed = 0;
     std::string skeletonAtlas;
     engine::Skeleton* skeleton = nullptr;
     engine::Sprite* hpBarBack = nullptr;
@@ -511,7 +519,6 @@ private:
     double attackRate = 1;
     double hpRate = 1;
     double skillRate = 1;
-    bool forcedMove = false;
     int talkBoxTag = 0;
     float attackDelay = 1;
     std::int64_t stolenSkill = 0;
@@ -519,10 +526,8 @@ private:
     float buffTimeBonus = 0;
     float debuffTimeBonus = 0;
     float faintRate = 0;
-    float range = 0;
     float rangeReduction = 0;
     double coolRate = 1;
-    float moveSpeed = 0;
     int defenceUses = 0;
     int defenceUseLimit = 3;
     float shotTimer = 0;

@@ -40,7 +40,13 @@ void ActionLayer::scheduleTargetting()
             float distance = far;
         };
         std::vector<std::array<Best, 2>> best(static_cast<std::size_t>(std::max(streetCount, 1)));
-        for (const AObject::Ref& fighter : AObject::objects[static_cast<std::size_t>(side)]) {
+        const auto& fighters = AObject::objects[static_cast<std::size_t>(side)];
+        for (std::size_t index = 0; index < fighters.size(); ++index) {
+            // A crowd's fighters lie apart in memory; each would otherwise keep the pass waiting.
+            constexpr std::size_t readAhead = 8;
+            if (index + readAhead < fighters.size())
+                fighters[index + readAhead]->prefetchForTargeting();
+            const AObject::Ref& fighter = fighters[index];
             if (!fighter->isAlive() || !fighter->enableAttack())
                 continue;
             const float x = fighter->getPositionX();

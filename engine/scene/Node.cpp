@@ -26,7 +26,7 @@ constexpr float radiansPerDegree = std::numbers::pi_v<float> / 180;
 
 /// How many children ahead of the one being drawn are asked for. The nodes of a scene lie apart in memory, and a visit
 /// would otherwise wait on the first reading of each.
-constexpr std::size_t visitAhead = 3;
+constexpr std::size_t visitAhead = 4;
 /// How many of the next child's own children are asked for before it is visited.
 constexpr std::size_t partsAhead = 6;
 
@@ -41,6 +41,8 @@ void prefetch(const Node* node)
     const auto* bytes = reinterpret_cast<const char*>(node);
     for (std::size_t line = 0; line < visitedBytes; line += cacheLine)
         __builtin_prefetch(bytes + line);
+    // A kind's own fields begin on a node's last line, as a sprite's frame and a skeleton's pose do.
+    __builtin_prefetch(bytes + sizeof(Node) - cacheLine);
 }
 
 } // namespace
@@ -567,6 +569,7 @@ void Node::stepActions(float dt)
 void Node::schedule(std::string_view key, ScheduleCallback callback, float interval, unsigned repeat, float delay)
 {
     scheduler().schedule(this, key, std::move(callback), interval, repeat, delay);
+    scheduler().setReadAhead(this, scheduledBytes());
     if (!running || paused)
         scheduler().pauseTarget(this);
 }
@@ -711,13 +714,19 @@ void Node::visit(Renderer& renderer, const Transform& parentToWorld, Color inher
         if (index + visitAhead < children.size())
             prefetch(children[index + visitAhead]);
         // A crowd of fighters each holds its parts apart: a child asked for a visit ago has come, so its own list of
-        // children is asked for, and the parts on the list that came a visit ago are asked for in turn.
-        if (index + 2 < children.size() && !children[index + 2]->children.empty())
-            __builtin_prefetch(children[index + 2]->children.data());
+        // children is asked for, the parts on the list that came a visit ago are asked for in turn, and the parts that
+        // came then ask for what their drawing reads.
+        if (index + 3 < children.size() && !children[index + 3]->children.empty())
+            __builtin_prefetch(children[index + 3]->children.data());
+        if (index + 2 < children.size()) {
+            const auto& parts = children[index + 2]->children;
+            for (std::size_t part = 0; part < parts.size() && part < partsAhead; ++part)
+                prefetch(parts[part]);
+        }
         if (index + 1 < children.size()) {
             const auto& parts = children[index + 1]->children;
             for (std::size_t part = 0; part < parts.size() && part < partsAhead; ++part)
-                prefetch(parts[part]);
+                parts[part]->prefetchDrawing();
         }
         // A bare node with nothing in it, as a fighter's empty holder of numbers, shows nothing.
         const Node& child = *children[index];

@@ -208,6 +208,10 @@ protected:
     virtual void onCloned() {}
     /// Draws the node itself. `color` is its final tint and opacity, not premultiplied.
     virtual void draw(Renderer& /*renderer*/, const Transform& /*toWorld*/, Color /*color*/) {}
+    /// Asks for what `draw` will read beyond the node's own first fields, a little before the node is visited.
+    virtual void prefetchDrawing() const {}
+    /// How much of the node, from its start, its scheduled callbacks read each time they run.
+    virtual std::size_t scheduledBytes() const { return defaultReadAhead; }
     /// False keeps touches and the wheel from the descendants, as a disabled widget does.
     virtual bool passesTouchesOn() const { return true; }
 

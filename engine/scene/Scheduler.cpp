@@ -12,15 +12,14 @@ namespace {
 /// How often one timer may fire within a single update, so that a long pause does not set off a burst.
 constexpr int maxCatchUp = 10;
 
-/// How many targets or timers ahead of the present one an update asks for: they lie apart in memory, and thousands of
-/// them would each keep it waiting.
-constexpr std::size_t updateAhead = 2;
-/// Gathering the due timers takes a few steps a target, so it asks further ahead: for a target, then for its list of
-/// timers once the target has come.
-constexpr std::size_t gatherAhead = 8;
-/// The bytes the processor fetches at a time, and how many of them of a timer's target are asked for ahead.
+/// How many targets ahead of the present one an update asks for what it will read, in steps: a crowd's targets,
+/// their lists of timers, the timers and the nodes they run for lie apart in memory, and thousands of them would each
+/// keep it waiting. Each step reads what the one before asked for.
+constexpr std::size_t targetAhead = 12;
+constexpr std::size_t listAhead = 6;
+constexpr std::size_t timersAhead = 3;
+/// The bytes the processor fetches at a time.
 constexpr std::size_t cacheLine = 64;
-constexpr std::size_t targetLinesAhead = 7;
 
 } // namespace
 
@@ -32,13 +31,16 @@ struct Scheduler::Timer {
     float delay = 0;
     float interval = 0;
     unsigned repeat = repeatForever;
-    ScheduleCallback callback;
+    /// Timers are numbered as they are scheduled, so a target's list is in that order.
     std::uint64_t id = 0;
+    ScheduleCallback callback;
     std::string key;
 };
 
 struct Scheduler::Target {
     const void* target = nullptr;
+    /// How much of the target, from its start, its callbacks read each time, to be asked for before they run.
+    std::uint32_t readAhead = defaultReadAhead;
     bool paused = false;
     /// Left without timers and out of the index; dropped from the list at the next compaction.
     bool dead = false;
@@ -113,6 +115,12 @@ void Scheduler::unscheduleAll(const void* target)
     removeFinished();
 }
 
+void Scheduler::setReadAhead(const void* target, std::size_t bytes)
+{
+    if (Target* slot = findTarget(target))
+        slot->readAhead = static_cast<std::uint32_t>(std::min<std::size_t>(bytes, maxReadAhead));
+}
+
 void Scheduler::pauseTarget(const void* target)
 {
     if (Target* slot = findTarget(target))
@@ -162,69 +170,73 @@ void Scheduler::removeFinished()
 
 void Scheduler::update(float dt)
 {
-    // Only what was scheduled before this update runs in it. A callback that updates again gets a list of its own.
-    std::vector<Due> due = std::move(spareDue);
-    due.clear();
-    for (std::size_t i = 0; i < targets.size(); ++i) {
-        if (i + 2 * gatherAhead < targets.size())
-            __builtin_prefetch(targets[i + 2 * gatherAhead].get());
-        if (i + gatherAhead < targets.size() && !targets[i + gatherAhead]->timers.empty())
-            __builtin_prefetch(targets[i + gatherAhead]->timers.data());
-        // A timer that finished before is passed over where it is run, so none is read here: a crowd's timers lie
-        // apart in memory.
-        Target* slot = targets[i].get();
-        for (const auto& timer : slot->timers)
-            due.push_back({slot, timer.get()});
-    }
-
+    // Only what was scheduled before this update runs in it, and timers are numbered as they come. A callback that
+    // updates again runs its own walk; timers and targets stay where they are until the outermost update ends.
+    const std::uint64_t scheduledBefore = nextTimerId;
+    // Targets that come during the update hold only timers scheduled during it.
+    const std::size_t count = targets.size();
+    const auto ask = [](const void* address) { __builtin_prefetch(address); };
     ++updating;
-    for (std::size_t i = 0; i < due.size(); ++i) {
-        if (i + updateAhead < due.size()) {
-            __builtin_prefetch(due[i + updateAhead].slot);
-            __builtin_prefetch(due[i + updateAhead].timer);
-        }
-        // What the next timer runs for, whose first readings would otherwise wait in its callback: a node's own
-        // fields and the first of those its kind adds.
-        if (i + 1 < due.size()) {
-            const auto* target = static_cast<const char*>(due[i + 1].slot->target);
-            for (std::size_t line = 0; line < targetLinesAhead; ++line)
-                __builtin_prefetch(target + line * cacheLine);
-        }
-        const Due& entry = due[i];
-        const auto findLive = [&]() -> Timer* {
-            return entry.slot->paused || entry.timer->finished ? nullptr : entry.timer;
-        };
-        Timer* timer = findLive();
-        if (!timer)
-            continue;
-        timer->elapsed += dt;
-        for (int round = 0; timer && round < maxCatchUp; ++round) {
-            const float wait = timer->fired == 0 && timer->delay > 0 ? timer->delay : timer->interval;
-            if (timer->elapsed < wait)
-                break;
-            const float passed = wait > 0 ? wait : timer->elapsed;
-            timer->elapsed = wait > 0 ? timer->elapsed - wait : 0;
-            ++timer->fired;
-            // Marked before the call, so that the callback may schedule the same key anew.
-            if (timer->repeat != repeatForever && timer->fired > timer->repeat) {
-                timer->finished = true;
-                finishedIn.push_back(entry.slot);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i + targetAhead < count)
+            ask(targets[i + targetAhead].get());
+        if (i + listAhead < count && !targets[i + listAhead]->timers.empty())
+            ask(targets[i + listAhead]->timers.data());
+        if (i + timersAhead < count)
+            for (const auto& timer : targets[i + timersAhead]->timers) {
+                ask(timer.get());
+                ask(reinterpret_cast<const char*>(timer.get()) + cacheLine);
             }
-            {
-                // A callback that stops or replaces its timer only marks it finished, so it is still there to run.
-                const CallbackScope scope;
-                timer->callback(passed);
-            }
-            if (wait <= 0)
-                break;
-            timer = findLive();
+        // What the next target's timers run for, whose first readings would otherwise wait in their callbacks.
+        if (i + 1 < count) {
+            const Target& coming = *targets[i + 1];
+            const auto* next = static_cast<const char*>(coming.target);
+            for (std::size_t at = 0; at < coming.readAhead; at += cacheLine)
+                ask(next + at);
         }
-        if (timer && timer->fired > 0 && timer->interval > 0)
-            timer->elapsed = std::min(timer->elapsed, timer->interval);
+        Target* slot = targets[i].get();
+        // A callback may schedule more timers on its own target, so the list is read again each time.
+        for (std::size_t index = 0; index < slot->timers.size(); ++index) {
+            Timer* timer = slot->timers[index].get();
+            if (timer->id >= scheduledBefore)
+                break;
+            runDue(*slot, *timer, dt);
+        }
     }
     --updating;
-    spareDue = std::move(due);
     removeFinished();
+}
+
+void Scheduler::runDue(Target& slot, Timer& due, float dt)
+{
+    const auto findLive = [&]() -> Timer* { return slot.paused || due.finished ? nullptr : &due; };
+    Timer* timer = findLive();
+    if (!timer)
+        return;
+    timer->elapsed += dt;
+    for (int round = 0; timer && round < maxCatchUp; ++round) {
+        const float wait = timer->fired == 0 && timer->delay > 0 ? timer->delay : timer->interval;
+        if (timer->elapsed < wait)
+            break;
+        const float passed = wait > 0 ? wait : timer->elapsed;
+        timer->elapsed = wait > 0 ? timer->elapsed - wait : 0;
+        ++timer->fired;
+        // Marked before the call, so that the callback may schedule the same key anew.
+        if (timer->repeat != repeatForever && timer->fired > timer->repeat) {
+            timer->finished = true;
+            finishedIn.push_back(&slot);
+        }
+        {
+            // A callback that stops or replaces its timer only marks it finished, so it is still there to run.
+            const CallbackScope scope;
+            timer->callback(passed);
+        }
+        if (wait <= 0)
+            break;
+        timer = findLive();
+    }
+    if (timer && timer->fired > 0 && timer->interval > 0)
+        timer->elapsed = std::min(timer->elapsed, timer->interval);
 }
 
 void Scheduler::clear()

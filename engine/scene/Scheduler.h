@@ -14,6 +14,11 @@ namespace engine {
 using ScheduleCallback = std::function<void(float dt)>;
 
 inline constexpr unsigned repeatForever = std::numeric_limits<unsigned>::max();
+/// How much of a target its callbacks read by default, from its start: a node's own fields and the first of those its
+/// kind adds.
+inline constexpr std::size_t defaultReadAhead = 448;
+/// The most of a target that is asked for ahead of its callbacks.
+inline constexpr std::size_t maxReadAhead = 2048;
 
 /// Runs callbacks at intervals. Schedules are keyed per target; a target that is not a node outlives scenes.
 class Scheduler {
@@ -31,6 +36,9 @@ public:
     bool isScheduled(const void* target, std::string_view key) const;
     void unschedule(const void* target, std::string_view key);
     void unscheduleAll(const void* target);
+    /// How much of the target, from its start, its callbacks read each time they run: an update asks for it a
+    /// little before. It lasts as long as the target has schedules.
+    void setReadAhead(const void* target, std::size_t bytes);
 
     /// Applies to the schedules that the target has now.
     void pauseTarget(const void* target);
@@ -49,15 +57,11 @@ public:
 private:
     struct Timer;
     struct Target;
-    /// A timer due in the update under way, held by address: timers and targets are only removed outside updates.
-    struct Due {
-        Target* slot;
-        Timer* timer;
-    };
-
     Target* findTarget(const void* target) const;
     Timer* findTimer(const void* target, std::string_view key) const;
     void removeFinished();
+    /// Runs a timer of the update under way as often as it is due, unless it has finished or its target is paused.
+    void runDue(Target& slot, Timer& timer, float dt);
 
     /// In the order in which they first scheduled.
     std::vector<std::unique_ptr<Target>> targets;
@@ -68,8 +72,6 @@ private:
     /// Targets with a timer finished since the last sweep, which only they need.
     std::vector<Target*> finishedIn;
     std::size_t deadTargets = 0;
-    /// The list of an update, kept for the next so that a frame allocates none.
-    std::vector<Due> spareDue;
 };
 
 } // namespace engine

@@ -121,6 +121,8 @@ struct SkeletonData::Shown {
     Texture* texture = nullptr;
     std::array<Vec2, 4> uvs;
     Blend blend;
+    /// The region's colour premultiplied: a slot's colour is mostly white, which leaves it as it is.
+    Color premultipliedRegion;
 };
 
 /// The bones and slots of one moment, and what they show. It is a function of its key alone.
@@ -134,9 +136,10 @@ struct SkeletonData::Pose {
         Color untinted;
     };
 
-    /// Each bone's world transform. The bones themselves are posed in the data's own room, which stays in the caches
-    /// from one pose to the next, and only what is read afterwards is kept here.
+    /// Each bone's world transform, copied from the rig's cell for the key when first asked for: few ask, and the
+    /// pictures are described from the cell itself.
     std::vector<Transform> world;
+    bool worldKnown = false;
     PoseKey key;
     /// Skeletons that hold it.
     int users = 0;
@@ -294,9 +297,9 @@ float SkeletonData::mixBetween(const RigAnimation* from, const RigAnimation* to)
 
 void SkeletonData::makePose(Pose& made, const PoseKey& key)
 {
-    // The bones' world transforms and the list of pictures are written again once the bones are posed, and what the
-    // slots showed is read then; asked for now, they have come by then. So has the rig's cell for the key, read or
-    // written whichever skin made it, which lies apart from the others.
+    // The list of pictures is written again once the bones are posed, and what the slots showed is read then; asked
+    // for now, they have come by then. So has the rig's cell for the key, read or written whichever skin made it, which
+    // lies apart from the others.
     const auto ask = [](const auto* first, std::size_t count) {
         const auto* bytes = reinterpret_cast<const char*>(first);
         for (std::size_t at = 0; at < count * sizeof(*first); at += cacheLine)
@@ -304,42 +307,61 @@ void SkeletonData::makePose(Pose& made, const PoseKey& key)
     };
     RigPoses& shared = *rigPoses;
     const std::size_t cell = hashOf(key) & (RigPoses::cells - 1);
-    Transform* const world = shared.world.data() + cell * shared.bones;
-    SlotShows* const shows = shared.shows.data() + cell * shared.slots;
     ask(&shared.keys[cell], 1);
-    ask(world, shared.bones);
-    ask(shows, shared.slots);
-    ask(made.world.data(), made.world.capacity());
+    ask(shared.world.data() + cell * shared.bones, shared.bones);
+    ask(shared.shows.data() + cell * shared.slots, shared.slots);
     ask(made.drawn.data(), made.drawn.capacity());
     ask(made.lastShown.data(), made.lastShown.capacity());
-    if (!shared.filled[cell] || !(shared.keys[cell] == key)) {
-        if (!posing)
-            posing = std::make_unique<RigPose>(*rig);
-        RigPose* posed = posing.get();
-        posed->toSetup(*rig);
-        if (key.current)
-            posed->apply(*rig, *key.current, key.currentTime);
-        if (key.fading) {
-            if (!fading)
-                fading = std::make_unique<RigPose>(*rig);
-            RigPose& from = *fading;
-            from.toSetup(*rig);
-            from.apply(*rig, *key.fading, key.fadingTime);
-            from.blendTowards(*posed, key.mix);
-            posed = &from;
-        }
-        posed->updateWorld(*rig, key.rootScaleX);
-        for (std::size_t bone = 0; bone < shared.bones; ++bone)
-            world[bone] = posed->bones[bone].world;
-        for (std::size_t slot = 0; slot < shared.slots; ++slot)
-            shows[slot] = {posed->slots[slot].attachment, posed->slots[slot].color};
-        shared.keys[cell] = key;
-        shared.filled[cell] = 1;
-    }
-    made.world.assign(world, world + shared.bones);
-    describe(made, shows);
+    poseRig(cell, key);
+    describe(made, shared.world.data() + cell * shared.bones, shared.shows.data() + cell * shared.slots);
     made.key = key;
+    made.worldKnown = false;
     made.boundsKnown = false;
+}
+
+void SkeletonData::poseRig(std::size_t cell, const PoseKey& key)
+{
+    RigPoses& shared = *rigPoses;
+    if (shared.filled[cell] && shared.keys[cell] == key)
+        return;
+    if (!posing)
+        posing = std::make_unique<RigPose>(*rig);
+    RigPose* posed = posing.get();
+    posed->toSetup(*rig);
+    if (key.current)
+        posed->apply(*rig, *key.current, key.currentTime);
+    if (key.fading) {
+        if (!fading)
+            fading = std::make_unique<RigPose>(*rig);
+        RigPose& from = *fading;
+        from.toSetup(*rig);
+        from.apply(*rig, *key.fading, key.fadingTime);
+        from.blendTowards(*posed, key.mix);
+        posed = &from;
+    }
+    posed->updateWorld(*rig, key.rootScaleX);
+    Transform* const world = shared.world.data() + cell * shared.bones;
+    SlotShows* const shows = shared.shows.data() + cell * shared.slots;
+    for (std::size_t bone = 0; bone < shared.bones; ++bone)
+        world[bone] = posed->bones[bone].world;
+    for (std::size_t slot = 0; slot < shared.slots; ++slot)
+        shows[slot] = {posed->slots[slot].attachment, posed->slots[slot].color};
+    shared.keys[cell] = key;
+    shared.filled[cell] = 1;
+}
+
+const std::vector<Transform>& SkeletonData::worldOf(Pose& pose)
+{
+    if (!pose.worldKnown) {
+        // The cell may hold another key by now; the bones posed again for this one are the same.
+        RigPoses& shared = *rigPoses;
+        const std::size_t cell = hashOf(pose.key) & (RigPoses::cells - 1);
+        poseRig(cell, pose.key);
+        const Transform* world = shared.world.data() + cell * shared.bones;
+        pose.world.assign(world, world + shared.bones);
+        pose.worldKnown = true;
+    }
+    return pose.world;
 }
 
 const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_view attachment)
@@ -358,6 +380,7 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
         return shown;
     const AtlasRegion* packed = packedRegion(*skin, slot, attachment);
     shown.placement = RegionPlacement(*shown.region, packed);
+    shown.premultipliedRegion = shown.region->color.premultiplied();
     shown.blend = blendFor(rig->slots[slot].blend);
     shown.texture = packed ? skin->pages[packed->page].get() : nullptr;
     if (!shown.texture)
@@ -376,7 +399,7 @@ const SkeletonData::Shown& SkeletonData::shownFor(std::size_t slot, std::string_
     return shown;
 }
 
-void SkeletonData::describe(Pose& pose, const SlotShows* slots)
+void SkeletonData::describe(Pose& pose, const Transform* world, const SlotShows* slots)
 {
     pose.drawn.clear();
     pose.lastShown.resize(rig->slots.size());
@@ -387,19 +410,21 @@ void SkeletonData::describe(Pose& pose, const SlotShows* slots)
             last = &shownFor(slot, shows.attachment);
         const Shown& shown = *last;
         if (shown.texture)
-            pose.drawn.push_back({&shown, shown.placement.corners(pose.world[rig->slots[slot].bone]), shows.color,
-                                  (shows.color * shown.region->color).premultiplied()});
+            pose.drawn.push_back({&shown, shown.placement.corners(world[rig->slots[slot].bone]), shows.color,
+                                  shows.color == colors::white ? shown.premultipliedRegion
+                                                               : (shows.color * shown.region->color).premultiplied()});
     }
 }
 
 void SkeletonData::bound(Pose& pose)
 {
+    const std::vector<Transform>& world = worldOf(pose);
     std::optional<Rect> bounds;
     for (std::size_t slot = 0; slot < pose.lastShown.size(); ++slot) {
         const Shown& shown = *pose.lastShown[slot];
         if (!shown.region)
             continue;
-        const Rect box = around(shown.placement.corners(pose.world[rig->slots[slot].bone]));
+        const Rect box = around(shown.placement.corners(world[rig->slots[slot].bone]));
         bounds = bounds ? unite(*bounds, box) : box;
     }
     pose.bounds = bounds;
@@ -649,7 +674,7 @@ std::optional<Vec2> Skeleton::getBonePosition(std::string_view bone) const
     const int index = data ? data->rig->findBone(bone) : -1;
     if (index < 0)
         return std::nullopt;
-    const Transform& world = pose().world[static_cast<std::size_t>(index)];
+    const Transform& world = data->worldOf(const_cast<Pose&>(pose()))[static_cast<std::size_t>(index)];
     return Vec2(world.tx, world.ty);
 }
 
@@ -669,6 +694,18 @@ Rect Skeleton::getBoundingBox() const
     if (!bounds)
         return {getPosition(), {}};
     return getTransformToParent() * *bounds;
+}
+
+void Skeleton::prefetchDrawing() const
+{
+    // Drawing reads what plays, beyond the line the pose is on, and then compares the key of the pose it showed, to
+    // let go of it or to draw its pictures.
+    __builtin_prefetch(&rootScaleX);
+    if (cachedPose) {
+        const auto* bytes = reinterpret_cast<const char*>(cachedPose);
+        for (std::size_t at = 0; at < sizeof(Pose); at += cacheLine)
+            __builtin_prefetch(bytes + at);
+    }
 }
 
 void Skeleton::draw(Renderer& renderer, const Transform& toWorld, Color color)

@@ -69,9 +69,13 @@ private:
     Pose* acquirePose(const PoseKey& key);
     void releasePose(Pose* pose);
     void makePose(Pose& pose, const PoseKey& key);
-    /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners, from what
-    /// each slot shows as posed.
-    void describe(Pose& pose, const SlotShows* shows);
+    /// Poses the rig's bones and slots at the key into its cell of the shared poses, unless the cell holds it.
+    void poseRig(std::size_t cell, const PoseKey& key);
+    /// The bones' world transforms of a pose.
+    const std::vector<Transform>& worldOf(Pose& pose);
+    /// Works out, once for every skeleton that shows the pose, the pictures it draws with their corners, from the
+    /// bones and what each slot shows as posed.
+    void describe(Pose& pose, const Transform* world, const SlotShows* shows);
     /// Works out the bounds of the pose, in the skeleton's space, around every slot that shows a region.
     void bound(Pose& pose);
     const Shown& shownFor(std::size_t slot, std::string_view attachment);
@@ -149,6 +153,7 @@ protected:
     Skeleton(const Skeleton& other);
     Ref<Node> copy() const override;
     void draw(Renderer& renderer, const Transform& toWorld, Color color) override;
+    void prefetchDrawing() const override;
 
 private:
     struct Entry {
@@ -170,17 +175,18 @@ private:
     /// The present pose's bounds in the skeleton's own space, none when it shows nothing.
     const std::optional<Rect>& poseBounds() const;
 
-    // What an update and a drawing read comes first, so that a crowd's skeletons each cost them two cache lines.
+    // What an update and a drawing read comes first, so that a crowd's skeletons each cost them two cache lines, and
+    // the pose on the first of them, so that it is asked for before the skeleton is drawn.
     Ref<SkeletonData> data;
+    /// Shared with the skeletons of the same data that show the same moment; held through the data's count.
+    mutable Pose* cachedPose = nullptr;
+    mutable bool poseIsStale = true;
     Entry current;
     Entry fading;
     float mixTime = 0;
     float mixDuration = 0;
     float timeScale = 1;
     float rootScaleX = 1;
-    /// Shared with the skeletons of the same data that show the same moment; held through the data's count.
-    mutable Pose* cachedPose = nullptr;
-    mutable bool poseIsStale = true;
     std::vector<Entry> queue;
     Listener startListener;
     Listener completeListener;
