@@ -6,6 +6,7 @@
 #include <gmock/gmock.h>
 
 #include <cmath>
+#include <string>
 
 using namespace engine;
 using testing::ElementsAre;
@@ -84,6 +85,39 @@ TEST_F(TimeTest, AKeyIsReplacedAndACallbackMayStopItself)
     Director::getInstance()->step(sixteenth);
     EXPECT_THAT(calls, ElementsAre("new"));
     EXPECT_FALSE(node->isScheduled("tick"));
+}
+
+TEST_F(TimeTest, WhatIsScheduledDuringAnUpdateFirstRunsInTheNext)
+{
+    // Ticks schedule more on their own target, on one that comes first after them, and on a new one: none of those
+    // runs before the next update, and the ticks already due still run in their order.
+    Scheduler& scheduler = Director::getInstance()->getScheduler();
+    int later = 0;
+    int fresh = 0;
+    std::vector<std::string> calls;
+    scheduler.schedule(&later, "early", [&](float) { calls.push_back("early"); });
+    node->schedule("first", [&](float) {
+        calls.push_back("first");
+        for (int i = 0; i < 8; ++i)
+            node->scheduleOnce(
+                "more" + std::to_string(i), [&](float) { calls.push_back("more"); }, 0);
+        scheduler.schedule(&later, "added", [&](float) { calls.push_back("added"); });
+        scheduler.scheduleOnce(
+            &fresh, "fresh", [&](float) { calls.push_back("fresh"); }, 0);
+        node->unschedule("first");
+    });
+    node->schedule("second", [&](float) {
+        calls.push_back("second");
+        node->schedule("second", [&](float) { calls.push_back("second again"); });
+    });
+    Director::getInstance()->step(sixteenth);
+    EXPECT_THAT(calls, ElementsAre("early", "first", "second"));
+    calls.clear();
+    Director::getInstance()->step(sixteenth);
+    // A target's timers run in the order they were scheduled, the replacement of "second" after the eight.
+    EXPECT_THAT(calls, ElementsAre("early", "added", "more", "more", "more", "more", "more", "more", "more", "more",
+                                   "second again", "fresh"));
+    scheduler.unscheduleAll(&later);
 }
 
 TEST_F(TimeTest, TargetsThatAreNotNodesOutliveScenes)
