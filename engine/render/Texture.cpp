@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <algorithm>
+#include <bit>
 #include <condition_variable>
 #include <deque>
 #include <fstream>
@@ -133,6 +134,8 @@ private:
 
 /// The side, in texels, of the blocks of the opacity table.
 constexpr int opacityBlock = 4;
+/// The answers of `Texture::isOpaque` kept for a texture asked of: enough for the pieces of the figures on one sheet.
+constexpr std::size_t opacityAnswerPlaces = 512;
 
 /// Tables of a picture's rows over blocks of texels: at each block corner, how many blocks above and to the left of
 /// it hold a texel that is not wholly opaque (`Texture::translucentBlocks`), and one that is not wholly clear.
@@ -239,6 +242,7 @@ void Texture::writePixels(int x, int y, int width, int height, std::span<const C
     if (pixels.empty())
         pixels.assign(static_cast<std::size_t>(textureWidth) * textureHeight, colors::clear);
     translucentBlocks.clear();
+    opacityAnswers.clear();
     visibleBlocks.clear();
     if (seen)
         markDrawn();
@@ -308,7 +312,18 @@ unsigned Texture::getNameForDrawing()
 
 bool Texture::isOpaque(Rect texCoords) const
 {
-    return !translucentBlocks.empty() && noneHeld(translucentBlocks, size, texCoords);
+    if (translucentBlocks.empty())
+        return false;
+    // The table is large, and read at four places far apart: a picture's pieces are asked of again and again.
+    if (opacityAnswers.empty())
+        opacityAnswers.resize(opacityAnswerPlaces);
+    std::uint32_t hash = 0;
+    for (const float corner : {texCoords.origin.x, texCoords.origin.y, texCoords.size.width, texCoords.size.height})
+        hash = (hash ^ std::bit_cast<std::uint32_t>(corner)) * 0x9e3779b1u;
+    OpacityAnswer& answer = opacityAnswers[(hash >> 16) % opacityAnswerPlaces];
+    if (!answer.known || !(answer.texCoords == texCoords))
+        answer = {texCoords, noneHeld(translucentBlocks, size, texCoords), true};
+    return answer.opaque;
 }
 
 bool Texture::isClear(Rect texCoords) const
@@ -358,6 +373,7 @@ bool Texture::upload()
     uploadRows(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
     std::tie(translucentBlocks, visibleBlocks) =
         countBlocks(static_cast<int>(size.width), static_cast<int>(size.height), rows->data());
+    opacityAnswers.clear();
     changedTop = changedBottom = 0;
     return name != 0;
 }

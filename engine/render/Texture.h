@@ -78,6 +78,14 @@ private:
     std::vector<std::uint32_t> translucentBlocks;
     /// The same for blocks that hold a texel that is not wholly clear.
     std::vector<std::uint32_t> visibleBlocks;
+    /// What `isOpaque` found of rectangles asked before, as the pieces of figures are asked of in every frame: a
+    /// table by the rectangle's corners, one answer a place. Emptied with `translucentBlocks`.
+    struct OpacityAnswer {
+        Rect texCoords;
+        bool opaque = false;
+        bool known = false;
+    };
+    mutable std::vector<OpacityAnswer> opacityAnswers;
     unsigned name = 0;
     unsigned generation = 0;
     std::uint64_t version = 0;

@@ -218,6 +218,22 @@ TEST_F(RenderTest, QuadsShareDrawCallsUntilTheMaterialChanges)
     }
 }
 
+TEST_F(RenderTest, APictureMadeSeeThroughNoLongerHidesWhatIsBeneathIt)
+{
+    Renderer::getInstance()->setKeepsFrame(false);
+    auto beneath = solid(red);
+    auto cover = solid(blue);
+    sprite(beneath, {100, 100}, scene)->setScale(5);
+    sprite(cover, {100, 100}, scene)->setScale(20);
+    EXPECT_EQ(drawFrame().quads, 1);
+    std::vector<Color> faint(16, blue.withAlpha(128).premultiplied());
+    cover->setPixels(0, 0, 4, 4, faint);
+    EXPECT_EQ(drawFrame().quads, 2);
+    // Uploaded again from its new pixels, as a new context does.
+    surface::useCurrentContext();
+    EXPECT_EQ(drawFrame().quads, 2);
+}
+
 TEST_F(RenderTest, PicturesDrawnInRunsOfOneTextureShowWhatWasDrawnLastWhereTheyOverlap)
 {
     Canvas canvas(100, 50);
