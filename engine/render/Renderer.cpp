@@ -1448,19 +1448,20 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
         const State::Layer& layer = state->layers.back();
         const PixelBox scissor = layer.visible();
         for (const Quad& quad : quads.subspan(done, count)) {
-            std::array<GpuVertex, 4> corners;
-            for (std::size_t i = 0; i < 4; ++i)
-                corners[i] = {quad[i].position.x, quad[i].position.y, quad[i].texCoord.x,
-                              quad[i].texCoord.y, quad[i].color,      unitValue};
+            for (const Vertex& corner : quad)
+                state->vertices.push_back({corner.position.x, corner.position.y, corner.texCoord.x, corner.texCoord.y,
+                                           corner.color, unitValue});
             // Parts of pictures that reach the target or the clip only in their bounds are left out at once.
             State::Extent extent;
-            pixelExtent(corners.data(), layer.target.worldToPixels, extent.low, extent.high);
+            pixelExtent(&state->vertices[state->vertices.size() - 4], layer.target.worldToPixels, extent.low,
+                        extent.high);
             const PixelBox reach = outerBox(extent.low, extent.high).intersect(scissor);
             const float pixels = (extent.high.x - extent.low.x + 2) * (extent.high.y - extent.low.y + 2);
-            if (reach.isEmpty() ||
-                (leavesClear && pixels >= clearCheckPixels && showsNothing(corners.data(), texture, pixels)))
+            if (reach.isEmpty() || (leavesClear && pixels >= clearCheckPixels &&
+                                    showsNothing(&state->vertices[state->vertices.size() - 4], texture, pixels))) {
+                state->vertices.resize(state->vertices.size() - 4);
                 continue;
-            state->vertices.insert(state->vertices.end(), corners.begin(), corners.end());
+            }
             state->extents.push_back(extent);
             state->opaques.push_back(0);
             state->units.push_back(static_cast<std::uint8_t>(unit));
@@ -1470,7 +1471,8 @@ void Renderer::drawQuads(const Material& material, std::span<const Quad> quads)
             // a quad replaces lie within a pixel of its extent, so most quads are too small to be looked at further.
             PixelBox inner;
             if (state->mayHide && (quad[0].color.a & quad[1].color.a & quad[2].color.a & quad[3].color.a) == 255 &&
-                mayReplace(extent) && state->hidesBeneath(corners.data(), texture, scissor, inner)) {
+                mayReplace(extent) &&
+                state->hidesBeneath(&state->vertices[state->vertices.size() - 4], texture, scissor, inner)) {
                 state->hidersEnd = state->quadCount();
                 state->opaques.back() = 1;
             }
