@@ -125,6 +125,8 @@ void readLeagues(const json& value, LeagueSettings& leagues)
     section.get("legendRows", leagues.legendRows);
     section.get("defenceRivals", leagues.defenceRivals);
     section.get("defenceRivalKills", leagues.defenceRivalKills);
+    section.get("ladderRivals", leagues.ladderRivals);
+    section.get("ladderRivalFightsPerDay", leagues.ladderRivalFightsPerDay);
     section.get("vitalLoss", leagues.vitalLoss);
     section.get("vitalPerMinute", leagues.vitalPerMinute);
     section.get("heartbeatSilenceSeconds", leagues.heartbeatSilenceSeconds);
@@ -160,6 +162,9 @@ void readLeagues(const json& value, LeagueSettings& leagues)
         for (const LeagueStep& step : *steps)
             if (!(step.power > 0) || !(step.fighters > 0) || step.fighters > 1)
                 throw std::runtime_error("a league step needs a power above 0 and a share of fighters in (0, 1]");
+    if (leagues.ladderRivals < 0 || !(leagues.ladderRivalFightsPerDay >= 0) || leagues.ladderRivalFightsPerDay > 1e6)
+        throw std::runtime_error("leagues.ladderRivals must not be negative, nor ladderRivalFightsPerDay outside "
+                                 "[0, 1000000]");
     if (leagues.defenceRivals.size() > leagues.rivals.size() || leagues.defenceRivalKills < 0)
         throw std::runtime_error("leagues.defenceRivals needs a rival each and leagues.defenceRivalKills 0 or more");
     if (!(leagues.vitalLoss >= 0 && leagues.vitalLoss <= 100) ||

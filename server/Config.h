@@ -92,6 +92,12 @@ struct LeagueSettings {
     /// asker's best of the last season it scored in, or of `defenceRivalKills` before that.
     std::vector<double> defenceRivals{0.5, 0.8, 1.05, 1.3, 1.7};
     std::int64_t defenceRivalKills = 1500;
+    /// Rivals, the first of `rivals` (all of them at most), that hold places in each world's PvP, elite and group
+    /// ladders from a season's start, the strongest on top; 0 leaves the ladders to the players.
+    int ladderRivals = 12;
+    /// The fights a ladder rival's record gains each day of a season beside those the players fight with it, won in
+    /// the share that its step's strength p wins against an equal, p / (p + 1).
+    double ladderRivalFightsPerDay = 8;
     /// The real-time war's vital, 0 to 100: what a lost fight takes, what comes back each minute, and the skulls and
     /// daily count of buying it back to full.
     double vitalLoss = 10;

@@ -559,6 +559,18 @@ constexpr std::array migrations{
         PRIMARY KEY (uid, good, month)
     );
     )sql",
+    // The built-in rivals' places in each world's league ladders, which they share with the players' standings.
+    R"sql(
+    CREATE TABLE league_rivals (
+        world INTEGER NOT NULL,
+        league INTEGER NOT NULL,
+        rival INTEGER NOT NULL,
+        rank INTEGER NOT NULL,
+        win INTEGER NOT NULL DEFAULT 0,
+        lose INTEGER NOT NULL DEFAULT 0,
+        PRIMARY KEY (world, league, rival)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

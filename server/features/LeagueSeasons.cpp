@@ -4,6 +4,8 @@
 #include "server/features/Posts.h"
 #include "server/features/Shared.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace server {
@@ -20,12 +22,41 @@ constexpr std::array<std::string_view, leagueCount> leagueTitles{"League", "Elit
 /// The first built-in opponent's uid; real players start above 1000.
 constexpr std::int64_t lastBuiltIn = 1000;
 
-std::int64_t ranked(Database& db, int world, League league)
+/// The places taken in a ladder: the ranked players' and the rivals'.
+std::int64_t ranked(RequestContext& context, League league)
 {
-    return db
-        .integer("SELECT COUNT(*) FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
-                 {std::int64_t{world}, std::int64_t{league}})
-        .value_or(0);
+    const std::int64_t world = context.player.world;
+    return context.db
+               .integer("SELECT COUNT(*) FROM league_standings WHERE world = ? AND league = ? AND rank > 0",
+                        {world, std::int64_t{league}})
+               .value_or(0) +
+           static_cast<std::int64_t>(ladderRivals(context.db, context.config.leagues, world, league).size());
+}
+
+/// Puts a ladder's rivals in their places when it has none: at a season's start on top of everyone, the strongest
+/// step first and in the order of the settings within a step; in a season that started without them below the
+/// ranked players, so that nobody loses a place.
+void seatRivals(RequestContext& context, League league)
+{
+    const LeagueSettings& settings = context.config.leagues;
+    const std::int64_t world = context.player.world;
+    const std::size_t count = std::min(static_cast<std::size_t>(settings.ladderRivals), settings.rivals.size());
+    if (league == defenceLeague || count == 0 ||
+        context.db
+                .integer("SELECT COUNT(*) FROM league_rivals WHERE world = ? AND league = ?",
+                         {world, std::int64_t{league}})
+                .value_or(0) > 0)
+        return;
+    const std::size_t steps = (league == eliteLeague ? settings.eliteSteps : settings.steps).size();
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i)
+        order[i] = i;
+    std::ranges::stable_sort(
+        order, [steps](std::size_t a, std::size_t b) { return rivalStep(a, steps) > rivalStep(b, steps); });
+    std::int64_t rank = ranked(context, league);
+    for (const std::size_t rival : order)
+        context.db.execute("INSERT INTO league_rivals (world, league, rival, rank) VALUES (?, ?, ?, ?)",
+                           {world, std::int64_t{league}, static_cast<std::int64_t>(rival), ++rank});
 }
 
 /// Keeps the season's results, posts its rewards and starts every standing again.
@@ -54,6 +85,20 @@ void closeSeason(RequestContext& context, League league, std::int64_t number)
             total = std::max(total, static_cast<std::int64_t>(paid.size() + defenders.size()));
         }
     }
+    // The rivals finish at their places too, so that one may be a season's champion; they take up places of the
+    // rewards' ranges but are paid nothing.
+    const std::vector<LadderRival> rivals = ladderRivals(context.db, context.config.leagues, world, league);
+    total += static_cast<std::int64_t>(rivals.size());
+    for (const LadderRival& seated : rivals) {
+        const LadderRival rival =
+            withOwnFights(context.config.leagues, league, seated, context.config.leagues.seasonDays * secondsPerDay);
+        const LeagueRival& named = context.config.leagues.rivals[rival.rival];
+        context.db.execute("INSERT INTO league_results (world, league, season, uid, name, country, rank, win, lose) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                           {world, std::int64_t{league}, number, ladderUid(context.config.leagues, league, rival.rival),
+                            named.name, named.country, rival.rank, rival.win, rival.lose});
+    }
+    context.db.execute("DELETE FROM league_rivals WHERE world = ? AND league = ?", {world, std::int64_t{league}});
     context.db.execute(
         "INSERT INTO league_results (world, league, season, uid, name, country, rank, win, lose) "
         "SELECT s.world, s.league, ?, s.uid, p.name, p.country, s.rank, s.win, s.lose FROM league_standings s "
@@ -129,12 +174,15 @@ Season currentSeason(RequestContext& context, League league)
         season.ends = (context.now / length + 1) * length;
         context.db.execute("INSERT INTO league_seasons (world, league, number, ends) VALUES (?, ?, ?, ?)",
                            {world, std::int64_t{league}, season.number, season.ends});
+        seatRivals(context, league);
         return season;
     }
     season = {row->integer(0), row->integer(1)};
     row.reset();
-    if (context.now < season.ends)
+    if (context.now < season.ends) {
+        seatRivals(context, league);
         return season;
+    }
     closeSeason(context, league, season.number);
     // Seasons that passed while nobody asked end empty.
     const std::int64_t passed = (context.now - season.ends) / length + 1;
@@ -142,7 +190,47 @@ Season currentSeason(RequestContext& context, League league)
     season.ends += passed * length;
     context.db.execute("UPDATE league_seasons SET number = ?, ends = ? WHERE world = ? AND league = ?",
                        {season.number, season.ends, world, std::int64_t{league}});
+    seatRivals(context, league);
     return season;
+}
+
+std::vector<LadderRival> ladderRivals(Database& db, const LeagueSettings& settings, std::int64_t world, League league)
+{
+    std::vector<LadderRival> rivals;
+    auto rows =
+        db.query("SELECT rival, rank, win, lose FROM league_rivals WHERE world = ? AND league = ? ORDER BY rank",
+                 {world, std::int64_t{league}});
+    // A rival that the settings no longer name leaves its place empty.
+    while (rows->next())
+        if (rows->integer(0) >= 0 && static_cast<std::size_t>(rows->integer(0)) < settings.rivals.size())
+            rivals.push_back(
+                {static_cast<std::size_t>(rows->integer(0)), rows->integer(1), rows->integer(2), rows->integer(3)});
+    return rivals;
+}
+
+LadderRival withOwnFights(const LeagueSettings& settings, League league, LadderRival rival, std::int64_t elapsed)
+{
+    const std::vector<LeagueStep>& steps = league == eliteLeague ? settings.eliteSteps : settings.steps;
+    if (steps.empty())
+        return rival;
+    const double power = steps[rivalStep(rival.rival, steps.size())].power;
+    const auto fights = static_cast<std::int64_t>(
+        std::floor(settings.ladderRivalFightsPerDay * static_cast<double>(elapsed) / secondsPerDay));
+    const std::int64_t won = std::llround(static_cast<double>(fights) * power / (power + 1));
+    rival.win += won;
+    rival.lose += fights - won;
+    return rival;
+}
+
+std::int64_t seasonElapsed(const LeagueSettings& settings, std::int64_t ends, std::int64_t now)
+{
+    const std::int64_t length = settings.seasonDays * secondsPerDay;
+    return std::clamp<std::int64_t>(now - (ends - length), 0, length);
+}
+
+std::size_t rivalStep(std::size_t rival, std::size_t steps)
+{
+    return steps == 0 ? 0 : rival % steps;
 }
 
 Standing standingOf(Database& db, std::int64_t uid, League league)
@@ -164,21 +252,33 @@ void recordFight(RequestContext& context, League league, std::int64_t opponent, 
                        {uid, kind, world});
     Standing mine = standingOf(context.db, uid, league);
     if (mine.rank == 0) {
-        mine.rank = ranked(context.db, context.player.world, league) + 1;
+        mine.rank = ranked(context, league) + 1;
         context.db.execute("UPDATE league_standings SET rank = ? WHERE uid = ? AND league = ?", {mine.rank, uid, kind});
     }
     context.db.execute(won ? "UPDATE league_standings SET win = win + 1 WHERE uid = ? AND league = ?"
                            : "UPDATE league_standings SET lose = lose + 1 WHERE uid = ? AND league = ?",
                        {uid, kind});
-    if (won && opponent > lastBuiltIn) {
-        const Standing theirs = standingOf(context.db, opponent, league);
-        if (theirs.rank > 0 && theirs.rank < mine.rank) {
-            context.db.execute("UPDATE league_standings SET rank = rank + 1 "
-                               "WHERE world = ? AND league = ? AND rank >= ? AND rank < ?",
-                               {world, kind, theirs.rank, mine.rank});
-            context.db.execute("UPDATE league_standings SET rank = ? WHERE uid = ? AND league = ?",
-                               {theirs.rank, uid, kind});
+    std::int64_t theirRank = 0;
+    if (opponent > lastBuiltIn) {
+        theirRank = standingOf(context.db, opponent, league).rank;
+    } else if (const std::optional<std::size_t> rival = builtInRival(context.config.leagues, league, opponent)) {
+        const std::vector<LadderRival> rivals = ladderRivals(context.db, context.config.leagues, world, league);
+        const auto seated = std::ranges::find(rivals, *rival, &LadderRival::rival);
+        if (seated != rivals.end()) {
+            theirRank = seated->rank;
+            context.db.execute(
+                won ? "UPDATE league_rivals SET lose = lose + 1 WHERE world = ? AND league = ? AND rival = ?"
+                    : "UPDATE league_rivals SET win = win + 1 WHERE world = ? AND league = ? AND rival = ?",
+                {world, kind, static_cast<std::int64_t>(*rival)});
         }
+    }
+    if (won && theirRank > 0 && theirRank < mine.rank) {
+        for (const char* moved : {"UPDATE league_standings SET rank = rank + 1 "
+                                  "WHERE world = ? AND league = ? AND rank >= ? AND rank < ?",
+                                  "UPDATE league_rivals SET rank = rank + 1 "
+                                  "WHERE world = ? AND league = ? AND rank >= ? AND rank < ?"})
+            context.db.execute(moved, {world, kind, theirRank, mine.rank});
+        context.db.execute("UPDATE league_standings SET rank = ? WHERE uid = ? AND league = ?", {theirRank, uid, kind});
     }
     context.db.execute("INSERT INTO league_fights (world, league, created, attacker, defender, attacker_won) "
                        "VALUES (?, ?, ?, ?, ?, ?)",

@@ -291,16 +291,37 @@ Json opponentList(RequestContext& context, League league)
         std::shuffle(steps.begin() + 1, steps.end() - 1, randomSource());
     if (steps.size() > 1)
         std::rotate(steps.begin() + 1, steps.end() - 1, steps.end());
-    // Rivals are drawn without repeating one until every rival has stood in the list.
+    // Rivals are drawn without repeating one until every rival has stood in the list. A rival of the ladder stands
+    // at its own step and shows its place there; the others, when a ladder holds fewer, at any.
+    const std::vector<LadderRival> seated = ladderRivals(context.db, settings, context.player.world, league);
     std::vector<std::size_t> rivals(settings.rivals.size());
     for (std::size_t i = 0; i < rivals.size(); ++i)
         rivals[i] = i;
     std::shuffle(rivals.begin(), rivals.end(), randomSource());
+    const auto placeOf = [&seated](std::size_t rival) {
+        const auto found = std::ranges::find(seated, rival, &LadderRival::rival);
+        return found == seated.end() ? std::int64_t{0} : found->rank;
+    };
+    std::vector<bool> drawn(rivals.size());
+    std::size_t drawnCount = 0;
     for (std::size_t i = 0; rows.size() < static_cast<std::size_t>(settings.opponents); ++i) {
         const std::size_t step = steps[i % steps.size()];
-        const std::size_t rival = rivals[i % rivals.size()];
-        const auto uid = static_cast<std::int64_t>(step * settings.rivals.size() + rival + 1);
-        rows.push_back(opponentRow(uid, 0, settings.rivals[rival].name, power * strengths[step].power,
+        if (drawnCount == rivals.size()) {
+            drawn.assign(rivals.size(), false);
+            drawnCount = 0;
+        }
+        const auto fits = [&](std::size_t rival) {
+            return !drawn[rival] && (placeOf(rival) == 0 || rivalStep(rival, strengths.size()) == step);
+        };
+        auto chosen = std::ranges::find_if(rivals, fits);
+        if (chosen == rivals.end())
+            chosen = std::ranges::find_if(rivals, [&drawn](std::size_t rival) { return !drawn[rival]; });
+        const std::size_t rival = *chosen;
+        drawn[rival] = true;
+        ++drawnCount;
+        const std::size_t shown = placeOf(rival) > 0 ? rivalStep(rival, strengths.size()) : step;
+        const auto uid = static_cast<std::int64_t>(shown * settings.rivals.size() + rival + 1);
+        rows.push_back(opponentRow(uid, placeOf(rival), settings.rivals[rival].name, power * strengths[shown].power,
                                    mine ? builtInLeader(squadOf(*mine, league), rival) : Json(),
                                    settings.rivals[rival].country));
     }
@@ -359,29 +380,42 @@ Json rankRow(std::int64_t uid, std::int64_t rank, const std::string& name, std::
 Json ranking(RequestContext& context, League league)
 {
     const std::int64_t top = context.body.integer("top");
-    currentSeason(context, league);
+    const Season season = currentSeason(context, league);
     const LeagueSettings& settings = context.config.leagues;
     const Standing mine = standingOf(context.db, context.player.uid, league);
     std::int64_t from = 1;
     std::int64_t to = settings.rankingRows;
+    const std::vector<LadderRival> rivals = ladderRivals(context.db, settings, context.player.world, league);
     if (top != 1) {
-        const std::int64_t last = context.db
-                                      .integer("SELECT MAX(rank) FROM league_standings WHERE world = ? AND league = ?",
-                                               {std::int64_t{context.player.world}, std::int64_t{league}})
-                                      .value_or(0);
+        std::int64_t last = context.db
+                                .integer("SELECT MAX(rank) FROM league_standings WHERE world = ? AND league = ?",
+                                         {std::int64_t{context.player.world}, std::int64_t{league}})
+                                .value_or(0);
+        if (!rivals.empty())
+            last = std::max(last, rivals.back().rank);
         const std::int64_t centre = mine.rank > 0 ? mine.rank : last + 1;
         from = std::max<std::int64_t>(1, centre - settings.aroundRows);
         to = centre + settings.aroundRows;
     }
-    auto rows = context.db.query("SELECT s.uid, s.rank, p.name, s.win, s.lose, p.country FROM league_standings s "
-                                 "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? "
-                                 "AND s.rank BETWEEN ? AND ? ORDER BY s.rank",
-                                 {std::int64_t{context.player.world}, std::int64_t{league}, from, to});
     Json::array list;
-    while (rows->next())
-        list.push_back(rankRow(rows->integer(0), rows->integer(1), rows->text(2), rows->integer(3), rows->integer(4),
-                               rows->text(5)));
-    rows.reset();
+    {
+        auto rows = context.db.query("SELECT s.uid, s.rank, p.name, s.win, s.lose, p.country FROM league_standings s "
+                                     "JOIN players p ON p.uid = s.uid WHERE s.world = ? AND s.league = ? "
+                                     "AND s.rank BETWEEN ? AND ? ORDER BY s.rank",
+                                     {std::int64_t{context.player.world}, std::int64_t{league}, from, to});
+        while (rows->next())
+            list.push_back(rankRow(rows->integer(0), rows->integer(1), rows->text(2), rows->integer(3),
+                                   rows->integer(4), rows->text(5)));
+    }
+    const std::int64_t elapsed = seasonElapsed(settings, season.ends, context.now);
+    for (const LadderRival& seated : rivals) {
+        if (seated.rank < from || seated.rank > to)
+            continue;
+        const LadderRival rival = withOwnFights(settings, league, seated, elapsed);
+        list.push_back(rankRow(ladderUid(settings, league, rival.rival), rival.rank, settings.rivals[rival.rival].name,
+                               rival.win, rival.lose, settings.rivals[rival.rival].country));
+    }
+    std::ranges::stable_sort(list, {}, [](const Json& row) { return row["rank"].int64_value(); });
     if (top != 1 && mine.rank == 0) {
         auto me = context.db.query("SELECT name, country FROM players WHERE uid = ?", {context.player.uid});
         if (me->next())
@@ -640,6 +674,18 @@ Json leaguePlayerRow(Database& db, std::int64_t uid)
                        player->text(1));
 }
 
+std::optional<std::size_t> builtInRival(const LeagueSettings& settings, League league, std::int64_t uid)
+{
+    const std::optional<BuiltIn> builtIn = builtInOf(settings, league, uid);
+    return builtIn ? std::optional(builtIn->rival) : std::nullopt;
+}
+
+std::int64_t ladderUid(const LeagueSettings& settings, League league, std::size_t rival)
+{
+    const std::size_t steps = stepsOf(settings, league).size();
+    return static_cast<std::int64_t>(rivalStep(rival, steps) * settings.rivals.size() + rival + 1);
+}
+
 std::string builtInName(const LeagueSettings& settings, std::int64_t uid)
 {
     const std::optional<BuiltIn> builtIn = builtInOf(settings, pvpLeague, uid);
@@ -692,15 +738,19 @@ std::vector<Json> builtInOnline(Database& db, const LeagueSettings& settings, st
 {
     const std::optional<Json> mine = storedProfile(db, asker);
     const double power = mine ? powerOf(*mine, pvpLeague) : 0;
+    // The fights count in the PvP league, so each rival shows its place in the world's ladder.
+    const std::int64_t world = db.integer("SELECT world FROM players WHERE uid = ?", {asker}).value_or(0);
+    const std::vector<LadderRival> seated = ladderRivals(db, settings, world, pvpLeague);
     std::vector<Json> rows;
     for (const OnlineRival& online : onlineRivals(settings)) {
         const std::optional<BuiltIn> builtIn = builtInOf(settings, pvpLeague, online.uid);
         if (!builtIn)
             continue;
         const std::size_t rival = builtIn->rival;
-        rows.push_back(opponentRow(online.uid, 0, settings.rivals[rival].name, power * online.power,
-                                   mine ? builtInLeader(squadOf(*mine, pvpLeague), rival) : Json(),
-                                   settings.rivals[rival].country));
+        const auto place = std::ranges::find(seated, rival, &LadderRival::rival);
+        rows.push_back(opponentRow(
+            online.uid, place == seated.end() ? 0 : place->rank, settings.rivals[rival].name, power * online.power,
+            mine ? builtInLeader(squadOf(*mine, pvpLeague), rival) : Json(), settings.rivals[rival].country));
     }
     return rows;
 }

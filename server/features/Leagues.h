@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -57,8 +58,36 @@ Json cleanSquad(const Json& squad);
 /// rival leads with another of them, from `lead` on.
 Json builtInTeam(const Json& squad, const LeagueStep& step, std::size_t lead);
 
-/// Records a finished fight: the counts and ranks of both sides and a row of history. Winning against a better rank
-/// takes that rank and moves everyone from it down one; a player's first fight ranks the player last.
+/// A built-in rival's place in a world's PvP, elite or group ladder, which it shares with the players.
+struct LadderRival {
+    std::size_t rival = 0;
+    std::int64_t rank = 0;
+    std::int64_t win = 0;
+    std::int64_t lose = 0;
+};
+/// The rivals of a league's ladder in a world, best first; the defence has none.
+std::vector<LadderRival> ladderRivals(Database& db, const LeagueSettings& settings, std::int64_t world, League league);
+
+/// A ladder rival's record `elapsed` seconds into a season: the players' fights with it and those it fights on its
+/// own.
+LadderRival withOwnFights(const LeagueSettings& settings, League league, LadderRival rival, std::int64_t elapsed);
+
+/// Seconds of the season that ends at `ends` gone by at `now`, at most the whole season.
+std::int64_t seasonElapsed(const LeagueSettings& settings, std::int64_t ends, std::int64_t now);
+
+/// The step of strength at which a rival stands in a ladder, and the only one at which it offers itself there: its
+/// place among the rivals counted round the steps.
+std::size_t rivalStep(std::size_t rival, std::size_t steps);
+
+/// The rival a built-in opponent's uid names in a league, at whichever step; none for another uid.
+std::optional<std::size_t> builtInRival(const LeagueSettings& settings, League league, std::int64_t uid);
+
+/// The uid under which a rival of the ladder stands in a league: the one of its own step.
+std::int64_t ladderUid(const LeagueSettings& settings, League league, std::size_t rival);
+
+/// Records a finished fight: the counts and ranks of both sides and a row of history. Winning against a better rank,
+/// a player's or a ladder rival's, takes that rank and moves everyone from it down one; a player's first fight ranks
+/// the player last. A ladder rival's record counts the fight from its side.
 void recordFight(RequestContext& context, League league, std::int64_t opponent, bool won);
 
 /// A player as an opponent list shows them: uid, PvP rank, name, league power, leading gangster and flag; null when

@@ -157,7 +157,12 @@ TEST(PvPJourney, AWinPaysGemsCountsInTheStandingAndKeepsTheSpentHeartAcrossARest
     ASSERT_NE(BottomPvPMainLayer::layer, nullptr);
     EXPECT_TRUE(BottomPvPMainLayer::layer->isVisible());
     EXPECT_EQ(game.text("main/leagueValue"), "1W 0L");
-    EXPECT_EQ(game.text("main/backPanel/rankValue"), "1st");
+    // The first fight ranked the player below the ladder's twelve rivals, and the win took the place of the weakest
+    // step's rival it beat, one of the last three.
+    const int rank = leagues::pvp.standing().rank;
+    EXPECT_GE(rank, 10);
+    EXPECT_LE(rank, 12);
+    EXPECT_EQ(game.text("main/backPanel/rankValue"), std::to_string(rank) + "th");
     EXPECT_EQ(opponentIds().size(), 5U);
     EXPECT_NE(opponentIds(), before);
     // The street's ordinary rounds come back once the fade is over.
@@ -392,6 +397,7 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
     game.tap(BottomPvPMainLayer::vContainer.at(opponentIds().size() - 1)->fightButton);
     ASSERT_TRUE(game.advanceUntil([] { return BottomModalPopup2Layer::layer != nullptr; }, fightLimit));
     ASSERT_TRUE(game.advanceUntil([] { return leagues::pvp.standing().win == 1; }, replyLimit));
+    const int finalRank = leagues::pvp.standing().rank;
     game.tap("okButton");
     ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
     game.tap("closeButton");
@@ -410,9 +416,10 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPLegendLayer::layer != nullptr; }, replyLimit));
     game.advance(0.5f);
     engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
+    // The ladder's top rival, whom the player never met, held the first place to the end.
     EXPECT_EQ(game.text("leagueName", row), "Season 1");
-    EXPECT_EQ(game.text("nickName", row), "Vinnie");
-    EXPECT_EQ(game.text("leagueValue", row), "1W 0L");
+    EXPECT_EQ(game.text("nickName", row), "Crazy Eddie");
+    EXPECT_EQ(game.text("leagueValue", row), "31W 25L");
     game.savePicture("league-legends");
     game.tap("closeButton");
 
@@ -425,7 +432,7 @@ TEST(PvPJourney, ASeasonEndListsItsChampionAndThePlayersOwnSeasonAndTheCardCount
     game.advance(0.5f);
     row = BottomPvPLegendLayer::vContainer.front()->widget;
     EXPECT_EQ(game.text("leagueName", row), "Season 1");
-    EXPECT_EQ(game.text("rankValue", row), "1");
+    EXPECT_EQ(game.text("rankValue", row), std::to_string(finalRank));
     game.savePicture("league-my-seasons");
 }
 
@@ -478,6 +485,7 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
     // A win in the first season, to be listed once it is over.
     fightTheWeakest();
     ASSERT_TRUE(game.advanceUntil([] { return leagues::elite.standing().win == 1; }, fightLimit));
+    const int finalRank = leagues::elite.standing().rank;
     game.tap("okButton");
     ASSERT_TRUE(game.advanceUntil([] { return !BottomPvPInGameLayer::layer; }, replyLimit));
 
@@ -513,8 +521,8 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
     game.advance(0.5f);
     engine::Node* row = BottomPvPLegendLayer::vContainer.front()->widget;
     EXPECT_EQ(game.text("leagueName", row), "Season 1");
-    EXPECT_EQ(game.text("nickName", row), "Vinnie");
-    EXPECT_EQ(game.text("leagueValue", row), "1W 0L");
+    EXPECT_EQ(game.text("nickName", row), "Crazy Eddie");
+    EXPECT_EQ(game.text("leagueValue", row), "31W 25L");
     game.savePicture("league-elite-legends");
     game.tap("closeButton");
     game.tap(card(leagueMode::elite)->child("descPlace/myButton"));
@@ -528,11 +536,11 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
     game.advance(0.5f);
     row = BottomPvPLegendLayer::vContainer.front()->widget;
     EXPECT_EQ(game.text("leagueName", row), "Season 1");
-    EXPECT_EQ(game.text("rankValue", row), "1");
+    EXPECT_EQ(game.text("rankValue", row), std::to_string(finalRank));
     game.tap("closeButton");
 
-    // The first place's reward of the table waits in the post box, as the elite league's rules show it: twice the
-    // row's gems, and the row's gems in skulls.
+    // Below the three first places, among the thirteen of the player and the rivals, the reward table's last range
+    // pays, as the elite league's rules show it: twice the row's gems, and the row's gems in skulls.
     game.tap("topButton2");
     ASSERT_TRUE(game.advanceUntil([] { return TopPostboxPopup::layer != nullptr; }, replyLimit));
     game.advance(0.5f);
@@ -544,7 +552,7 @@ TEST(PvPJourney, ASeasonThatEndsDuringAnEliteFightListsTheFinishedSeasonAndPosts
         });
         return post == posts.end() ? std::int64_t{-1} : post->value.get();
     };
-    const rules::SeasonPay pay = rules::seasonPay(rules::SeasonLeague::Elite, 1000);
+    const rules::SeasonPay pay = rules::seasonPay(rules::SeasonLeague::Elite, 30);
     EXPECT_EQ(paid(reward::Gem), pay.first);
     EXPECT_EQ(paid(reward::Skull), pay.second);
     game.tap("rightButton");

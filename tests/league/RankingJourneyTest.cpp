@@ -22,7 +22,7 @@ constexpr float replyLimit = 15;
 constexpr float listMiddle = 450;
 
 /// Another player of the world, speaking the server's protocol: reborn at a best round with lifetime marks, and
-/// ranked in the PvP league by a won fight against a built-in rival.
+/// ranked in the PvP league by a won fight against the ladder's top rival, whose place it takes.
 void rankedRival(int port, const std::string& name, int round, double marks)
 {
     test::HttpPeer peer(port);
@@ -38,9 +38,8 @@ void rankedRival(int port, const std::string& name, int round, double marks)
     for (int id = 100010001; id <= 100010005; ++id)
         squad.push_back(Json::object{{"id", std::to_string(id)}, {"e", 10}, {"r", 3}});
     ask(1900, Json::object{{"gster", squad}, {"elite", squad}, {"power", 5000.0}});
-    const Json opponents = ask(2002, Json::object{})["list"];
-    ASSERT_GT(opponents.array_items().size(), 0U);
-    const std::int64_t rival = opponents.array_items().back()["uid"].int64_value();
+    // The ladder's top rival, Crazy Eddie, at the strongest of five steps among twelve rivals.
+    constexpr std::int64_t rival = 4 * 12 + 4 + 1;
     ASSERT_EQ(ask(2006, Json::object{{"uid2", rival}, {"rev", 0}})["ret"].int_value(), 1);
     ASSERT_EQ(ask(2007, Json::object{{"ret", 1}, {"uid2", rival}, {"pvpCounting", 1}})["ret"].int_value(), 1);
 }
@@ -111,14 +110,11 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
         std::vector<Row> rows;
         const char* picture;
     };
-    // The player has fought no league fight: unranked there, yet in the list around the player.
+    // Nicky and Sal each beat the ladder's top rival, who now stands third above the other eleven. The player has
+    // fought no league fight: unranked there, yet in the list around the player, below the last rival.
     const std::vector<Page> pages{
         {nullptr, 0, 3, {{"1", "Nicky", "1W 0L", false}, {"2", "Sal", "1W 0L", false}}, "league-ranking"},
-        {"topMenu/menu5",
-         0,
-         4,
-         {{"1", "Nicky", "1W 0L", false}, {"2", "Sal", "1W 0L", false}, {"-", "Vinnie", "0W 0L", true}},
-         "league-ranking-around"},
+        {"topMenu/menu5", 0, 4, {{"-", "Vinnie", "0W 0L", true}}, "league-ranking-around"},
         {"topMenu/menu2",
          1,
          3,
@@ -135,11 +131,28 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
          {{"1", "Nicky", "150", false}, {"2", "Vinnie", "90", true}, {"3", "Sal", "60", false}},
          "league-ranking-rounds-around"},
     };
+    // The league's pages hold the rivals too: the top page, fourteen rows, begins with the rows named; the page
+    // around the player, from the tenth place above the player's, ends with them.
+    const auto leaguePart = [](const Page& page, const std::vector<Row>& shown) {
+        if (page.mainTab != 0 || shown.size() != (page.subTab == 3 ? 14U : 11U))
+            return shown;
+        return page.subTab == 3 ? std::vector<Row>(shown.begin(), shown.begin() + 2)
+                                : std::vector<Row>(shown.end() - 1, shown.end());
+    };
     for (const Page& page : pages) {
         if (page.tap)
             game.tap(page.tap);
-        game.advanceUntil([&page] { return shownRows() == page.rows; }, replyLimit);
-        EXPECT_EQ(shownRows(), page.rows) << page.picture;
+        game.advanceUntil([&] { return leaguePart(page, shownRows()) == page.rows; }, replyLimit);
+        const std::vector<Row> shown = shownRows();
+        EXPECT_EQ(leaguePart(page, shown), page.rows) << page.picture;
+        if (page.mainTab == 0 && page.subTab == 3) {
+            ASSERT_EQ(shown.size(), 14U);
+            EXPECT_EQ(shown[2].name, "Crazy Eddie");
+            EXPECT_EQ(shown[13].rank, "14");
+        } else if (page.mainTab == 0) {
+            ASSERT_EQ(shown.size(), 11U);
+            EXPECT_EQ(shown.front().rank, "5");
+        }
         EXPECT_EQ(BottomPvPRankLayer::layer->selectedMain(), page.mainTab) << page.picture;
         EXPECT_EQ(BottomPvPRankLayer::layer->selectedSub(), page.subTab) << page.picture;
         // The league's ranking is live; the marks and rounds tell the time left to their end.
@@ -149,17 +162,23 @@ TEST(RankingJourney, EveryRankingOpensByTappingWithThePlayersOwnRowInYellow)
         game.savePicture(page.picture);
     }
 
-    // The elite ranking, which nobody has fought in, shows none of the PvP league's rows.
+    // The elite ranking, which nobody has fought in, shows none of the PvP league's rows: its rivals alone.
     game.advance(0.5f);
     game.tap("closeButton");
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer == nullptr; }, replyLimit));
     game.tap(card(leagueMode::elite)->child("descPlace/rankButton"));
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer != nullptr; }, replyLimit));
+    game.advanceUntil([] { return shownRows().size() == 12; }, replyLimit);
     game.advance(0.5f);
     EXPECT_EQ(&BottomPvPRankLayer::layer->getLeague(), &leagues::elite);
-    EXPECT_TRUE(shownRows().empty());
-    EXPECT_EQ(game.text("noData"), "Nobody is ranked yet.");
-    game.savePicture("league-ranking-elite-empty");
+    const std::vector<Row> elite = shownRows();
+    ASSERT_EQ(elite.size(), 12U);
+    EXPECT_EQ(elite.front().rank, "1");
+    EXPECT_EQ(elite.front().name, "Crazy Eddie");
+    EXPECT_TRUE(std::ranges::none_of(elite, [](const Row& row) { return row.name == "Nicky" || row.own; }));
+    const engine::Node* noData = game.find("noData", BottomPvPRankLayer::layer);
+    EXPECT_TRUE(noData == nullptr || !noData->isVisible());
+    game.savePicture("league-ranking-elite-rivals");
     game.tap("closeButton");
     ASSERT_TRUE(game.advanceUntil([] { return BottomPvPRankLayer::layer == nullptr; }, replyLimit));
 

@@ -234,30 +234,81 @@ TEST_F(LeagueTest, TheEliteLeaguesBuiltInRivalsStandAtTheirOwnSteps)
 
 TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
 {
+    // The rivals' records count only the players' fights with them.
+    server::ServerConfig config;
+    config.leagues.ladderRivalFightsPerDay = 0;
+    start(config);
     const Account a = player("A", 5000);
     const Account b = player("B", 5000);
     const Account c = player("C", 5000);
-    // Each first fight ranks its player last.
-    for (const Account* account : {&a, &b, &c})
-        EXPECT_EQ(fightAndReport(*account, weakestBuiltIn(*account), 1)["rank"].int_value(), account == &a   ? 1
-                                                                                             : account == &b ? 2
-                                                                                                             : 3);
-
-    const Json won = fightAndReport(c, a.uid, 1);
-    EXPECT_EQ(won["rank"].int_value(), 1);
-    EXPECT_EQ(won["win"].int_value(), 2);
-    EXPECT_EQ(won["lose"].int_value(), 0);
-    EXPECT_EQ(won["reset"].int_value(), 0);
-    EXPECT_EQ(won["list"].size(), 5U);
+    // The ladder's twelve rivals hold the top from the season's start, the strongest step's first; each offers
+    // itself at its own step and shows its place.
     Json top;
     top["top"] = 1;
-    const Json ranking = request(rankingRequest, a, top).reply["list"];
-    ASSERT_EQ(ranking.size(), 3U);
-    EXPECT_EQ(ranking[0]["name"].string_value(), "C");
-    EXPECT_EQ(ranking[1]["name"].string_value(), "A");
-    EXPECT_EQ(ranking[2]["name"].string_value(), "B");
+    Json ranking = request(rankingRequest, a, top).reply["list"];
+    ASSERT_EQ(ranking.size(), 12U);
+    EXPECT_EQ(ranking[0]["name"].string_value(), "Crazy Eddie");
+    EXPECT_EQ(ranking[1]["name"].string_value(), "Steel Mikey");
+    EXPECT_EQ(ranking[11]["name"].string_value(), "Sugar Ray");
+    std::map<std::int64_t, std::int64_t> places;
+    for (const Json& row : ranking.array_items())
+        places[row["uid"].int64_value()] = row["rank"].int64_value();
+    const Json offered = request(opponentsRequest, a).reply["list"];
+    for (const Json& row : offered.array_items()) {
+        if (row["uid"].int64_value() > 1000)
+            continue;
+        EXPECT_EQ(row["rank"].int64_value(), places.at(row["uid"].int64_value())) << row["name"].string_value();
+    }
+
+    // Each first fight ranks its player last; a lost one moves nobody, and the rival's record counts it.
+    const std::int64_t weakest = weakestBuiltIn(a);
+    for (const Account* account : {&a, &b, &c})
+        EXPECT_EQ(fightAndReport(*account, weakest, 0)["rank"].int_value(), account == &a   ? 13
+                                                                            : account == &b ? 14
+                                                                                            : 15);
+    const Json won = fightAndReport(c, a.uid, 1);
+    EXPECT_EQ(won["rank"].int_value(), 13);
+    EXPECT_EQ(won["win"].int_value(), 1);
+    EXPECT_EQ(won["lose"].int_value(), 1);
+    EXPECT_EQ(won["reset"].int_value(), 0);
+    EXPECT_EQ(won["list"].size(), 5U);
+    // Beating a rival takes its place and moves it and everyone below down one.
+    const std::int64_t rivalPlace = places.at(weakest);
+    EXPECT_EQ(fightAndReport(a, weakest, 1)["rank"].int64_value(), rivalPlace);
+    ranking = request(rankingRequest, b, top).reply["list"];
+    ASSERT_EQ(ranking.size(), 15U);
+    for (std::size_t i = 0; i < ranking.size(); ++i)
+        EXPECT_EQ(ranking[i]["rank"].int64_value(), static_cast<std::int64_t>(i + 1));
+    const Json& beaten = ranking[static_cast<std::size_t>(rivalPlace)];
+    EXPECT_EQ(beaten["uid"].int64_value(), weakest);
+    EXPECT_EQ(beaten["win"].int_value(), 3);
+    EXPECT_EQ(beaten["lose"].int_value(), 1);
+    EXPECT_EQ(ranking[13]["name"].string_value(), "C");
+    EXPECT_EQ(ranking[14]["name"].string_value(), "B");
     // A loss against a worse rank moves nobody.
-    EXPECT_EQ(fightAndReport(b, c.uid, 0)["rank"].int_value(), 3);
+    EXPECT_EQ(fightAndReport(b, c.uid, 0)["rank"].int_value(), 15);
+    // The ranks around the last player reach up to the rivals.
+    Json around;
+    around["top"] = 0;
+    ranking = request(rankingRequest, b, around).reply["list"];
+    ASSERT_EQ(ranking.size(), 11U);
+    EXPECT_EQ(ranking[0]["rank"].int_value(), 5);
+    EXPECT_EQ(ranking[10]["name"].string_value(), "B");
+}
+
+TEST_F(LeagueTest, WithoutLadderRivalsThePlayersHoldEveryPlace)
+{
+    server::ServerConfig config;
+    config.leagues.ladderRivals = 0;
+    start(config);
+    const Account a = player("A", 5000);
+    const Account b = player("B", 5000);
+    EXPECT_EQ(fightAndReport(a, weakestBuiltIn(a), 1)["rank"].int_value(), 1);
+    EXPECT_EQ(fightAndReport(b, weakestBuiltIn(b), 1)["rank"].int_value(), 2);
+    EXPECT_EQ(fightAndReport(b, a.uid, 1)["rank"].int_value(), 1);
+    const Json offered = request(opponentsRequest, a).reply["list"];
+    for (const Json& row : offered.array_items())
+        EXPECT_EQ(row["rank"].int_value(), row["uid"].int64_value() == b.uid ? 1 : 0);
 }
 
 TEST_F(LeagueTest, ARunningEventThatCountsLeagueWinsCountsEachWinAndNoLoss)
@@ -336,8 +387,11 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     guild["markBack"] = 0;
     guild["markIcon"] = 0;
     ASSERT_EQ(request(foundGuildRequest, a, guild).reply["ret"].int_value(), 1);
-    fightAndReport(a, weakestBuiltIn(a), 1);
-    fightAndReport(b, weakestBuiltIn(b), 1);
+    // A beats the ladder's top rival, at the strongest step; B a rival of the weakest.
+    constexpr std::int64_t topRival = 4 * 12 + 4 + 1;
+    EXPECT_EQ(fightAndReport(a, topRival, 1)["rank"].int_value(), 1);
+    const std::int64_t bRank = fightAndReport(b, weakestBuiltIn(b), 1)["rank"].int64_value();
+    EXPECT_GE(bRank, 10);
     const std::int64_t opponent = weakestBuiltIn(a);
     ASSERT_EQ(request(fightRequest, a, fightBody(opponent)).reply["ret"].int_value(), 1);
     clock = clock.load() + week;
@@ -350,8 +404,14 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     EXPECT_EQ(standing["pvp"]["leagueNo"].int_value(), 2);
     EXPECT_EQ(standing["pvp"]["pvpCounting"].int_value(), 0);
     EXPECT_EQ(standing["elite"]["leagueNo"].int_value(), 2);
+    // The rivals stand on top again.
+    Json top;
+    top["top"] = 1;
+    const Json ranking = request(rankingRequest, a, top).reply["list"];
+    ASSERT_EQ(ranking.size(), 12U);
+    EXPECT_EQ(ranking[0]["name"].string_value(), "Crazy Eddie");
 
-    const Json legends = request(legendsRequest, b).reply["list"];
+    Json legends = request(legendsRequest, b).reply["list"];
     ASSERT_EQ(legends.size(), 1U);
     EXPECT_EQ(legends[0]["no"].int_value(), 1);
     EXPECT_EQ(legends[0]["name"].string_value(), "A");
@@ -359,16 +419,17 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     const Json mine = request(mineRequest, b).reply["list"];
     ASSERT_EQ(mine.size(), 1U);
     EXPECT_EQ(mine[0]["leaqueNo"].int_value(), 1);
-    EXPECT_EQ(mine[0]["rank"].int_value(), 2);
+    EXPECT_EQ(mine[0]["rank"].int64_value(), bRank);
     EXPECT_EQ(request(mineRequest + 100, b).reply["list"].size(), 0U) << "the elite league had no fights";
 
-    // Rank 1 of two takes the first reward, rank 2 the second: the row's gems, and half as many skulls.
+    // Rank 1 takes the first reward, B's rank among the fourteen places the last range's: the row's gems, and
+    // half as many skulls. The rivals, who take up places, are paid nothing.
     struct Paid {
         const Account* account;
         int gems;
         int skulls;
     };
-    for (const Paid& expected : {Paid{&a, 1000, 500}, Paid{&b, 700, 350}}) {
+    for (const Paid& expected : {Paid{&a, 1000, 500}, Paid{&b, 30, 15}}) {
         const Json posts = request(postListRequest, *expected.account).reply["list"];
         bool gems = false;
         bool skulls = false;
@@ -387,6 +448,17 @@ TEST_F(LeagueTest, ASeasonEndKeepsItsResultsPaysItsRewardsAndStartsAgain)
     EXPECT_EQ(gifts[0]["leagueRank"].int_value(), 1);
     EXPECT_EQ(gifts[0]["level"].int_value(), 1);
     EXPECT_EQ(request(giftsRequest, b).reply["list"].size(), 0U);
+
+    // A season that no player tops has its top rival for champion.
+    clock = clock.load() + week;
+    legends = request(legendsRequest, b).reply["list"];
+    ASSERT_EQ(legends.size(), 2U);
+    EXPECT_EQ(legends[0]["no"].int_value(), 2);
+    EXPECT_EQ(legends[0]["name"].string_value(), "Crazy Eddie");
+    EXPECT_EQ(legends[0]["country"].string_value(), "au");
+    // Its record holds the season's own fights: eight a day for seven days, won in the share 1.2 / 2.2.
+    EXPECT_EQ(legends[0]["win"].int_value(), 31);
+    EXPECT_EQ(legends[0]["lose"].int_value(), 25);
 }
 
 TEST_F(LeagueTest, TheRoundAndMarkRankingsOrderTheWorldAndHoldTheCallerAroundIt)

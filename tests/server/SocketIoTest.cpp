@@ -314,7 +314,9 @@ TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfT
     EXPECT_EQ(results[0]["reset"].int_value(), 0);
     EXPECT_EQ(results[0]["ret"].int_value(), 1);
     EXPECT_EQ(results[0]["uid"].int64_value(), defender.uid);
-    EXPECT_EQ(results[0]["rank"].int_value(), 1) << "a first fight ranks the player";
+    // A first fight ranks the player below the ladder's rivals.
+    const int firstRank = server::LeagueSettings{}.ladderRivals + 1;
+    EXPECT_EQ(results[0]["rank"].int_value(), firstRank);
     EXPECT_EQ(results[0]["win"].int_value(), 1);
     EXPECT_EQ(results[0]["vital"].number_value(), 100.0) << "the winner loses none";
     EXPECT_EQ(results[1]["reset"].int_value(), 1) << "no fight under way";
@@ -345,7 +347,7 @@ TEST_F(ServerTest, RealTimeFightsCountInThePvpLeagueAndTheAttackedPlayerHearsOfT
         const std::vector<Json> ranks = packetsOf(*printed, 9207);
         ASSERT_EQ(ranks.size(), 1u);
         EXPECT_EQ(ranks[0]["list"][0]["uid"].int64_value(), attacker.uid);
-        EXPECT_EQ(ranks[0]["list"][0]["rank"].int_value(), 1);
+        EXPECT_EQ(ranks[0]["list"][0]["rank"].int_value(), firstRank);
     }
 
     const Json history = request(2005, defender).reply["list"];
