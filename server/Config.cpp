@@ -225,6 +225,8 @@ void readTraining(const json& value, TrainingSettings& training)
     section.get("winScore", training.winScore);
     section.get("loseScore", training.loseScore);
     section.get("revengeMinutes", training.revengeMinutes);
+    section.get("builtInFightsPerDay", training.builtInFightsPerDay);
+    section.get("builtInPaceSpread", training.builtInPaceSpread);
     section.get("pageRows", training.pageRows);
     section.get("rankingRows", training.rankingRows);
     section.get("aroundRows", training.aroundRows);
@@ -242,6 +244,9 @@ void readTraining(const json& value, TrainingSettings& training)
         throw std::runtime_error("training.opponentMates lies in [0, 15] and training.supporters in [0, 16]");
     if (training.winScore < 0 || training.loseScore < 0 || training.revengeMinutes < 0)
         throw std::runtime_error("training scores and revengeMinutes must not be negative");
+    if (!(training.builtInFightsPerDay >= 0) || training.builtInFightsPerDay > 1e6 ||
+        !(training.builtInPaceSpread >= 0) || training.builtInPaceSpread > 1)
+        throw std::runtime_error("training.builtInFightsPerDay lies in [0, 1000000] and builtInPaceSpread in [0, 1]");
     if (training.steps.empty())
         throw std::runtime_error("training needs steps");
     for (const LeagueStep& step : training.steps)

@@ -129,6 +129,11 @@ struct TrainingSettings {
     std::int64_t revengeMinutes = 1440;
     /// The built-in members of built-in guilds meet each player at these strengths, by their place in the guild.
     std::vector<LeagueStep> steps{{0.6, 0.6, -2}, {0.85, 1, 4}, {1, 1, 8}, {1.15, 1, 12}, {1.35, 1, 18}};
+    /// The fights a built-in member fights on its own each day of a season, won in the share that its step's
+    /// strength p wins against an equal, p / (p + 1), and scored as a player's; the members' paces spread by up to
+    /// `builtInPaceSpread` of it either way, by their places in the guild. 0 fights leave them out of the rankings.
+    double builtInFightsPerDay = 6;
+    double builtInPaceSpread = 0.5;
     /// Players on one page of the ranking, guilds of the top ranking, ranks on each side of the caller's, the
     /// history and the legends.
     int pageRows = 20;

@@ -69,6 +69,8 @@ struct Standing {
     std::int64_t win = 0;
     std::int64_t lose = 0;
     std::int64_t rank = 0;
+    /// When the score was reached; a built-in member's stands after every player's.
+    std::int64_t reached = std::numeric_limits<std::int64_t>::max();
 };
 
 /// A guild's standing: the sum of its members' scores.
@@ -78,28 +80,61 @@ struct GuildStanding {
     std::int64_t rank = 0;
 };
 
-/// The league's players, best first: the higher score, then the one who reached it first.
-std::vector<Standing> playerStandings(Database& db, std::int64_t worldId, std::int64_t league)
+std::int64_t leagueOf(RequestContext& context, std::int64_t guid);
+std::vector<Standing> builtInStandings(RequestContext& context, std::int64_t league, std::int64_t elapsed);
+
+/// Seconds of the season gone by, the whole season once it has ended.
+std::int64_t elapsedIn(const RequestContext& context, const TrainingSeason& season)
+{
+    const std::int64_t length = context.config.training.seasonDays * secondsPerDay;
+    return std::clamp<std::int64_t>(context.now - (season.ends - length), 0, length);
+}
+
+/// The league's players and built-in members `elapsed` seconds into the season, best first: the higher score, then
+/// the one who reached it first; a player stands above a built-in member of the same score.
+std::vector<Standing> playerStandings(RequestContext& context, std::int64_t league, std::int64_t elapsed)
 {
     std::vector<Standing> standings;
-    auto rows = db.query("SELECT uid, guid, score, win, lose FROM train_standings WHERE world = ? AND league = ? "
-                         "ORDER BY score DESC, reached, uid",
-                         {worldId, league});
-    while (rows->next())
-        standings.push_back({rows->integer(0), rows->integer(1), rows->integer(2), rows->integer(3), rows->integer(4),
-                             static_cast<std::int64_t>(standings.size()) + 1});
+    {
+        auto rows = context.db.query("SELECT uid, guid, score, win, lose, reached FROM train_standings "
+                                     "WHERE world = ? AND league = ?",
+                                     {world(context), league});
+        while (rows->next())
+            standings.push_back({rows->integer(0), rows->integer(1), rows->integer(2), rows->integer(3),
+                                 rows->integer(4), 0, rows->integer(5)});
+    }
+    for (Standing& builtIn : builtInStandings(context, league, elapsed))
+        standings.push_back(builtIn);
+    std::ranges::sort(standings, [](const Standing& a, const Standing& b) {
+        if (a.score != b.score)
+            return a.score > b.score;
+        if (a.reached != b.reached)
+            return a.reached < b.reached;
+        // Players' uids lie above 0, built-in members' below: the players first, then by the members' places.
+        return a.uid > 0 && b.uid > 0 ? a.uid < b.uid : a.uid > b.uid;
+    });
+    for (std::size_t i = 0; i < standings.size(); ++i)
+        standings[i].rank = static_cast<std::int64_t>(i) + 1;
     return standings;
 }
 
-/// The league's guilds that have a member's standing, best first.
-std::vector<GuildStanding> guildStandings(Database& db, std::int64_t worldId, std::int64_t league)
+/// The league's guilds that have a member's standing, best first: the higher sum of their members' scores, then
+/// the one whose member reached a score first.
+std::vector<GuildStanding> guildStandings(const std::vector<Standing>& players)
 {
+    std::map<std::int64_t, std::pair<std::int64_t, std::int64_t>> sums;
+    for (const Standing& player : players) {
+        auto [found, added] = sums.try_emplace(player.guid, 0, player.reached);
+        found->second.first += player.score;
+        found->second.second = std::min(found->second.second, player.reached);
+    }
+    std::vector<std::pair<std::int64_t, std::pair<std::int64_t, std::int64_t>>> order(sums.begin(), sums.end());
+    std::ranges::stable_sort(order, [](const auto& a, const auto& b) {
+        return a.second.first != b.second.first ? a.second.first > b.second.first : a.second.second < b.second.second;
+    });
     std::vector<GuildStanding> standings;
-    auto rows = db.query("SELECT guid, SUM(score) FROM train_standings WHERE world = ? AND league = ? "
-                         "GROUP BY guid ORDER BY SUM(score) DESC, MIN(reached), guid",
-                         {worldId, league});
-    while (rows->next())
-        standings.push_back({rows->integer(0), rows->integer(1), static_cast<std::int64_t>(standings.size()) + 1});
+    for (const auto& [guid, sum] : order)
+        standings.push_back({guid, sum.first, static_cast<std::int64_t>(standings.size()) + 1});
     return standings;
 }
 
@@ -141,7 +176,8 @@ rules::SeasonPay trainingPay(const RequestContext& context, std::int64_t rank, s
 void closeSeason(RequestContext& context, std::int64_t season)
 {
     for (std::int64_t league = 1; league <= leagueCount; ++league) {
-        const std::vector<Standing> players = playerStandings(context.db, world(context), league);
+        const std::vector<Standing> players =
+            playerStandings(context, league, context.config.training.seasonDays * secondsPerDay);
         const auto playerCount = static_cast<std::int64_t>(players.size());
         for (const Standing& standing : players) {
             const auto [name, country] = partyOf(context.db, standing.uid);
@@ -150,10 +186,12 @@ void closeSeason(RequestContext& context, std::int64_t season)
                                {world(context), season, league, std::int64_t{playerResult}, standing.uid, standing.guid,
                                 guildName(context.db, standing.guid), name, country, standing.rank, standing.score,
                                 standing.win, standing.lose});
-            postReward(context, standing.uid, trainingPay(context, standing.rank, playerCount).first, season,
-                       standing.rank, "the ladder");
+            // The built-in members take up places but are paid nothing.
+            if (standing.uid > 0)
+                postReward(context, standing.uid, trainingPay(context, standing.rank, playerCount).first, season,
+                           standing.rank, "the ladder");
         }
-        const std::vector<GuildStanding> guilds = guildStandings(context.db, world(context), league);
+        const std::vector<GuildStanding> guilds = guildStandings(players);
         const auto guildCount = static_cast<std::int64_t>(guilds.size());
         for (const GuildStanding& guild : guilds) {
             context.db.execute("INSERT INTO train_results (world, season, league, kind, uid, guid, gname, name, "
@@ -276,6 +314,45 @@ std::size_t builtInIndex(std::int64_t uid)
 const LeagueStep& builtInStep(const TrainingSettings& settings, std::int64_t uid)
 {
     return settings.steps[builtInIndex(uid) % settings.steps.size()];
+}
+
+/// The built-in members of the league's built-in guilds with the fights they fought on their own `elapsed` seconds
+/// into the season; those who fought none yet stand nowhere.
+std::vector<Standing> builtInStandings(RequestContext& context, std::int64_t league, std::int64_t elapsed)
+{
+    const TrainingSettings& settings = context.config.training;
+    std::vector<Standing> standings;
+    if (settings.builtInFightsPerDay <= 0)
+        return standings;
+    std::vector<std::pair<std::int64_t, std::int64_t>> members;
+    {
+        auto rows = context.db.query("SELECT m.uid, m.guid FROM guild_members m JOIN guilds g ON g.guid = m.guid "
+                                     "WHERE g.world = ? AND g.built_in = 1 AND m.uid < 0",
+                                     {world(context)});
+        while (rows->next())
+            members.emplace_back(rows->integer(0), rows->integer(1));
+    }
+    std::map<std::int64_t, std::int64_t> leagues;
+    for (const auto& [uid, guid] : members) {
+        auto found = leagues.find(guid);
+        if (found == leagues.end())
+            found = leagues.emplace(guid, leagueOf(context, guid)).first;
+        if (found->second != league)
+            continue;
+        // The paces spread evenly by the members' places, round the golden ratio's fractions.
+        const double place = static_cast<double>(builtInIndex(uid));
+        const double fraction = place * 0.6180339887498949 - std::floor(place * 0.6180339887498949);
+        const double pace = 1 + settings.builtInPaceSpread * (2 * fraction - 1);
+        const auto fights = static_cast<std::int64_t>(
+            std::floor(settings.builtInFightsPerDay * pace * static_cast<double>(elapsed) / secondsPerDay));
+        if (fights <= 0)
+            continue;
+        const double strength = builtInStep(settings, uid).power;
+        const std::int64_t win = std::llround(static_cast<double>(fights) * strength / (strength + 1));
+        const std::int64_t lose = fights - win;
+        standings.push_back({uid, guid, win * settings.winScore + lose * settings.loseScore, win, lose});
+    }
+    return standings;
 }
 
 /// The leading gangster a list shows for a squad.
@@ -415,7 +492,8 @@ Json opponentList(RequestContext& context, const Trainee& trainee)
     const TrainingSettings& settings = context.config.training;
     const std::optional<Json> mine = trainingProfile(context.db, context.player.uid);
     const double power = mine ? figure(*mine, "gsterTotal") : 0;
-    const std::vector<Standing> standings = playerStandings(context.db, world(context), trainee.league);
+    const std::vector<Standing> standings =
+        playerStandings(context, trainee.league, elapsedIn(context, trainee.season));
     struct Candidate {
         std::int64_t guid;
         GuildMate member;
@@ -460,7 +538,8 @@ Json opponentList(RequestContext& context, const Trainee& trainee)
     for (const Candidate& found : builtIns) {
         if (static_cast<int>(rows.size()) >= settings.opponents)
             break;
-        rows.push_back(opponentRow(context, found.guid, found.member, 0, found.power,
+        rows.push_back(opponentRow(context, found.guid, found.member, standingIn(standings, found.member.uid).rank,
+                                   found.power,
                                    mine ? leaderOf((*mine)["gster"], builtInIndex(found.member.uid)) : Json()));
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
@@ -472,14 +551,14 @@ Json opponentList(RequestContext& context, const Trainee& trainee)
 /// What the entry and its reload answer: the season, the league, both ranks, the supporters and the wanted list.
 void addEntry(RequestContext& context, const Trainee& trainee, Json& reply)
 {
-    const std::vector<Standing> standings = playerStandings(context.db, world(context), trainee.league);
+    const std::vector<Standing> standings =
+        playerStandings(context, trainee.league, elapsedIn(context, trainee.season));
     const Standing mine = standingIn(standings, context.player.uid);
     const std::optional<Json> profile = trainingProfile(context.db, context.player.uid);
     reply["sube_list"] = wantedList(context.config);
     reply["sube_week"] = context.config.wanted.week;
     reply["userRank"] = mine.rank;
-    reply["guildRank"] =
-        guildRankIn(guildStandings(context.db, world(context), trainee.league), trainee.membership.guid);
+    reply["guildRank"] = guildRankIn(guildStandings(standings), trainee.membership.guid);
     reply["win"] = mine.win;
     reply["lose"] = mine.lose;
     reply["score"] = mine.score;
@@ -620,7 +699,8 @@ Json result(RequestContext& context)
                            {world(context), context.now, context.player.uid, trainee->membership.guid, opponent, guid,
                             std::int64_t{won ? 1 : 0}});
     }
-    const Standing mine = standingIn(playerStandings(context.db, world(context), trainee->league), context.player.uid);
+    const Standing mine =
+        standingIn(playerStandings(context, trainee->league, elapsedIn(context, trainee->season)), context.player.uid);
     Json reply = accepted();
     reply["list"] = opponentList(context, *trainee);
     reply["score"] = mine.score;
@@ -713,7 +793,8 @@ Json playerRanking(RequestContext& context)
     if (!trainee)
         return declined();
     const TrainingSettings& settings = context.config.training;
-    const std::vector<Standing> standings = playerStandings(context.db, world(context), trainee->league);
+    const std::vector<Standing> standings =
+        playerStandings(context, trainee->league, elapsedIn(context, trainee->season));
     const auto size = static_cast<std::int64_t>(standings.size());
     const Standing mine = standingIn(standings, context.player.uid);
     std::pair<std::int64_t, std::int64_t> shown;
@@ -743,7 +824,8 @@ Json guildRanking(RequestContext& context)
     if (!trainee)
         return declined();
     const TrainingSettings& settings = context.config.training;
-    const std::vector<GuildStanding> standings = guildStandings(context.db, world(context), trainee->league);
+    const std::vector<GuildStanding> standings =
+        guildStandings(playerStandings(context, trainee->league, elapsedIn(context, trainee->season)));
     const auto size = static_cast<std::int64_t>(standings.size());
     const std::int64_t rank = guildRankIn(standings, trainee->membership.guid);
     const bool top = context.body.integer("top") == 1;
@@ -774,7 +856,8 @@ Json memberRanking(RequestContext& context)
     const std::optional<Trainee> trainee = traineeOf(context);
     if (!trainee)
         return declined();
-    const std::vector<Standing> standings = playerStandings(context.db, world(context), trainee->league);
+    const std::vector<Standing> standings =
+        playerStandings(context, trainee->league, elapsedIn(context, trainee->season));
     std::vector<std::pair<GuildMate, Standing>> rows;
     for (GuildMate& member : membersOf(context.db, trainee->membership.guid, 0)) {
         Standing standing = standingIn(standings, member.uid);

@@ -102,6 +102,13 @@ server::ServerConfig weakRivals()
     return config;
 }
 
+/// The rankings of the players alone: the built-in members fight nothing on their own.
+server::ServerConfig playersRankedAlone(server::ServerConfig config)
+{
+    config.training.builtInFightsPerDay = 0;
+    return config;
+}
+
 test::Player trainee()
 {
     test::Player player;
@@ -164,7 +171,7 @@ void openLadder(GameDriver& game)
 
 TEST(TrainingJourney, ARefilledHeartBuysAFightThatTheMatesSupportAndAWinPaysGems)
 {
-    GameDriver game(trainee(), weakRivals());
+    GameDriver game(trainee(), playersRankedAlone(weakRivals()));
     UserDataManager* user = UserDataManager::getInstance();
     GameMaster::pvpMedalDropProbtotal.set(0);
     DataLoader::getInstance()->getEtcData(systemKey::HeartFullSet)->buyGem.set(refillPrice);
@@ -374,7 +381,7 @@ TEST(TrainingJourney, ADefenceLostToAnotherPlayerIsRevengedOnceAndTheHeartsCount
 
 TEST(TrainingJourney, ASeasonEndShowsTheNewSeasonAndPostsTheRewards)
 {
-    GameDriver game(trainee(), weakRivals());
+    GameDriver game(trainee(), playersRankedAlone(weakRivals()));
     GameMaster::pvpMedalDropProbtotal.set(0);
     foundGuild(game, "Dock Kings");
     openEntry(game);
@@ -633,10 +640,10 @@ engine::Button* pageButton(GameDriver& game, const char* name)
     return dynamic_cast<engine::Button*>(game.find(std::string("topMenu/") + name, GuildTrainListPopup::layer));
 }
 
-/// Weak rivals, and rankings of one row a page.
+/// Weak rivals, and rankings of the players alone, one row a page.
 server::ServerConfig pagesOfOne()
 {
-    server::ServerConfig config = weakRivals();
+    server::ServerConfig config = playersRankedAlone(weakRivals());
     config.training.pageRows = 1;
     return config;
 }

@@ -152,7 +152,8 @@ TEST_F(TrainingTest, ALonePlayerFindsSupportersRivalsAndASeasonInABuiltInGuild)
     const Json reply = entry(lone, 5000.9);
     ASSERT_EQ(reply["ret"].int_value(), 1);
     EXPECT_EQ(reply["userRank"].int_value(), 0);
-    EXPECT_EQ(reply["guildRank"].int_value(), 0);
+    // The built-in guild ranks from the season's start by its members' own fights.
+    EXPECT_GE(reply["guildRank"].int_value(), 1);
     EXPECT_GE(reply["leagueNo"].int_value(), 1);
     EXPECT_LE(reply["leagueNo"].int_value(), 3);
     EXPECT_EQ(reply["power"].int64_value(), 5000);
@@ -195,7 +196,7 @@ TEST_F(TrainingTest, ALonePlayerFindsSupportersRivalsAndASeasonInABuiltInGuild)
     EXPECT_TRUE(match.has("ta") && match.has("acd"));
     const Json won = report(lone, rival["guid"].int64_value(), rival["uid"].int64_value(), 1);
     EXPECT_EQ(won["ret"].int_value(), 1);
-    EXPECT_EQ(won["rank"].int_value(), 1);
+    EXPECT_GE(won["rank"].int_value(), 1);
     EXPECT_EQ(won["win"].int_value(), 1);
     EXPECT_EQ(won["score"].int_value(), 30);
     EXPECT_EQ(won["reset"].int_value(), 0);
@@ -204,8 +205,8 @@ TEST_F(TrainingTest, ALonePlayerFindsSupportersRivalsAndASeasonInABuiltInGuild)
         << "a result without its fight";
 
     const Json again = request(reloadRequest, lone, Json()).reply;
-    EXPECT_EQ(again["userRank"].int_value(), 1);
-    EXPECT_EQ(again["guildRank"].int_value(), 1);
+    EXPECT_EQ(again["userRank"].int_value(), won["rank"].int_value());
+    EXPECT_GE(again["guildRank"].int_value(), 1);
     const Json fights = list(historyRequest, lone);
     ASSERT_EQ(fights.size(), 1U);
     EXPECT_EQ(fights[0]["camp"].int_value(), 1);
@@ -285,7 +286,9 @@ TEST_F(TrainingTest, RequestsThatNameWhatTheServerDidNotOfferAreDeclined)
 
 TEST_F(TrainingTest, TheListsRankPlayersAndGuildsOfTheLeague)
 {
+    // The players alone: the built-in members fight nothing on their own.
     server::ServerConfig config;
+    config.training.builtInFightsPerDay = 0;
     config.training.pageRows = 2;
     config.training.aroundRows = 1;
     start(config);
@@ -338,8 +341,71 @@ TEST_F(TrainingTest, TheListsRankPlayersAndGuildsOfTheLeague)
     EXPECT_EQ(members[1]["win"].int_value(), 1);
 }
 
+TEST_F(TrainingTest, BuiltInMembersRankAmongThePlayersAndMayTakeTheSeason)
+{
+    server::ServerConfig config;
+    config.training.pageRows = 500;
+    start(config);
+    const Account lone = player("Lonely");
+    found(lone, "Alley Cats");
+    entry(lone);
+    Json top;
+    top["top"] = 1;
+    top["skip"] = 0;
+    const Json page = list(playerRankingRequest, lone, top);
+    ASSERT_GT(page.size(), 10U);
+    // Each member's record is its own fights so far, scored as a player's, best first; the ranks run on.
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        const Json& row = page[i];
+        EXPECT_LT(row["uid"].int64_value(), 0);
+        EXPECT_EQ(row["rank"].int64_value(), static_cast<std::int64_t>(i + 1));
+        EXPECT_EQ(row["value"].int64_value(), row["win"].int64_value() * 30 + row["lose"].int64_value() * 5);
+        EXPECT_GT(row["win"].int64_value() + row["lose"].int64_value(), 0);
+        EXPECT_FALSE(row["name"].string_value().empty());
+        EXPECT_FALSE(row["gname"].string_value().empty());
+        if (i == 0)
+            continue;
+        EXPECT_LE(row["value"].int64_value(), page[i - 1]["value"].int64_value());
+    }
+    // The guilds rank by their members' sums.
+    const Json guilds = list(guildRankingRequest, lone, top);
+    ASSERT_GE(guilds.size(), 2U);
+    std::map<std::int64_t, std::int64_t> sums;
+    for (const Json& row : page.array_items())
+        sums[row["guid"].int64_value()] += row["value"].int64_value();
+    for (const Json& row : guilds.array_items())
+        EXPECT_EQ(row["sumValue"].int64_value(), sums[row["_id"]["guid"].int64_value()]);
+
+    // A few won fights pass the members below the score, and the opponents show their places.
+    Json offers = list(opponentsRequest, lone);
+    for (const Json& row : offers.array_items())
+        EXPECT_GE(row["rank"].int_value(), 1) << row["name"].string_value();
+    Json standing;
+    for (int i = 0; i < 5; ++i)
+        standing = fightAndReport(lone, list(opponentsRequest, lone)[0], 1);
+    const auto rankOf = [](const Json& rows, std::int64_t score) {
+        return static_cast<std::int64_t>(std::ranges::count_if(
+                   rows.array_items(), [score](const Json& row) { return row["value"].int64_value() > score; })) +
+               1;
+    };
+    EXPECT_EQ(standing["score"].int64_value(), 150);
+    EXPECT_EQ(standing["rank"].int64_value(), rankOf(list(playerRankingRequest, lone, top), 150));
+
+    // The season's end keeps a built-in champion for the league and pays the player alone.
+    clock = (clock.load() / week + 1) * week + 60;
+    entry(lone);
+    const Json champions = list(legendsRequest, lone);
+    ASSERT_EQ(champions.size(), 1U);
+    EXPECT_FALSE(champions[0]["gname"].string_value().empty());
+    EXPECT_NE(champions[0]["gname"].string_value(), "Alley Cats");
+    EXPECT_GE(list(myLegendsRequest, lone)[0]["rank"].int_value(), 1);
+}
+
 TEST_F(TrainingTest, ASeasonEndKeepsItsChampionsPostsRewardsAndStartsAgain)
 {
+    server::ServerConfig config;
+    config.training.builtInFightsPerDay = 0;
+    start(config);
     const Account a = player("Alice");
     const Account b = player("Bruno");
     found(a, "Alley Cats");
