@@ -347,6 +347,10 @@ ServerConfig parseConfig(const std::string& text)
         section.get("label7h", config.timedEvent.label7h);
         section.get("label9h", config.timedEvent.label9h);
         section.get("dayPlaces", config.timedEvent.dayPlaces);
+        section.get("rivals", config.timedEvent.rivals);
+        section.get("rivalRounds", config.timedEvent.rivalRounds);
+        section.get("rivalLeagueWins", config.timedEvent.rivalLeagueWins);
+        section.get("rivalMarkShare", config.timedEvent.rivalMarkShare);
         section.finish();
         const ServerConfig::TimedEvent& event_ = config.timedEvent;
         if (event_.kind < 0 || event_.kind > 4)
@@ -360,6 +364,12 @@ ServerConfig parseConfig(const std::string& text)
         for (const std::int64_t reward : event_.rewards)
             if (reward < 0)
                 throw std::runtime_error("timedEvent.rewards must not be negative");
+        for (const double share : event_.rivals)
+            if (!(share > 0) || share > 1000)
+                throw std::runtime_error("a timedEvent rival's share must lie in (0, 1000]");
+        if (event_.rivalRounds < 0 || event_.rivalLeagueWins < 0 || !(event_.rivalMarkShare >= 0) ||
+            event_.rivalMarkShare > 1000)
+            throw std::runtime_error("timedEvent's rival starts must not be negative");
     }
     top.get("firstStageGiftSkulls", config.firstStageGiftSkulls);
     if (const json* notes = top.child("notes")) {
@@ -413,6 +423,8 @@ ServerConfig parseConfig(const std::string& text)
     }
     if (const json* leagues = top.child("leagues"))
         readLeagues(*leagues, config.leagues);
+    if (config.timedEvent.rivals.size() > config.leagues.rivals.size())
+        throw std::runtime_error("timedEvent.rivals needs a rival of leagues.rivals each");
     if (const json* training = top.child("training"))
         readTraining(*training, config.training);
     if (const json* guilds = top.child("guilds")) {

@@ -243,6 +243,13 @@ struct ServerConfig {
         int label6h = 0, label7h = 0, label9h = 0;
         /// The lines of each day's board in the ranking.
         int dayPlaces = 10;
+        /// The built-in rivals that every player's boards rank among the players, the leagues' first rivals: each
+        /// one's value of a day a share of the player's own value the day before, or of a start without one:
+        /// `rivalRounds` rounds, `rivalLeagueWins` wins, or `rivalMarkShare` of the player's lifetime marks.
+        std::vector<double> rivals{0.5, 0.8, 1.05, 1.3, 1.7};
+        std::int64_t rivalRounds = 30;
+        std::int64_t rivalLeagueWins = 6;
+        double rivalMarkShare = 0.1;
     } timedEvent;
 
     /// The gifts of the gift events: the skulls the first-stage gift brings.

@@ -571,6 +571,17 @@ constexpr std::array migrations{
         PRIMARY KEY (world, league, rival)
     ) WITHOUT ROWID;
     )sql",
+    // What each player's built-in rivals of a timed event took each day as the base of their shares, kept from the
+    // first time asked so that they hold still through the day.
+    R"sql(
+    CREATE TABLE event_rival_days (
+        event TEXT NOT NULL,
+        uid INTEGER NOT NULL,
+        day INTEGER NOT NULL,
+        base INTEGER NOT NULL,
+        PRIMARY KEY (event, uid, day)
+    ) WITHOUT ROWID;
+    )sql",
 };
 
 [[noreturn]] void fail(sqlite3* connection, std::string_view what)

@@ -3,6 +3,7 @@
 #include "server/features/Shared.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace server {
 
@@ -87,7 +88,80 @@ std::vector<Total> totals(Database& db, const Event& event, int world, std::int6
     return found;
 }
 
-/// The player's place among the summed standings; 0 without a standing.
+/// A value an event counts never comes near this.
+constexpr std::int64_t mostValue = 1'000'000'000'000'000'000;
+
+/// A player's own value of a day of the event; 0 for none.
+std::int64_t dayValue(Database& db, const Event& event, std::int64_t uid, std::int64_t day)
+{
+    return db
+        .integer("SELECT value FROM event_standings WHERE event = ? AND uid = ? AND day = ?",
+                 {eventKey(event), uid, day})
+        .value_or(0);
+}
+
+/// What a player's rivals take as the base of their shares on a day: the player's own value of the day before, or
+/// without one the count's start. Kept from the first time asked, so that the rivals hold still through the day.
+std::int64_t rivalBase(Database& db, const ServerConfig& config, std::int64_t uid, std::int64_t day)
+{
+    const Event& event = config.timedEvent;
+    const std::string key = eventKey(event);
+    if (const auto kept =
+            db.integer("SELECT base FROM event_rival_days WHERE event = ? AND uid = ? AND day = ?", {key, uid, day}))
+        return *kept;
+    std::int64_t base = day > 1 ? dayValue(db, event, uid, day - 1) : 0;
+    if (base <= 0) {
+        if (event.counts == "rounds") {
+            base = event.rivalRounds;
+        } else if (event.counts == "leagueWins") {
+            base = event.rivalLeagueWins;
+        } else {
+            const double marks =
+                db.integer("SELECT CAST(MIN(mark_total, 1e18) AS INTEGER) FROM players WHERE uid = ?", {uid})
+                    .value_or(0);
+            base = static_cast<std::int64_t>(std::min(marks * event.rivalMarkShare, static_cast<double>(mostValue)));
+        }
+    }
+    db.execute("INSERT INTO event_rival_days (event, uid, day, base) VALUES (?, ?, ?, ?)", {key, uid, day, base});
+    return base;
+}
+
+/// The values of a player's rivals on each day of the event so far: the rival, then the day from the first.
+std::vector<std::vector<std::int64_t>> rivalDays(Database& db, const ServerConfig& config, std::int64_t uid,
+                                                 std::int64_t now)
+{
+    const Event& event = config.timedEvent;
+    const std::int64_t days = daysSoFar(event, now);
+    std::vector<std::vector<std::int64_t>> values(event.rivals.size(), std::vector<std::int64_t>(days));
+    for (std::int64_t day = 1; day <= days; ++day) {
+        const auto base = static_cast<double>(rivalBase(db, config, uid, day));
+        for (std::size_t i = 0; i < event.rivals.size(); ++i)
+            values[i][static_cast<std::size_t>(day - 1)] =
+                static_cast<std::int64_t>(std::min(std::round(base * event.rivals[i]), static_cast<double>(mostValue)));
+    }
+    return values;
+}
+
+/// Each rival's sum over the days so far.
+std::vector<std::int64_t> rivalSums(const std::vector<std::vector<std::int64_t>>& days)
+{
+    std::vector<std::int64_t> sums;
+    for (const std::vector<std::int64_t>& rival : days) {
+        std::int64_t sum = 0;
+        for (const std::int64_t value : rival)
+            sum = std::min(sum + value, mostValue);
+        sums.push_back(sum);
+    }
+    return sums;
+}
+
+/// How many rivals stand above a sum: those with more, a player standing above an equal one.
+std::int64_t rivalsAbove(const std::vector<std::int64_t>& sums, std::int64_t sum)
+{
+    return std::ranges::count_if(sums, [sum](std::int64_t theirs) { return theirs > sum; });
+}
+
+/// The player's place among the summed standings and the player's rivals; 0 without a standing.
 std::int64_t placeOf(RequestContext& context, const Event& event)
 {
     const std::string key = eventKey(event);
@@ -101,7 +175,7 @@ std::int64_t placeOf(RequestContext& context, const Event& event)
                         "(uid) WHERE event = ? AND players.world = ? GROUP BY uid HAVING total > ?)",
                         {key, std::int64_t{context.player.world}, *mine})
                .value_or(0) +
-           1;
+           rivalsAbove(rivalSums(rivalDays(context.db, context.config, context.player.uid, context.now)), *mine) + 1;
 }
 
 /// The state, time left, standing and rewards of the event, as both info popups read them.
@@ -138,45 +212,70 @@ Json otherInfo(RequestContext& context)
     return reply;
 }
 
-/// Each day's board of the world, with the player's own line of each day beside it, and the board of the sums.
-/// With "v2" 1 a sum names its player as {"uid", "name"}, else by the bare uid.
+/// Each day's board of the world and the player's rivals, with the player's own line of each day beside it, and the
+/// board of the sums. With "v2" 1 a sum names its player as {"uid", "name"}, else by the bare uid.
 Json ranking(RequestContext& context)
 {
     const Event& event = context.config.timedEvent;
     const bool named = context.body.optionalInteger("v2").value_or(0) == 1;
     const std::string key = eventKey(event);
+    const std::vector<std::vector<std::int64_t>> rivals =
+        rivalDays(context.db, context.config, context.player.uid, context.now);
+    const auto rivalName = [&context](std::size_t i) { return context.config.leagues.rivals[i].name; };
     Json::array list;
     for (std::int64_t day = 1; day <= daysSoFar(event, context.now); ++day) {
-        auto rows = context.db.query("SELECT event_standings.uid, players.name, event_standings.value FROM "
-                                     "event_standings JOIN players USING (uid) WHERE event = ? AND day = ? AND "
-                                     "players.world = ? AND value > 0 ORDER BY value DESC, event_standings.uid",
-                                     {key, day, std::int64_t{context.player.world}});
+        struct Line {
+            std::int64_t uid;
+            std::string name;
+            std::int64_t value;
+        };
+        std::vector<Line> lines;
+        {
+            auto rows = context.db.query("SELECT event_standings.uid, players.name, event_standings.value FROM "
+                                         "event_standings JOIN players USING (uid) WHERE event = ? AND day = ? AND "
+                                         "players.world = ? AND value > 0 ORDER BY value DESC, event_standings.uid",
+                                         {key, day, std::int64_t{context.player.world}});
+            while (rows->next())
+                lines.push_back({rows->integer(0), rows->text(1), rows->integer(2)});
+        }
+        // The rivals' lines stand after the players' of the same value.
+        for (std::size_t i = 0; i < rivals.size(); ++i)
+            if (const std::int64_t value = rivals[i][static_cast<std::size_t>(day - 1)]; value > 0)
+                lines.push_back({static_cast<std::int64_t>(i + 1), rivalName(i), value});
+        std::ranges::stable_sort(lines, std::ranges::greater{}, &Line::value);
         std::int64_t count = 0;
         std::int64_t place = 0;
         std::int64_t previous = -1;
-        while (rows->next()) {
+        for (const Line& line : lines) {
             ++count;
-            const std::int64_t value = rows->integer(2);
-            if (value != previous)
+            if (line.value != previous)
                 place = count;
-            previous = value;
-            const bool mine = rows->integer(0) == context.player.uid;
+            previous = line.value;
+            const bool mine = line.uid == context.player.uid;
             if (count > context.config.timedEvent.dayPlaces && !mine)
                 continue;
             Json row;
             row["type"] = event.kind;
             row["eventNo"] = day;
-            row["uid"] = rows->integer(0);
-            row["name"] = rows->text(1);
+            row["uid"] = line.uid;
+            row["name"] = line.name;
             row["title"] = "";
             row["rank"] = place;
             row["rankStr"] = "";
-            row["rankValue"] = value;
+            row["rankValue"] = line.value;
             list.push_back(std::move(row));
         }
     }
+    std::vector<Total> sums = totals(context.db, event, context.player.world, boardOf(event));
+    const std::vector<std::int64_t> rivalTotals = rivalSums(rivals);
+    for (std::size_t i = 0; i < rivalTotals.size(); ++i)
+        if (rivalTotals[i] > 0)
+            sums.push_back({static_cast<std::int64_t>(i + 1), rivalName(i), rivalTotals[i], 0});
+    std::ranges::stable_sort(sums, std::ranges::greater{}, &Total::sum);
+    if (sums.size() > static_cast<std::size_t>(boardOf(event)))
+        sums.resize(static_cast<std::size_t>(boardOf(event)));
     Json::array board;
-    for (const Total& total : totals(context.db, event, context.player.world, boardOf(event))) {
+    for (const Total& total : sums) {
         Json line;
         if (named) {
             Json id;
@@ -254,14 +353,20 @@ void payEventRewards(RequestContext& context)
                        {key, std::int64_t{context.player.world}, context.now});
     if (context.db.changes() != 1)
         return;
+    // Each player's place counts the player's own rivals, who are paid nothing.
     for (const Total& total : totals(context.db, event, context.player.world)) {
         if (total.place > static_cast<std::int64_t>(event.rewards.size()))
             break;
+        const std::int64_t place =
+            total.place +
+            rivalsAbove(rivalSums(rivalDays(context.db, context.config, total.uid, context.now)), total.sum);
+        if (place > static_cast<std::int64_t>(event.rewards.size()))
+            continue;
         seedPost(context.db, total.uid,
                  {.kind = event.rewardKind,
-                  .value = event.rewards[static_cast<std::size_t>(total.place - 1)],
+                  .value = event.rewards[static_cast<std::size_t>(place - 1)],
                   .title = event.rewardTitle,
-                  .text = event.rewardText + " " + std::to_string(total.place),
+                  .text = event.rewardText + " " + std::to_string(place),
                   .lifetime = event.rewardDays * daySeconds},
                  context.now);
     }

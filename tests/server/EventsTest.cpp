@@ -15,10 +15,13 @@ constexpr std::int64_t day = 86400;
 
 class EventsTest : public ServerTest {
 protected:
-    /// An event of `kind` that starts a day after the test's start and runs three days.
-    void runEvent(int kind, const std::string& counts = "rounds")
+    /// An event of `kind` that starts a day after the test's start and runs three days, with the players alone on
+    /// its boards unless `rivals` are asked for.
+    void runEvent(int kind, const std::string& counts = "rounds", bool rivals = false)
     {
         server::ServerConfig config;
+        if (!rivals)
+            config.timedEvent.rivals.clear();
         config.timedEvent.kind = kind;
         config.timedEvent.start = startTime + day;
         config.timedEvent.end = startTime + 4 * day;
@@ -156,6 +159,51 @@ TEST_F(EventsTest, AStandingCountsOnlyWhatTheEventCountsWhileItRuns)
     const Json total = request(rankingRequest, a).reply["total"];
     ASSERT_EQ(total.array_items().size(), 1u);
     EXPECT_EQ(total[0]["sum"].int64_value(), 500);
+}
+
+TEST_F(EventsTest, APlayerAloneRanksAmongRivalsThatFollowTheDayBefore)
+{
+    runEvent(1, "rounds", true);
+    Account lone = named("Lone");
+    clock = startTime + day + 60;
+    loginAt(lone, 1);
+    // Before any standing the rivals stand at their shares of the start, thirty rounds.
+    Json reply = request(rankingRequest, lone).reply;
+    std::vector<std::int64_t> values;
+    for (const Json& row : reply["list"].array_items())
+        values.push_back(row["rankValue"].int64_value());
+    EXPECT_EQ(values, (std::vector<std::int64_t>{51, 39, 32, 24, 15}));
+    EXPECT_EQ(reply["list"][0]["name"].string_value(), "Crazy Eddie");
+    EXPECT_EQ(request(infoRequest, lone).reply["league"].int_value(), 0);
+
+    loginAt(lone, 41);
+    EXPECT_EQ(request(infoRequest, lone).reply["league"].int_value(), 2) << "forty rounds pass all but one";
+    // The next day the rivals take their shares of those forty, and hold them whatever the player climbs.
+    clock = startTime + 2 * day + 60;
+    loginAt(lone, 46);
+    loginAt(lone, 86);
+    reply = request(rankingRequest, lone).reply;
+    std::vector<std::pair<std::int64_t, std::int64_t>> second;
+    for (const Json& row : reply["list"].array_items())
+        if (row["eventNo"].int_value() == 2)
+            second.emplace_back(row["rankValue"].int64_value(), row["rank"].int64_value());
+    EXPECT_EQ(second, (std::vector<std::pair<std::int64_t, std::int64_t>>{
+                          {68, 1}, {52, 2}, {45, 3}, {42, 4}, {32, 5}, {20, 6}}));
+    // Sums: the rivals 35, 56, 74, 91 and 119 beside the player's 85.
+    const Json total = reply["total"];
+    ASSERT_EQ(total.array_items().size(), 6u);
+    EXPECT_EQ(total[0]["sum"].int64_value(), 119);
+    EXPECT_EQ(total[2]["_id"].int64_value(), lone.uid);
+    EXPECT_EQ(request(infoRequest, lone).reply["league"].int_value(), 3);
+
+    // On the last day the rivals take their shares of forty-five; the player's sixty-four make 149, third behind
+    // 196 and 150. The end pays that place, and the rivals take none of the rewards.
+    clock = startTime + 3 * day + 60;
+    loginAt(lone, 150);
+    EXPECT_EQ(request(infoRequest, lone).reply["league"].int_value(), 3);
+    clock = startTime + 4 * day + 60;
+    loginAt(lone, 86);
+    EXPECT_EQ(postValues(lone), (std::vector<std::int64_t>{100}));
 }
 
 TEST_F(EventsTest, EachGiftIsTakenOncePerAccountWhileOffered)

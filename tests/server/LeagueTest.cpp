@@ -319,6 +319,7 @@ TEST_F(LeagueTest, ARunningEventThatCountsLeagueWinsCountsEachWinAndNoLoss)
     config.timedEvent.end = startTime + week;
     config.timedEvent.counts = "leagueWins";
     config.timedEvent.rewards = {300};
+    config.timedEvent.rivals.clear();
     start(config);
     const Account a = player("A", 5000);
     fightAndReport(a, weakestBuiltIn(a), 1);

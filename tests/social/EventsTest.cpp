@@ -78,12 +78,14 @@ void runEvent(int kind, const std::string& name)
 
     game.tap("viewButton");
     ASSERT_TRUE(replied<Rank>(game));
+    // The player's five rivals stand below: a tenth of the player's lifetime marks each day, in their shares.
     const std::vector<std::string> board = Rank::layer->boardLines();
-    ASSERT_EQ(board.size(), 3u);
+    ASSERT_EQ(board.size(), 8u);
     EXPECT_EQ(board[0], kind == 4 ? "1: Beatrice:900" : "1: Beatrice(900)");
     EXPECT_EQ(board[1].substr(0, 3), "2: ") << "equal sums share a place";
     EXPECT_EQ(board[2].substr(0, 3), "2: ");
-    EXPECT_EQ(Rank::layer->dayRows().size(), 3u);
+    EXPECT_EQ(board[3], kind == 4 ? "4: Crazy Eddie:170" : "4: Crazy Eddie(170)");
+    EXPECT_EQ(Rank::layer->dayRows().size(), 13u) << "yesterday's five rivals, and today's three players and five";
     game.savePicture(name + "-ranking");
     game.tap("scrollNode/okButton");
     game.tap("okButton");
@@ -100,7 +102,9 @@ void runEvent(int kind, const std::string& name)
     for (const Json& post : posts.array_items())
         if (post["title"].string_value() == "Event reward")
             reward = post["value"].int64_value();
-    EXPECT_EQ(reward, 2000) << "second place";
+    // On the last day the rivals took their shares of the player's five hundred marks of the day before, and the
+    // three strongest passed him: fifth.
+    EXPECT_EQ(reward, 500) << "fifth place";
     game.tap("chusukButton");
     ASSERT_TRUE(replied<Info>(game));
     EXPECT_EQ(game.text("ing"), text("#Finished"));
