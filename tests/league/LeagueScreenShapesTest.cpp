@@ -114,8 +114,13 @@ void standOnEveryShape(GameDriver::Speaks language, const std::string& tongue)
         ASSERT_FALSE(testing::Test::HasFatalFailure());
         UserDataManager::getInstance()->setRebirth(1);
         GameMaster::pvpMedalDropProbtotal.set(0);
-        // The round's banner goes before the first tap.
+        // The round's banner goes before the first tap. The tab's first opening starts the world's seasons; a week
+        // on the first has ended, so each league's legends hold the rival that topped it.
         game.advance(3);
+        leaguesteps::openLeagueTab(game);
+        game.tap("bottomMenu1");
+        game.jumpClock(std::int64_t{7} * 86400 * 1000);
+        game.advance(1);
         test::walkTheScreens(game, leagueScreens(), "", shape, tongue);
     }
 }
