@@ -351,6 +351,7 @@ ServerConfig parseConfig(const std::string& text)
         section.get("rivalRounds", config.timedEvent.rivalRounds);
         section.get("rivalLeagueWins", config.timedEvent.rivalLeagueWins);
         section.get("rivalMarkShare", config.timedEvent.rivalMarkShare);
+        section.get("rivalLeastMarks", config.timedEvent.rivalLeastMarks);
         section.finish();
         const ServerConfig::TimedEvent& event_ = config.timedEvent;
         if (event_.kind < 0 || event_.kind > 4)
@@ -367,8 +368,8 @@ ServerConfig parseConfig(const std::string& text)
         for (const double share : event_.rivals)
             if (!(share > 0) || share > 1000)
                 throw std::runtime_error("a timedEvent rival's share must lie in (0, 1000]");
-        if (event_.rivalRounds < 0 || event_.rivalLeagueWins < 0 || !(event_.rivalMarkShare >= 0) ||
-            event_.rivalMarkShare > 1000)
+        if (event_.rivalRounds < 0 || event_.rivalLeagueWins < 0 || event_.rivalLeastMarks < 0 ||
+            !(event_.rivalMarkShare >= 0) || event_.rivalMarkShare > 1000)
             throw std::runtime_error("timedEvent's rival starts must not be negative");
     }
     top.get("firstStageGiftSkulls", config.firstStageGiftSkulls);

@@ -245,11 +245,13 @@ struct ServerConfig {
         int dayPlaces = 10;
         /// The built-in rivals that every player's boards rank among the players, the leagues' first rivals: each
         /// one's value of a day a share of the player's own value the day before, or of a start without one:
-        /// `rivalRounds` rounds, `rivalLeagueWins` wins, or `rivalMarkShare` of the player's lifetime marks.
+        /// `rivalRounds` rounds, `rivalLeagueWins` wins, or `rivalMarkShare` of the player's lifetime marks and at
+        /// least `rivalLeastMarks`.
         std::vector<double> rivals{0.5, 0.8, 1.05, 1.3, 1.7};
         std::int64_t rivalRounds = 30;
         std::int64_t rivalLeagueWins = 6;
         double rivalMarkShare = 0.1;
+        std::int64_t rivalLeastMarks = 1000;
     } timedEvent;
 
     /// The gifts of the gift events: the skulls the first-stage gift brings.

@@ -101,7 +101,8 @@ std::int64_t dayValue(Database& db, const Event& event, std::int64_t uid, std::i
 }
 
 /// What a player's rivals take as the base of their shares on a day: the player's own value of the day before, or
-/// without one the count's start. Kept from the first time asked, so that the rivals hold still through the day.
+/// without one the count's start (for marks a share of the lifetime marks, and never less than the least). Kept from
+/// the first time asked, so that the rivals hold still through the day.
 std::int64_t rivalBase(Database& db, const ServerConfig& config, std::int64_t uid, std::int64_t day)
 {
     const Event& event = config.timedEvent;
@@ -119,7 +120,8 @@ std::int64_t rivalBase(Database& db, const ServerConfig& config, std::int64_t ui
             const double marks =
                 db.integer("SELECT CAST(MIN(mark_total, 1e18) AS INTEGER) FROM players WHERE uid = ?", {uid})
                     .value_or(0);
-            base = static_cast<std::int64_t>(std::min(marks * event.rivalMarkShare, static_cast<double>(mostValue)));
+            base = std::max(event.rivalLeastMarks, static_cast<std::int64_t>(std::min(marks * event.rivalMarkShare,
+                                                                                      static_cast<double>(mostValue))));
         }
     }
     db.execute("INSERT INTO event_rival_days (event, uid, day, base) VALUES (?, ?, ?, ?)", {key, uid, day, base});

@@ -53,7 +53,10 @@ bool replied(GameDriver& game)
 template <class Info, class Rank>
 void runEvent(int kind, const std::string& name)
 {
-    GameDriver game({750, 1334}, GameDriver::Speaks::English, eventOf(kind));
+    // The rivals start from a tenth of the lifetime marks, however few.
+    server::ServerConfig settings = eventOf(kind);
+    settings.timedEvent.rivalLeastMarks = 0;
+    GameDriver game({750, 1334}, GameDriver::Speaks::English, settings);
     ASSERT_TRUE(game.waitForMainScene());
     game.advance(1);
     ChatPeer bea(game.httpPort(), "Beatrice");
