@@ -2,6 +2,8 @@
 
 #include "server/features/Leagues.h"
 
+#include <array>
+#include <functional>
 #include <limits>
 #include <set>
 
@@ -76,6 +78,20 @@ public:
         EXPECT_EQ(request(profileRequest, account, profile(power)).status, 200);
         setName(account, name);
         return account;
+    }
+
+    /// Starts the server with the leagues' settings changed by `change`, and a player of equal power for each name.
+    template <std::size_t count>
+    std::array<Account, count> playersUnder(const std::function<void(server::LeagueSettings&)>& change,
+                                            const char* const (&names)[count])
+    {
+        server::ServerConfig config;
+        change(config.leagues);
+        start(config);
+        std::array<Account, count> accounts;
+        for (std::size_t i = 0; i < count; ++i)
+            accounts[i] = player(names[i], 5000);
+        return accounts;
     }
 
     void setName(const Account& account, const std::string& name)
@@ -235,12 +251,8 @@ TEST_F(LeagueTest, TheEliteLeaguesBuiltInRivalsStandAtTheirOwnSteps)
 TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
 {
     // The rivals' records count only the players' fights with them.
-    server::ServerConfig config;
-    config.leagues.ladderRivalFightsPerDay = 0;
-    start(config);
-    const Account a = player("A", 5000);
-    const Account b = player("B", 5000);
-    const Account c = player("C", 5000);
+    const auto [a, b, c] =
+        playersUnder([](server::LeagueSettings& leagues) { leagues.ladderRivalFightsPerDay = 0; }, {"A", "B", "C"});
     // The ladder's twelve rivals hold the top from the season's start, the strongest step's first; each offers
     // itself at its own step and shows its place.
     Json top;
@@ -298,11 +310,7 @@ TEST_F(LeagueTest, AWinAgainstABetterRankTakesItAndMovesTheOthersDown)
 
 TEST_F(LeagueTest, WithoutLadderRivalsThePlayersHoldEveryPlace)
 {
-    server::ServerConfig config;
-    config.leagues.ladderRivals = 0;
-    start(config);
-    const Account a = player("A", 5000);
-    const Account b = player("B", 5000);
+    const auto [a, b] = playersUnder([](server::LeagueSettings& leagues) { leagues.ladderRivals = 0; }, {"A", "B"});
     EXPECT_EQ(fightAndReport(a, weakestBuiltIn(a), 1)["rank"].int_value(), 1);
     EXPECT_EQ(fightAndReport(b, weakestBuiltIn(b), 1)["rank"].int_value(), 2);
     EXPECT_EQ(fightAndReport(b, a.uid, 1)["rank"].int_value(), 1);
